@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/environment.h"
+
+#include <QString>
+
+namespace nestvale {
+
+/// The five base addresses of one build environment, fixed for the run.
+/// No address ends with "/"; REST paths begin with "/".
+class AppConfig
+{
+public:
+    AppConfig(QString apiBaseUrl, QString tenantApiBaseUrl, QString imWebSocketUrl, QString imApiBaseUrl,
+              QString ossBaseUrl);
+
+    /// The addresses of an environment, from the build's host settings.
+    static AppConfig getConfig(Environment environment);
+
+    const QString& apiBaseUrl() const { return _apiBaseUrl; }
+    const QString& tenantApiBaseUrl() const { return _tenantApiBaseUrl; }
+    const QString& imWebSocketUrl() const { return _imWebSocketUrl; }
+    const QString& imApiBaseUrl() const { return _imApiBaseUrl; }
+    const QString& ossBaseUrl() const { return _ossBaseUrl; }
+
+    /// The operator's contact number (the same on every channel).
+    static QString contactNumber();
+    /// Picture shown for an account without an avatar.
+    static QString defaultAvatarUrl();
+
+    bool operator==(const AppConfig&) const = default;
+
+private:
+    QString _apiBaseUrl;
+    QString _tenantApiBaseUrl;
+    QString _imWebSocketUrl;
+    QString _imApiBaseUrl;
+    QString _ossBaseUrl;
+};
+
+} // namespace nestvale

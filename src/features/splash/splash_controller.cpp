@@ -1,0 +1,28 @@
+#include "splash_controller.h"
+
+#include "platform/navigation/router.h"
+
+namespace nestvale {
+
+SplashController::SplashController(QObject* parent)
+    : Controller(parent)
+    , _timer(this)
+{
+    _timer.setSingleShot(true);
+    _timer.setInterval(kDelayMs);
+    connect(&_timer, &QTimer::timeout, this, [] { Router::instance().offAll(QStringLiteral("/dashboard")); });
+}
+
+void SplashController::onReady()
+{
+    _navigate();
+}
+
+void SplashController::_navigate()
+{
+    // onReady runs once per controller, so there is only ever one move.
+    if (!_timer.isActive())
+        _timer.start();
+}
+
+} // namespace nestvale

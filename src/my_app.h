@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace nestvale {
+
+/// The root view: the window with its title and theme, the translation
+/// tables and locale, the route table and the initial route.
+class MyApp
+{
+public:
+    MyApp(QString initialRoute, std::optional<QLocale> locale);
+    ~MyApp();
+
+    /// Builds the window and opens the initial route. Throws when the root
+    /// view cannot be loaded.
+    void build();
+
+    QQmlApplicationEngine& engine() { return *_engine; }
+    QQuickWindow* window() const { return _window; }
+
+    static constexpr const char* kTitle = "栖谷";
+
+private:
+    QString _initialRoute;
+    std::optional<QLocale> _locale;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    QQuickWindow* _window = nullptr;
+};
+
+} // namespace nestvale

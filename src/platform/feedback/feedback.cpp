@@ -1,0 +1,108 @@
+#include "feedback.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+namespace nestvale {
+
+namespace {
+constexpr int kSnackbarMs = 3000;
+}
+
+Feedback& Feedback::instance()
+{
+    static Feedback* feedback = new Feedback();
+    return *feedback;
+}
+
+Feedback* Feedback::create(QQmlEngine*, QJSEngine*)
+{
+    Feedback* f = &instance();
+    QJSEngine::setObjectOwnership(f, QJSEngine::CppOwnership);
+    return f;
+}
+
+Feedback::Feedback(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Feedback::showSnackbar(const QString& title, const QString& message)
+{
+    _snackbarTitle = title;
+    _snackbarMessage = message;
+    _snackbarVisible = true;
+    _history.append({title, message});
+    const int serial = ++_snackbarSerial;
+    emit snackbarChanged();
+    QTimer::singleShot(kSnackbarMs, this, [this, serial]() {
+        if (serial == _snackbarSerial)
+            hideSnackbar();
+    });
+}
+
+void Feedback::hideSnackbar()
+{
+    if (!_snackbarVisible)
+        return;
+    _snackbarVisible = false;
+    emit snackbarChanged();
+}
+
+std::shared_ptr<FeedbackAnswer> Feedback::open(Request request)
+{
+    request.id = _nextId++;
+    auto channel = std::make_shared<FeedbackAnswer>();
+    _pending[request.id] = Pending{request, channel};
+    if (request.kind == Kind::Dialog)
+        emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText);
+    else
+        emit sheetRequested(request.id, request.title, request.entries);
+    return channel;
+}
+
+QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText)
+{
+    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}});
+    const QVariant value = co_await qCoro(channel.get(), &FeedbackAnswer::answered);
+    co_return value.toBool();
+}
+
+QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries)
+{
+    auto channel = open(Request{0, Kind::Sheet, title, {}, {}, {}, entries});
+    const QVariant value = co_await qCoro(channel.get(), &FeedbackAnswer::answered);
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    co_return ok ? index : -1;
+}
+
+void Feedback::answer(int id, const QVariant& value)
+{
+    auto it = _pending.find(id);
+    if (it == _pending.end())
+        return;
+    auto channel = it->second.channel;
+    _pending.erase(it);
+    emit requestClosed(id);
+    emit channel->answered(value);
+}
+
+void Feedback::dismissAll()
+{
+    std::vector<std::pair<int, Kind>> ids;
+    for (const auto& [id, p] : _pending)
+        ids.emplace_back(id, p.request.kind);
+    for (const auto& [id, kind] : ids)
+        answer(id, kind == Kind::Dialog ? QVariant(false) : QVariant(-1));
+}
+
+std::vector<Feedback::Request> Feedback::openRequests() const
+{
+    std::vector<Request> out;
+    for (const auto& [id, p] : _pending)
+        out.push_back(p.request);
+    return out;
+}
+
+} // namespace nestvale

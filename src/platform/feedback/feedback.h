@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <memory>
+
+namespace nestvale {
+
+/// Carries one overlay's answer to whoever awaits it.
+class FeedbackAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void answered(const QVariant& value);
+};
+
+/// Snackbars, confirmation dialogs and bottom sheets for the whole app,
+/// usable from C++ without a page. The QML overlay layer shows what this
+/// class asks for and reports the answers back through answer().
+class Feedback : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString snackbarTitle READ snackbarTitle NOTIFY snackbarChanged)
+    Q_PROPERTY(QString snackbarMessage READ snackbarMessage NOTIFY snackbarChanged)
+    Q_PROPERTY(bool snackbarVisible READ snackbarVisible NOTIFY snackbarChanged)
+
+public:
+    enum class Kind { Dialog, Sheet };
+    Q_ENUM(Kind)
+
+    /// An open dialog or sheet, as the overlay (or a test) sees it.
+    struct Request
+    {
+        int id = 0;
+        Kind kind = Kind::Dialog;
+        QString title;
+        QString message;
+        QString cancelText;
+        QString confirmText;
+        QStringList entries;
+    };
+
+    static Feedback& instance();
+    static Feedback* create(QQmlEngine*, QJSEngine*);
+
+    explicit Feedback(QObject* parent = nullptr);
+
+    /// Shows a snackbar with a short title and a text for a few seconds.
+    Q_INVOKABLE void showSnackbar(const QString& title, const QString& message);
+    Q_INVOKABLE void hideSnackbar();
+
+    /// A confirmation dialog; true when the confirm action was taken.
+    QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText);
+    /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
+    QCoro::Task<int> bottomSheet(QString title, QStringList entries);
+
+    /// The overlay reports an answer: a bool for dialogs, an int for sheets.
+    Q_INVOKABLE void answer(int id, const QVariant& value);
+    /// Closes every open overlay as if dismissed.
+    Q_INVOKABLE void dismissAll();
+
+    QString snackbarTitle() const { return _snackbarTitle; }
+    QString snackbarMessage() const { return _snackbarMessage; }
+    bool snackbarVisible() const { return _snackbarVisible; }
+    /// Every snackbar shown so far as (title, message): handy in tests.
+    const QList<QPair<QString, QString>>& snackbarHistory() const { return _history; }
+    void clearHistory() { _history.clear(); }
+
+    /// The overlays open now, oldest first.
+    std::vector<Request> openRequests() const;
+
+signals:
+    void snackbarChanged();
+    void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
+                         const QString& confirmText);
+    void sheetRequested(int id, const QString& title, const QStringList& entries);
+    /// An overlay was answered or dismissed; the QML layer closes it.
+    void requestClosed(int id);
+
+private:
+    struct Pending
+    {
+        Request request;
+        std::shared_ptr<FeedbackAnswer> channel;
+    };
+    std::shared_ptr<FeedbackAnswer> open(Request request);
+
+    QString _snackbarTitle;
+    QString _snackbarMessage;
+    bool _snackbarVisible = false;
+    int _snackbarSerial = 0;
+    QList<QPair<QString, QString>> _history;
+    std::map<int, Pending> _pending;
+    int _nextId = 1;
+};
+
+} // namespace nestvale

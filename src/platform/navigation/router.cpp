@@ -1,0 +1,384 @@
+#include "router.h"
+
+#include "platform/controller/controller.h"
+#include "utils/logger.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+namespace nestvale {
+
+namespace {
+const QUrl kErrorView(QStringLiteral("qrc:/Nestvale/platform/qml/ErrorView.qml"));
+}
+
+Router& Router::instance()
+{
+    static Router* router = new Router(ServiceRegistry::instance());
+    return *router;
+}
+
+Router* Router::create(QQmlEngine*, QJSEngine*)
+{
+    Router* r = &instance();
+    QJSEngine::setObjectOwnership(r, QJSEngine::CppOwnership);
+    return r;
+}
+
+Router::Router(ServiceRegistry& registry, QObject* parent)
+    : QObject(parent)
+    , _registry(registry)
+{
+    _registry.setCreatedHook([this](QObject* created) { scheduleReady(created); });
+}
+
+Router::~Router()
+{
+    reset();
+    _registry.setCreatedHook({});
+}
+
+void Router::setRoutes(std::vector<RouteDefinition> routes)
+{
+    _routes = std::move(routes);
+}
+
+void Router::setEngine(QQmlEngine* engine)
+{
+    _engine = engine;
+}
+
+void Router::setWindow(QQuickWindow* window)
+{
+    _window = window;
+}
+
+void Router::setAnimationsEnabled(bool enabled)
+{
+    if (_animationsEnabled == enabled)
+        return;
+    _animationsEnabled = enabled;
+    emit animationsEnabledChanged();
+}
+
+const RouteDefinition* Router::findDefinition(const QString& path, QVariantMap* params) const
+{
+    for (const auto& def : _routes) {
+        if (auto match = matchRoute(def.name, path)) {
+            *params = *match;
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Router::Entry> Router::open(const QString& path, const QVariant& argument, bool* ok)
+{
+    QVariantMap params;
+    const RouteDefinition* def = findDefinition(path, &params);
+    if (!def) {
+        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+        *ok = false;
+        return nullptr;
+    }
+    *ok = true;
+    auto entry = std::make_unique<Entry>();
+    entry->id = _nextId++;
+    entry->definition = def;
+    entry->context = RouteContext{path, def->name, argument, params};
+    entry->result = std::make_shared<RouteResult>();
+
+    const RouteContext* previousOpening = _opening;
+    _opening = &entry->context;
+    const auto previousTop = _registry.topRoute();
+    _registry.setTopRoute(entry->id);
+    QString failure;
+    try {
+        _registry.beginBinding(entry->id);
+        for (const auto& binding : def->bindings)
+            binding(_registry, entry->context);
+        _registry.endBinding();
+    } catch (const std::exception& e) {
+        _registry.endBinding();
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure.isEmpty())
+        entry->page = buildPage(*entry);
+    else
+        entry->page = buildErrorPage(failure);
+    if (!failure.isEmpty())
+        emit pageFailed(path, failure);
+    _opening = previousOpening;
+    Q_UNUSED(previousTop);
+    return entry;
+}
+
+QQmlComponent* Router::component(const QUrl& url)
+{
+    auto it = _components.find(url);
+    if (it != _components.end())
+        return it->second;
+    auto* c = new QQmlComponent(_engine, url, QQmlComponent::PreferSynchronous, this);
+    _components[url] = c;
+    return c;
+}
+
+QQuickItem* Router::buildErrorPage(const QString& message)
+{
+    logger().error(QStringLiteral("Page failed: %1").arg(message));
+    if (!_engine)
+        return nullptr;
+    QQmlComponent* c = component(kErrorView);
+    QObject* obj = c->createWithInitialProperties({{QStringLiteral("message"), message}});
+    auto* item = qobject_cast<QQuickItem*>(obj);
+    if (!item) {
+        delete obj;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    return item;
+}
+
+QQuickItem* Router::buildPage(Entry& entry)
+{
+    QVariantMap props;
+    try {
+        if (entry.definition->properties)
+            props = entry.definition->properties(_registry, entry.context);
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        emit pageFailed(entry.context.path, message);
+        return buildErrorPage(message);
+    }
+    if (!_engine || entry.definition->page.isEmpty())
+        return nullptr;
+    QQmlComponent* c = component(entry.definition->page);
+    if (c->isError()) {
+        const QString message = c->errorString();
+        emit pageFailed(entry.context.path, message);
+        return buildErrorPage(message);
+    }
+    QObject* obj = c->createWithInitialProperties(props, _engine->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(obj);
+    if (!item) {
+        delete obj;
+        const QString message = c->errorString().isEmpty() ? QStringLiteral("The page is not an item")
+                                                           : c->errorString();
+        emit pageFailed(entry.context.path, message);
+        return buildErrorPage(message);
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    return item;
+}
+
+bool Router::push(const QString& path, const QVariant& argument)
+{
+    bool ok = false;
+    auto entry = open(path, argument, &ok);
+    if (!ok)
+        return false;
+    QQuickItem* page = entry->page;
+    const int transition = int(entry->definition->transition);
+    _stack.push_back(std::move(entry));
+    _registry.setTopRoute(_stack.back()->id);
+    if (page)
+        emit pushRequested(page, transition);
+    emit stackChanged();
+    return true;
+}
+
+QCoro::Task<QVariant> Router::toNamed(QString path, QVariant argument)
+{
+    if (!push(path, argument))
+        co_return QVariant();
+    std::shared_ptr<RouteResult> result = _stack.back()->result;
+    const auto value = co_await qCoro(result.get(), &RouteResult::completed);
+    co_return value;
+}
+
+void Router::close(std::unique_ptr<Entry> entry, const QVariant& result)
+{
+    _registry.routeRemoved(entry->id);
+    if (entry->page)
+        releasePage(entry->page);
+    // The result goes out last: the opener may navigate again at once.
+    auto channel = entry->result;
+    entry.reset();
+    emit channel->completed(result);
+}
+
+void Router::back(const QVariant& result)
+{
+    if (_stack.empty())
+        return;
+    auto entry = std::move(_stack.back());
+    _stack.pop_back();
+    const int transition = int(entry->definition->transition);
+    _registry.setTopRoute(_stack.empty() ? ServiceRegistry::NoRoute : _stack.back()->id);
+    _registry.markClosing(entry->id);
+    if (entry->page)
+        emit popRequested(transition);
+    emit stackChanged();
+    close(std::move(entry), result);
+}
+
+bool Router::offAll(const QString& path, const QVariant& argument)
+{
+    QVariantMap params;
+    if (!findDefinition(path, &params)) {
+        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+        return false;
+    }
+    // The old routes close first, so that the new binding's registrations
+    // replace theirs and the old instances are gone before the new page
+    // looks its controllers up.
+    std::vector<std::unique_ptr<Entry>> old;
+    old.swap(_stack);
+    for (auto& e : old)
+        _registry.markClosing(e->id);
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        _registry.routeRemoved((*it)->id);
+    bool ok = false;
+    auto entry = open(path, argument, &ok);
+    QQuickItem* page = entry->page;
+    const int transition = int(entry->definition->transition);
+    _stack.push_back(std::move(entry));
+    _registry.setTopRoute(_stack.back()->id);
+    if (page)
+        emit replaceAllRequested(page, transition);
+    emit stackChanged();
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        close(std::move(*it), QVariant());
+    return true;
+}
+
+bool Router::offNamed(const QString& path, const QVariant& argument)
+{
+    QVariantMap params;
+    if (!findDefinition(path, &params)) {
+        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+        return false;
+    }
+    if (_stack.empty())
+        return push(path, argument);
+    auto old = std::move(_stack.back());
+    _stack.pop_back();
+    _registry.markClosing(old->id);
+    bool ok = false;
+    auto entry = open(path, argument, &ok);
+    QQuickItem* page = entry->page;
+    const int transition = int(entry->definition->transition);
+    _stack.push_back(std::move(entry));
+    _registry.setTopRoute(_stack.back()->id);
+    if (page)
+        emit replaceTopRequested(page, transition);
+    emit stackChanged();
+    close(std::move(old), QVariant());
+    return true;
+}
+
+QString Router::currentRoute() const
+{
+    return _stack.empty() ? QString() : _stack.back()->context.path;
+}
+
+QStringList Router::stackNames() const
+{
+    QStringList names;
+    for (const auto& e : _stack)
+        names << e->context.path;
+    return names;
+}
+
+const RouteContext* Router::currentContext() const
+{
+    if (_opening)
+        return _opening;
+    return _stack.empty() ? nullptr : &_stack.back()->context;
+}
+
+QVariant Router::arguments() const
+{
+    const RouteContext* ctx = currentContext();
+    return ctx ? ctx->argument : QVariant();
+}
+
+QVariantMap Router::parameters() const
+{
+    const RouteContext* ctx = currentContext();
+    return ctx ? ctx->params : QVariantMap();
+}
+
+QQuickItem* Router::currentPage() const
+{
+    return _stack.empty() ? nullptr : _stack.back()->page.data();
+}
+
+void Router::releasePage(QQuickItem* page)
+{
+    // Deleted once the stack view has finished animating it out.
+    _retired.emplace_back(page);
+    if (!_window)
+        transitionsFinished();
+}
+
+void Router::transitionsFinished()
+{
+    auto retired = std::move(_retired);
+    _retired.clear();
+    for (auto& page : retired) {
+        if (page) {
+            page->setParentItem(nullptr);
+            page->deleteLater();
+        }
+    }
+}
+
+void Router::scheduleReady(QObject* created)
+{
+    if (!qobject_cast<Controller*>(created))
+        return;
+    _awaitingReady.emplace_back(created);
+    if (_readyScheduled)
+        return;
+    _readyScheduled = true;
+    auto fire = [this]() {
+        _readyScheduled = false;
+        auto pending = std::move(_awaitingReady);
+        _awaitingReady.clear();
+        for (auto& obj : pending) {
+            if (auto* c = qobject_cast<Controller*>(obj.data()))
+                c->markReady();
+        }
+    };
+    if (_window && _window->isVisible()) {
+        // After the next frame has been presented.
+        auto conn = std::make_shared<QMetaObject::Connection>();
+        *conn = connect(_window, &QQuickWindow::frameSwapped, this, [conn, fire]() {
+            QObject::disconnect(*conn);
+            QTimer::singleShot(0, fire);
+        }, Qt::QueuedConnection);
+        _window->update();
+    } else {
+        QTimer::singleShot(0, this, fire);
+    }
+}
+
+void Router::reset()
+{
+    auto old = std::move(_stack);
+    _stack.clear();
+    for (auto& e : old)
+        _registry.markClosing(e->id);
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        close(std::move(*it), QVariant());
+    transitionsFinished();
+    _registry.setTopRoute(ServiceRegistry::NoRoute);
+    emit stackChanged();
+}
+
+} // namespace nestvale

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/navigation/route_definition.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+class QQmlComponent;
+class QQuickWindow;
+
+namespace nestvale {
+
+/// Carries a route's result to whoever awaits it.
+class RouteResult : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void completed(const QVariant& result);
+};
+
+/// The navigation stack: named routes, bindings run before a page is built,
+/// a transition per route, route arguments and awaitable results.
+///
+/// The stack view in QML only shows what this class decides: it follows the
+/// push/pop/replace signals and reports when a transition has finished.
+class Router : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(bool animationsEnabled READ animationsEnabled WRITE setAnimationsEnabled NOTIFY
+                   animationsEnabledChanged)
+
+public:
+    /// The app's router (owned by C++; QML reaches it as the singleton).
+    static Router& instance();
+    static Router* create(QQmlEngine*, QJSEngine*);
+
+    explicit Router(ServiceRegistry& registry, QObject* parent = nullptr);
+    ~Router() override;
+
+    void setRoutes(std::vector<RouteDefinition> routes);
+    const std::vector<RouteDefinition>& routes() const { return _routes; }
+    /// The engine that builds pages. Without one, routes carry no page
+    /// (enough for the navigation logic on its own).
+    void setEngine(QQmlEngine* engine);
+    /// The window whose frames decide when a controller is ready.
+    void setWindow(QQuickWindow* window);
+
+    /// Opens a route and waits for its result (null when it closed without one,
+    /// or at once when the name is unknown).
+    QCoro::Task<QVariant> toNamed(QString path, QVariant argument = {});
+    /// Opens a route without waiting. Answers false for an unknown name.
+    Q_INVOKABLE bool push(const QString& path, const QVariant& argument = {});
+    /// Closes the top route and hands `result` to its opener.
+    Q_INVOKABLE void back(const QVariant& result = {});
+    /// Replaces the whole stack with one route.
+    Q_INVOKABLE bool offAll(const QString& path, const QVariant& argument = {});
+    /// Replaces the top route.
+    Q_INVOKABLE bool offNamed(const QString& path, const QVariant& argument = {});
+
+    QString currentRoute() const;
+    int depth() const { return int(_stack.size()); }
+    /// Names of the routes on the stack, bottom first.
+    QStringList stackNames() const;
+    /// The context of the route being opened, or of the top route.
+    const RouteContext* currentContext() const;
+    /// Short forms for controllers: the current route's argument and path parameters.
+    QVariant arguments() const;
+    QVariantMap parameters() const;
+    /// The page item of the top route (null without an engine).
+    QQuickItem* currentPage() const;
+
+    bool animationsEnabled() const { return _animationsEnabled; }
+    void setAnimationsEnabled(bool enabled);
+
+    /// The QML stack view calls this when it has no transition running.
+    Q_INVOKABLE void transitionsFinished();
+
+    /// Drops every route and its instances (tests, shutdown).
+    void reset();
+
+signals:
+    void pushRequested(QQuickItem* page, int transition);
+    void popRequested(int transition);
+    void replaceTopRequested(QQuickItem* page, int transition);
+    void replaceAllRequested(QQuickItem* page, int transition);
+    void stackChanged();
+    void animationsEnabledChanged();
+    /// A page could not be built; `message` is what the error view shows.
+    void pageFailed(const QString& route, const QString& message);
+
+private:
+    struct Entry
+    {
+        ServiceRegistry::RouteId id = 0;
+        RouteContext context;
+        const RouteDefinition* definition = nullptr;
+        QPointer<QQuickItem> page;
+        std::shared_ptr<RouteResult> result;
+    };
+
+    const RouteDefinition* findDefinition(const QString& path, QVariantMap* params) const;
+    std::unique_ptr<Entry> open(const QString& path, const QVariant& argument, bool* ok);
+    QQuickItem* buildPage(Entry& entry);
+    QQuickItem* buildErrorPage(const QString& message);
+    void close(std::unique_ptr<Entry> entry, const QVariant& result);
+    void scheduleReady(QObject* created);
+    void releasePage(QQuickItem* page);
+    QQmlComponent* component(const QUrl& url);
+
+    ServiceRegistry& _registry;
+    std::vector<RouteDefinition> _routes;
+    std::vector<std::unique_ptr<Entry>> _stack;
+    const RouteContext* _opening = nullptr;
+    ServiceRegistry::RouteId _nextId = 1;
+    QPointer<QQmlEngine> _engine;
+    QPointer<QQuickWindow> _window;
+    std::map<QUrl, QQmlComponent*> _components;
+    std::vector<QPointer<QQuickItem>> _retired;
+    std::vector<QPointer<QObject>> _awaitingReady;
+    bool _readyScheduled = false;
+    bool _animationsEnabled = true;
+};
+
+} // namespace nestvale

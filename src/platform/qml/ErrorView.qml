@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale.Core
+
+// Shown in place of a page that could not be built (a missing registration,
+// a broken page file), so the user sees what went wrong and can go back.
+Page {
+    id: root
+    required property string message
+    objectName: "errorView"
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                text: "‹"
+                font.pixelSize: 24
+                onClicked: Router.back()
+                visible: Router.depth > 1
+            }
+            Label {
+                text: "Error"
+                font.bold: true
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 12
+        Label {
+            text: "⚠"
+            font.pixelSize: 40
+            color: "#b3261e"
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            objectName: "errorMessage"
+            text: root.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale.Core
+
+// Shows what the Feedback service asks for: one snackbar at a time, and
+// confirmation dialogs and bottom sheets that answer through Feedback.answer.
+Item {
+    id: overlay
+
+    // --- snackbar -----------------------------------------------------------
+    Rectangle {
+        id: snackbar
+        objectName: "snackbar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(parent.width - 32, 560)
+        height: snackColumn.implicitHeight + 24
+        radius: 8
+        color: "#322f35"
+        opacity: Feedback.snackbarVisible ? 1 : 0
+        visible: opacity > 0
+        z: 10
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+        ColumnLayout {
+            id: snackColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 2
+            Label {
+                text: Feedback.snackbarTitle
+                textFormat: Text.PlainText
+                color: "white"
+                font.bold: true
+                visible: text.length > 0
+                Layout.fillWidth: true
+            }
+            Label {
+                text: Feedback.snackbarMessage
+                textFormat: Text.PlainText
+                color: "#e6e0e9"
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: Feedback.hideSnackbar()
+        }
+    }
+
+    // --- dialogs and sheets ---------------------------------------------------
+    Component {
+        id: dialogComponent
+        Dialog {
+            id: dlg
+            property int requestId
+            property string bodyText
+            property string cancelText
+            property string confirmText
+            property bool answered: false
+            anchors.centerIn: parent
+            width: Math.min(overlay.width - 48, 400)
+            modal: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            contentItem: Label {
+                text: dlg.bodyText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
+            footer: DialogButtonBox {
+                Button {
+                    text: dlg.cancelText
+                    flat: true
+                    visible: text.length > 0
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    text: dlg.confirmText
+                    flat: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
+            }
+            function finish(value) {
+                if (answered) return
+                answered = true
+                Feedback.answer(requestId, value)
+            }
+            onAccepted: finish(true)
+            onRejected: finish(false)
+            onClosed: { finish(false); destroy() }
+        }
+    }
+
+    Component {
+        id: sheetComponent
+        Drawer {
+            id: sheet
+            property int requestId
+            property string sheetTitle
+            property var entries: []
+            property bool answered: false
+            edge: Qt.BottomEdge
+            width: overlay.width
+            height: sheetColumn.implicitHeight + 24
+            function finish(value) {
+                if (answered) return
+                answered = true
+                Feedback.answer(requestId, value)
+                close()
+            }
+            ColumnLayout {
+                id: sheetColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 12
+                spacing: 0
+                Label {
+                    text: sheet.sheetTitle
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    visible: text.length > 0
+                    Layout.margins: 16
+                }
+                Repeater {
+                    model: sheet.entries
+                    ItemDelegate {
+                        required property int index
+                        required property string modelData
+                        text: modelData
+                        Layout.fillWidth: true
+                        onClicked: sheet.finish(index)
+                    }
+                }
+            }
+            onClosed: { finish(-1); destroy() }
+        }
+    }
+
+    property var openPopups: ({})
+
+    Connections {
+        target: Feedback
+        function onDialogRequested(id, title, message, cancelText, confirmText) {
+            const d = dialogComponent.createObject(overlay, {
+                requestId: id, title: title, bodyText: message,
+                cancelText: cancelText, confirmText: confirmText
+            })
+            overlay.openPopups[id] = d
+            d.open()
+        }
+        function onSheetRequested(id, title, entries) {
+            const s = sheetComponent.createObject(overlay, { requestId: id, sheetTitle: title, entries: entries })
+            overlay.openPopups[id] = s
+            s.open()
+        }
+        function onRequestClosed(id) {
+            const p = overlay.openPopups[id]
+            delete overlay.openPopups[id]
+            if (p) { p.answered = true; p.close() }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#include "service_registry.h"
+
+#include "utils/logger.h"
+
+#include <algorithm>
+
+namespace nestvale {
+
+RegistryLookupError::RegistryLookupError(const QString& typeName)
+    : std::runtime_error(("\"" + typeName + "\" not found. You need to register it first.").toStdString())
+    , _typeName(typeName)
+{
+}
+
+ServiceRegistry::~ServiceRegistry()
+{
+    clear();
+}
+
+ServiceRegistry& ServiceRegistry::instance()
+{
+    static ServiceRegistry registry;
+    return registry;
+}
+
+bool ServiceRegistry::isClosing(RouteId route) const
+{
+    return route != NoRoute && std::find(_closing.begin(), _closing.end(), route) != _closing.end();
+}
+
+bool ServiceRegistry::acceptsNew(std::type_index key)
+{
+    auto it = _entries.find(key);
+    if (it == _entries.end())
+        return true;
+    const Entry& e = it->second;
+    // A registration that belongs to a closing route gives way to the binding
+    // of the route that replaces it; anything else stays as it is.
+    const RouteId owner = e.owner != NoRoute ? e.owner : e.registeredBy;
+    return !e.permanent && isClosing(owner);
+}
+
+void ServiceRegistry::replace(std::type_index key, Entry entry)
+{
+    auto it = _entries.find(key);
+    if (it != _entries.end()) {
+        disposeInstance(it->second);
+        it->second = std::move(entry);
+    } else {
+        _entries.emplace(key, std::move(entry));
+    }
+}
+
+void* ServiceRegistry::findRaw(std::type_index key, const QString& typeName)
+{
+    auto it = _entries.find(key);
+    if (it == _entries.end())
+        throw RegistryLookupError(typeName);
+    Entry& e = it->second;
+    if (!e.instance) {
+        auto made = e.factory();
+        // The factory may have looked up (and so inserted) other types: the
+        // iterator is no longer safe to use.
+        Entry& entry = _entries.at(key);
+        if (entry.instance) // built meanwhile through a re-entrant lookup
+            return entry.instance.get();
+        entry.instance = std::move(made);
+        entry.createdSeq = ++_seq;
+        entry.owner = _topRoute;
+        void* raw = entry.instance.get();
+        QObject* object = entry.asObject ? entry.asObject(raw) : nullptr;
+        if (entry.init)
+            entry.init(raw);
+        if (object && _createdHook)
+            _createdHook(object);
+        return raw;
+    }
+    return e.instance.get();
+}
+
+void ServiceRegistry::disposeInstance(Entry& entry)
+{
+    if (!entry.instance)
+        return;
+    auto instance = std::move(entry.instance);
+    entry.instance.reset();
+    entry.owner = NoRoute;
+    if (entry.dispose)
+        entry.dispose(instance.get());
+    instance.reset();
+}
+
+void ServiceRegistry::removeKey(std::type_index key)
+{
+    auto it = _entries.find(key);
+    if (it == _entries.end())
+        return;
+    Entry entry = std::move(it->second);
+    _entries.erase(it);
+    disposeInstance(entry);
+}
+
+void ServiceRegistry::markClosing(RouteId route)
+{
+    if (!isClosing(route))
+        _closing.push_back(route);
+}
+
+void ServiceRegistry::routeRemoved(RouteId route)
+{
+    // Newest first, so a controller goes before the repository it uses.
+    std::vector<std::pair<quint64, std::type_index>> owned;
+    std::vector<std::type_index> registrationsOnly;
+    for (auto& [key, e] : _entries) {
+        if (e.permanent)
+            continue;
+        if (e.instance && e.owner == route)
+            owned.emplace_back(e.createdSeq, key);
+        else if (!e.instance && e.registeredBy == route)
+            registrationsOnly.push_back(key);
+    }
+    std::sort(owned.begin(), owned.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [seq, key] : owned) {
+        auto it = _entries.find(key);
+        if (it == _entries.end())
+            continue;
+        if (it->second.recreatable) {
+            disposeInstance(it->second);
+            it->second.registeredBy = NoRoute;
+        } else {
+            removeKey(key);
+        }
+    }
+    for (auto key : registrationsOnly) {
+        auto it = _entries.find(key);
+        if (it != _entries.end() && !it->second.instance && it->second.registeredBy == route) {
+            if (it->second.recreatable)
+                it->second.registeredBy = NoRoute;
+            else
+                _entries.erase(it);
+        }
+    }
+    _closing.erase(std::remove(_closing.begin(), _closing.end(), route), _closing.end());
+}
+
+void ServiceRegistry::clear()
+{
+    std::vector<std::pair<quint64, std::type_index>> all;
+    for (auto& [key, e] : _entries)
+        all.emplace_back(e.createdSeq, key);
+    std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [seq, key] : all)
+        removeKey(key);
+    _entries.clear();
+    _closing.clear();
+    _topRoute = NoRoute;
+    _bindingRoute = NoRoute;
+}
+
+} // namespace nestvale

@@ -1,0 +1,80 @@
+#include "startup.h"
+
+#include "config/app_config.h"
+#include "config/environment.h"
+#include "platform/preferences/preference_store.h"
+#include "utils/logger.h"
+
+#include <mpv/client.h>
+#include <sqlite3.h>
+
+#include <clocale>
+#include <stdexcept>
+
+namespace nestvale {
+
+void checkSqliteEngine()
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw std::runtime_error(("SQLite is not usable: " + message).toStdString());
+    }
+    sqlite3_close(db);
+}
+
+void checkMediaRuntime()
+{
+    // libmpv refuses to start unless numbers are formatted the C way.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* handle = mpv_create();
+    if (!handle)
+        throw std::runtime_error("The media runtime (libmpv) could not be created");
+    mpv_set_option_string(handle, "vo", "null");
+    mpv_set_option_string(handle, "ao", "null");
+    const int rc = mpv_initialize(handle);
+    mpv_terminate_destroy(handle);
+    if (rc < 0)
+        throw std::runtime_error(std::string("The media runtime (libmpv) could not be initialised: ")
+                                 + mpv_error_string(rc));
+}
+
+QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
+{
+    // 1. The toolkit exists already (the caller built the application object).
+    // 2. Locale data for date formatting ships with Qt: nothing to load.
+    // 3. The preference store.
+    registry.putPermanent(std::make_unique<PreferenceStore>());
+
+    // 4. The SQL engine: one in-memory database as a check.
+    checkSqliteEngine();
+
+    // 5. The media runtime.
+    try {
+        checkMediaRuntime();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        throw;
+    }
+
+    // 6. and 7. The app-wide services, in this order (each needs the ones
+    // above it):
+    //   7.1 AppDatabase (opened on first use, on its own thread)
+    //   7.2 AppConfig of the build's environment
+    registry.putPermanent(std::make_unique<AppConfig>(
+        AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
+    //   7.3 ApiClient               7.4 FileRepository      7.5 AuthRepository
+    //   7.6 TenantRepository        7.7 ContentRepository   7.8 CustomContentCategoryRepository
+    //   7.9 AppointmentRepository (lazy, re-creatable)
+    //   7.10 AuthService (built asynchronously: restores the previous session)
+    //   7.11 UserRepository 7.12 BlockController 7.13 IMService 7.14 AuthGuardService
+    //   7.15 DashboardController 7.16 LanguageService
+
+    // 8. The saved locale.
+    StartupResult result;
+    co_return result;
+}
+
+} // namespace nestvale

@@ -1,0 +1,80 @@
+#include "qml_warnings.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace nestvale::test {
+
+namespace {
+
+QMutex g_mutex;
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+bool g_failOnWarning = true;
+
+bool isQmlMessage(const QMessageLogContext& context, const QString& message)
+{
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")))
+        return true;
+    return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml:"));
+}
+
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && isQmlMessage(context, message)) {
+        {
+            QMutexLocker lock(&g_mutex);
+            g_warnings << message;
+        }
+        const bool mainThread = QCoreApplication::instance()
+                                && QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (mainThread && g_failOnWarning && ::testing::UnitTest::GetInstance()->current_test_info())
+            ADD_FAILURE() << "QML warning: " << message.toStdString();
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+class QmlWarningListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { clearQmlWarnings(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {}
+    void OnTestPartResult(const ::testing::TestPartResult&) override {}
+};
+
+} // namespace
+
+void installQmlWarningCheck()
+{
+    g_previous = qInstallMessageHandler(handler);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QmlWarningListener);
+}
+
+QStringList qmlWarnings()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_warnings;
+}
+
+ToleratedQmlWarnings::ToleratedQmlWarnings()
+{
+    g_failOnWarning = false;
+}
+
+ToleratedQmlWarnings::~ToleratedQmlWarnings()
+{
+    g_failOnWarning = true;
+}
+
+void clearQmlWarnings()
+{
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+}
+
+} // namespace nestvale::test

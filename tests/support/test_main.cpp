@@ -1,0 +1,24 @@
+// Entry routine of every test program: a GUI application on the offscreen
+// platform, isolated standard paths, and a check that fails the running test
+// on any QML warning.
+#include "support/qml_warnings.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QQuickStyle>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("nestvale-tests"));
+    QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ::testing::InitGoogleTest(&argc, argv);
+    nestvale::test::installQmlWarningCheck();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,67 @@
+#include "utils/logger.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+
+namespace {
+
+QJsonObject parse(const QString& s)
+{
+    return QJsonDocument::fromJson(s.toUtf8()).object();
+}
+
+TEST(Masking, SecretsAtAnyDepthAndInsideEmbeddedJson)
+{
+    const QByteArray body = R"({
+        "phone": "85291234567",
+        "password": "c2VjcmV0",
+        "data": {"token": "eyJhbGciOi.payload.sig", "user": {"idCardNumber": "A1234567", "name": "Chan"}},
+        "list": [{"accessKeySecret": "sk-1", "securityToken": "st-1"}, {"captcha": "735519"}],
+        "content": "{\"token\":\"inner-tok\",\"text\":\"hi\"}"
+    })";
+    const QString masked = maskBody(body);
+    for (const char* secret : {"c2VjcmV0", "eyJhbGciOi", "A1234567", "sk-1", "st-1", "735519", "inner-tok"})
+        EXPECT_FALSE(masked.contains(QString::fromLatin1(secret))) << secret << " in " << masked.toStdString();
+    const QJsonObject obj = parse(masked);
+    EXPECT_EQ(obj["phone"].toString(), "85291234567");
+    EXPECT_EQ(obj["data"].toObject()["user"].toObject()["name"].toString(), "Chan");
+    EXPECT_EQ(parse(obj["content"].toString())["text"].toString(), "hi");
+}
+
+TEST(Masking, FreeTextHeadersAndForms)
+{
+    const QString line = maskSecrets(
+        R"(POST /login {"phone":"1","password":"pw-raw"} Authorization: Bearer abc.def.ghi token=zzz&x=1)");
+    EXPECT_FALSE(line.contains("pw-raw"));
+    EXPECT_FALSE(line.contains("abc.def.ghi"));
+    EXPECT_FALSE(line.contains("zzz"));
+    EXPECT_TRUE(line.contains("x=1"));
+
+    const auto headers = maskHeaders({{"Authorization", "Bearer t0k"}, {"Accept", "*/*"}});
+    EXPECT_EQ(headers[0].second, QByteArray(kMasked));
+    EXPECT_EQ(headers[1].second, "*/*");
+}
+
+TEST(LoggerTest, ReleaseBuildWritesNothingDebugBuildMasks)
+{
+    QStringList lines;
+    auto sink = [&](LogLevel, const QString& line) { lines << line; };
+    Logger release(DebugLogFilter{false}, sink);
+    release.debug("a");
+    release.info("b");
+    release.warning("c");
+    release.error("d");
+    EXPECT_TRUE(lines.isEmpty());
+
+    Logger debug(DebugLogFilter{true}, sink);
+    debug.warning(R"({"password":"hunter2"})");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[WARNING]"));
+    EXPECT_FALSE(lines[0].contains("hunter2"));
+}
+
+} // namespace
