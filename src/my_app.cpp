@@ -30,7 +30,8 @@ MyApp::~MyApp()
 
 void MyApp::build()
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (QQuickStyle::name().isEmpty())
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
 

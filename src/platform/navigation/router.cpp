@@ -49,6 +49,10 @@ void Router::setRoutes(std::vector<RouteDefinition> routes)
 
 void Router::setEngine(QQmlEngine* engine)
 {
+    // Components belong to the engine that compiled them.
+    for (auto& [url, c] : _components)
+        delete c;
+    _components.clear();
     _engine = engine;
 }
 

@@ -3,6 +3,8 @@
 #include "utils/logger.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 
 namespace nestvale {
 
@@ -10,6 +12,15 @@ RegistryLookupError::RegistryLookupError(const QString& typeName)
     : std::runtime_error(("\"" + typeName + "\" not found. You need to register it first.").toStdString())
     , _typeName(typeName)
 {
+}
+
+QString ServiceRegistry::demangle(const char* mangled)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && readable ? readable : mangled);
+    std::free(readable);
+    return name;
 }
 
 ServiceRegistry::~ServiceRegistry()

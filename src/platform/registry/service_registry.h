@@ -70,7 +70,7 @@ public:
         if (!acceptsNew(key))
             return static_cast<T*>(_entries.at(key).instance.get());
         Entry entry;
-        entry.typeName = QString::fromLatin1(typeid(T).name());
+        entry.typeName = typeName<T>();
         entry.permanent = true;
         entry.dispose = [](void* p) { disposeIfDisposable<T>(static_cast<T*>(p)); };
         entry.instance = makeHolder(std::move(instance));
@@ -89,7 +89,7 @@ public:
         if (!acceptsNew(key))
             return;
         Entry entry;
-        entry.typeName = QString::fromLatin1(typeid(T).name());
+        entry.typeName = typeName<T>();
         entry.recreatable = recreatable;
         entry.registeredBy = _bindingRoute;
         entry.factory = [f = std::move(factory)]() -> std::shared_ptr<void> { return makeHolder(f()); };
@@ -114,7 +114,7 @@ public:
     template<typename T>
     T* find()
     {
-        return static_cast<T*>(findRaw(std::type_index(typeid(T)), QString::fromLatin1(typeid(T).name())));
+        return static_cast<T*>(findRaw(std::type_index(typeid(T)), typeName<T>()));
     }
 
     /// The instance of T, or null when T is not registered (never builds one
@@ -148,6 +148,14 @@ public:
     {
         removeKey(std::type_index(typeid(T)));
     }
+
+    /// A readable name of T ("nestvale::SplashController").
+    template<typename T>
+    static QString typeName()
+    {
+        return demangle(typeid(T).name());
+    }
+    static QString demangle(const char* mangled);
 
     // --- route ownership (called by the router) ------------------------------
 

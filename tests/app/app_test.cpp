@@ -1,0 +1,134 @@
+// The app as a whole: start-up, the root view, and every route of the table.
+#include "features/splash/splash_controller.h"
+#include "my_app.h"
+#include "platform/feedback/feedback.h"
+#include "platform/navigation/router.h"
+#include "routes.h"
+#include "startup.h"
+#include "support/async.h"
+#include "support/qml_warnings.h"
+
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+using namespace std::chrono_literals;
+
+namespace {
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::awaitTask(startUp(ServiceRegistry::instance()));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ServiceRegistry::instance().clear();
+    }
+    void build(const QString& initialRoute)
+    {
+        app = std::make_unique<MyApp>(initialRoute, std::nullopt);
+        Router::instance().setAnimationsEnabled(false);
+        app->build();
+    }
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(AppTest, OpensOnSplashAndMovesToTheDashboardOnce)
+{
+    int replacements = 0;
+    QObject::connect(&Router::instance(), &Router::replaceAllRequested, app.get() ? nullptr : &Router::instance(),
+                     [&](QQuickItem*, int) { ++replacements; });
+    build(QStringLiteral("/splash"));
+    EXPECT_EQ(app->window()->title(), QString::fromUtf8("栖谷"));
+    EXPECT_EQ(Router::instance().currentRoute(), "/splash");
+    auto* splash = ServiceRegistry::instance().find<SplashController>();
+    ASSERT_TRUE(test::waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 5s));
+    // The splash controller went with its route, and nothing moves again.
+    EXPECT_FALSE(ServiceRegistry::instance().isRegistered<SplashController>());
+    Q_UNUSED(splash);
+    test::spin(700ms);
+    EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
+    EXPECT_EQ(replacements, 2); // the initial route, then the dashboard
+    QObject::disconnect(&Router::instance(), &Router::replaceAllRequested, nullptr, nullptr);
+}
+
+TEST_F(AppTest, EveryRouteOpensWithoutErrorOrQmlWarning)
+{
+    build(QStringLiteral("/dashboard"));
+    QStringList failures;
+    QObject::connect(&Router::instance(), &Router::pageFailed, &Router::instance(),
+                     [&](const QString& route, const QString& message) { failures << route + ": " + message; });
+    for (const auto& def : AppRoutes::routes()) {
+        if (def.name == "/splash")
+            continue; // it moves on by itself; covered above
+        QString path = def.name;
+        path.replace(QRegularExpression(QStringLiteral(":[A-Za-z]+")), QStringLiteral("1"));
+        ASSERT_TRUE(Router::instance().push(path)) << path.toStdString();
+        test::spin(30ms);
+        QQuickItem* page = Router::instance().currentPage();
+        ASSERT_NE(page, nullptr) << path.toStdString();
+        EXPECT_NE(page->objectName(), "errorView") << path.toStdString();
+        Router::instance().back();
+        test::spin(10ms);
+    }
+    QObject::disconnect(&Router::instance(), &Router::pageFailed, nullptr, nullptr);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+}
+
+TEST_F(AppTest, MissingRegistrationShowsTheErrorViewInsteadOfAborting)
+{
+    build(QStringLiteral("/dashboard"));
+    std::vector<RouteDefinition> routes = AppRoutes::routes();
+    routes.push_back({QStringLiteral("/needs-missing"), AppRoutes::page("features/splash/SplashScreen.qml"), {},
+                      Transition::RightToLeft, controllerProperty<SplashController>()});
+    Router::instance().setRoutes(routes);
+    int transition = -1;
+    auto conn = QObject::connect(&Router::instance(), &Router::pushRequested,
+                                 [&](QQuickItem*, int t) { transition = t; });
+    ASSERT_TRUE(Router::instance().push(QStringLiteral("/needs-missing")));
+    QObject::disconnect(conn);
+    // The page comes in with its route's transition, error view or not.
+    EXPECT_EQ(transition, int(Transition::RightToLeft));
+    QQuickItem* page = Router::instance().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), "errorView");
+    EXPECT_TRUE(page->property("message").toString().contains("SplashController"));
+    Router::instance().back();
+    Router::instance().setRoutes(AppRoutes::routes());
+}
+
+TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
+{
+    build(QStringLiteral("/dashboard"));
+    Feedback& feedback = Feedback::instance();
+    auto confirmed = feedback.confirm("提示", "確定？", "取消", "確定");
+    ASSERT_EQ(feedback.openRequests().size(), 1u);
+    const int dialogId = feedback.openRequests().front().id;
+    QTimer::singleShot(10, [&] { feedback.answer(dialogId, true); });
+    EXPECT_TRUE(test::awaitTask(std::move(confirmed)));
+
+    auto chosen = feedback.bottomSheet("", {"資訊", "商品", "問卷"});
+    const int sheetId = feedback.openRequests().front().id;
+    QTimer::singleShot(10, [&] { feedback.answer(sheetId, 2); });
+    EXPECT_EQ(test::awaitTask(std::move(chosen)), 2);
+
+    auto dismissed = feedback.confirm("提示", "?", "取消", "確定");
+    QTimer::singleShot(10, [&] { feedback.dismissAll(); });
+    EXPECT_FALSE(test::awaitTask(std::move(dismissed)));
+    EXPECT_TRUE(feedback.openRequests().empty());
+
+    feedback.clearHistory();
+    feedback.showSnackbar("錯誤", "操作失敗");
+    EXPECT_TRUE(feedback.snackbarVisible());
+    ASSERT_EQ(feedback.snackbarHistory().size(), 1);
+    EXPECT_EQ(feedback.snackbarHistory()[0].second, QString::fromUtf8("操作失敗"));
+}
+
+} // namespace
