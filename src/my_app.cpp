@@ -28,10 +28,19 @@ MyApp::~MyApp()
     Router::instance().setEngine(nullptr);
 }
 
+void MyApp::prepareStyle()
+{
+    // Must happen before any QML that imports the controls is loaded.
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
 void MyApp::build()
 {
-    if (QQuickStyle::name().isEmpty())
-        QQuickStyle::setStyle(QStringLiteral("Material"));
+    prepareStyle();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
 

@@ -23,6 +23,9 @@ public:
     /// view cannot be loaded.
     void build();
 
+    /// Selects the controls style; once per process, before any page loads.
+    static void prepareStyle();
+
     QQmlApplicationEngine& engine() { return *_engine; }
     QQuickWindow* window() const { return _window; }
 

@@ -1,11 +1,11 @@
 // Entry routine of every test program: a GUI application on the offscreen
 // platform, isolated standard paths, and a check that fails the running test
 // on any QML warning.
+#include "my_app.h"
 #include "support/qml_warnings.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QQuickStyle>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-tests"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    nestvale::MyApp::prepareStyle();
     ::testing::InitGoogleTest(&argc, argv);
     nestvale::test::installQmlWarningCheck();
     return RUN_ALL_TESTS();
