@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace nestvale {
+
+/// A job position inside an organisation.
+struct Position
+{
+    qint64 id = 0;
+    qint64 tenantId = 0;
+    QString positionName;
+    QString positionCode;
+    /// Built-in positions are protected by position management.
+    bool builtin = false;
+    bool enabled = true;
+
+    static Position fromJson(const QJsonValue& json);
+    QJsonObject toJson() const;
+
+    bool operator==(const Position&) const = default;
+};
+
+} // namespace nestvale

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale {
+
+/// One administrative division. Built as `Region{.code = ..., .name = ...}`;
+/// pages use an empty code and name as a placeholder.
+struct Region
+{
+    /// For example "AS156-810000".
+    QString code;
+    QString name;
+    std::optional<QString> continentCode;
+    std::optional<QString> countryCode;
+    std::optional<QString> provinceCode;
+    std::optional<QString> cityCode;
+    std::optional<QString> districtCode;
+    std::optional<qint64> level;
+    /// The only field changed after construction: a page that drills into a
+    /// division keeps the fetched children here so a second visit needs no fetch.
+    QList<Region> children;
+
+    static Region fromJson(const QJsonValue& json);
+
+    bool operator==(const Region&) const = default;
+};
+
+} // namespace nestvale

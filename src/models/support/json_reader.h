@@ -1,0 +1,104 @@
+#pragma once
+
+#include "models/support/parse_error.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale {
+
+namespace json {
+
+/// A JSON number without a fractional part that fits 64 bits. Qt's decoder
+/// stores "42" and "42.0" alike, so both count; "12.5" does not.
+bool isInteger(const QJsonValue& value);
+/// "a string", "an object", ... for error messages.
+QString typeName(const QJsonValue& value);
+/// The value as Dart-like text: strings as they are, integers in decimal,
+/// booleans as "true"/"false", null as "null"; objects and lists as compact JSON.
+QString textForm(const QJsonValue& value);
+/// An ISO-8601 date-time; nullopt when the text does not parse. A trailing "Z"
+/// gives UTC, an offset keeps it, no zone gives local time.
+std::optional<QDateTime> parseDateTime(const QString& text);
+/// A decimal integer in a text (surrounding blanks allowed); nullopt otherwise.
+std::optional<qint64> parseInteger(const QString& text);
+
+} // namespace json
+
+/// Reads the keys of one JSON object by the common reading rules: a key that
+/// is missing or null is absent; a present value of another type than asked
+/// for fails with ParseError naming the record and the key. Unlike
+/// JsonFields it reads integers exactly over the whole 64-bit range (server
+/// ids exceed 2^53), and it has the lenient reads some records need.
+class JsonReader
+{
+public:
+    /// Throws ParseError when `value` is not an object.
+    JsonReader(const QJsonValue& value, QString record);
+
+    const QJsonObject& object() const { return _object; }
+    const QString& record() const { return _record; }
+
+    /// Present and not null.
+    bool has(const QString& key) const;
+    QJsonValue value(const QString& key) const { return _object.value(key); }
+
+    std::optional<qint64> optInt(const QString& key) const;
+    qint64 intOr(const QString& key, qint64 fallback) const;
+    qint64 requiredInt(const QString& key) const;
+
+    std::optional<QString> optString(const QString& key) const;
+    QString stringOr(const QString& key, const QString& fallback) const;
+    QString requiredString(const QString& key) const;
+
+    std::optional<bool> optBool(const QString& key) const;
+    bool boolOr(const QString& key, bool fallback) const;
+    bool requiredBool(const QString& key) const;
+
+    std::optional<QJsonObject> optObject(const QString& key) const;
+    QJsonObject requiredObject(const QString& key) const;
+
+    std::optional<QJsonArray> optArray(const QString& key) const;
+
+    /// A date-time text that must parse; absent when the key is.
+    std::optional<QDateTime> optDateTime(const QString& key) const;
+    QDateTime requiredDateTime(const QString& key) const;
+
+    /// Lenient reads: a value of another type counts as absent.
+    std::optional<QString> stringIfText(const QString& key) const;
+
+    /// A list of records: absent gives an empty list, every entry must be an
+    /// object and is read by `parse` (whose failure fails the whole list).
+    template<typename T, typename Parse>
+    QList<T> listOf(const QString& key, Parse parse) const
+    {
+        QList<T> result;
+        const auto array = optArray(key);
+        if (!array)
+            return result;
+        result.reserve(array->size());
+        for (qsizetype i = 0; i < array->size(); ++i) {
+            const QJsonValue entry = array->at(i);
+            if (!entry.isObject())
+                failEntry(key, i, entry);
+            result.append(parse(entry));
+        }
+        return result;
+    }
+
+    [[noreturn]] void fail(const QString& key, const QString& expected) const;
+    [[noreturn]] void failMissing(const QString& key) const;
+    [[noreturn]] void failEntry(const QString& key, qsizetype index, const QJsonValue& entry) const;
+
+private:
+    QJsonObject _object;
+    QString _record;
+};
+
+} // namespace nestvale
