@@ -1,0 +1,143 @@
+#pragma once
+
+#include "config/app_config.h"
+#include "config/upload_biz_type.h"
+#include "models/oss_credential.h"
+#include "platform/http/query_parameters.h"
+#include "services/api_exception.h"
+#include "services/dynamic_base_url_interceptor.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace nestvale {
+
+class Logger;
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+enum class HttpMethod { Get, Post, Put, Patch, Delete };
+
+/// "GET", "POST", ...
+QByteArray methodName(HttpMethod method);
+
+/// One REST request as the client's pipeline sees it.
+struct ApiRequest
+{
+    HttpMethod method = HttpMethod::Get;
+    /// Begins with a single "/"; joined to the base as text.
+    QString path;
+    QueryParameters query;
+    /// The caller's own headers (an `Authorization` here yields to the session token).
+    HttpHeaders headers;
+    /// Empty: the session's base is chosen when the request is sent.
+    QString baseUrl;
+    /// With `hasBody`, sent as JSON with `Content-Type` "application/json"
+    /// (an absent value: that content type and an empty body). Without
+    /// `hasBody`: neither body nor content type.
+    std::optional<QJsonValue> data;
+    bool hasBody = false;
+};
+
+/// Per-request options of `get`.
+struct RequestOptions
+{
+    HttpHeaders headers;
+};
+
+/// A reply with a status of 200..299.
+struct ApiResponse
+{
+    int statusCode = 0;
+    HttpHeaders headers;
+    QByteArray rawBody;
+    /// A JSON reply decoded (objects, lists, scalars), any other reply as
+    /// its text; undefined when the reply has no body.
+    QJsonValue data = QJsonValue::Undefined;
+
+    /// False for an empty reply and a JSON `null`.
+    bool hasBody() const { return !data.isUndefined() && !data.isNull(); }
+    /// The first header of that name (case-insensitive); empty when none.
+    QByteArray header(const QByteArray& name) const;
+};
+
+/// The app's one REST client. Chooses the base address by the session,
+/// adds the fixed headers and the bearer token, refuses requests of an
+/// account being deleted, logs each exchange (masked, debug builds only)
+/// and turns every failed exchange into an ApiException.
+///
+/// It reads the session through AuthService's statics on every request and
+/// holds no session state itself. Requests run concurrently; a base
+/// override lives in its one request.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        std::chrono::milliseconds connectTimeout{10'000};
+        std::chrono::milliseconds receiveTimeout{10'000};
+        QByteArray userAgent = defaultUserAgent();
+        /// Where exchanges are logged; the app's logger when null.
+        Logger* log = nullptr;
+        /// Exchanges are formatted for the log only when set (debug builds).
+        bool logExchanges = defaultLogExchanges();
+        int maxRedirects = 5;
+    };
+
+    explicit ApiClient(AppConfig config, QObject* parent = nullptr);
+    ApiClient(AppConfig config, Settings settings, QObject* parent = nullptr);
+    ~ApiClient() override;
+
+    QCoro::Task<ApiResponse> get(QString path, QueryParameters query = {}, RequestOptions options = {},
+                                 std::optional<QString> overrideBaseUrl = std::nullopt);
+    /// With `hasBody` false the request has neither body nor content type.
+    QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonValue> data = std::nullopt,
+                                  bool hasBody = true);
+    QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> data = std::nullopt,
+                                 QueryParameters query = {});
+    QCoro::Task<ApiResponse> patch(QString path, QJsonValue data);
+    /// DELETE without body (`delete` is a C++ keyword).
+    QCoro::Task<ApiResponse> delete_(QString path);
+
+    /// Temporary object-store credentials for one upload kind.
+    QCoro::Task<OssCredential> getOssCredential(UploadBizType kind);
+
+    /// Runs one request through the pipeline; the operations above are
+    /// short forms of it. Throws ApiException for every failed exchange.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+
+    /// `Accept`, `Accept-Language` and `User-Agent`, sent with every request.
+    HttpHeaders defaultHeaders() const;
+
+    static QByteArray defaultUserAgent();
+    static bool defaultLogExchanges();
+
+    /// Paths that never carry the session's bearer token.
+    static bool isTokenExempt(const QString& path);
+    /// Paths still open to an account whose deletion is pending.
+    static bool isOpenWhilePreDeleted(const QString& path);
+
+private:
+    struct Exchange;
+    QCoro::Task<ApiResponse> perform(ApiRequest request);
+    Logger& log() const;
+
+    AppConfig _config;
+    Settings _settings;
+    DynamicBaseUrlInterceptor _baseUrlInterceptor;
+    QNetworkAccessManager* _network;
+};
+
+} // namespace nestvale

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace nestvale::test {
+
+using HeaderPairs = QList<QPair<QByteArray, QByteArray>>;
+
+/// One request as the server received it.
+struct RecordedRequest
+{
+    QByteArray method;
+    /// The path, percent-decoded.
+    QString path;
+    /// The path exactly as sent.
+    QByteArray rawPath;
+    /// The query string exactly as sent, without "?".
+    QByteArray query;
+    /// In the order received, names as sent.
+    HeaderPairs headers;
+    QByteArray body;
+    /// ":name" segments of the route that answered.
+    QHash<QString, QString> params;
+
+    /// The first header of that name (case-insensitive); empty when none.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+    /// Decoded query items in order; a bare key has no value.
+    QList<QPair<QString, std::optional<QString>>> queryItems() const;
+    /// The first value under `key`; nullopt when absent or bare.
+    std::optional<QString> queryValue(const QString& key) const;
+    /// The body as JSON; undefined when it is not JSON.
+    QJsonValue json() const;
+};
+
+/// What the server does with one request.
+struct Reply
+{
+    enum class Mode {
+        Answer, ///< send status, headers and body
+        Never,  ///< keep the connection open and say nothing
+        Close,  ///< close the connection without a reply
+    };
+
+    Mode mode = Mode::Answer;
+    int status = 200;
+    HeaderPairs headers;
+    QByteArray body;
+    /// Wait this long before answering (or closing).
+    std::chrono::milliseconds delay{0};
+
+    static Reply json(const QJsonValue& body, int status = 200);
+    static Reply text(QByteArray body, int status = 200, QByteArray contentType = "text/plain; charset=utf-8");
+    static Reply html(QByteArray body, int status);
+    /// No body at all (with an optional content type, e.g. JSON).
+    static Reply empty(int status = 200, QByteArray contentType = {});
+    /// A JSON content type with a body that does not parse.
+    static Reply malformedJson(int status = 200);
+    static Reply redirect(const QString& location, int status = 302);
+    static Reply never();
+    static Reply closeConnection();
+
+    /// The same reply after a pause.
+    Reply after(std::chrono::milliseconds pause) const;
+    Reply withHeader(QByteArray name, QByteArray value) const;
+};
+
+/// {"code": 0, "message": "success", "data": data}; no "data" key when
+/// `data` is undefined.
+Reply envelope(const QJsonValue& data = QJsonValue::Undefined);
+/// {"code": code, "message": message}; no "message" key when it is undefined.
+Reply businessError(const QJsonValue& code, const QJsonValue& message = QJsonValue::Undefined);
+/// A page object {records, pageNum, pageSize, totalCount, totalPages}.
+QJsonObject pageOf(const QJsonArray& records, int pageNum = 1, int pageSize = 20,
+                   std::optional<int> totalCount = std::nullopt, std::optional<int> totalPages = std::nullopt);
+
+using Handler = std::function<Reply(const RecordedRequest&)>;
+
+/// An HTTP/1.1 server on 127.0.0.1 (a port the system picks) that answers
+/// per registered route and records every request.
+///
+/// Routes: method ("GET", or "*" for any) and a path pattern whose
+/// segments are literal, ":name" (one segment, handed over in `params`) or
+/// a final "*" (any rest). The route registered last wins. A request that
+/// no route takes gets a 404 JSON reply.
+class RestServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RestServer(QObject* parent = nullptr);
+    ~RestServer() override;
+
+    /// "http://127.0.0.1:<port>".
+    QString baseUrl() const;
+    quint16 port() const;
+
+    void on(const QByteArray& method, const QString& pattern, Handler handler);
+    void on(const QByteArray& method, const QString& pattern, Reply reply);
+
+    /// Every request so far, in arrival order.
+    QList<RecordedRequest> requests() const { return _requests; }
+    /// The requests with this method and (decoded) path.
+    QList<RecordedRequest> requestsTo(const QByteArray& method, const QString& path) const;
+    /// The latest request; fails the test when there is none.
+    RecordedRequest last() const;
+    int requestCount() const { return static_cast<int>(_requests.size()); }
+    void clearRequests() { _requests.clear(); }
+    /// Runs the event loop until `count` requests arrived; false on time-out.
+    bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+private:
+    struct Route;
+    struct Connection;
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void process(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const Reply& reply);
+    Reply dispatch(RecordedRequest& request) const;
+
+    QTcpServer* _server;
+    QList<std::shared_ptr<Route>> _routes;
+    QList<RecordedRequest> _requests;
+    QHash<QTcpSocket*, std::shared_ptr<Connection>> _connections;
+};
+
+} // namespace nestvale::test
