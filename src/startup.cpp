@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "config/environment.h"
 #include "platform/preferences/preference_store.h"
+#include "services/api_client.h"
 #include "utils/logger.h"
 
 #include <mpv/client.h>
@@ -65,7 +66,9 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
     //   7.2 AppConfig of the build's environment
     registry.putPermanent(std::make_unique<AppConfig>(
         AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
-    //   7.3 ApiClient               7.4 FileRepository      7.5 AuthRepository
+    //   7.3 ApiClient (reads the session through AuthService's statics)
+    registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
+    //   7.4 FileRepository      7.5 AuthRepository
     //   7.6 TenantRepository        7.7 ContentRepository   7.8 CustomContentCategoryRepository
     //   7.9 AppointmentRepository (lazy, re-creatable)
     //   7.10 AuthService (built asynchronously: restores the previous session)
