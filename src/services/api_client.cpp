@@ -133,7 +133,6 @@ ApiClient::ApiClient(AppConfig config, QObject* parent)
 
 ApiClient::ApiClient(AppConfig config, Settings settings, QObject* parent)
     : QObject(parent)
-    , _config(config)
     , _settings(std::move(settings))
     , _baseUrlInterceptor(std::move(config))
     , _network(new QNetworkAccessManager(this))

@@ -130,11 +130,9 @@ public:
     static bool isOpenWhilePreDeleted(const QString& path);
 
 private:
-    struct Exchange;
     QCoro::Task<ApiResponse> perform(ApiRequest request);
     Logger& log() const;
 
-    AppConfig _config;
     Settings _settings;
     DynamicBaseUrlInterceptor _baseUrlInterceptor;
     QNetworkAccessManager* _network;
