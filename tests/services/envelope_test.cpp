@@ -189,8 +189,9 @@ TEST_F(EnvelopeTest, ListShapes)
         SCOPED_TRACE(c.name);
         std::optional<QList<Item>> value;
         EXPECT_EQ(run<QList<Item>>(c.reply, *c.call, &value), c.expected);
-        if (value)
+        if (value) {
             EXPECT_EQ(names(*value), c.names);
+        }
     }
 }
 
@@ -215,7 +216,7 @@ TEST_F(EnvelopeTest, RecordShapes)
         const Call* call;
         Reply reply;
         Outcome expected;
-        std::optional<QString> name_;
+        std::optional<QString> itemName;
     };
     const Case cases[] = {
         {"record", &plain, envelope(item(3)), Outcome::ok(), "n3"},
@@ -238,9 +239,10 @@ TEST_F(EnvelopeTest, RecordShapes)
         std::optional<std::optional<Item>> value;
         EXPECT_EQ(run<std::optional<Item>>(c.reply, *c.call, &value), c.expected);
         if (value) {
-            ASSERT_EQ(value->has_value(), c.name_.has_value());
-            if (c.name_)
-                EXPECT_EQ((*value)->name, *c.name_);
+            ASSERT_EQ(value->has_value(), c.itemName.has_value());
+            if (c.itemName) {
+                EXPECT_EQ((*value)->name, *c.itemName);
+            }
         }
     }
 }
