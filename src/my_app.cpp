@@ -1,8 +1,11 @@
 #include "my_app.h"
 
+#include "config/app_translations.h"
+#include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "routes.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -15,7 +18,7 @@ namespace {
 const QUrl kRootView(QStringLiteral("qrc:/Nestvale/platform/qml/AppWindow.qml"));
 }
 
-MyApp::MyApp(QString initialRoute, std::optional<QLocale> locale)
+MyApp::MyApp(QString initialRoute, std::optional<AppLocale> locale)
     : _initialRoute(std::move(initialRoute))
     , _locale(std::move(locale))
 {
@@ -43,6 +46,14 @@ void MyApp::build()
     prepareStyle();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
+
+    // The tables, once per run; the start locale and the fallback. Pages look
+    // their texts up through qsTr, so a locale change retranslates the engine.
+    Translations& translations = Translations::instance();
+    translations.install(AppTranslations::keys(), _locale.value_or(AppTranslations::defaultLocale()),
+                         AppTranslations::fallbackLocale());
+    translations.attach(*QCoreApplication::instance());
+    QObject::connect(&translations, &Translations::retranslateRequested, _engine.get(), &QQmlEngine::retranslate);
 
     Router& router = Router::instance();
     router.setRoutes(AppRoutes::routes());

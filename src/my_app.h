@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLocale>
+#include "platform/i18n/app_locale.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,7 +17,8 @@ namespace nestvale {
 class MyApp
 {
 public:
-    MyApp(QString initialRoute, std::optional<QLocale> locale);
+    /// `locale`: the saved locale; none starts in zh_HK.
+    MyApp(QString initialRoute, std::optional<AppLocale> locale);
     ~MyApp();
 
     /// Builds the window and opens the initial route. Throws when the root
@@ -33,7 +35,7 @@ public:
 
 private:
     QString _initialRoute;
-    std::optional<QLocale> _locale;
+    std::optional<AppLocale> _locale;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     QQuickWindow* _window = nullptr;
 };

@@ -2,8 +2,10 @@
 
 #include "config/app_config.h"
 #include "config/environment.h"
+#include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "services/api_client.h"
+#include "services/language_service.h"
 #include "utils/logger.h"
 
 #include <mpv/client.h>
@@ -73,10 +75,14 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
     //   7.9 AppointmentRepository (lazy, re-creatable)
     //   7.10 AuthService (built asynchronously: restores the previous session)
     //   7.11 UserRepository 7.12 BlockController 7.13 IMService 7.14 AuthGuardService
-    //   7.15 DashboardController 7.16 LanguageService
+    //   7.15 DashboardController
+    //   7.16 LanguageService
+    registry.putPermanent(std::make_unique<LanguageService>(*registry.find<PreferenceStore>(),
+                                                            Translations::instance()));
 
     // 8. The saved locale.
     StartupResult result;
+    result.savedLocale = registry.find<LanguageService>()->getLocale();
     co_return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/i18n/app_locale.h"
 #include "platform/registry/service_registry.h"
 
 #include <QCoroTask>
-#include <QLocale>
 
 #include <optional>
 
@@ -13,7 +13,7 @@ namespace nestvale {
 struct StartupResult
 {
     /// The saved locale, when one was saved.
-    std::optional<QLocale> savedLocale;
+    std::optional<AppLocale> savedLocale;
 };
 
 /// Start-up after the toolkit exists: prepares the platform services and
