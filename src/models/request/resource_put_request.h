@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale {
+
+/// The reference to an uploaded file that request bodies carry. An upload
+/// result converts directly: `ResourcePutRequest::fromJson(result.toJson())`.
+struct ResourcePutRequest
+{
+    QString name;
+    QString originalName;
+    QString path;
+    qint64 size = 0;
+    /// "IMAGE", "VIDEO" or "FILE".
+    QString resourceType;
+    std::optional<bool> isCoverImage;
+    std::optional<QString> uuid;
+
+    /// Missing keys take their defaults (optional ones stay absent); a
+    /// present value of the wrong type throws ParseError. Other keys (an
+    /// upload result's `url`) are ignored.
+    static ResourcePutRequest fromJson(const QJsonValue& json);
+    /// The five fields always; `isCoverImage` and `uuid` only when present.
+    QJsonObject toJson() const;
+
+    bool operator==(const ResourcePutRequest&) const = default;
+};
+
+} // namespace nestvale

@@ -1,0 +1,265 @@
+#include "file_repository.h"
+
+#include "config/app_config.h"
+#include "models/oss_credential.h"
+#include "models/support/json_reader.h"
+#include "models/support/parse_error.h"
+#include "platform/sigv4/sigv4_signer.h"
+#include "services/api_client.h"
+#include "services/api_exception.h"
+#include "utils/logger.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUuid>
+
+namespace nestvale {
+
+const QString FileRepository::kUploadFailed = QStringLiteral("文件上传失败，请检查网络连接并稍后重试。");
+const QString FileRepository::kImResourceFailed = QStringLiteral("获取IM资源URL失败");
+
+namespace {
+
+const QString kOctetStream = QStringLiteral("application/octet-stream");
+
+/// Owns one reply for the attempt that awaits it; released with deleteLater
+/// because the reply may still be inside its own signal.
+class ReplyHandle
+{
+public:
+    explicit ReplyHandle(QNetworkReply* reply)
+        : _reply(reply)
+    {
+    }
+    ~ReplyHandle()
+    {
+        if (_reply)
+            _reply->deleteLater();
+    }
+    ReplyHandle(const ReplyHandle&) = delete;
+    ReplyHandle& operator=(const ReplyHandle&) = delete;
+    QNetworkReply* get() const { return _reply.data(); }
+
+private:
+    QPointer<QNetworkReply> _reply;
+};
+
+std::shared_ptr<QNetworkAccessManager> makeUploadClient()
+{
+    // Released with deleteLater: the last owner may be an upload finishing
+    // inside one of the manager's own signals.
+    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager,
+                                                  [](QNetworkAccessManager* m) { m->deleteLater(); });
+}
+
+bool isHostName(const QString& host)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?(?:\.[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?)*(?::[0-9]{1,5})?$)"));
+    return pattern.match(host).hasMatch();
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw FileReadError(path, QStringLiteral("No such file or directory"));
+    if (!info.isFile())
+        throw FileReadError(path, QStringLiteral("Not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileReadError(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileReadError(path, file.errorString());
+    return bytes;
+}
+
+/// One PUT. Answers nullopt on success, else what went wrong (for the log).
+QCoro::Task<std::optional<QString>> putOnce(QNetworkAccessManager& client, QNetworkRequest request,
+                                            QByteArray body)
+{
+    ReplyHandle reply(client.put(request, body));
+    co_await reply.get();
+    QNetworkReply* r = reply.get();
+    if (!r)
+        co_return QStringLiteral("the reply was taken down");
+    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (r->error() != QNetworkReply::NoError)
+        co_return QStringLiteral("transport error %1 (%2)").arg(int(r->error())).arg(r->errorString());
+    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+        co_return QStringLiteral("HTTP status %1").arg(status.isValid() ? status.toString() : QStringLiteral("none"));
+    co_return std::nullopt;
+}
+
+} // namespace
+
+FileReadError::FileReadError(const QString& path, const QString& reason)
+    : std::runtime_error(QStringLiteral("Cannot read file '%1': %2").arg(path, reason).toStdString())
+    , _path(path)
+    , _reason(reason)
+{
+}
+
+FileRepository::FileRepository(ApiClient& api, const AppConfig& config, QObject* parent)
+    : FileRepository(api, config, Settings{}, {}, parent)
+{
+}
+
+FileRepository::FileRepository(ApiClient& api, const AppConfig& config, Settings settings,
+                               std::shared_ptr<QNetworkAccessManager> uploadClient, QObject* parent)
+    : QObject(parent)
+    , _api(api)
+    , _imApiBaseUrl(config.imApiBaseUrl())
+    , _settings(std::move(settings))
+    , _uploadClient(uploadClient ? std::move(uploadClient) : makeUploadClient())
+{
+}
+
+FileRepository::~FileRepository() = default;
+
+QString FileRepository::extensionOf(const QString& filePath)
+{
+    const QString name = QFileInfo(filePath).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.mid(dot) : QString();
+}
+
+QString FileRepository::objectKey(const QString& credentialPath, const QString& fileName)
+{
+    const QString prefix = credentialPath.startsWith(u'/') ? credentialPath.mid(1) : credentialPath;
+    return prefix + u'/' + fileName;
+}
+
+QString FileRepository::mimeTypeOf(const QString& filePath)
+{
+    // By the name alone, like the server will; a name without an extension
+    // has no type even when a glob such as "README" would match it.
+    if (extensionOf(filePath).isEmpty())
+        return kOctetStream;
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(QFileInfo(filePath).fileName(), QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : kOctetStream;
+}
+
+QString FileRepository::resourceTypeOf(const QString& mimeType)
+{
+    if (mimeType.startsWith(QLatin1String("image/")))
+        return QStringLiteral("IMAGE");
+    if (mimeType.startsWith(QLatin1String("video/")))
+        return QStringLiteral("VIDEO");
+    return QStringLiteral("FILE");
+}
+
+bool FileRepository::isResourceId(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return pattern.match(text).hasMatch();
+}
+
+QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString filePath,
+                                                     std::optional<QString> resourceType)
+{
+    // Everything the upload needs from the repository, taken before the first
+    // suspension: the repository may be disposed while the upload runs.
+    ApiClient* const api = &_api;
+    const std::shared_ptr<QNetworkAccessManager> client = _uploadClient;
+    const Settings settings = _settings;
+    Logger& log = settings.log ? *settings.log : logger();
+
+    const OssCredential credential = co_await api->getOssCredential(kind);
+
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString fileName = uuid + extensionOf(filePath);
+    const QString key = objectKey(credential.path, fileName);
+    const QByteArray bytes = readWholeFile(filePath);
+    // The length of the bytes actually read, so that the signed length, the
+    // sent body and the result always agree.
+    const qint64 size = bytes.size();
+    const QByteArray payloadHash = SigV4Signer::sha256Hex(bytes);
+    const QString host = credential.bucket + u'.' + credential.endpoint;
+    if (credential.bucket.isEmpty() || credential.endpoint.isEmpty() || !isHostName(host))
+        throw ParseError(QStringLiteral("OssCredential: bucket and endpoint do not form a host name"));
+    const QString mimeType = mimeTypeOf(filePath);
+
+    SigV4Request unsigned_;
+    unsigned_.method = "PUT";
+    unsigned_.path = u'/' + key;
+    unsigned_.payloadHash = payloadHash;
+    unsigned_.headers = {
+        {"Host", host.toUtf8()},
+        {"x-amz-content-sha256", payloadHash},
+        {"Content-Length", QByteArray::number(size)},
+        {"Content-Type", mimeType.toUtf8()},
+    };
+    const QDateTime now = settings.clock ? settings.clock() : QDateTime::currentDateTimeUtc();
+    const SigV4Signature signature =
+        SigV4Signer(credential.region, QStringLiteral("s3"))
+            .sign(unsigned_, {credential.accessKeyId, credential.accessKeySecret, credential.securityToken}, now);
+
+    // The key goes on the wire exactly as it was signed: encoded once.
+    QNetworkRequest request(
+        QUrl::fromEncoded("https://" + host.toUtf8() + SigV4Signer::canonicalUri(unsigned_.path), QUrl::StrictMode));
+    for (const auto& [name, value] : signature.headers)
+        request.setRawHeader(name, value);
+    // A redirect would carry the signed credentials elsewhere; it counts as a
+    // failed attempt instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(static_cast<int>(settings.stallTimeout.count()));
+
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<QString> failure = co_await putOnce(*client, request, bytes);
+        if (!failure)
+            break;
+        log.warning(QStringLiteral("Upload attempt %1 of %2 failed: %3").arg(attempt).arg(kMaxAttempts).arg(*failure));
+        if (attempt >= kMaxAttempts)
+            throw ApiException(kUploadFailed);
+        co_await QCoro::sleepFor(settings.retryDelay);
+    }
+
+    UploadResult result;
+    result.url = QStringLiteral("https://") + host + u'/' + key;
+    result.path = u'/' + key;
+    result.name = fileName;
+    result.originalName = QFileInfo(filePath).fileName();
+    result.size = size;
+    result.resourceType = resourceType ? *resourceType : resourceTypeOf(mimeType);
+    result.uuid = uuid;
+    co_return result;
+}
+
+QCoro::Task<QString> FileRepository::getImResourceUrl(QString resourceId)
+{
+    // The id becomes part of a path that carries the bearer token: only a
+    // UUID may go there.
+    if (!isResourceId(resourceId))
+        throw ApiException(kImResourceFailed);
+    ApiClient* const api = &_api;
+    const QString base = _imApiBaseUrl;
+
+    const ApiResponse reply = co_await api->get(QStringLiteral("/resources/") + resourceId, {}, {}, base);
+    QString message = kImResourceFailed;
+    if (reply.data.isObject()) {
+        const QJsonObject body = reply.data.toObject();
+        const QJsonValue data = body.value(QStringLiteral("data"));
+        if (json::textForm(body.value(QStringLiteral("code"))) == QLatin1String("0") && data.isString())
+            co_return data.toString();
+        const QJsonValue serverMessage = body.value(QStringLiteral("message"));
+        if (!serverMessage.isUndefined() && !serverMessage.isNull())
+            message = json::textForm(serverMessage);
+    }
+    throw ApiException(message);
+}
+
+} // namespace nestvale
