@@ -5,6 +5,7 @@
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "services/api_client.h"
+#include "services/database_service.h"
 #include "services/language_service.h"
 #include "utils/logger.h"
 
@@ -65,6 +66,7 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
     // 6. and 7. The app-wide services, in this order (each needs the ones
     // above it):
     //   7.1 AppDatabase (opened on first use, on its own thread)
+    registry.putPermanent(std::make_unique<AppDatabase>());
     //   7.2 AppConfig of the build's environment
     registry.putPermanent(std::make_unique<AppConfig>(
         AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));

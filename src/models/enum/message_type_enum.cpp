@@ -1,0 +1,27 @@
+#include "message_type_enum.h"
+
+namespace nestvale {
+
+QString messageTypeName(MessageTypeEnum type)
+{
+    switch (type) {
+    case MessageTypeEnum::text: return QStringLiteral("text");
+    case MessageTypeEnum::image: return QStringLiteral("image");
+    case MessageTypeEnum::audio: return QStringLiteral("audio");
+    case MessageTypeEnum::video: return QStringLiteral("video");
+    case MessageTypeEnum::system: return QStringLiteral("system");
+    case MessageTypeEnum::notification: return QStringLiteral("notification");
+    }
+    return {};
+}
+
+std::optional<MessageTypeEnum> messageTypeFromName(const QString& name)
+{
+    for (MessageTypeEnum t : kMessageTypes) {
+        if (messageTypeName(t) == name)
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace nestvale

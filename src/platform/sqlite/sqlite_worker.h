@@ -1,0 +1,100 @@
+#pragma once
+
+#include "sqlite_connection.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace nestvale {
+
+/// One SQLite connection on its own thread.
+///
+/// Jobs run one at a time in the order they were handed in. The thread and
+/// the connection start with the first job: the file path is asked for, the
+/// file opened and `prepare` (schema creation, upgrades) run before any job.
+/// When that fails, the failure is kept and every job of the run fails with
+/// it. Each job's result comes back as a QFuture; awaited from the UI thread
+/// (QCoroFuture) the awaiting coroutine resumes there.
+///
+/// After a job that changed rows, tablesChanged() is emitted with the tables
+/// it touched; receivers on the UI thread get it queued, in job order.
+class SqliteWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    using PathProvider = std::function<QString()>;
+    using Prepare = std::function<void(SqliteConnection&)>;
+
+    /// Does no I/O; `path` is called at the first job, on the calling thread.
+    SqliteWorker(PathProvider path, Prepare prepare, QObject* parent = nullptr);
+    /// Runs the jobs still queued, then closes the connection.
+    ~SqliteWorker() override;
+
+    /// Queues a job; its return value (or exception) completes the future.
+    template<typename F>
+    auto run(F job) -> QFuture<std::invoke_result_t<F, SqliteConnection&>>
+    {
+        using R = std::invoke_result_t<F, SqliteConnection&>;
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        enqueue([promise, job = std::move(job)](SqliteConnection* db, const std::exception_ptr& failure) mutable {
+            if (failure) {
+                promise->setException(failure);
+            } else {
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        job(*db);
+                    } else {
+                        promise->addResult(job(*db));
+                    }
+                } catch (...) {
+                    promise->setException(std::current_exception());
+                }
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    /// The count of committed changing jobs so far. Read inside a job it
+    /// tells which writes that job's reads already see.
+    quint64 changeSequence() const { return _sequence.load(); }
+
+signals:
+    /// Rows of `tables` changed; `sequence` is changeSequence() after the job.
+    void tablesChanged(const QStringList& tables, quint64 sequence);
+
+private:
+    using Job = std::function<void(SqliteConnection*, const std::exception_ptr&)>;
+
+    void enqueue(Job job);
+    void threadMain(QString path);
+
+    PathProvider _pathProvider;
+    Prepare _prepare;
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _queue;
+    bool _stopping = false;
+    bool _started = false;
+    std::exception_ptr _startFailure; // the path could not be had
+    std::thread _thread;
+    std::atomic<quint64> _sequence{0};
+};
+
+} // namespace nestvale

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/chat/chat_message.h"
+#include "models/chat/conversation.h"
+#include "models/notification.h"
+#include "platform/secrets/secret_store.h"
+#include "platform/sqlite/live_query.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace nestvale {
+
+class SqliteWorker;
+class TokenCipher;
+
+/// An incoming chat row whose uuid is already stored for another owner,
+/// partner or sender; the stored row is kept and the new one not written.
+class ChatMessageConflictError : public std::runtime_error
+{
+public:
+    explicit ChatMessageConflictError(const QString& message);
+};
+
+/// The local database: accounts (tokens encrypted at rest), the key-value
+/// table, and the chat messages, conversations and notifications of each
+/// local account.
+///
+/// One SQLite connection on its own thread. The file is opened, and created
+/// or upgraded, at the first operation; every statement runs in the order
+/// the operations were called. Call from the UI thread; each operation's
+/// result is awaited there. When opening fails, that error fails every
+/// operation of the run.
+///
+/// Chat, conversation and notification operations are scoped to one local
+/// account by (ownerId, ownerType) = the account's (accountId, type).
+class AppDatabase
+{
+public:
+    static constexpr int schemaVersion = 9;
+    static constexpr const char* fileName = "nestvale_db.sqlite";
+    /// Secret-store entry of the token key.
+    static constexpr const char* secretService = "nestvale";
+    static constexpr const char* tokenKeyName = "account-token-key";
+
+    struct Options
+    {
+        /// The database file; empty: defaultFilePath().
+        QString filePath;
+        /// Where the token key is kept; null: the operating system's store.
+        std::shared_ptr<SecretStore> secretStore;
+        QString keyName = QString::fromLatin1(tokenKeyName);
+    };
+
+    /// Does no I/O.
+    AppDatabase();
+    explicit AppDatabase(Options options);
+    ~AppDatabase();
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    /// "nestvale_db.sqlite" in the application's data directory; throws when
+    /// the platform names no such directory.
+    static QString defaultFilePath();
+
+    // --- key-value --------------------------------------------------------------
+
+    /// The value under `key`; none when there is no row (or its value is NULL).
+    QCoro::Task<std::optional<QString>> getKv(QString key);
+    /// Stores the value (none stores NULL), replacing an earlier one.
+    QCoro::Task<> setKv(QString key, std::optional<QString> value);
+    /// Deletes every key-value row.
+    QCoro::Task<> deleteAllKv();
+
+    // --- accounts ---------------------------------------------------------------
+
+    /// Every account in stored order, tokens decrypted; a token that does not
+    /// decrypt for its row reads as none.
+    QCoro::Task<QList<Account>> getAllAccounts();
+    /// Inserts the account, or updates the row with its (accountId, type). A
+    /// none token (or subtype, position) keeps the stored value.
+    QCoro::Task<> upsertAccount(Account account);
+    /// In one transaction, deletes every account and inserts these in order.
+    /// A present none token is stored as NULL.
+    QCoro::Task<> replaceAllAccounts(QList<AccountsCompanion> accounts);
+    /// Deletes every account.
+    QCoro::Task<> deleteAllAccounts();
+
+    // --- chat messages ----------------------------------------------------------
+
+    /// Stores the message under its uuid, overwriting an earlier row of the
+    /// same owner, partner and sender. A stored row of anyone else is kept
+    /// and the call fails with ChatMessageConflictError.
+    QCoro::Task<> addMessage(ChatMessage message);
+    /// The owner's messages with that partner, oldest first.
+    QCoro::Task<QList<ChatMessage>> getMessagesForConversation(QString chatTargetId, QString ownerId,
+                                                              QString ownerType);
+
+    // --- conversations ----------------------------------------------------------
+
+    /// Inserts the conversation or overwrites the owner's row for its partner.
+    QCoro::Task<> addOrUpdateConversation(Conversation conversation);
+    QCoro::Task<std::optional<Conversation>> getConversation(QString chatTargetId, QString ownerId,
+                                                             QString ownerType);
+    /// Sets the unread count of that conversation to 0.
+    QCoro::Task<> clearUnreadCount(QString chatTargetId, QString ownerId, QString ownerType);
+
+    /// The owner's conversations, latest message first. Owned by `parent`.
+    LiveQuery<QList<Conversation>>* watchConversations(QString ownerId, QString ownerType, QObject* parent);
+    /// The sum of the owner's unread counts; 0 without conversations.
+    LiveQuery<qint64>* watchTotalUnreadCount(QString ownerId, QString ownerType, QObject* parent);
+
+    // --- notifications ----------------------------------------------------------
+
+    /// Stores the notification under its id, overwriting an earlier row of
+    /// the same owner; a row of another owner is kept and the call fails
+    /// with ChatMessageConflictError.
+    QCoro::Task<> addNotification(Notification notification);
+    /// Marks the notification with that id read, whoever owns it.
+    QCoro::Task<> markAsRead(QString id);
+    /// Marks every notification of the owner read.
+    QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType);
+
+    /// The owner's notifications, newest first. Owned by `parent`.
+    LiveQuery<QList<Notification>>* watchNotifications(QString ownerId, QString ownerType, QObject* parent);
+    /// The number of the owner's unread notifications.
+    LiveQuery<qint64>* watchUnreadNotificationCount(QString ownerId, QString ownerType, QObject* parent);
+
+private:
+    using CipherPtr = std::shared_ptr<const TokenCipher>;
+    /// Starts loading the token key at the first call; account jobs wait for
+    /// it on the worker thread, so they keep their place in the queue.
+    QFuture<CipherPtr> tokenCipher();
+
+    std::unique_ptr<SqliteWorker> _worker;
+    std::shared_ptr<SecretStore> _secretStore;
+    QString _keyName;
+    std::shared_ptr<QPromise<CipherPtr>> _cipherPromise;
+    QFuture<CipherPtr> _cipher;
+};
+
+} // namespace nestvale

@@ -1,0 +1,301 @@
+// The key-value, chat, conversation and notification operations on a real
+// file, including rows that a peer or another program could have shaped.
+#include "database_fixture.h"
+
+#include "platform/sqlite/sqlite_error.h"
+#include "services/database/app_schema.h"
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+ChatMessage message(QString uuid, QString owner = "7", QString target = "9", QString sender = "9")
+{
+    ChatMessage m;
+    m.uuid = uuid;
+    m.content = "hello";
+    m.type = MessageTypeEnum::text;
+    m.sender = sender;
+    m.receiver = "7";
+    m.isMe = false;
+    m.chatTargetId = target;
+    m.isRead = false;
+    m.sendTime = 1700000000123;
+    m.ownerId = owner;
+    m.ownerType = "personal";
+    return m;
+}
+
+Conversation conversation(QString target, QString owner = "7", int unread = 0)
+{
+    Conversation c;
+    c.chatTargetId = target;
+    c.username = "bob";
+    c.nickname = "Bob";
+    c.avatarUri = "https://b/1.png";
+    c.isGroup = false;
+    c.lastMessage = "hello";
+    c.lastMessageTime = 1700000000123;
+    c.unreadCount = unread;
+    c.lastMessageUuid = "m1";
+    c.ownerId = owner;
+    c.ownerType = "personal";
+    return c;
+}
+
+Notification notification(QString id, qint64 ms, QString owner = "7")
+{
+    return Notification{id, "系统通知", "text of " + id, QDateTime::fromMSecsSinceEpoch(ms), false, owner,
+                        "personal"};
+}
+
+class StoreTest : public DatabaseTest
+{
+protected:
+    std::unique_ptr<AppDatabase> db = open();
+};
+
+TEST_F(StoreTest, KeyValueRows)
+{
+    EXPECT_EQ(awaitTask(db->getKv("current_account_id")), std::nullopt);
+    awaitTask(db->setKv("current_account_id", QString("7")));
+    awaitTask(db->setKv("custom_navigation_config_7", QString(R"([{"id":"a"}])")));
+    EXPECT_EQ(awaitTask(db->getKv("current_account_id")), QString("7"));
+    awaitTask(db->setKv("current_account_id", QString("8")));
+    EXPECT_EQ(awaitTask(db->getKv("current_account_id")), QString("8"));
+
+    // none stores NULL: the row stays, its value reads as none.
+    awaitTask(db->setKv("current_account_id", std::nullopt));
+    EXPECT_EQ(awaitTask(db->getKv("current_account_id")), std::nullopt);
+    EXPECT_EQ(column(*raw(), R"(SELECT "value" FROM "k_v_store" WHERE "key" = 'current_account_id')"),
+              QStringList{"<null>"});
+
+    // Keys and values are bound, never SQL.
+    const QString hostile = R"(x'); DROP TABLE "accounts"; --)";
+    awaitTask(db->setKv(hostile, hostile));
+    EXPECT_EQ(awaitTask(db->getKv(hostile)), hostile);
+
+    awaitTask(db->deleteAllKv());
+    EXPECT_EQ(awaitTask(db->getKv("custom_navigation_config_7")), std::nullopt);
+    EXPECT_TRUE(raw()->tableExists("accounts"));
+}
+
+TEST_F(StoreTest, MessageRoundTripsEveryColumn)
+{
+    ChatMessage m = message("m1");
+    m.type = MessageTypeEnum::image;
+    m.isMe = true;
+    m.isRead = true;
+    m.thumbnailUrl = "https://t/1.jpg";
+    m.fullImageUrl = "/home/me/pictures/1.jpg";
+    m.senderProfile = SenderProfile{"Bob", std::nullopt};
+    m.agentNickname = "agent";
+    awaitTask(db->addMessage(m));
+
+    EXPECT_EQ(column(*raw(), R"(SELECT "type" FROM "chat_messages")"), QStringList{"image"});
+    const QList<ChatMessage> got = awaitTask(db->getMessagesForConversation("9", "7", "personal"));
+    ASSERT_EQ(got.size(), 1);
+    const ChatMessage& r = got[0];
+    EXPECT_EQ(r.uuid, "m1");
+    EXPECT_EQ(r.content, "hello");
+    EXPECT_EQ(r.type, MessageTypeEnum::image);
+    EXPECT_EQ(r.sender, "9");
+    EXPECT_EQ(r.receiver, "7");
+    EXPECT_TRUE(r.isMe);
+    EXPECT_EQ(r.chatTargetId, "9");
+    EXPECT_TRUE(r.isRead);
+    EXPECT_EQ(r.sendTime, 1700000000123);
+    EXPECT_EQ(r.ownerId, "7");
+    EXPECT_EQ(r.ownerType, "personal");
+    EXPECT_EQ(r.thumbnailUrl, QString("https://t/1.jpg"));
+    EXPECT_EQ(r.fullImageUrl, QString("/home/me/pictures/1.jpg"));
+    EXPECT_FALSE(r.senderProfile.has_value()) << "not stored";
+    EXPECT_FALSE(r.agentNickname.has_value()) << "not stored";
+}
+
+TEST_F(StoreTest, SameUuidOverwritesOnlyTheSameConversation)
+{
+    struct Case
+    {
+        const char* what;
+        ChatMessage second;
+        bool overwrites;
+    };
+    ChatMessage update = message("m1");
+    update.content = "edited";
+    update.isRead = true;
+    const std::vector<Case> cases{
+        {"the same owner, partner and sender", update, true},
+        {"another local account", message("m1", "8"), false},
+        {"the same owner under another type", [] {
+             ChatMessage m = message("m1");
+             m.ownerType = "business";
+             return m;
+         }(), false},
+        {"another partner", message("m1", "7", "10", "10"), false},
+        {"another sender in the same conversation", message("m1", "7", "9", "7"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        awaitTask(db->addMessage(message("m1")));
+        if (c.overwrites) {
+            awaitTask(db->addMessage(c.second));
+        } else {
+            EXPECT_THROW(awaitTask(db->addMessage(c.second)), ChatMessageConflictError);
+        }
+        const QList<ChatMessage> kept = awaitTask(db->getMessagesForConversation("9", "7", "personal"));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].content, c.overwrites ? "edited" : "hello");
+        EXPECT_EQ(kept[0].isRead, c.overwrites);
+        EXPECT_EQ(column(*raw(), R"(SELECT COUNT(*) FROM "chat_messages")"), QStringList{"1"});
+        raw()->exec(R"(DELETE FROM "chat_messages")");
+    }
+}
+
+TEST_F(StoreTest, MessagesOfAConversationAreTheOwnersOnly)
+{
+    awaitTask(db->addMessage(message("m1")));
+    ChatMessage later = message("m2");
+    later.sendTime += 1000;
+    awaitTask(db->addMessage(later));
+    awaitTask(db->addMessage(message("m3", "8")));          // another account, same partner
+    awaitTask(db->addMessage(message("m4", "7", "10", "10"))); // another partner
+    raw()->exec(R"(INSERT INTO "chat_messages" ("uuid", "content", "type", "sender", "receiver", "is_me",
+                   "chat_target_id", "is_read", "send_time") VALUES ('legacy', 'old', 'text', '9', '7', 0, '9', 0, 1);)");
+
+    QStringList uuids;
+    for (const ChatMessage& m : awaitTask(db->getMessagesForConversation("9", "7", "personal")))
+        uuids << m.uuid;
+    EXPECT_EQ(uuids, QStringList({"m1", "m2"})) << "oldest first";
+
+    const QList<ChatMessage> legacy = awaitTask(db->getMessagesForConversation("9", "", "USER"));
+    ASSERT_EQ(legacy.size(), 1);
+    EXPECT_EQ(legacy[0].uuid, "legacy");
+}
+
+TEST_F(StoreTest, StoredRowsThatDoNotFitTheRecord)
+{
+    // Written by another program: a kind in upper case, a boolean of 2.
+    {
+        auto conn = raw();
+        awaitTask(db->getKv("open")); // the schema exists
+        conn->exec("PRAGMA ignore_check_constraints = ON");
+        conn->exec(R"(INSERT INTO "chat_messages" VALUES ('a', '[图片]', 'IMAGE', '9', '7', 2, '9', 0, 1, '7',
+                      'personal', NULL, NULL);)");
+    }
+    QList<ChatMessage> got = awaitTask(db->getMessagesForConversation("9", "7", "personal"));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].type, MessageTypeEnum::image);
+    EXPECT_TRUE(got[0].isMe) << "any value but 0 is true";
+
+    // A kind this program does not know fails the whole listing.
+    raw()->exec(R"(INSERT INTO "chat_messages" VALUES ('b', '?', 'sticker', '9', '7', 0, '9', 0, 2, '7',
+                   'personal', NULL, NULL);)");
+    try {
+        awaitTask(db->getMessagesForConversation("9", "7", "personal"));
+        ADD_FAILURE() << "an unknown kind should fail the read";
+    } catch (const RowReadError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("sticker"));
+    }
+    // The other conversations stay readable.
+    EXPECT_TRUE(awaitTask(db->getMessagesForConversation("10", "7", "personal")).isEmpty());
+
+    // This program never writes a boolean other than 0 or 1.
+    EXPECT_THROW(raw()->exec(R"(UPDATE "chat_messages" SET "is_read" = 2)"), SqliteError);
+}
+
+TEST_F(StoreTest, ConversationUpsertReplacesEveryColumnButTheOldOwner)
+{
+    awaitTask(db->addOrUpdateConversation(conversation("9", "7", 2)));
+    raw()->exec(R"(UPDATE "conversations" SET "owner_user_id" = 'old')");
+
+    Conversation next;
+    next.chatTargetId = "9";
+    next.ownerId = "7";
+    next.ownerType = "personal";
+    next.isGroup = true;
+    next.unreadCount = 5;
+    awaitTask(db->addOrUpdateConversation(next));
+
+    const auto got = awaitTask(db->getConversation("9", "7", "personal"));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->username, std::nullopt);
+    EXPECT_EQ(got->nickname, std::nullopt);
+    EXPECT_EQ(got->avatarUri, std::nullopt);
+    EXPECT_TRUE(got->isGroup);
+    EXPECT_EQ(got->lastMessage, std::nullopt);
+    EXPECT_EQ(got->lastMessageTime, std::nullopt);
+    EXPECT_EQ(got->unreadCount, 5);
+    EXPECT_EQ(got->lastMessageUuid, std::nullopt);
+    EXPECT_EQ(column(*raw(), R"(SELECT "owner_user_id" FROM "conversations")"), QStringList{"old"});
+
+    // The same partner of another account is its own row.
+    awaitTask(db->addOrUpdateConversation(conversation("9", "8", 1)));
+    EXPECT_EQ(awaitTask(db->getConversation("9", "7", "personal"))->unreadCount, 5);
+    EXPECT_EQ(awaitTask(db->getConversation("9", "8", "personal"))->unreadCount, 1);
+    EXPECT_EQ(awaitTask(db->getConversation("9", "7", "business")), std::nullopt);
+
+    awaitTask(db->clearUnreadCount("9", "7", "personal"));
+    EXPECT_EQ(awaitTask(db->getConversation("9", "7", "personal"))->unreadCount, 0);
+    EXPECT_EQ(awaitTask(db->getConversation("9", "8", "personal"))->unreadCount, 1);
+}
+
+TEST_F(StoreTest, InsertsMissingARequiredValueAreRefusedAndWriteNothing)
+{
+    awaitTask(db->getKv("open"));
+    auto conn = raw();
+    try {
+        AppSchema::conversations().insert(
+            *conn, {{"chat_target_id", QString("9")}, {"is_group", sqlBool(false)}, {"nickname", sqlNull()}});
+        ADD_FAILURE() << "an insert without unread_count should be refused";
+    } catch (const InvalidDataError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("unreadCount")) << e.what();
+    }
+    try {
+        AppSchema::accounts().insert(*conn, {{"account_id", QString("7")}, {"name", sqlNull()},
+                                             {"avatar_url", QString("a")}, {"type", QString("personal")}});
+        ADD_FAILURE() << "an account without a name should be refused";
+    } catch (const InvalidDataError& e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.contains("name: must not be null")) << e.what();
+        EXPECT_TRUE(text.contains("summary: is required")) << e.what();
+    }
+    EXPECT_EQ(column(*conn, R"(SELECT COUNT(*) FROM "conversations")"), QStringList{"0"});
+    EXPECT_EQ(column(*conn, R"(SELECT COUNT(*) FROM "accounts")"), QStringList{"0"});
+}
+
+TEST_F(StoreTest, NotificationsKeepWholeSecondsAndMarkReadByIdOrOwner)
+{
+    const qint64 second = 1700000000000;
+    awaitTask(db->addNotification(notification("n1", second + 999)));
+    awaitTask(db->addNotification(notification("n2", second + 1000)));
+    awaitTask(db->addNotification(notification("other", second, "8")));
+
+    EXPECT_EQ(column(*raw(), R"(SELECT "received_at" FROM "notifications" WHERE "id" = 'n1')"),
+              QStringList{"1700000000"});
+    auto* list = db->watchNotifications("7", "personal", nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->hasValue(); }));
+    ASSERT_EQ(list->value().size(), 2);
+    EXPECT_EQ(list->value()[0].id, "n2") << "newest first";
+    EXPECT_EQ(list->value()[1].receivedAt, QDateTime::fromSecsSinceEpoch(1700000000));
+    EXPECT_EQ(list->value()[1].receivedAt.timeSpec(), Qt::LocalTime);
+    delete list;
+
+    awaitTask(db->markAsRead("nobody"));
+    awaitTask(db->markAsRead("other")); // whoever owns it
+    EXPECT_EQ(column(*raw(), R"(SELECT "id" FROM "notifications" WHERE "is_read" = 1)"), QStringList{"other"});
+    awaitTask(db->markAllAsRead("7", "personal"));
+    EXPECT_EQ(column(*raw(), R"(SELECT COUNT(*) FROM "notifications" WHERE "is_read" = 1)"), QStringList{"3"});
+
+    // A notification id is a peer's message uuid: it does not replace
+    // another account's notification.
+    EXPECT_THROW(awaitTask(db->addNotification(notification("other", second))), ChatMessageConflictError);
+    EXPECT_EQ(column(*raw(), R"(SELECT "owner_id" FROM "notifications" WHERE "id" = 'other')"),
+              QStringList{"8"});
+
+    EXPECT_THROW(awaitTask(db->addNotification(Notification{"bad", "t", "c", QDateTime(), false, "7", "personal"})),
+                 InvalidDataError);
+}
+
+} // namespace
