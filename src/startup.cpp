@@ -4,6 +4,10 @@
 #include "config/environment.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
+#include "repositories/auth_repository.h"
+#include "repositories/custom_content_category_repository.h"
+#include "repositories/session_reader.h"
+#include "repositories/tenant_repository.h"
 #include "services/api_client.h"
 #include "services/database_service.h"
 #include "services/language_service.h"
@@ -72,8 +76,15 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
         AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
     //   7.3 ApiClient (reads the session through AuthService's statics)
     registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
-    //   7.4 FileRepository      7.5 AuthRepository
-    //   7.6 TenantRepository        7.7 ContentRepository   7.8 CustomContentCategoryRepository
+    //   7.4 FileRepository
+    //   7.5 AuthRepository
+    registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
+    //   7.6 TenantRepository (built before the session, so it looks the session up when it needs it)
+    registry.putPermanent(std::make_unique<TenantRepository>(
+        *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<SessionReader>(); }));
+    //   7.7 ContentRepository
+    //   7.8 CustomContentCategoryRepository
+    registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
     //   7.9 AppointmentRepository (lazy, re-creatable)
     //   7.10 AuthService (built asynchronously: restores the previous session)
     //   7.11 UserRepository 7.12 BlockController 7.13 IMService 7.14 AuthGuardService

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/custom_content_category.h"
+#include "services/api_client.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale {
+
+/// An organisation's own content categories (the tabs of its profile page).
+class CustomContentCategoryRepository
+{
+public:
+    explicit CustomContentCategoryRepository(ApiClient& api);
+
+    /// The categories of one organisation; without an id the server picks
+    /// the current organisation.
+    QCoro::Task<QList<CustomContentCategory>> getCustomContentCategories(std::optional<qint64> tenantId = std::nullopt);
+    QCoro::Task<void> createCustomContentCategory(QString name);
+    /// Only transport and HTTP failures fail a rename or a delete; the caller
+    /// reloads the list to show the server's state.
+    QCoro::Task<void> updateCustomContentCategory(qint64 id, QString name);
+    QCoro::Task<void> deleteCustomContentCategory(qint64 id);
+
+private:
+    static QCoro::Task<void> readCreated(QCoro::Task<ApiResponse> pending);
+
+    ApiClient* _api;
+};
+
+} // namespace nestvale
