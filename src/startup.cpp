@@ -6,6 +6,7 @@
 #include "platform/preferences/preference_store.h"
 #include "repositories/auth_repository.h"
 #include "repositories/custom_content_category_repository.h"
+#include "repositories/file_repository.h"
 #include "repositories/session_reader.h"
 #include "repositories/tenant_repository.h"
 #include "services/api_client.h"
@@ -76,7 +77,8 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
         AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
     //   7.3 ApiClient (reads the session through AuthService's statics)
     registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
-    //   7.4 FileRepository
+    //   7.4 FileRepository (its own upload client: no token, no exchange log)
+    registry.putPermanent(std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
     //   7.5 AuthRepository
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
     //   7.6 TenantRepository (built before the session, so it looks the session up when it needs it)
