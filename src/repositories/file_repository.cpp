@@ -37,14 +37,10 @@ const QString kOctetStream = QStringLiteral("application/octet-stream");
 class ReplyHandle
 {
 public:
-    explicit ReplyHandle(QNetworkReply* reply)
-        : _reply(reply)
-    {
-    }
+    explicit ReplyHandle(QNetworkReply* reply) : _reply(reply) {}
     ~ReplyHandle()
     {
-        if (_reply)
-            _reply->deleteLater();
+        if (_reply) _reply->deleteLater();
     }
     ReplyHandle(const ReplyHandle&) = delete;
     ReplyHandle& operator=(const ReplyHandle&) = delete;
@@ -72,16 +68,12 @@ bool isHostName(const QString& host)
 QByteArray readWholeFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
-        throw FileReadError(path, QStringLiteral("No such file or directory"));
-    if (!info.isFile())
-        throw FileReadError(path, QStringLiteral("Not a regular file"));
+    if (!info.exists()) throw FileReadError(path, QStringLiteral("No such file or directory"));
+    if (!info.isFile()) throw FileReadError(path, QStringLiteral("Not a regular file"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileReadError(path, file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw FileReadError(path, file.errorString());
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileReadError(path, file.errorString());
+    if (file.error() != QFileDevice::NoError) throw FileReadError(path, file.errorString());
     return bytes;
 }
 
@@ -92,22 +84,21 @@ QCoro::Task<std::optional<QString>> putOnce(QNetworkAccessManager& client, QNetw
     ReplyHandle reply(client.put(request, body));
     co_await reply.get();
     QNetworkReply* r = reply.get();
-    if (!r)
-        co_return QStringLiteral("the reply was taken down");
+    if (!r) co_return QStringLiteral("the reply was taken down");
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (r->error() != QNetworkReply::NoError)
         co_return QStringLiteral("transport error %1 (%2)").arg(int(r->error())).arg(r->errorString());
     if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
-        co_return QStringLiteral("HTTP status %1").arg(status.isValid() ? status.toString() : QStringLiteral("none"));
+        co_return QStringLiteral("HTTP status %1")
+            .arg(status.isValid() ? status.toString() : QStringLiteral("none"));
     co_return std::nullopt;
 }
 
 } // namespace
 
 FileReadError::FileReadError(const QString& path, const QString& reason)
-    : std::runtime_error(QStringLiteral("Cannot read file '%1': %2").arg(path, reason).toStdString())
-    , _path(path)
-    , _reason(reason)
+    : std::runtime_error(QStringLiteral("Cannot read file '%1': %2").arg(path, reason).toStdString()),
+      _path(path), _reason(reason)
 {
 }
 
@@ -118,11 +109,8 @@ FileRepository::FileRepository(ApiClient& api, const AppConfig& config, QObject*
 
 FileRepository::FileRepository(ApiClient& api, const AppConfig& config, Settings settings,
                                std::shared_ptr<QNetworkAccessManager> uploadClient, QObject* parent)
-    : QObject(parent)
-    , _api(api)
-    , _imApiBaseUrl(config.imApiBaseUrl())
-    , _settings(std::move(settings))
-    , _uploadClient(uploadClient ? std::move(uploadClient) : makeUploadClient())
+    : QObject(parent), _api(api), _imApiBaseUrl(config.imApiBaseUrl()), _settings(std::move(settings)),
+      _uploadClient(uploadClient ? std::move(uploadClient) : makeUploadClient())
 {
 }
 
@@ -145,19 +133,17 @@ QString FileRepository::mimeTypeOf(const QString& filePath)
 {
     // By the name alone, like the server will; a name without an extension
     // has no type even when a glob such as "README" would match it.
-    if (extensionOf(filePath).isEmpty())
-        return kOctetStream;
+    if (extensionOf(filePath).isEmpty()) return kOctetStream;
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(QFileInfo(filePath).fileName(), QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        database.mimeTypeForFile(QFileInfo(filePath).fileName(), QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name() : kOctetStream;
 }
 
 QString FileRepository::resourceTypeOf(const QString& mimeType)
 {
-    if (mimeType.startsWith(QLatin1String("image/")))
-        return QStringLiteral("IMAGE");
-    if (mimeType.startsWith(QLatin1String("video/")))
-        return QStringLiteral("VIDEO");
+    if (mimeType.startsWith(QLatin1String("image/"))) return QStringLiteral("IMAGE");
+    if (mimeType.startsWith(QLatin1String("video/"))) return QStringLiteral("VIDEO");
     return QStringLiteral("FILE");
 }
 
@@ -206,11 +192,12 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
     const QDateTime now = settings.clock ? settings.clock() : QDateTime::currentDateTimeUtc();
     const SigV4Signature signature =
         SigV4Signer(credential.region, QStringLiteral("s3"))
-            .sign(unsigned_, {credential.accessKeyId, credential.accessKeySecret, credential.securityToken}, now);
+            .sign(unsigned_, {credential.accessKeyId, credential.accessKeySecret, credential.securityToken},
+                  now);
 
     // The key goes on the wire exactly as it was signed: encoded once.
-    QNetworkRequest request(
-        QUrl::fromEncoded("https://" + host.toUtf8() + SigV4Signer::canonicalUri(unsigned_.path), QUrl::StrictMode));
+    QNetworkRequest request(QUrl::fromEncoded(
+        "https://" + host.toUtf8() + SigV4Signer::canonicalUri(unsigned_.path), QUrl::StrictMode));
     for (const auto& [name, value] : signature.headers)
         request.setRawHeader(name, value);
     // A redirect would carry the signed credentials elsewhere; it counts as a
@@ -220,11 +207,12 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
 
     for (int attempt = 1;; ++attempt) {
         const std::optional<QString> failure = co_await putOnce(*client, request, bytes);
-        if (!failure)
-            break;
-        log.warning(QStringLiteral("Upload attempt %1 of %2 failed: %3").arg(attempt).arg(kMaxAttempts).arg(*failure));
-        if (attempt >= kMaxAttempts)
-            throw ApiException(kUploadFailed);
+        if (!failure) break;
+        log.warning(QStringLiteral("Upload attempt %1 of %2 failed: %3")
+                        .arg(attempt)
+                        .arg(kMaxAttempts)
+                        .arg(*failure));
+        if (attempt >= kMaxAttempts) throw ApiException(kUploadFailed);
         co_await QCoro::sleepFor(settings.retryDelay);
     }
 
@@ -243,8 +231,7 @@ QCoro::Task<QString> FileRepository::getImResourceUrl(QString resourceId)
 {
     // The id becomes part of a path that carries the bearer token: only a
     // UUID may go there.
-    if (!isResourceId(resourceId))
-        throw ApiException(kImResourceFailed);
+    if (!isResourceId(resourceId)) throw ApiException(kImResourceFailed);
     ApiClient* const api = &_api;
     const QString base = _imApiBaseUrl;
 
@@ -256,8 +243,7 @@ QCoro::Task<QString> FileRepository::getImResourceUrl(QString resourceId)
         if (json::textForm(body.value(QStringLiteral("code"))) == QLatin1String("0") && data.isString())
             co_return data.toString();
         const QJsonValue serverMessage = body.value(QStringLiteral("message"));
-        if (!serverMessage.isUndefined() && !serverMessage.isNull())
-            message = json::textForm(serverMessage);
+        if (!serverMessage.isUndefined() && !serverMessage.isNull()) message = json::textForm(serverMessage);
     }
     throw ApiException(message);
 }

@@ -27,15 +27,14 @@ QString vectorsDir()
 // folded). The object store signs the key exactly as stored, so our signer
 // does not normalise; each has an "-unnormalized" twin that it does reproduce.
 const std::set<std::string> kNeedsNormalisation = {
-    "get-relative-normalized",     "get-relative-relative-normalized",   "get-slash-dot-slash-normalized",
-    "get-slash-normalized",        "get-slash-pointless-dot-normalized", "get-slashes-normalized",
+    "get-relative-normalized", "get-relative-relative-normalized",   "get-slash-dot-slash-normalized",
+    "get-slash-normalized",    "get-slash-pointless-dot-normalized", "get-slashes-normalized",
 };
 
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "cannot read " << path.toStdString();
+    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << path.toStdString();
     return file.readAll();
 }
 
@@ -79,8 +78,7 @@ VectorCase loadCase(const QString& dir)
     out.request.path = QString::fromUtf8(question < 0 ? target : target.left(question));
     if (question >= 0) {
         for (const QByteArray& pair : target.mid(question + 1).split('&')) {
-            if (pair.isEmpty())
-                continue;
+            if (pair.isEmpty()) continue;
             const qsizetype eq = pair.indexOf('=');
             const QByteArray key = eq < 0 ? pair : pair.left(eq);
             const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
@@ -91,8 +89,7 @@ VectorCase loadCase(const QString& dir)
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         if (!line.isEmpty() && (line[0] == ' ' || line[0] == '\t') && !out.request.headers.isEmpty()) {
             out.request.headers.last().second.append('\n').append(line);
             continue;
@@ -139,8 +136,10 @@ TEST_P(SigV4VectorTest, ReproducesCanonicalRequestStringToSignAndSignature)
     }
 
     EXPECT_EQ(signature.canonicalRequest.toStdString(), expectedCanonical.toStdString());
-    EXPECT_EQ(signature.stringToSign.toStdString(), readFile(dir + "/header-string-to-sign.txt").toStdString());
-    EXPECT_EQ(signature.signature.toStdString(), readFile(dir + "/header-signature.txt").trimmed().toStdString());
+    EXPECT_EQ(signature.stringToSign.toStdString(),
+              readFile(dir + "/header-string-to-sign.txt").toStdString());
+    EXPECT_EQ(signature.signature.toStdString(),
+              readFile(dir + "/header-signature.txt").trimmed().toStdString());
 
     // The Authorization line of the signed request, byte for byte.
     const QByteArray signedRequest = readFile(dir + "/header-signed-request.txt");
@@ -155,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(SharedVectors, SigV4VectorTest, ::testing::ValuesIn(vec
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
+                                 if (c == '-') c = '_';
                              return name;
                          });
 
@@ -190,17 +188,36 @@ struct S3Example
 TEST(SigV4ObjectStore, ReproducesThePublishedExamples)
 {
     const QList<S3Example> examples = {
-        {"GET object", "GET", "/test.txt", {}, {{"Range", "bytes=0-9"}}, {},
+        {"GET object",
+         "GET",
+         "/test.txt",
+         {},
+         {{"Range", "bytes=0-9"}},
+         {},
          "host;range;x-amz-content-sha256;x-amz-date",
          "f0e8bdb87c964420e857bd35b5d6ed310bd44f0170aba48dd91039c6036bdb41"},
-        {"PUT object, '$' in the key", "PUT", "/test$file.text", {},
+        {"PUT object, '$' in the key",
+         "PUT",
+         "/test$file.text",
+         {},
          {{"Date", "Fri, 24 May 2013 00:00:00 GMT"}, {"x-amz-storage-class", "REDUCED_REDUNDANCY"}},
-         "Welcome to Amazon S3.", "date;host;x-amz-content-sha256;x-amz-date;x-amz-storage-class",
+         "Welcome to Amazon S3.",
+         "date;host;x-amz-content-sha256;x-amz-date;x-amz-storage-class",
          "98ad721746da40c64f1a55b78f14c238d841ea1380cd77a1b5971af0ece108bd"},
-        {"GET lifecycle, key without value", "GET", "/", {{"lifecycle", ""}}, {}, {},
+        {"GET lifecycle, key without value",
+         "GET",
+         "/",
+         {{"lifecycle", ""}},
+         {},
+         {},
          "host;x-amz-content-sha256;x-amz-date",
          "fea454ca298b7da1c68078a5d1bdbfbbe0d65c699e0f91ac7a200a0136783543"},
-        {"GET list objects, sorted query", "GET", "/", {{"prefix", "J"}, {"max-keys", "2"}}, {}, {},
+        {"GET list objects, sorted query",
+         "GET",
+         "/",
+         {{"prefix", "J"}, {"max-keys", "2"}},
+         {},
+         {},
          "host;x-amz-content-sha256;x-amz-date",
          "34b48302e7b5fa45bde8084f4b7868a86f0a534bc59db6670ed5711ef69dc6f7"},
     };
@@ -220,8 +237,8 @@ TEST(SigV4ObjectStore, ReproducesThePublishedExamples)
         EXPECT_EQ(signature.signature, example.signature);
         EXPECT_EQ(signature.authorization,
                   "AWS4-HMAC-SHA256 Credential=AKIAIOSFODNN7EXAMPLE/20130524/us-east-1/s3/aws4_request, "
-                  "SignedHeaders="
-                      + example.signedHeaders + ", Signature=" + example.signature);
+                  "SignedHeaders=" +
+                      example.signedHeaders + ", Signature=" + example.signature);
     }
 }
 
@@ -261,12 +278,14 @@ TEST(SigV4ObjectStore, SignsTheUploadHeadersAndTheSessionToken)
                        {"Content-Type", "image/png"}};
     const SigV4Credentials keys{"STS.ID", "sts-secret", "sts-token"};
     const SigV4Signature signature =
-        SigV4Signer("cn-hongkong", "s3").sign(request, keys, QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59), Qt::UTC));
+        SigV4Signer("cn-hongkong", "s3")
+            .sign(request, keys, QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59), Qt::UTC));
 
     EXPECT_EQ(signature.amzDate, "20240309T235959Z");
     EXPECT_TRUE(signature.authorization.startsWith(
         "AWS4-HMAC-SHA256 Credential=STS.ID/20240309/cn-hongkong/s3/aws4_request, "
-        "SignedHeaders=content-length;content-type;host;x-amz-content-sha256;x-amz-date;x-amz-security-token, "
+        "SignedHeaders=content-length;content-type;host;x-amz-content-sha256;x-amz-date;x-amz-security-token,"
+        " "
         "Signature="));
     EXPECT_TRUE(signature.canonicalRequest.contains("\nx-amz-security-token:sts-token\n"));
     EXPECT_TRUE(signature.canonicalRequest.endsWith(request.payloadHash));
@@ -303,7 +322,8 @@ TEST(SigV4ObjectStore, AnyChangeToASignedPartChangesTheSignature)
         return signer.sign(request, credentials, at).signature;
     };
     EXPECT_NE(original, changed([](auto& r, auto&, auto&) { r.path = "/k/b.jpg"; }));
-    EXPECT_NE(original, changed([](auto& r, auto&, auto&) { r.payloadHash = SigV4Signer::sha256Hex("abd"); }));
+    EXPECT_NE(original,
+              changed([](auto& r, auto&, auto&) { r.payloadHash = SigV4Signer::sha256Hex("abd"); }));
     EXPECT_NE(original, changed([](auto& r, auto&, auto&) { r.headers[1].second = "image/png"; }));
     EXPECT_NE(original, changed([](auto&, auto& c, auto&) { c.sessionToken = "other"; }));
     EXPECT_NE(original, changed([](auto&, auto& c, auto&) { c.secretAccessKey = "other"; }));

@@ -5,8 +5,7 @@
 namespace nestvale::test {
 
 LoopbackNetworkAccessManager::LoopbackNetworkAccessManager(quint16 port, QObject* parent)
-    : QNetworkAccessManager(parent)
-    , _port(port)
+    : QNetworkAccessManager(parent), _port(port)
 {
 }
 
@@ -18,8 +17,7 @@ QNetworkReply* LoopbackNetworkAccessManager::createRequest(Operation op, const Q
     if (!local.hasRawHeader("Host")) {
         const QUrl original = request.url();
         QByteArray host = original.host(QUrl::FullyEncoded).toLatin1();
-        if (original.port() > 0)
-            host += ':' + QByteArray::number(original.port());
+        if (original.port() > 0) host += ':' + QByteArray::number(original.port());
         local.setRawHeader("Host", host);
     }
     QUrl url = request.url();

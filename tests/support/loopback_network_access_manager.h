@@ -22,7 +22,8 @@ public:
     const QList<QUrl>& requestedUrls() const { return _requested; }
 
 protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
+                                 QIODevice* outgoingData) override;
 
 private:
     quint16 _port;

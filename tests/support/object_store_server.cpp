@@ -19,18 +19,30 @@ constexpr qsizetype kMaxBodyBytes = 512LL * 1024 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -44,8 +56,8 @@ QString hostName(const QByteArray& hostHeader)
 {
     QString host = QString::fromLatin1(hostHeader).trimmed().toLower();
     const qsizetype colon = host.lastIndexOf(':');
-    if (colon > 0 && !host.mid(colon + 1).isEmpty()
-        && std::all_of(host.begin() + colon + 1, host.end(), [](QChar c) { return c.isDigit(); }))
+    if (colon > 0 && !host.mid(colon + 1).isEmpty() &&
+        std::all_of(host.begin() + colon + 1, host.end(), [](QChar c) { return c.isDigit(); }))
         host.truncate(colon);
     return host;
 }
@@ -56,8 +68,7 @@ QByteArray canonicalQueryFromWire(const QByteArray& rawQuery)
 {
     QList<QPair<QByteArray, QByteArray>> pairs;
     for (const QByteArray& item : rawQuery.split('&')) {
-        if (item.isEmpty())
-            continue;
+        if (item.isEmpty()) continue;
         const qsizetype eq = item.indexOf('=');
         const QByteArray name = eq < 0 ? item : item.left(eq);
         const QByteArray value = eq < 0 ? QByteArray() : item.mid(eq + 1);
@@ -76,15 +87,12 @@ QByteArray canonicalQueryFromWire(const QByteArray& rawQuery)
 QByteArray ObjectStoreServer::Attempt::header(const QByteArray& name) const
 {
     for (const auto& [n, v] : headers)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
     return {};
 }
 
 ObjectStoreServer::ObjectStoreServer(QString endpoint, QObject* parent)
-    : QObject(parent)
-    , _endpoint(std::move(endpoint).toLower())
-    , _server(new QTcpServer(this))
+    : QObject(parent), _endpoint(std::move(endpoint).toLower()), _server(new QTcpServer(this))
 {
     _clock.start();
     connect(_server, &QTcpServer::newConnection, this, &ObjectStoreServer::onNewConnection);
@@ -122,11 +130,9 @@ void ObjectStoreServer::failNext(int count, Failure how, int status)
 std::optional<QByteArray> ObjectStoreServer::object(const QString& bucket, const QString& key) const
 {
     const auto b = _buckets.constFind(bucket);
-    if (b == _buckets.cend())
-        return std::nullopt;
+    if (b == _buckets.cend()) return std::nullopt;
     const auto o = b->constFind(key);
-    if (o == b->cend())
-        return std::nullopt;
+    if (o == b->cend()) return std::nullopt;
     return o->bytes;
 }
 
@@ -220,15 +226,13 @@ void ObjectStoreServer::onReadyRead(QTcpSocket* socket)
             socket->disconnectFromHost();
             return;
         }
-        if (buffer.size() < headerEnd + 4 + bodyLength)
-            return; // wait for the rest of the body
+        if (buffer.size() < headerEnd + 4 + bodyLength) return; // wait for the rest of the body
         attempt.body = buffer.mid(headerEnd + 4, bodyLength);
         buffer.remove(0, headerEnd + 4 + bodyLength);
         attempt.receivedAtMs = _clock.elapsed();
 
         const bool keepOpen = handle(socket, std::move(attempt));
-        if (!keepOpen)
-            return;
+        if (!keepOpen) return;
     }
 }
 
@@ -237,8 +241,7 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
     const qsizetype question = attempt.target.indexOf('?');
     const QByteArray rawPath = question < 0 ? attempt.target : attempt.target.left(question);
     attempt.key = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
-    if (attempt.key.startsWith('/'))
-        attempt.key.remove(0, 1);
+    if (attempt.key.startsWith('/')) attempt.key.remove(0, 1);
     const QString host = hostName(attempt.header("host"));
     const QString suffix = '.' + _endpoint;
     if (host.endsWith(suffix) && host.size() > suffix.size())
@@ -252,8 +255,8 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
     Attempt& recorded = _attempts.last();
     const bool closeAfter = attempt.header("connection").toLower() == "close";
 
-    auto finish = [&](int status, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers = {},
-                      bool headOnly = false) {
+    auto finish = [&](int status, const QByteArray& body,
+                      const QList<QPair<QByteArray, QByteArray>>& headers = {}, bool headOnly = false) {
         recorded.status = status;
         reply(socket, status, body, headers, headOnly);
         emit attemptReceived(int(index));
@@ -269,15 +272,13 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
 
     if (attempt.method == "GET" || attempt.method == "HEAD") {
         const auto bytes = object(attempt.bucket, attempt.key);
-        if (!bytes)
-            return finish(404, errorBody("NoSuchKey", attempt.key));
+        if (!bytes) return finish(404, errorBody("NoSuchKey", attempt.key));
         return finish(200, *bytes, {{"Content-Type", contentType(attempt.bucket, attempt.key)}},
                       attempt.method == "HEAD");
     }
     if (attempt.method != "PUT")
         return finish(405, errorBody("MethodNotAllowed", QString::fromLatin1(attempt.method)));
-    if (attempt.key.isEmpty())
-        return finish(400, errorBody("InvalidRequest", "no object key"));
+    if (attempt.key.isEmpty()) return finish(400, errorBody("InvalidRequest", "no object key"));
 
     recorded.signatureError = verifySignature(attempt);
     recorded.signatureValid = recorded.signatureError.isEmpty();
@@ -288,7 +289,8 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
         case Failure::HttpError:
             return finish(_failureStatus, errorBody("ServiceUnavailable", "failing as told"));
         case Failure::BrokenReply:
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: 64\r\n\r\n<Part");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: 64\r\n\r\n<Part");
             socket->flush();
             emit attemptReceived(int(index));
             socket->disconnectFromHost();
@@ -309,7 +311,8 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
     StoredObject& stored = _buckets[attempt.bucket][attempt.key];
     stored.bytes = attempt.body;
     stored.contentType = attempt.header("content-type");
-    const QByteArray etag = '"' + QCryptographicHash::hash(attempt.body, QCryptographicHash::Md5).toHex() + '"';
+    const QByteArray etag =
+        '"' + QCryptographicHash::hash(attempt.body, QCryptographicHash::Md5).toHex() + '"';
     return finish(200, {}, {{"ETag", etag}});
 }
 
@@ -319,8 +322,7 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
     // signer: the store rebuilds everything from what came over the wire.
     const QByteArray authorization = request.header("authorization");
     const QByteArray scheme = "AWS4-HMAC-SHA256 ";
-    if (authorization.isEmpty())
-        return QStringLiteral("AccessDenied: no Authorization header");
+    if (authorization.isEmpty()) return QStringLiteral("AccessDenied: no Authorization header");
     if (!authorization.startsWith(scheme))
         return QStringLiteral("AccessDenied: Authorization is not AWS4-HMAC-SHA256");
 
@@ -329,21 +331,23 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
         const QByteArray part = rawPart.trimmed();
         const qsizetype eq = part.indexOf('=');
         if (eq <= 0)
-            return QStringLiteral("AuthorizationHeaderMalformed: bad component '%1'").arg(QString::fromLatin1(part));
+            return QStringLiteral("AuthorizationHeaderMalformed: bad component '%1'")
+                .arg(QString::fromLatin1(part));
         fields.insert(part.left(eq), part.mid(eq + 1));
     }
     const QByteArray credential = fields.value("Credential");
     const QByteArray signedHeaderList = fields.value("SignedHeaders");
     const QByteArray presented = fields.value("Signature");
     if (credential.isEmpty() || signedHeaderList.isEmpty() || presented.isEmpty())
-        return QStringLiteral("AuthorizationHeaderMalformed: Credential, SignedHeaders and Signature are required");
+        return QStringLiteral(
+            "AuthorizationHeaderMalformed: Credential, SignedHeaders and Signature are required");
 
     const QList<QByteArray> scope = credential.split('/');
     if (scope.size() != 5)
-        return QStringLiteral("AuthorizationHeaderMalformed: the credential scope has %1 parts").arg(scope.size());
+        return QStringLiteral("AuthorizationHeaderMalformed: the credential scope has %1 parts")
+            .arg(scope.size());
     const auto account = _accounts.constFind(QString::fromUtf8(scope[0]));
-    if (account == _accounts.cend())
-        return QStringLiteral("InvalidAccessKeyId: unknown key id");
+    if (account == _accounts.cend()) return QStringLiteral("InvalidAccessKeyId: unknown key id");
     if (scope[3] != "s3" || scope[4] != "aws4_request")
         return QStringLiteral("AuthorizationHeaderMalformed: the scope is not for s3");
     if (QString::fromUtf8(scope[2]) != account->region)
@@ -351,9 +355,9 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
             .arg(QString::fromUtf8(scope[2]));
 
     const QByteArray amzDate = request.header("x-amz-date");
-    QDateTime signedAt = QDateTime::fromString(QString::fromLatin1(amzDate), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    if (!signedAt.isValid())
-        return QStringLiteral("AccessDenied: x-amz-date is missing or malformed");
+    QDateTime signedAt =
+        QDateTime::fromString(QString::fromLatin1(amzDate), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (!signedAt.isValid()) return QStringLiteral("AccessDenied: x-amz-date is missing or malformed");
     signedAt.setTimeZone(QTimeZone::utc());
     if (amzDate.left(8) != scope[1])
         return QStringLiteral("SignatureDoesNotMatch: the scope date is not the x-amz-date day");
@@ -362,14 +366,14 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
 
     const QList<QByteArray> signedNames = signedHeaderList.split(';');
     for (qsizetype i = 0; i < signedNames.size(); ++i) {
-        if (signedNames[i].isEmpty() || signedNames[i] != signedNames[i].toLower()
-            || (i > 0 && !(signedNames[i - 1] < signedNames[i])))
-            return QStringLiteral("AuthorizationHeaderMalformed: SignedHeaders must be lower case and sorted");
+        if (signedNames[i].isEmpty() || signedNames[i] != signedNames[i].toLower() ||
+            (i > 0 && !(signedNames[i - 1] < signedNames[i])))
+            return QStringLiteral(
+                "AuthorizationHeaderMalformed: SignedHeaders must be lower case and sorted");
     }
     QList<QByteArray> required = {"host", "x-amz-content-sha256", "x-amz-date"};
     required += _requiredSignedHeaders;
-    if (!account->sessionToken.isEmpty())
-        required.append("x-amz-security-token");
+    if (!account->sessionToken.isEmpty()) required.append("x-amz-security-token");
     for (const QByteArray& name : required)
         if (!signedNames.contains(name))
             return QStringLiteral("AccessDenied: header '%1' is not signed").arg(QString::fromLatin1(name));
@@ -379,8 +383,8 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
         return QStringLiteral("InvalidToken: the security token does not belong to this key");
 
     const QByteArray payloadHash = request.header("x-amz-content-sha256");
-    if (payloadHash != "UNSIGNED-PAYLOAD"
-        && payloadHash != QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex())
+    if (payloadHash != "UNSIGNED-PAYLOAD" &&
+        payloadHash != QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex())
         return QStringLiteral("XAmzContentSHA256Mismatch: the body does not have the signed hash");
 
     // Canonical request, from the wire.
@@ -388,25 +392,25 @@ QString ObjectStoreServer::verifySignature(const Attempt& request) const
     const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
     const QByteArray rawQuery = question < 0 ? QByteArray() : request.target.mid(question + 1);
     QByteArray canonicalUri = QByteArray::fromPercentEncoding(rawPath).toPercentEncoding("/");
-    if (canonicalUri.isEmpty())
-        canonicalUri = "/";
+    if (canonicalUri.isEmpty()) canonicalUri = "/";
 
     QByteArray headerLines;
     for (const QByteArray& name : signedNames) {
         QList<QByteArray> values;
         for (const auto& [n, v] : request.headers)
-            if (n.toLower() == name)
-                values.append(QString::fromUtf8(v).simplified().toUtf8());
+            if (n.toLower() == name) values.append(QString::fromUtf8(v).simplified().toUtf8());
         if (values.isEmpty())
-            return QStringLiteral("AccessDenied: signed header '%1' was not sent").arg(QString::fromLatin1(name));
+            return QStringLiteral("AccessDenied: signed header '%1' was not sent")
+                .arg(QString::fromLatin1(name));
         headerLines += name + ':' + values.join(',') + '\n';
     }
 
-    const QByteArray canonical = request.method + '\n' + canonicalUri + '\n' + canonicalQueryFromWire(rawQuery)
-                                 + '\n' + headerLines + '\n' + signedHeaderList + '\n' + payloadHash;
+    const QByteArray canonical = request.method + '\n' + canonicalUri + '\n' +
+                                 canonicalQueryFromWire(rawQuery) + '\n' + headerLines + '\n' +
+                                 signedHeaderList + '\n' + payloadHash;
     const QByteArray scopeText = scope[1] + '/' + scope[2] + "/s3/aws4_request";
-    const QByteArray toSign = "AWS4-HMAC-SHA256\n" + amzDate + '\n' + scopeText + '\n'
-                              + QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex();
+    const QByteArray toSign = "AWS4-HMAC-SHA256\n" + amzDate + '\n' + scopeText + '\n' +
+                              QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex();
     QByteArray key = "AWS4" + account->secretAccessKey.toUtf8();
     for (const QByteArray& step : {scope[1], scope[2], QByteArray("s3"), QByteArray("aws4_request")})
         key = hmacSha256(key, step);
@@ -425,18 +429,16 @@ void ObjectStoreServer::reply(QTcpSocket* socket, int status, const QByteArray& 
         hasContentType |= name.compare("content-type", Qt::CaseInsensitive) == 0;
         out += name + ": " + value + "\r\n";
     }
-    if (!hasContentType && !body.isEmpty())
-        out += "Content-Type: application/xml\r\n";
+    if (!hasContentType && !body.isEmpty()) out += "Content-Type: application/xml\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-    if (!headOnly)
-        out += body;
+    if (!headOnly) out += body;
     socket->write(out);
 }
 
 QByteArray ObjectStoreServer::errorBody(const QString& code, const QString& message)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code.toHtmlEscaped().toUtf8()
-           + "</Code><Message>" + message.toHtmlEscaped().toUtf8() + "</Message></Error>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code.toHtmlEscaped().toUtf8() +
+           "</Code><Message>" + message.toHtmlEscaped().toUtf8() + "</Message></Error>";
 }
 
 } // namespace nestvale::test

@@ -42,7 +42,8 @@ public:
         QString region;
     };
 
-    enum class Failure {
+    enum class Failure
+    {
         /// An HTTP error reply (`status`, 503 by default) with an S3 error body.
         HttpError,
         /// "200 OK" with a body cut short and the connection closed: a

@@ -37,9 +37,14 @@ const QString kRegion = QStringLiteral("cn-test-1");
 QJsonObject credentialJson(const QString& path)
 {
     return QJsonObject{
-        {"accessKeyId", kKeyId}, {"accessKeySecret", kSecret}, {"securityToken", kToken},
-        {"region", kRegion},     {"endpoint", kEndpoint},      {"bucket", kBucket},
-        {"path", path},          {"expiration", "2099-01-01T00:00:00Z"},
+        {"accessKeyId", kKeyId},
+        {"accessKeySecret", kSecret},
+        {"securityToken", kToken},
+        {"region", kRegion},
+        {"endpoint", kEndpoint},
+        {"bucket", kBucket},
+        {"path", path},
+        {"expiration", "2099-01-01T00:00:00Z"},
     };
 }
 
@@ -126,9 +131,9 @@ TEST_F(FileRepositoryTest, StoresTheFileUnderItsKeyWithAVerifiedSignature)
     struct Case
     {
         QString credentialPath;
-        QString localPath;       // under the temporary folder
+        QString localPath; // under the temporary folder
         std::optional<QString> resourceType;
-        QString expectedPrefix;  // the key before the new name
+        QString expectedPrefix; // the key before the new name
         QString expectedExtension;
         QByteArray expectedMime;
         QString expectedType;
@@ -185,8 +190,9 @@ TEST_F(FileRepositoryTest, StoresTheFileUnderItsKeyWithAVerifiedSignature)
         EXPECT_EQ(store.contentType(kBucket, key), c.expectedMime);
         EXPECT_EQ(put.header("x-amz-content-sha256"),
                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-        EXPECT_EQ(put.signedHeaders, (QList<QByteArray>{"content-length", "content-type", "host", "x-amz-content-sha256",
-                                                        "x-amz-date", "x-amz-security-token"}));
+        EXPECT_EQ(put.signedHeaders,
+                  (QList<QByteArray>{"content-length", "content-type", "host", "x-amz-content-sha256",
+                                     "x-amz-date", "x-amz-security-token"}));
         EXPECT_EQ(transport->requestedUrls().last().scheme(), "https");
         EXPECT_EQ(transport->requestedUrls().last().host(), kBucket + '.' + kEndpoint);
     }
@@ -196,7 +202,8 @@ TEST_F(FileRepositoryTest, StoresTheFileUnderItsKeyWithAVerifiedSignature)
 TEST_F(FileRepositoryTest, AsksForCredentialsOfTheUploadKindEveryTime)
 {
     const QString path = writeFile("a.png", "png");
-    for (UploadBizType kind : {UploadBizType::userAvatar, UploadBizType::helpProcess, UploadBizType::partnerApplication})
+    for (UploadBizType kind :
+         {UploadBizType::userAvatar, UploadBizType::helpProcess, UploadBizType::partnerApplication})
         ASSERT_EQ(upload(path, nullptr, kind), Outcome::ok());
     QStringList operations;
     for (const auto& request : rest.requestsTo("GET", "/oss/acs/sts"))
@@ -274,37 +281,35 @@ TEST_F(FileRepositoryTest, AStalledAttemptFailsAndTheNextOneSucceeds)
 TEST_F(FileRepositoryTest, FailuresBeforeThePutEndTheUploadAtOnce)
 {
     const QString good = writeFile("ok.png", "png");
-    QDir().mkpath(files.filePath("folder.png"));
     struct Case
     {
         const char* what;
         Reply credentialReply;
-        QString path;
         Outcome expected;
     };
     const QList<Case> cases = {
-        {"credential refused", businessError(500, "无权上传"), good, Outcome::api("无权上传")},
-        {"credential refused without a message", businessError(1), good, Outcome::api("获取上传凭证时发生未知错误")},
-        {"credential HTTP failure", Reply::json(QJsonObject{{"message", "down"}}, 502), good, Outcome::api("down", 502)},
-        {"bucket that is not a host label",
-         envelope([] {
+        {"credential refused", businessError(500, "无权上传"), Outcome::api("无权上传")},
+        {"credential refused without a message", businessError(1),
+         Outcome::api("获取上传凭证时发生未知错误")},
+        {"credential HTTP failure", Reply::json(QJsonObject{{"message", "down"}}, 502),
+         Outcome::api("down", 502)},
+        {"bucket that is not a host label", envelope([] {
              QJsonObject c = credentialJson("/im");
              c["bucket"] = "evil.example/x?";
              return c;
          }()),
-         good, Outcome::parse()},
-        {"empty endpoint",
-         envelope([] {
+         Outcome::parse()},
+        {"empty endpoint", envelope([] {
              QJsonObject c = credentialJson("/im");
              c["endpoint"] = "";
              return c;
          }()),
-         good, Outcome::parse()},
+         Outcome::parse()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rest.on("GET", "/oss/acs/sts", c.credentialReply);
-        EXPECT_EQ(upload(c.path), c.expected);
+        EXPECT_EQ(upload(good), c.expected);
     }
     EXPECT_EQ(putCount(), 0);
     EXPECT_TRUE(transport->requestedUrls().isEmpty());
@@ -327,8 +332,7 @@ TEST_F(FileRepositoryTest, AFileThatCannotBeReadFailsWithTheFileSystemsReason)
     };
     const bool isRoot = QFile(unreadable).open(QIODevice::ReadOnly);
     for (const Case& c : cases) {
-        if (c.skipAsRoot && isRoot)
-            continue;
+        if (c.skipAsRoot && isRoot) continue;
         SCOPED_TRACE(c.path.toStdString());
         try {
             awaitTask(repository->uploadFile(UploadBizType::imResource, c.path));
@@ -396,14 +400,20 @@ TEST_F(FileRepositoryTest, ImResourceAddressFromTheImBase)
     };
     const QList<Case> cases = {
         {"text data", envelope("https://cdn.test/v.mp4"), Outcome::ok(), "https://cdn.test/v.mp4"},
-        {"code as text", Reply::json(QJsonObject{{"code", "0"}, {"data", "https://cdn.test/w.mp4"}}), Outcome::ok(),
-         "https://cdn.test/w.mp4"},
-        {"data not a text", Reply::json(QJsonObject{{"code", 0}, {"data", 42}}),
-         Outcome::api(FileRepository::kImResourceFailed), {}},
+        {"code as text", Reply::json(QJsonObject{{"code", "0"}, {"data", "https://cdn.test/w.mp4"}}),
+         Outcome::ok(), "https://cdn.test/w.mp4"},
+        {"data not a text",
+         Reply::json(QJsonObject{{"code", 0}, {"data", 42}}),
+         Outcome::api(FileRepository::kImResourceFailed),
+         {}},
         {"data not a text, with a message",
          Reply::json(QJsonObject{{"code", 0}, {"message", "still processing"}, {"data", QJsonObject{}}}),
-         Outcome::api("still processing"), {}},
-        {"no data", Reply::json(QJsonObject{{"code", 0}}), Outcome::api(FileRepository::kImResourceFailed), {}},
+         Outcome::api("still processing"),
+         {}},
+        {"no data",
+         Reply::json(QJsonObject{{"code", 0}}),
+         Outcome::api(FileRepository::kImResourceFailed),
+         {}},
         {"no data, the envelope's message", envelope(), Outcome::api("success"), {}},
         {"refused", businessError(404, "资源不存在"), Outcome::api("资源不存在"), {}},
         {"not a JSON object", Reply::text("ok"), Outcome::api(FileRepository::kImResourceFailed), {}},
@@ -415,8 +425,7 @@ TEST_F(FileRepositoryTest, ImResourceAddressFromTheImBase)
         im.on("GET", "/resources/:id", c.reply);
         std::optional<QString> address;
         EXPECT_EQ(outcomeOf(repository->getImResourceUrl(id), &address), c.expected);
-        if (c.expected == Outcome::ok())
-            EXPECT_EQ(address, c.address);
+        if (c.expected == Outcome::ok()) EXPECT_EQ(address, c.address);
         EXPECT_EQ(im.last().path, "/resources/" + id);
         EXPECT_EQ(im.last().header("authorization"), "Bearer tok");
     }
@@ -433,7 +442,8 @@ TEST_F(FileRepositoryTest, ImResourceIdMustBeAUuidAndNothingIsSentOtherwise)
                               QStringLiteral("3f2b8c1e-9a4d-4c7e-b1f0-5d6e7a8b9c0"),
                               QStringLiteral(" 3f2b8c1e-9a4d-4c7e-b1f0-5d6e7a8b9c0d")}) {
         SCOPED_TRACE(id.toStdString());
-        EXPECT_EQ(outcomeOf(repository->getImResourceUrl(id)), Outcome::api(FileRepository::kImResourceFailed));
+        EXPECT_EQ(outcomeOf(repository->getImResourceUrl(id)),
+                  Outcome::api(FileRepository::kImResourceFailed));
     }
     EXPECT_EQ(im.requestCount(), 0);
     // Upper-case hex is a UUID too.

@@ -35,8 +35,7 @@ ObjectStoreServer::Attempt publishedPutExample()
 void setHeader(ObjectStoreServer::Attempt& a, const QByteArray& name, const QByteArray& value)
 {
     for (auto& header : a.headers)
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            header.second = value;
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) header.second = value;
 }
 
 TEST(ObjectStoreSignatureCheck, AcceptsThePublishedExampleAndRejectsEveryTampering)
@@ -51,9 +50,11 @@ TEST(ObjectStoreSignatureCheck, AcceptsThePublishedExampleAndRejectsEveryTamperi
         {"unchanged", [](auto&, auto&) {}, ""},
         // The store decodes the wire path and encodes it again, as S3 does.
         {"'$' sent unencoded", [](auto&, auto& a) { a.target = "/test$file.text"; }, ""},
-        {"header names in another case", [](auto&, auto& a) { a.headers[3].first = "X-Amz-Storage-Class"; }, ""},
+        {"header names in another case", [](auto&, auto& a) { a.headers[3].first = "X-Amz-Storage-Class"; },
+         ""},
         {"another key", [](auto&, auto& a) { a.target = "/test%2524file.text"; }, "SignatureDoesNotMatch"},
-        {"body changed", [](auto&, auto& a) { a.body = "Welcome to Amazon S4."; }, "XAmzContentSHA256Mismatch"},
+        {"body changed", [](auto&, auto& a) { a.body = "Welcome to Amazon S4."; },
+         "XAmzContentSHA256Mismatch"},
         {"body and hash changed together",
          [](auto&, auto& a) {
              a.body = "other";
@@ -61,13 +62,14 @@ TEST(ObjectStoreSignatureCheck, AcceptsThePublishedExampleAndRejectsEveryTamperi
                        "d9298a10d1b0735837dc4bd85dac641b0f3cef27a47e5d53a54f2f3f5b2fcffa");
          },
          "SignatureDoesNotMatch"},
-        {"signed header value changed", [](auto&, auto& a) { setHeader(a, "x-amz-storage-class", "STANDARD"); },
-         "SignatureDoesNotMatch"},
+        {"signed header value changed",
+         [](auto&, auto& a) { setHeader(a, "x-amz-storage-class", "STANDARD"); }, "SignatureDoesNotMatch"},
         {"other host", [](auto&, auto& a) { setHeader(a, "Host", "otherbucket.s3.amazonaws.com"); },
          "SignatureDoesNotMatch"},
         {"unknown key id",
          [](auto&, auto& a) {
-             setHeader(a, "Authorization", a.header("authorization").replace("AKIAIOSFODNN7EXAMPLE", "AKIDOTHER"));
+             setHeader(a, "Authorization",
+                       a.header("authorization").replace("AKIAIOSFODNN7EXAMPLE", "AKIDOTHER"));
          },
          "InvalidAccessKeyId"},
         {"scope of another region",
@@ -79,27 +81,34 @@ TEST(ObjectStoreSignatureCheck, AcceptsThePublishedExampleAndRejectsEveryTamperi
          "SignatureDoesNotMatch"},
         {"a required header left unsigned",
          [](auto& s, auto&) { s.setRequiredSignedHeaders({"content-type"}); }, "AccessDenied"},
-        {"signed too long ago", [](auto& s, auto&) { s.setAllowedClockSkew(15 * 60); }, "RequestTimeTooSkewed"},
+        {"signed too long ago", [](auto& s, auto&) { s.setAllowedClockSkew(15 * 60); },
+         "RequestTimeTooSkewed"},
         {"no Authorization", [](auto&, auto& a) { a.headers.removeLast(); }, "AccessDenied"},
         {"a token the key does not have",
-         [](auto&, auto& a) { a.headers.append(qMakePair(QByteArray("x-amz-security-token"), QByteArray("stolen"))); }, "InvalidToken"},
+         [](auto&, auto& a) {
+             a.headers.append(qMakePair(QByteArray("x-amz-security-token"), QByteArray("stolen")));
+         },
+         "InvalidToken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ObjectStoreServer store(QStringLiteral("s3.amazonaws.com"));
-        store.addAccount({"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", {}, "us-east-1"});
+        store.addAccount(
+            {"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", {}, "us-east-1"});
         store.setAllowedClockSkew(std::numeric_limits<int>::max());
         ObjectStoreServer::Attempt attempt = publishedPutExample();
         c.change(store, attempt);
         const QString error = store.verifySignature(attempt);
-        EXPECT_EQ(error.section(':', 0, 0).toStdString(), c.expectedCode.toStdString()) << error.toStdString();
+        EXPECT_EQ(error.section(':', 0, 0).toStdString(), c.expectedCode.toStdString())
+            << error.toStdString();
     }
 }
 
 TEST(ObjectStoreSignatureCheck, DemandsTheSignedSecurityTokenOfATemporaryKey)
 {
     ObjectStoreServer store(QStringLiteral("s3.amazonaws.com"));
-    store.addAccount({"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", "session", "us-east-1"});
+    store.addAccount(
+        {"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", "session", "us-east-1"});
     store.setAllowedClockSkew(std::numeric_limits<int>::max());
     ObjectStoreServer::Attempt attempt = publishedPutExample();
     EXPECT_TRUE(store.verifySignature(attempt).startsWith("AccessDenied")); // not signed

@@ -27,7 +27,8 @@ TEST(Resource, ReadsDefaultsAndRejectsWrongTypes)
         std::optional<Resource> expected; // nullopt: the parse fails
     };
     const QList<Case> cases = {
-        {R"({"type":"VIDEO","uri":"/a/b.mp4","isCoverImage":true,"uuid":"u"})", Resource{"VIDEO", "/a/b.mp4", true}},
+        {R"({"type":"VIDEO","uri":"/a/b.mp4","isCoverImage":true,"uuid":"u"})",
+         Resource{"VIDEO", "/a/b.mp4", true}},
         {R"({"uri":"https://x/y.png"})", Resource{"UNKNOWN", "https://x/y.png", false}},
         {R"({"type":null,"uri":"/p","isCoverImage":null})", Resource{"UNKNOWN", "/p", false}},
         {R"({"type":"IMAGE"})", std::nullopt},
@@ -61,10 +62,12 @@ TEST(ResourcePutRequest, ConvertsAnUploadResultAndWritesOptionalKeysOnlyWhenPres
               (QStringList{"name", "originalName", "path", "resourceType", "size", "url", "uuid"}));
 
     const ResourcePutRequest fromResult = ResourcePutRequest::fromJson(result.toJson());
-    EXPECT_EQ(fromResult, (ResourcePutRequest{"u.jpg", "photo.jpg", "/im/u.jpg", 1234, "IMAGE", std::nullopt, "u"}));
+    EXPECT_EQ(fromResult,
+              (ResourcePutRequest{"u.jpg", "photo.jpg", "/im/u.jpg", 1234, "IMAGE", std::nullopt, "u"}));
 
     const ResourcePutRequest plain{"n", "o", "/p", 5, "FILE", std::nullopt, std::nullopt};
-    EXPECT_EQ(plain.toJson(), obj(R"({"name":"n","originalName":"o","path":"/p","size":5,"resourceType":"FILE"})"));
+    EXPECT_EQ(plain.toJson(),
+              obj(R"({"name":"n","originalName":"o","path":"/p","size":5,"resourceType":"FILE"})"));
     ResourcePutRequest cover = plain;
     cover.isCoverImage = false;
     cover.uuid = "id";

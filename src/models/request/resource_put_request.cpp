@@ -27,10 +27,8 @@ QJsonObject ResourcePutRequest::toJson() const
         {QStringLiteral("size"), size},
         {QStringLiteral("resourceType"), resourceType},
     };
-    if (isCoverImage)
-        json.insert(QStringLiteral("isCoverImage"), *isCoverImage);
-    if (uuid)
-        json.insert(QStringLiteral("uuid"), *uuid);
+    if (isCoverImage) json.insert(QStringLiteral("isCoverImage"), *isCoverImage);
+    if (uuid) json.insert(QStringLiteral("uuid"), *uuid);
     return json;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 bool isUnreserved(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-           || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 bool isBlank(char c)
@@ -32,8 +32,7 @@ QByteArray foldValue(const QByteArray& value)
             pendingSpace = !out.isEmpty();
             continue;
         }
-        if (pendingSpace)
-            out.append(' ');
+        if (pendingSpace) out.append(' ');
         pendingSpace = false;
         out.append(c);
     }
@@ -48,8 +47,7 @@ QByteArray hmac(const QByteArray& key, const QByteArray& message)
 } // namespace
 
 SigV4Signer::SigV4Signer(QString region, QString service)
-    : _region(std::move(region))
-    , _service(std::move(service))
+    : _region(std::move(region)), _service(std::move(service))
 {
 }
 
@@ -73,8 +71,7 @@ QByteArray SigV4Signer::uriEncode(const QByteArray& utf8, bool keepSlash)
 
 QByteArray SigV4Signer::canonicalUri(const QString& path)
 {
-    if (path.isEmpty())
-        return QByteArrayLiteral("/");
+    if (path.isEmpty()) return QByteArrayLiteral("/");
     // Keeping "/" while encoding everything else is the same as encoding each
     // segment on its own; "." and ".." segments and repeated "/" stay as they are.
     return uriEncode(path.toUtf8(), true);
@@ -89,8 +86,7 @@ QByteArray SigV4Signer::canonicalQuery(const QList<QPair<QString, QString>>& que
     std::sort(encoded.begin(), encoded.end());
     QByteArray out;
     for (const auto& [key, value] : encoded) {
-        if (!out.isEmpty())
-            out.append('&');
+        if (!out.isEmpty()) out.append('&');
         out.append(key).append('=').append(value);
     }
     return out;
@@ -115,8 +111,7 @@ QPair<QByteArray, QByteArray> SigV4Signer::canonicalHeaders(const QList<SigV4Hea
         for (; j < lowered.size() && lowered[j].first == name; ++j)
             values.append(',').append(lowered[j].second);
         block.append(name).append(':').append(values).append('\n');
-        if (!signedHeaders.isEmpty())
-            signedHeaders.append(';');
+        if (!signedHeaders.isEmpty()) signedHeaders.append(';');
         signedHeaders.append(name);
         i = j;
     }
@@ -141,7 +136,8 @@ QByteArray SigV4Signer::stringToSign(const QByteArray& amzDate, const QByteArray
                                      const QByteArray& canonicalRequest)
 {
     QByteArray out(kAlgorithm);
-    out.append('\n').append(amzDate).append('\n').append(scope).append('\n').append(sha256Hex(canonicalRequest));
+    out.append('\n').append(amzDate).append('\n').append(scope).append('\n').append(
+        sha256Hex(canonicalRequest));
     return out;
 }
 
@@ -178,14 +174,14 @@ SigV4Signature SigV4Signer::sign(const SigV4Request& request, const SigV4Credent
         out.headers.append({QByteArrayLiteral("x-amz-security-token"), credentials.sessionToken.toUtf8()});
 
     const auto [headerBlock, signedHeaders] = canonicalHeaders(out.headers);
-    out.canonicalRequest = canonicalRequest(request.method.toUpper(), canonicalUri(request.path),
-                                            canonicalQuery(request.query), headerBlock, signedHeaders,
-                                            request.payloadHash);
+    out.canonicalRequest =
+        canonicalRequest(request.method.toUpper(), canonicalUri(request.path), canonicalQuery(request.query),
+                         headerBlock, signedHeaders, request.payloadHash);
     out.stringToSign = stringToSign(out.amzDate, scope, out.canonicalRequest);
-    out.signature = hmac(signingKey(credentials.secretAccessKey, dateStamp, _region, _service), out.stringToSign)
-                        .toHex();
-    out.authorization = QByteArray(kAlgorithm) + " Credential=" + credentials.accessKeyId.toUtf8() + '/' + scope
-                        + ", SignedHeaders=" + signedHeaders + ", Signature=" + out.signature;
+    out.signature =
+        hmac(signingKey(credentials.secretAccessKey, dateStamp, _region, _service), out.stringToSign).toHex();
+    out.authorization = QByteArray(kAlgorithm) + " Credential=" + credentials.accessKeyId.toUtf8() + '/' +
+                        scope + ", SignedHeaders=" + signedHeaders + ", Signature=" + out.signature;
     out.headers.append({QByteArrayLiteral("Authorization"), out.authorization});
     return out;
 }

@@ -39,11 +39,11 @@ struct SigV4Request
 /// The outcome of one signature: what to send, and the intermediate texts.
 struct SigV4Signature
 {
-    QByteArray amzDate;           ///< "20150830T123600Z"
+    QByteArray amzDate; ///< "20150830T123600Z"
     QByteArray canonicalRequest;
     QByteArray stringToSign;
-    QByteArray signature;         ///< lowercase hex
-    QByteArray authorization;     ///< the Authorization header's value
+    QByteArray signature;     ///< lowercase hex
+    QByteArray authorization; ///< the Authorization header's value
     /// The request's headers followed by x-amz-date, x-amz-security-token
     /// (when there is a token) and Authorization: everything to send.
     QList<SigV4Header> headers;
