@@ -66,7 +66,7 @@ bool isSecretKey(const QString& key)
 {
     static const QRegularExpression secret(
         QStringLiteral("^(password|newpassword|oldpassword|token|accesstoken|refreshtoken|accesskeysecret|"
-                       "securitytoken|captcha|idcardnumber|idcardno|idnumber|authorization)$"),
+                       "securitytoken|accesskeyid|captcha|idcardnumber|idcardno|idnumber|authorization)$"),
         QRegularExpression::CaseInsensitiveOption);
     return secret.match(key).hasMatch();
 }

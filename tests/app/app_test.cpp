@@ -129,6 +129,10 @@ TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
     EXPECT_TRUE(feedback.snackbarVisible());
     ASSERT_EQ(feedback.snackbarHistory().size(), 1);
     EXPECT_EQ(feedback.snackbarHistory()[0].second, QString::fromUtf8("操作失敗"));
+    // The overlay in the window shows the C++ instance's snackbar.
+    auto* snackbar = app->window()->findChild<QQuickItem*>("snackbar");
+    ASSERT_NE(snackbar, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return snackbar->isVisible(); }, 2s));
 }
 
 } // namespace

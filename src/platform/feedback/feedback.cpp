@@ -11,7 +11,7 @@ constexpr int kSnackbarMs = 3000;
 
 Feedback& Feedback::instance()
 {
-    static Feedback* feedback = new Feedback();
+    static Feedback* feedback = new Feedback(nullptr);
     return *feedback;
 }
 

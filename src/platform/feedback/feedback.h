@@ -53,7 +53,8 @@ public:
     static Feedback& instance();
     static Feedback* create(QQmlEngine*, QJSEngine*);
 
-    explicit Feedback(QObject* parent = nullptr);
+    // No default argument: QML must use create(), i.e. the one C++ instance.
+    explicit Feedback(QObject* parent);
 
     /// Shows a snackbar with a short title and a text for a few seconds.
     Q_INVOKABLE void showSnackbar(const QString& title, const QString& message);
