@@ -15,8 +15,7 @@ JoinApplicationModel JoinApplicationModel::fromJson(const QJsonValue& json)
     r.requiredString(QStringLiteral("updateTime"));
     r.requiredString(QStringLiteral("status"));
     r.requiredInt(QStringLiteral("tenantId"));
-    if (const auto processor = r.optObject(QStringLiteral("processor")))
-        ApplyUserModel::fromJson(*processor);
+    if (const auto processor = r.optObject(QStringLiteral("processor"))) ApplyUserModel::fromJson(*processor);
     return m;
 }
 

@@ -22,7 +22,8 @@ QJsonObject RoleModel::toJson() const
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
         {QStringLiteral("code"), code},
-        {QStringLiteral("description"), description ? QJsonValue(*description) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("description"),
+         description ? QJsonValue(*description) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("enabled"), enabled},
     };
 }

@@ -9,17 +9,15 @@ namespace nestvale {
 
 namespace {
 
-template<typename T>
+template <typename T>
 QList<T> lenientList(const JsonReader& r, const QString& key, const QString& alternative)
 {
     const QJsonValue primary = r.value(key);
     const QJsonValue v = (primary.isUndefined() || primary.isNull()) ? r.value(alternative) : primary;
     QList<T> result;
-    if (!v.isArray())
-        return result;
+    if (!v.isArray()) return result;
     for (const QJsonValue entry : v.toArray()) {
-        if (!entry.isObject())
-            continue;
+        if (!entry.isObject()) continue;
         try {
             result.append(T::fromJson(entry));
         } catch (const ParseError&) {
@@ -49,7 +47,9 @@ TenantStaff TenantStaff::fromJson(const QJsonValue& json)
 
 QJsonObject TenantStaff::toJson() const
 {
-    auto orNull = [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
+    auto orNull = [](const std::optional<QString>& v) {
+        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
     QJsonArray roles;
     for (const RoleModel& role : userRoles)
         roles.append(role.toJson());
@@ -77,11 +77,13 @@ QString TenantStaff::toString() const
     QStringList positionNames;
     for (const Position& position : positions)
         positionNames.append(position.positionName);
-    return QStringLiteral("TenantStaff(id: %1, tenantId: %2, userId: %3, nickname: %4, enabled: %5, idType: %6, "
-                          "userRoles: [%7], positions: [%8])")
+    return QStringLiteral(
+               "TenantStaff(id: %1, tenantId: %2, userId: %3, nickname: %4, enabled: %5, idType: %6, "
+               "userRoles: [%7], positions: [%8])")
         .arg(QString::number(id), QString::number(tenantId), QString::number(userId), nickname,
-             enabled ? QStringLiteral("true") : QStringLiteral("false"), idType.value_or(QStringLiteral("null")),
-             roleNames.join(QStringLiteral(", ")), positionNames.join(QStringLiteral(", ")));
+             enabled ? QStringLiteral("true") : QStringLiteral("false"),
+             idType.value_or(QStringLiteral("null")), roleNames.join(QStringLiteral(", ")),
+             positionNames.join(QStringLiteral(", ")));
 }
 
 } // namespace nestvale

@@ -17,10 +17,14 @@ constexpr std::array kAll{TenantVerificationStatus::verifying, TenantVerificatio
 QString name(TenantVerificationStatus status)
 {
     switch (status) {
-    case TenantVerificationStatus::verifying: return QStringLiteral("verifying");
-    case TenantVerificationStatus::verified: return QStringLiteral("verified");
-    case TenantVerificationStatus::rejected: return QStringLiteral("rejected");
-    case TenantVerificationStatus::unknown: return QStringLiteral("unknown");
+    case TenantVerificationStatus::verifying:
+        return QStringLiteral("verifying");
+    case TenantVerificationStatus::verified:
+        return QStringLiteral("verified");
+    case TenantVerificationStatus::rejected:
+        return QStringLiteral("rejected");
+    case TenantVerificationStatus::unknown:
+        return QStringLiteral("unknown");
     }
     return {};
 }
@@ -34,8 +38,7 @@ TenantVerificationStatus fromText(const QString& text)
 {
     const QString upper = text.toUpper();
     for (TenantVerificationStatus status : kAll) {
-        if (name(status).toUpper() == upper)
-            return status;
+        if (name(status).toUpper() == upper) return status;
     }
     return TenantVerificationStatus::unknown;
 }
@@ -47,7 +50,8 @@ TenantVerification TenantVerification::fromJson(const QJsonValue& json)
     const JsonReader r(json, QStringLiteral("TenantVerification"));
     TenantVerification v;
     v.createTime = r.requiredDateTime(QStringLiteral("createTime"));
-    v.status = TenantVerificationStatusUtil::fromText(r.stringOr(QStringLiteral("status"), QStringLiteral("UNKNOWN")));
+    v.status = TenantVerificationStatusUtil::fromText(
+        r.stringOr(QStringLiteral("status"), QStringLiteral("UNKNOWN")));
     r.requiredInt(QStringLiteral("id"));
     r.requiredDateTime(QStringLiteral("updateTime"));
     r.optString(QStringLiteral("description"));

@@ -7,7 +7,13 @@
 namespace nestvale {
 
 /// The state of an organisation's verification, in this order.
-enum class TenantVerificationStatus { verifying, verified, rejected, unknown };
+enum class TenantVerificationStatus
+{
+    verifying,
+    verified,
+    rejected,
+    unknown
+};
 
 namespace TenantVerificationStatusUtil {
 /// The first value whose name equals the text, both in upper case; else unknown.

@@ -10,22 +10,22 @@ namespace GenderUtil {
 
 Gender fromText(const std::optional<QString>& text)
 {
-    if (!text)
-        return Gender::unknown;
+    if (!text) return Gender::unknown;
     const QString lower = text->toLower();
-    if (lower == QLatin1String("male"))
-        return Gender::male;
-    if (lower == QLatin1String("female"))
-        return Gender::female;
+    if (lower == QLatin1String("male")) return Gender::male;
+    if (lower == QLatin1String("female")) return Gender::female;
     return Gender::unknown;
 }
 
 QString name(Gender gender)
 {
     switch (gender) {
-    case Gender::male: return QStringLiteral("male");
-    case Gender::female: return QStringLiteral("female");
-    case Gender::unknown: return QStringLiteral("unknown");
+    case Gender::male:
+        return QStringLiteral("male");
+    case Gender::female:
+        return QStringLiteral("female");
+    case Gender::unknown:
+        return QStringLiteral("unknown");
     }
     return {};
 }
@@ -43,18 +43,16 @@ namespace {
 // number counts as 0 rather than failing the profile.
 qint64 lenientCount(const QJsonValue& value)
 {
-    if (value.isUndefined() || value.isNull())
-        return 0;
-    if (value.isDouble())
-        return json::isInteger(value) ? value.toInteger() : 0;
-    if (value.isString())
-        return json::parseInteger(value.toString()).value_or(0);
+    if (value.isUndefined() || value.isNull()) return 0;
+    if (value.isDouble()) return json::isInteger(value) ? value.toInteger() : 0;
+    if (value.isString()) return json::parseInteger(value.toString()).value_or(0);
     return 0;
 }
 
 bool isTrue(const QJsonValue& value)
 {
-    return (value.isBool() && value.toBool()) || (value.isString() && value.toString() == QLatin1String("true"));
+    return (value.isBool() && value.toBool()) ||
+           (value.isString() && value.toString() == QLatin1String("true"));
 }
 
 } // namespace
@@ -83,14 +81,17 @@ UserProfile UserProfile::fromJson(const QJsonValue& json)
 
 QJsonObject UserProfile::toJson() const
 {
-    auto orNull = [](const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
+    auto orNull = [](const std::optional<QString>& v) {
+        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    };
     QJsonObject json;
     json.insert(QStringLiteral("nickname"), nickname);
     json.insert(QStringLiteral("email"), orNull(email));
     json.insert(QStringLiteral("gender"), gender == Gender::unknown ? QJsonValue(QJsonValue::Null)
                                                                     : QJsonValue(GenderUtil::name(gender)));
-    json.insert(QStringLiteral("birthday"), birthday ? QJsonValue(birthday->date().toString(QStringLiteral("yyyy-MM-dd")))
-                                                     : QJsonValue(QJsonValue::Null));
+    json.insert(QStringLiteral("birthday"),
+                birthday ? QJsonValue(birthday->date().toString(QStringLiteral("yyyy-MM-dd")))
+                         : QJsonValue(QJsonValue::Null));
     json.insert(QStringLiteral("adName"), countryOrRegion);
     json.insert(QStringLiteral("adCode"), orNull(adCode));
     return json;
@@ -106,19 +107,16 @@ UserProfile UserProfile::empty()
 
 std::optional<int> UserProfile::age(QDate today) const
 {
-    if (!birthday)
-        return std::nullopt;
+    if (!birthday) return std::nullopt;
     const QDate born = birthday->date();
     int years = today.year() - born.year();
-    if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day()))
-        --years;
+    if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day())) --years;
     return years < 0 ? 0 : years;
 }
 
 QString toFormattedString(const std::optional<QDateTime>& dateTime)
 {
-    if (!dateTime)
-        return QStringLiteral("未设置");
+    if (!dateTime) return QStringLiteral("未设置");
     return dateTime->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -11,7 +11,12 @@
 namespace nestvale {
 
 /// A user's gender, in this order.
-enum class Gender { male, female, unknown };
+enum class Gender
+{
+    male,
+    female,
+    unknown
+};
 
 namespace GenderUtil {
 /// "male"/"female" in any case; every other text, and none, is unknown.

@@ -12,10 +12,7 @@ const QString kUserInfoPrefix = QStringLiteral("获取用户信息失败: ");
 const QString kUserInfoDefault = QStringLiteral("无法获取用户信息，请稍后重试。");
 } // namespace
 
-AuthRepository::AuthRepository(ApiClient& api)
-    : _api(&api)
-{
-}
+AuthRepository::AuthRepository(ApiClient& api) : _api(&api) {}
 
 QCoro::Task<ApiResponse> AuthRepository::login(QString account, QString loginChannel, QString password)
 {
@@ -28,8 +25,10 @@ QCoro::Task<ApiResponse> AuthRepository::register_(QString account, QString capt
                                                    QString registerChannel)
 {
     return rest::post(QStringLiteral("/user/registrations"))
-        .body(QJsonObject{
-            {"account", account}, {"password", password}, {"captcha", captcha}, {"registerChannel", registerChannel}})
+        .body(QJsonObject{{"account", account},
+                          {"password", password},
+                          {"captcha", captcha},
+                          {"registerChannel", registerChannel}})
         .raw(*_api);
 }
 
@@ -47,12 +46,14 @@ QCoro::Task<ApiResponse> AuthRepository::sendEmailCode(QString receiver)
         .raw(*_api);
 }
 
-QCoro::Task<ApiResponse> AuthRepository::resetPassword(QString account, QString captcha, QString captchaChannel,
-                                                       QString password)
+QCoro::Task<ApiResponse> AuthRepository::resetPassword(QString account, QString captcha,
+                                                       QString captchaChannel, QString password)
 {
     return rest::put(QStringLiteral("/personal/user/passwords"))
-        .body(QJsonObject{
-            {"account", account}, {"password", password}, {"captcha", captcha}, {"captchaChannel", captchaChannel}})
+        .body(QJsonObject{{"account", account},
+                          {"password", password},
+                          {"captcha", captcha},
+                          {"captchaChannel", captchaChannel}})
         .raw(*_api);
 }
 
@@ -74,10 +75,8 @@ QCoro::Task<UserInfo> AuthRepository::readUserInfo(QCoro::Task<ApiResponse> pend
     const QJsonValue data = rest::payload(reply);
     if (rest::isAbsent(data))
         throw AppError(kUserInfoPrefix + rest::serverMessage(reply).value_or(kUserInfoDefault));
-    if (data.isArray() && !data.toArray().isEmpty())
-        co_return UserInfo::fromJson(data.toArray().first());
-    if (data.isObject())
-        co_return UserInfo::fromJson(data);
+    if (data.isArray() && !data.toArray().isEmpty()) co_return UserInfo::fromJson(data.toArray().first());
+    if (data.isObject()) co_return UserInfo::fromJson(data);
     throw AppError(QStringLiteral("用户信息数据为空或格式不正确。"));
 }
 
@@ -95,8 +94,7 @@ QCoro::Task<QString> AuthRepository::readToken(QCoro::Task<ApiResponse> pending,
 {
     const ApiResponse reply = co_await std::move(pending);
     const QJsonValue token = rest::payload(reply).toObject().value(QStringLiteral("token"));
-    if (!token.isString())
-        throw AppError(failure);
+    if (!token.isString()) throw AppError(failure);
     co_return token.toString();
 }
 

@@ -18,10 +18,12 @@ public:
     /// `password` is already Base64 (for a code sign-in: the code's Base64).
     QCoro::Task<ApiResponse> login(QString account, QString loginChannel, QString password);
     /// `register` is a C++ keyword.
-    QCoro::Task<ApiResponse> register_(QString account, QString captcha, QString password, QString registerChannel);
+    QCoro::Task<ApiResponse> register_(QString account, QString captcha, QString password,
+                                       QString registerChannel);
     QCoro::Task<ApiResponse> sendSmsCode(QString receiver);
     QCoro::Task<ApiResponse> sendEmailCode(QString receiver);
-    QCoro::Task<ApiResponse> resetPassword(QString account, QString captcha, QString captchaChannel, QString password);
+    QCoro::Task<ApiResponse> resetPassword(QString account, QString captcha, QString captchaChannel,
+                                           QString password);
     QCoro::Task<ApiResponse> cancelDeactivation();
 
     /// The signed-in user; `data` may also be a list whose first entry is the user.

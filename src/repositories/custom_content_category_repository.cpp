@@ -7,10 +7,7 @@
 
 namespace nestvale {
 
-CustomContentCategoryRepository::CustomContentCategoryRepository(ApiClient& api)
-    : _api(&api)
-{
-}
+CustomContentCategoryRepository::CustomContentCategoryRepository(ApiClient& api) : _api(&api) {}
 
 QCoro::Task<QList<CustomContentCategory>>
 CustomContentCategoryRepository::getCustomContentCategories(std::optional<qint64> tenantId)
@@ -32,8 +29,7 @@ QCoro::Task<void> CustomContentCategoryRepository::createCustomContentCategory(Q
 QCoro::Task<void> CustomContentCategoryRepository::readCreated(QCoro::Task<ApiResponse> pending)
 {
     ApiResponse reply = co_await std::move(pending);
-    if (!reply.hasBody())
-        co_return;
+    if (!reply.hasBody()) co_return;
     if (reply.data.isString()) {
         QJsonParseError error{};
         const QJsonDocument decoded = QJsonDocument::fromJson(reply.data.toString().toUtf8(), &error);
@@ -57,7 +53,9 @@ QCoro::Task<void> CustomContentCategoryRepository::updateCustomContentCategory(q
 
 QCoro::Task<void> CustomContentCategoryRepository::deleteCustomContentCategory(qint64 id)
 {
-    return rest::delete_(rest::path("/tenant/customContentCategories/", id)).rule(rest::ignored()).none(*_api);
+    return rest::delete_(rest::path("/tenant/customContentCategories/", id))
+        .rule(rest::ignored())
+        .none(*_api);
 }
 
 } // namespace nestvale

@@ -19,7 +19,8 @@ public:
 
     /// The categories of one organisation; without an id the server picks
     /// the current organisation.
-    QCoro::Task<QList<CustomContentCategory>> getCustomContentCategories(std::optional<qint64> tenantId = std::nullopt);
+    QCoro::Task<QList<CustomContentCategory>>
+    getCustomContentCategories(std::optional<qint64> tenantId = std::nullopt);
     QCoro::Task<void> createCustomContentCategory(QString name);
     /// Only transport and HTTP failures fail a rename or a delete; the caller
     /// reloads the list to show the server's state.

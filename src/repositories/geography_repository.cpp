@@ -4,10 +4,7 @@
 
 namespace nestvale {
 
-GeographyRepository::GeographyRepository(ApiClient& api)
-    : _api(&api)
-{
-}
+GeographyRepository::GeographyRepository(ApiClient& api) : _api(&api) {}
 
 QCoro::Task<QList<Region>> GeographyRepository::getChildrenForCode(QString code)
 {

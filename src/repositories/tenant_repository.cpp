@@ -26,13 +26,15 @@ QJsonArray resourceList(const QList<ResourcePutRequest>& resources)
 QJsonObject registrationBase(const QString& tenantName, const QString& contactMobile, const QString& domain,
                              const QString& summary, const QString& subtype, const QString& adCode)
 {
-    return QJsonObject{{"tenantName", tenantName}, {"contactMobile", contactMobile}, {"domain", domain},
-                       {"summary", summary},       {"type", "PUBLIC"},              {"subtype", subtype},
+    return QJsonObject{{"tenantName", tenantName}, {"contactMobile", contactMobile},
+                       {"domain", domain},         {"summary", summary},
+                       {"type", "PUBLIC"},         {"subtype", subtype},
                        {"adCode", adCode}};
 }
 
 Tenant sentTenant(const QString& tenantName, const QString& contactMobile, const QString& summary,
-                  const QString& adCode, const QString& subtype, const std::optional<ResourcePutRequest>& avatar)
+                  const QString& adCode, const QString& subtype,
+                  const std::optional<ResourcePutRequest>& avatar)
 {
     Tenant t;
     t.tenantName = tenantName;
@@ -41,16 +43,14 @@ Tenant sentTenant(const QString& tenantName, const QString& contactMobile, const
     t.adCode = adCode;
     t.type = QStringLiteral("PUBLIC");
     t.subtype = subtype;
-    if (avatar)
-        t.avatarUri = oss::joinedWithSlash(avatar->path);
+    if (avatar) t.avatarUri = oss::joinedWithSlash(avatar->path);
     return t;
 }
 
 } // namespace
 
 TenantRepository::TenantRepository(ApiClient& api, SessionLookup session)
-    : _api(&api)
-    , _session(std::move(session))
+    : _api(&api), _session(std::move(session))
 {
 }
 
@@ -75,14 +75,15 @@ QCoro::Task<TenantPage> TenantRepository::readTenantPage(QCoro::Task<ApiResponse
 {
     const ApiResponse reply = co_await std::move(pending);
     const QJsonValue data = rest::payload(reply);
-    if (!data.isObject())
-        throw AppError(kSearchPrefix + rest::serverMessage(reply).value_or(kSearchDefault));
+    if (!data.isObject()) throw AppError(kSearchPrefix + rest::serverMessage(reply).value_or(kSearchDefault));
     co_return TenantPage::fromJson(data);
 }
 
 QCoro::Task<Tenant> TenantRepository::getTenantById(qint64 id)
 {
-    return rest::get(rest::path("/tenants/", id)).rule(rest::prefixed("获取服务号详情失败: ")).record<Tenant>(*_api);
+    return rest::get(rest::path("/tenants/", id))
+        .rule(rest::prefixed("获取服务号详情失败: "))
+        .record<Tenant>(*_api);
 }
 
 QCoro::Task<QList<Tenant>> TenantRepository::getTenants()
@@ -104,9 +105,8 @@ QCoro::Task<QList<CustomerServiceAgentModel>> TenantRepository::getCustomerServi
     return fetchCustomerServices(*_api, _session ? _session() : nullptr, tenantId);
 }
 
-QCoro::Task<QList<CustomerServiceAgentModel>> TenantRepository::fetchCustomerServices(ApiClient& api,
-                                                                                      SessionReader* session,
-                                                                                      qint64 tenantId)
+QCoro::Task<QList<CustomerServiceAgentModel>>
+TenantRepository::fetchCustomerServices(ApiClient& api, SessionReader* session, qint64 tenantId)
 {
     auto endpoint = rest::get(QStringLiteral("/tenant/customerServices"));
     endpoint.query(QueryParameters().add("tenantId", tenantId))
@@ -120,7 +120,8 @@ QCoro::Task<QList<CustomerServiceAgentModel>> TenantRepository::fetchCustomerSer
     co_return co_await endpoint.page<CustomerServiceAgentModel>(api);
 }
 
-QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> builtin, std::optional<bool> enabled)
+QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> builtin,
+                                                            std::optional<bool> enabled)
 {
     QueryParameters query;
     query.add("paginationNeeded", false).add("pageNumber", 1).add("pageSize", 20);
@@ -149,7 +150,9 @@ QCoro::Task<void> TenantRepository::updatePosition(qint64 id, QString positionNa
 
 QCoro::Task<void> TenantRepository::deletePosition(qint64 id)
 {
-    return rest::delete_(rest::path("/tenant/positions/", id)).rule(rest::prefixed("删除岗位失败: ")).none(*_api);
+    return rest::delete_(rest::path("/tenant/positions/", id))
+        .rule(rest::prefixed("删除岗位失败: "))
+        .none(*_api);
 }
 
 QCoro::Task<void> TenantRepository::grantPositionToUser(qint64 userId, qint64 tenantPositionId)
@@ -176,7 +179,8 @@ QCoro::Task<void> TenantRepository::applyToJoinTenant(QString applyIdType, qint6
         .none(*_api);
 }
 
-QCoro::Task<void> TenantRepository::processJoinApplication(qint64 applicationId, QString status, qint64 tenantId)
+QCoro::Task<void> TenantRepository::processJoinApplication(qint64 applicationId, QString status,
+                                                           qint64 tenantId)
 {
     return rest::put(rest::path("/tenants/", tenantId, "/joinApplications/", applicationId, "/approvals"))
         .query(QueryParameters().add("status", status))
@@ -246,7 +250,8 @@ QCoro::Task<void> TenantRepository::grantRoleToStaff(qint64 staffId, qint64 role
         .none(*_api);
 }
 
-QCoro::Task<void> TenantRepository::submitVerification(QString description, QList<ResourcePutRequest> resources)
+QCoro::Task<void> TenantRepository::submitVerification(QString description,
+                                                       QList<ResourcePutRequest> resources)
 {
     return rest::post(QStringLiteral("/tenant/verifications"))
         .body(QJsonObject{{"description", description}, {"resources", resourceList(resources)}})
@@ -257,28 +262,31 @@ QCoro::Task<void> TenantRepository::submitVerification(QString description, QLis
 QCoro::Task<Tenant> TenantRepository::createTenant(CreateGroupTenantArgs a)
 {
     const QString subtype = QStringLiteral("GROUP");
-    QJsonObject body = registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
-    if (a.avatarResource)
-        body.insert("avatarResource", a.avatarResource->toJson());
+    QJsonObject body =
+        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    if (a.avatarResource) body.insert("avatarResource", a.avatarResource->toJson());
     body.insert("resourceType", a.resourceType);
-    if (a.resourceCa)
-        body.insert("resourceCa", *a.resourceCa);
+    if (a.resourceCa) body.insert("resourceCa", *a.resourceCa);
     body.insert("verificationResources", resourceList(a.verificationResources));
-    return readCreated(rest::post(QStringLiteral("/tenants")).body(body).rule(rest::prefixed("创建租户失败: ")).reply(*_api),
-                       sentTenant(a.tenantName, a.contactMobile, a.summary, a.adCode, subtype, a.avatarResource),
-                       QStringLiteral("创建租户成功，但服务器返回了未知的数据格式。"));
+    return readCreated(
+        rest::post(QStringLiteral("/tenants")).body(body).rule(rest::prefixed("创建租户失败: ")).reply(*_api),
+        sentTenant(a.tenantName, a.contactMobile, a.summary, a.adCode, subtype, a.avatarResource),
+        QStringLiteral("创建租户成功，但服务器返回了未知的数据格式。"));
 }
 
 QCoro::Task<Tenant> TenantRepository::createOrganizationTenant(CreateOrganizationTenantArgs a)
 {
     const QString subtype = QStringLiteral("ORGANIZATION");
-    QJsonObject body = registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
-    if (a.avatarResource)
-        body.insert("avatarResource", a.avatarResource->toJson());
+    QJsonObject body =
+        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    if (a.avatarResource) body.insert("avatarResource", a.avatarResource->toJson());
     if (!a.verificationResources.isEmpty())
         body.insert("verificationResources", resourceList(a.verificationResources));
     return readCreated(
-        rest::post(QStringLiteral("/tenants")).body(body).rule(rest::prefixed("创建组织号失败: ")).reply(*_api),
+        rest::post(QStringLiteral("/tenants"))
+            .body(body)
+            .rule(rest::prefixed("创建组织号失败: "))
+            .reply(*_api),
         sentTenant(a.tenantName, a.contactMobile, a.summary, a.adCode, subtype, a.avatarResource),
         QStringLiteral("创建组织号成功，但服务器返回了未知的数据格式。"));
 }
@@ -286,22 +294,26 @@ QCoro::Task<Tenant> TenantRepository::createOrganizationTenant(CreateOrganizatio
 QCoro::Task<Tenant> TenantRepository::createBusinessTenant(CreateBusinessTenantArgs a)
 {
     const QString subtype = QStringLiteral("ENTERPRISE");
-    QJsonObject body = registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    QJsonObject body =
+        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
     body.insert("creatorAsSuperAdmin", true);
-    QJsonObject enterprise{{"enterpriseName", a.enterpriseName}, {"businessLicenseNumber", a.businessLicenseNumber},
-                           {"continent", a.continent},           {"country", a.country},
-                           {"province", a.province},             {"city", a.city}};
-    if (a.district)
-        enterprise.insert("district", *a.district);
+    QJsonObject enterprise{{"enterpriseName", a.enterpriseName},
+                           {"businessLicenseNumber", a.businessLicenseNumber},
+                           {"continent", a.continent},
+                           {"country", a.country},
+                           {"province", a.province},
+                           {"city", a.city}};
+    if (a.district) enterprise.insert("district", *a.district);
     body.insert("enterpriseDetail", enterprise);
     body.insert("resourceType", a.resourceType);
-    if (a.resourceCa)
-        body.insert("resourceCa", *a.resourceCa);
-    if (a.avatarResource)
-        body.insert("avatarResource", a.avatarResource->toJson());
+    if (a.resourceCa) body.insert("resourceCa", *a.resourceCa);
+    if (a.avatarResource) body.insert("avatarResource", a.avatarResource->toJson());
     body.insert("verificationResources", resourceList(a.verificationResources));
     return readCreated(
-        rest::post(QStringLiteral("/tenants")).body(body).rule(rest::prefixed("创建商业服务号失败: ")).reply(*_api),
+        rest::post(QStringLiteral("/tenants"))
+            .body(body)
+            .rule(rest::prefixed("创建商业服务号失败: "))
+            .reply(*_api),
         sentTenant(a.tenantName, a.contactMobile, a.summary, a.adCode, subtype, a.avatarResource),
         QStringLiteral("创建商业服务号成功，但服务器返回了未知的数据格式。"));
 }
@@ -311,8 +323,7 @@ QCoro::Task<Tenant> TenantRepository::readCreated(QCoro::Task<ApiResponse> pendi
 {
     const ApiResponse reply = co_await std::move(pending);
     const QJsonValue data = rest::payload(reply);
-    if (data.isObject())
-        co_return Tenant::fromJson(data);
+    if (data.isObject()) co_return Tenant::fromJson(data);
     if (data.isDouble() && json::isInteger(data)) {
         sent.id = data.toInteger();
         co_return sent;

@@ -143,10 +143,11 @@ public:
 private:
     /// What a registration yields: the reply's organisation, or one built
     /// from what was sent when the server answers with the new id only.
-    static QCoro::Task<Tenant> readCreated(QCoro::Task<ApiResponse> pending, Tenant sent, QString unknownFormat);
+    static QCoro::Task<Tenant> readCreated(QCoro::Task<ApiResponse> pending, Tenant sent,
+                                           QString unknownFormat);
     static QCoro::Task<TenantPage> readTenantPage(QCoro::Task<ApiResponse> pending);
-    static QCoro::Task<QList<CustomerServiceAgentModel>> fetchCustomerServices(ApiClient& api, SessionReader* session,
-                                                                              qint64 tenantId);
+    static QCoro::Task<QList<CustomerServiceAgentModel>>
+    fetchCustomerServices(ApiClient& api, SessionReader* session, qint64 tenantId);
 
     ApiClient* _api;
     SessionLookup _session;

@@ -22,11 +22,7 @@ QueryParameters certificationQuery()
 
 } // namespace
 
-UserRepository::UserRepository(ApiClient& api, SessionReader& session)
-    : _api(&api)
-    , _session(&session)
-{
-}
+UserRepository::UserRepository(ApiClient& api, SessionReader& session) : _api(&api), _session(&session) {}
 
 UserProfile UserRepository::placeholderProfile(qint64 userId)
 {
@@ -48,8 +44,7 @@ QCoro::Task<UserProfile> UserRepository::fetchUserProfile(ApiClient& api, Sessio
     if (session.isTenant()) {
         // The personal profile endpoint does not serve organisation tokens.
         const auto account = session.currentAccount();
-        if (!account)
-            throw AppError(QStringLiteral("当前服务号账户信息丢失，请重新登录。"));
+        if (!account) throw AppError(QStringLiteral("当前服务号账户信息丢失，请重新登录。"));
         UserProfile p;
         bool ok = false;
         const qint64 id = account->accountId.toLongLong(&ok, 10);
@@ -103,8 +98,7 @@ QCoro::Task<std::optional<VerificationInfo>> UserRepository::fetchVerificationIn
                     .rule(rest::prefixed(kVerificationPrefix))
                     .reply(api);
     } catch (const ApiException& e) {
-        if (e.statusCode() == 404)
-            co_return std::nullopt;
+        if (e.statusCode() == 404) co_return std::nullopt;
         throw;
     }
     co_return rest::shape::optionalRecord<VerificationInfo>(*reply);
@@ -149,7 +143,8 @@ QCoro::Task<QList<NeighborhoodCertificationApplication>> UserRepository::getMyCe
         .page<NeighborhoodCertificationApplication>(*_api);
 }
 
-QCoro::Task<QList<NeighborhoodCertificationApplication>> UserRepository::getCertificationApplicationApprovals()
+QCoro::Task<QList<NeighborhoodCertificationApplication>>
+UserRepository::getCertificationApplicationApprovals()
 {
     return rest::get(QStringLiteral("/personal/idCertifications/applicationApprovals"))
         .query(certificationQuery())
@@ -207,7 +202,8 @@ QCoro::Task<void> UserRepository::thenRefresh(QCoro::Task<void> change, SessionR
 QCoro::Task<void> UserRepository::requestNeighborhoodCertification(qint64 tenantId)
 {
     return rest::post(QStringLiteral("/common/idCertifications/applications"))
-        .body(QJsonObject{{"certifierIdType", "TENANT"}, {"certifierId", tenantId}, {"certification", "NEIGHBOURHOOD"}})
+        .body(QJsonObject{
+            {"certifierIdType", "TENANT"}, {"certifierId", tenantId}, {"certification", "NEIGHBOURHOOD"}})
         .rule(rest::whenBodyCame("请求邻里认证失败: "))
         .none(*_api);
 }

@@ -20,7 +20,8 @@ namespace {
 TEST(TenantTest, AvatarComesFromTheFirstKeyThatHasOne)
 {
     const std::pair<const char*, std::optional<QString>> cases[] = {
-        {R"({"avatarUri": "/a.png", "avatarResource": {"uri": "/r.png"}, "tenantAvatarUri": "/t.png"})", "/a.png"},
+        {R"({"avatarUri": "/a.png", "avatarResource": {"uri": "/r.png"}, "tenantAvatarUri": "/t.png"})",
+         "/a.png"},
         {R"({"avatarResource": {"uri": "/r.png"}, "tenantAvatarUri": "/t.png"})", "/r.png"},
         {R"({"avatarResource": {}, "tenantAvatarUri": "/t.png"})", "/t.png"},
         {R"({"tenantAvatarUri": "/t.png"})", "/t.png"},
@@ -30,15 +31,15 @@ TEST(TenantTest, AvatarComesFromTheFirstKeyThatHasOne)
     for (const auto& [json, expected] : cases)
         EXPECT_EQ(Tenant::fromJson(obj(json)).avatarUri, expected) << json;
 
-    for (const char* json : {R"({"avatarUri": 3})", R"({"avatarResource": {"uri": 3}})", R"({"avatarResource": "x"})",
-                             R"({"tenantAvatarUri": []})"})
+    for (const char* json : {R"({"avatarUri": 3})", R"({"avatarResource": {"uri": 3}})",
+                             R"({"avatarResource": "x"})", R"({"tenantAvatarUri": []})"})
         EXPECT_THROW(Tenant::fromJson(obj(json)), ParseError) << json;
 }
 
 TEST(TenantTest, DivisionArrivesAsTextOrAsObject)
 {
-    const Tenant asObjects =
-        Tenant::fromJson(obj(R"({"adCode": {"code": "AS156-810000"}, "adName": {"fullName": "中国香港", "name": "香港"}})"));
+    const Tenant asObjects = Tenant::fromJson(
+        obj(R"({"adCode": {"code": "AS156-810000"}, "adName": {"fullName": "中国香港", "name": "香港"}})"));
     EXPECT_EQ(asObjects.adCode, "AS156-810000");
     EXPECT_EQ(asObjects.adName, "中国香港");
     const Tenant asTexts = Tenant::fromJson(obj(R"({"adCode": "AS156", "adName": "中国"})"));
@@ -62,7 +63,8 @@ TEST(TenantTest, FieldsAndStrictness)
     EXPECT_FALSE(t.roleName.has_value());
     EXPECT_EQ(Tenant::fromJson(obj(R"({})")).id, 0);
 
-    for (const char* json : {R"({"id": "1"})", R"({"adLevel": 2.5})", R"({"enabled": "true"})", R"({"summary": 1})"})
+    for (const char* json :
+         {R"({"id": "1"})", R"({"adLevel": 2.5})", R"({"enabled": "true"})", R"({"summary": 1})"})
         EXPECT_THROW(Tenant::fromJson(obj(json)), ParseError) << json;
 }
 
@@ -118,8 +120,8 @@ TEST(TenantPageTest, PagingFields)
     EXPECT_EQ(empty.pageNum, 1);
     EXPECT_EQ(empty.totalPages, 0);
 
-    const TenantPage page = TenantPage::fromJson(
-        obj(R"({"records": [{"id": 2}, {"id": 1}], "pageNum": 2, "totalPages": 3, "pageSize": 20, "totalCount": 41})"));
+    const TenantPage page = TenantPage::fromJson(obj(
+        R"({"records": [{"id": 2}, {"id": 1}], "pageNum": 2, "totalPages": 3, "pageSize": 20, "totalCount": 41})"));
     ASSERT_EQ(page.records.size(), 2);
     EXPECT_EQ(page.records[0].id, 2);
     EXPECT_EQ(page.pageNum, 2);
@@ -162,11 +164,13 @@ TEST(TenantStaffTest, ToJsonRoundTripsAndTextForm)
             "positions": [{"id": 5, "tenantId": 2, "positionName": "干事", "positionCode": "P1", "builtin": true, "enabled": false}]})"));
     EXPECT_EQ(TenantStaff::fromJson(s.toJson()), s);
     EXPECT_TRUE(s.toJson().value("avatarUri").isNull());
-    EXPECT_EQ(s.toString(), "TenantStaff(id: 11, tenantId: 2, userId: 3, nickname: 阿芳, enabled: false, idType: STAFF, "
-                            "userRoles: [甲, 乙], positions: [干事])");
+    EXPECT_EQ(s.toString(),
+              "TenantStaff(id: 11, tenantId: 2, userId: 3, nickname: 阿芳, enabled: false, idType: STAFF, "
+              "userRoles: [甲, 乙], positions: [干事])");
     TenantStaff bare;
-    EXPECT_EQ(bare.toString(), "TenantStaff(id: 0, tenantId: 0, userId: 0, nickname: 未知员工, enabled: true, "
-                               "idType: null, userRoles: [], positions: [])");
+    EXPECT_EQ(bare.toString(),
+              "TenantStaff(id: 0, tenantId: 0, userId: 0, nickname: 未知员工, enabled: true, "
+              "idType: null, userRoles: [], positions: [])");
 }
 
 TEST(RoleModelTest, EveryKeyButDescriptionIsRequired)
@@ -174,9 +178,10 @@ TEST(RoleModelTest, EveryKeyButDescriptionIsRequired)
     const RoleModel r = RoleModel::fromJson(obj(R"({"id": 1, "name": "n", "code": "c", "enabled": true})"));
     EXPECT_FALSE(r.description.has_value());
     EXPECT_EQ(RoleModel::fromJson(r.toJson()), r);
-    for (const char* json : {R"({"name": "n", "code": "c", "enabled": true})", R"({"id": 1, "code": "c", "enabled": true})",
-                             R"({"id": 1, "name": "n", "enabled": true})", R"({"id": 1, "name": "n", "code": "c"})",
-                             R"({"id": 1, "name": "n", "code": "c", "enabled": null})"})
+    for (const char* json :
+         {R"({"name": "n", "code": "c", "enabled": true})", R"({"id": 1, "code": "c", "enabled": true})",
+          R"({"id": 1, "name": "n", "enabled": true})", R"({"id": 1, "name": "n", "code": "c"})",
+          R"({"id": 1, "name": "n", "code": "c", "enabled": null})"})
         EXPECT_THROW(RoleModel::fromJson(obj(json)), ParseError) << json;
 }
 
@@ -186,14 +191,19 @@ TEST(PositionTest, DefaultsAndToJson)
     EXPECT_FALSE(p.builtin);
     EXPECT_TRUE(p.enabled);
     EXPECT_EQ(p.positionName, "");
-    EXPECT_EQ(p.toJson(), (QJsonObject{{"id", 4}, {"tenantId", 0}, {"positionName", ""}, {"positionCode", ""},
-                                       {"builtin", false}, {"enabled", true}}));
+    EXPECT_EQ(p.toJson(), (QJsonObject{{"id", 4},
+                                       {"tenantId", 0},
+                                       {"positionName", ""},
+                                       {"positionCode", ""},
+                                       {"builtin", false},
+                                       {"enabled", true}}));
     EXPECT_EQ(PermissionModel::fromJson(obj(R"({})")).description, "无描述");
 }
 
 TEST(TenantVerificationTest, StatusAndStrictDates)
 {
-    const char* base = R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z" %1})";
+    const char* base =
+        R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z" %1})";
     const std::pair<const char*, TenantVerificationStatus> cases[] = {
         {R"(, "status": "verified")", TenantVerificationStatus::verified},
         {R"(, "status": "REJECTED")", TenantVerificationStatus::rejected},
@@ -212,39 +222,42 @@ TEST(TenantVerificationTest, StatusAndStrictDates)
     EXPECT_EQ(TenantVerificationStatusUtil::toString(TenantVerificationStatus::verified),
               "TenantVerificationStatus.verified");
 
-    for (const char* json : {
-             R"({"id": 1, "createTime": "yesterday", "updateTime": "2024-05-02T08:30:00Z"})",
-             R"({"id": 1, "updateTime": "2024-05-02T08:30:00Z"})",
-             R"({"createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z"})",
-             R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "later"})",
-             R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z", "resources": [3]})",
-             R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z", "resources": [{"size": "10"}]})",
-         })
+    for (
+        const char* json : {
+            R"({"id": 1, "createTime": "yesterday", "updateTime": "2024-05-02T08:30:00Z"})",
+            R"({"id": 1, "updateTime": "2024-05-02T08:30:00Z"})",
+            R"({"createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z"})",
+            R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "later"})",
+            R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z", "resources": [3]})",
+            R"({"id": 1, "createTime": "2024-05-01T08:30:00Z", "updateTime": "2024-05-02T08:30:00Z", "resources": [{"size": "10"}]})",
+        })
         EXPECT_THROW(TenantVerification::fromJson(obj(json)), ParseError) << json;
 }
 
 TEST(JoinApplicationModelTest, ApplicantIsRequired)
 {
-    const char* complete = R"({"id": 5, "applyUser": {"userId": 3, "userNickname": "Ann"}, "applyIdType": "STAFF",
+    const char* complete =
+        R"({"id": 5, "applyUser": {"userId": 3, "userNickname": "Ann"}, "applyIdType": "STAFF",
         "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9, "processor": {}})";
     const JoinApplicationModel m = JoinApplicationModel::fromJson(obj(complete));
     EXPECT_EQ(m.id, 5);
     EXPECT_EQ(m.applyUser.userNickname, "Ann");
     EXPECT_EQ(m.applyIdType, "STAFF");
 
-    for (const char* json : {
-             R"({"id": 5, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9})",
-             R"({"id": 5, "applyUser": "Ann", "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9})",
-             R"({"id": 5, "applyUser": {}, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING"})",
-             R"({"id": 5, "applyUser": {}, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9, "processor": {"idType": 1}})",
-         })
+    for (
+        const char* json : {
+            R"({"id": 5, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9})",
+            R"({"id": 5, "applyUser": "Ann", "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9})",
+            R"({"id": 5, "applyUser": {}, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING"})",
+            R"({"id": 5, "applyUser": {}, "applyIdType": "STAFF", "createTime": "t", "updateTime": "t", "status": "PENDING", "tenantId": 9, "processor": {"idType": 1}})",
+        })
         EXPECT_THROW(JoinApplicationModel::fromJson(obj(json)), ParseError) << json;
 }
 
 TEST(NeighborhoodCertificationApplicationTest, OptionalActors)
 {
-    const auto a = NeighborhoodCertificationApplication::fromJson(
-        obj(R"({"id": 1, "createTime": "2024-05-01T08:30:00", "updateTime": "u", "certification": "NEIGHBOURHOOD",
+    const auto a = NeighborhoodCertificationApplication::fromJson(obj(
+        R"({"id": 1, "createTime": "2024-05-01T08:30:00", "updateTime": "u", "certification": "NEIGHBOURHOOD",
                "status": "PENDING", "certifierId": 77, "certifier": {"tenantName": "街坊会"}})"));
     EXPECT_EQ(a.createTime, "2024-05-01T08:30:00");
     EXPECT_EQ(a.certifierId, 77);

@@ -35,9 +35,9 @@ TEST(RegionTest, ChildrenAreParsedRecursivelyInOrder)
 
 TEST(RegionTest, WrongTypesFail)
 {
-    for (const char* json : {R"({"level": "2"})", R"({"level": 1.5})", R"({"code": 810000})", R"({"children": {}})",
-                             R"({"children": ["A"]})", R"({"children": [{"name": 1}]})", R"({"enabled": "yes"})",
-                             R"({"nameEn": 3})"})
+    for (const char* json : {R"({"level": "2"})", R"({"level": 1.5})", R"({"code": 810000})",
+                             R"({"children": {}})", R"({"children": ["A"]})",
+                             R"({"children": [{"name": 1}]})", R"({"enabled": "yes"})", R"({"nameEn": 3})"})
         EXPECT_THROW(Region::fromJson(obj(json)), ParseError) << json;
 }
 
@@ -46,7 +46,8 @@ TEST(CustomContentCategoryTest, OrderIsRequiredAndNameDefaultsToEmpty)
     const CustomContentCategory c = CustomContentCategory::fromJson(obj(R"({"id": 3, "order": 1})"));
     EXPECT_EQ(c.id, 3);
     EXPECT_EQ(c.customCategory, "");
-    EXPECT_EQ(CustomContentCategory::fromJson(obj(R"({"id": 3, "order": 0, "customCategory": "活动"})")).customCategory,
+    EXPECT_EQ(CustomContentCategory::fromJson(obj(R"({"id": 3, "order": 0, "customCategory": "活动"})"))
+                  .customCategory,
               "活动");
     for (const char* json : {R"({"id": 3})", R"({"order": 1})", R"({"id": 3, "order": "1"})",
                              R"({"id": 3, "order": 1, "customCategory": 5})"})

@@ -86,11 +86,15 @@ TEST(UserProfileTest, ScoresAcceptNumbersAndTextsButOnlyWholeOnes)
 TEST(UserProfileTest, VerifiedFromEitherKeyAsBooleanOrText)
 {
     const std::pair<const char*, bool> cases[] = {
-        {R"({"verified": "true"})", true},      {R"({"verified": true})", true},
-        {R"({"isVerified": true})", true},      {R"({"isVerified": "true"})", true},
-        {R"({"verified": "yes"})", false},      {R"({"verified": "TRUE"})", false},
+        {R"({"verified": "true"})", true},
+        {R"({"verified": true})", true},
+        {R"({"isVerified": true})", true},
+        {R"({"isVerified": "true"})", true},
+        {R"({"verified": "yes"})", false},
+        {R"({"verified": "TRUE"})", false},
         {R"({"verified": false, "isVerified": true})", true},
-        {R"({"verified": 1})", false},          {R"({})", false},
+        {R"({"verified": 1})", false},
+        {R"({})", false},
     };
     for (const auto& [json, expected] : cases)
         EXPECT_EQ(UserProfile::fromJson(obj(json)).verified, expected) << json;
@@ -99,8 +103,10 @@ TEST(UserProfileTest, VerifiedFromEitherKeyAsBooleanOrText)
 TEST(UserProfileTest, GenderReadAndWritten)
 {
     const std::pair<const char*, Gender> cases[] = {
-        {R"({"gender": "FEMALE"})", Gender::female}, {R"({"gender": "Male"})", Gender::male},
-        {R"({"gender": "other"})", Gender::unknown}, {R"({})", Gender::unknown},
+        {R"({"gender": "FEMALE"})", Gender::female},
+        {R"({"gender": "Male"})", Gender::male},
+        {R"({"gender": "other"})", Gender::unknown},
+        {R"({})", Gender::unknown},
     };
     for (const auto& [json, expected] : cases)
         EXPECT_EQ(UserProfile::fromJson(obj(json)).gender, expected) << json;
@@ -183,7 +189,8 @@ TEST(UserProfileTest, EmptyPlaceholderAndDateText)
 
 TEST(UserInfoTest, TextsAreLenientAndFlagsStrict)
 {
-    const UserInfo info = UserInfo::fromJson(obj(R"({"id": 9, "nickname": 42, "avatarUri": 1, "status": []})"));
+    const UserInfo info =
+        UserInfo::fromJson(obj(R"({"id": 9, "nickname": 42, "avatarUri": 1, "status": []})"));
     EXPECT_EQ(info.id, 9);
     EXPECT_EQ(info.nickname, "");
     EXPECT_FALSE(info.avatarUri.has_value());
@@ -246,8 +253,8 @@ TEST(BlockedUserModelTest, BlockedPartyIsRequired)
     EXPECT_EQ(empty.userNickname, "未知用户");
     EXPECT_FALSE(empty.userAvatarUri.has_value());
 
-    const BlockedUserModel m = BlockedUserModel::fromJson(
-        obj(R"({"id": 8, "blockedId": {"userId": 7, "idType": "USER", "userNickname": "Kit", "userAvatarUri": "/k.png"}})"));
+    const BlockedUserModel m = BlockedUserModel::fromJson(obj(
+        R"({"id": 8, "blockedId": {"userId": 7, "idType": "USER", "userNickname": "Kit", "userAvatarUri": "/k.png"}})"));
     EXPECT_EQ(m.id, 8);
     EXPECT_EQ(m.userNickname, "Kit");
     EXPECT_EQ(m.userAvatarUri, "/k.png");
@@ -279,7 +286,8 @@ TEST(CustomerServiceAgentModelTest, DefaultsAndTypes)
     EXPECT_EQ(a.userId, 0);
     EXPECT_EQ(a.nickname, "未知昵称");
     EXPECT_THROW(CustomerServiceAgentModel::fromJson(obj(R"({"username": 1})")), ParseError);
-    EXPECT_EQ(CustomerServiceAgentModel::fromJson(obj(R"({"userId": 4, "avatarUri": "/a"})")).avatarUri, "/a");
+    EXPECT_EQ(CustomerServiceAgentModel::fromJson(obj(R"({"userId": 4, "avatarUri": "/a"})")).avatarUri,
+              "/a");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ struct ExchangeRow
 };
 
 /// Runs the call to its end and renders the result with `describe`.
-template<typename T, typename Describe>
+template <typename T, typename Describe>
 QCoro::Task<QString> summarize(QCoro::Task<T> task, Describe describe)
 {
     if constexpr (std::is_void_v<T>) {
@@ -79,10 +79,10 @@ protected:
         settings.connectTimeout = std::chrono::seconds(2);
         settings.receiveTimeout = std::chrono::seconds(2);
         settings.logExchanges = false;
-        api = std::make_unique<ApiClient>(
-            AppConfig(server.baseUrl(), server.baseUrl(), QStringLiteral("ws://127.0.0.1:9/ws"), server.baseUrl(),
-                      QStringLiteral("http://127.0.0.1:9/oss")),
-            settings);
+        api = std::make_unique<ApiClient>(AppConfig(server.baseUrl(), server.baseUrl(),
+                                                    QStringLiteral("ws://127.0.0.1:9/ws"), server.baseUrl(),
+                                                    QStringLiteral("http://127.0.0.1:9/oss")),
+                                          settings);
         server.on("*", "/*", [this](const RecordedRequest&) { return current; });
     }
     void TearDown() override { AuthService::clear(); }
@@ -96,8 +96,8 @@ protected:
         for (const ExchangeRow& row : rows) {
             for (qsizetype i = 0; i < row.answers.size(); ++i) {
                 const Answer& answer = row.answers[i];
-                SCOPED_TRACE(row.name.toStdString() + " / answer " + std::to_string(i) + ": "
-                             + answer.reply.body.toStdString());
+                SCOPED_TRACE(row.name.toStdString() + " / answer " + std::to_string(i) + ": " +
+                             answer.reply.body.toStdString());
                 server.clearRequests();
                 answerWith(answer.reply);
                 std::optional<QString> summary;
@@ -116,8 +116,7 @@ protected:
                 } else {
                     EXPECT_EQ(r.json(), row.body) << r.body.toStdString();
                 }
-                if (row.contentType)
-                    EXPECT_EQ(r.header("Content-Type"), *row.contentType);
+                if (row.contentType) EXPECT_EQ(r.header("Content-Type"), *row.contentType);
             }
         }
     }
@@ -130,10 +129,8 @@ protected:
 /// Compact JSON of a value, for summaries.
 inline QString compact(const QJsonValue& v)
 {
-    if (v.isObject())
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    if (v.isArray())
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     return v.toVariant().toString();
 }
 

@@ -28,15 +28,13 @@ public:
     QCoro::Task<void> refreshAccounts() override
     {
         ++refreshCount;
-        if (refreshFailure)
-            throw std::runtime_error(refreshFailure->toStdString());
+        if (refreshFailure) throw std::runtime_error(refreshFailure->toStdString());
         co_return;
     }
     QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId) override
     {
         tokenRequests << accountId;
-        if (tokens.contains(accountId))
-            co_return tokens.value(accountId);
+        if (tokens.contains(accountId)) co_return tokens.value(accountId);
         co_return std::nullopt;
     }
 };

@@ -46,15 +46,31 @@ TEST_F(GeographyRepositoryTest, ChildrenOfADivision)
         {envelope(QJsonArray{"A"}), Outcome::parse()},
     };
     runRows({
-        {"given code", [&] { return summarize(repo->getChildrenForCode("AS156-810000"), describe); }, "GET",
-         "/geography/administrativeDivisions/AS156-810000/children", {}, QJsonValue::Undefined, std::nullopt, answers},
-        {"top of the pickers", [&] { return summarize(repo->getRegions(), describe); }, "GET",
-         "/geography/administrativeDivisions/AS156-810000/children", {}, QJsonValue::Undefined, std::nullopt,
+        {"given code",
+         [&] { return summarize(repo->getChildrenForCode("AS156-810000"), describe); },
+         "GET",
+         "/geography/administrativeDivisions/AS156-810000/children",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         answers},
+        {"top of the pickers",
+         [&] { return summarize(repo->getRegions(), describe); },
+         "GET",
+         "/geography/administrativeDivisions/AS156-810000/children",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          answers},
         // A code is one path segment: "/", "?", "#" and blanks cannot reshape the request.
-        {"code with reserved characters", [&] { return summarize(repo->getChildrenForCode("x/../y?z#w 中"), describe); },
-         "GET", "/geography/administrativeDivisions/x%2F..%2Fy%3Fz%23w%20%E4%B8%AD/children", {},
-         QJsonValue::Undefined, std::nullopt, {{envelope(QJsonArray{}), Outcome::ok(), ""}}},
+        {"code with reserved characters",
+         [&] { return summarize(repo->getChildrenForCode("x/../y?z#w 中"), describe); },
+         "GET",
+         "/geography/administrativeDivisions/x%2F..%2Fy%3Fz%23w%20%E4%B8%AD/children",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         {{envelope(QJsonArray{}), Outcome::ok(), ""}}},
     });
 }
 

@@ -34,13 +34,12 @@ QString ossBase()
 
 QString describeTenant(const Tenant& t)
 {
-    return QStringList{QString::number(t.id), t.tenantName.value_or("-"), t.type.value_or("-"),
-                       t.subtype.value_or("-"), t.avatarUri.value_or("-"), t.roleName.value_or("-")}
+    return QStringList{QString::number(t.id),   t.tenantName.value_or("-"), t.type.value_or("-"),
+                       t.subtype.value_or("-"), t.avatarUri.value_or("-"),  t.roleName.value_or("-")}
         .join('|');
 }
 
-template<typename T, typename F>
-auto joined(F field)
+template <typename T, typename F> auto joined(F field)
 {
     return [field](const QList<T>& list) {
         QStringList parts;
@@ -68,10 +67,16 @@ ResourcePutRequest document(const QString& path)
     return r;
 }
 
-const QJsonObject kDocumentJson{
-    {"name", "u.pdf"}, {"originalName", "证书.pdf"}, {"path", "/docs/u.pdf"}, {"size", 1024}, {"resourceType", "FILE"}};
-const QJsonObject kAvatarJson{
-    {"name", "u.pdf"}, {"originalName", "证书.pdf"}, {"path", "/avatars/a.png"}, {"size", 1024}, {"resourceType", "FILE"}};
+const QJsonObject kDocumentJson{{"name", "u.pdf"},
+                                {"originalName", "证书.pdf"},
+                                {"path", "/docs/u.pdf"},
+                                {"size", 1024},
+                                {"resourceType", "FILE"}};
+const QJsonObject kAvatarJson{{"name", "u.pdf"},
+                              {"originalName", "证书.pdf"},
+                              {"path", "/avatars/a.png"},
+                              {"size", 1024},
+                              {"resourceType", "FILE"}};
 
 // Answers every "none"-shaped operation with E "P" gets.
 QList<Answer> noneAnswers(const QString& prefix)
@@ -88,12 +93,17 @@ QList<Answer> noneAnswers(const QString& prefix)
 TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
 {
     const QString search = "获取服务号列表失败: ";
-    const QJsonObject verification{
-        {"id", 1}, {"createTime", "2024-05-01T08:30:00Z"}, {"updateTime", "2024-05-02T08:30:00Z"}, {"status", "VERIFIED"}};
+    const QJsonObject verification{{"id", 1},
+                                   {"createTime", "2024-05-01T08:30:00Z"},
+                                   {"updateTime", "2024-05-02T08:30:00Z"},
+                                   {"status", "VERIFIED"}};
     const QJsonObject role{{"id", 2}, {"name", "管理员"}, {"code", "ADMIN"}, {"enabled", true}};
-    const QJsonObject joinApplication{{"id", 4},           {"applyUser", QJsonObject{{"userNickname", "Ann"}}},
-                                      {"applyIdType", "STAFF"}, {"createTime", "c"},
-                                      {"updateTime", "u"},      {"status", "PENDING"},
+    const QJsonObject joinApplication{{"id", 4},
+                                      {"applyUser", QJsonObject{{"userNickname", "Ann"}}},
+                                      {"applyIdType", "STAFF"},
+                                      {"createTime", "c"},
+                                      {"updateTime", "u"},
+                                      {"status", "PENDING"},
                                       {"tenantId", 9}};
     const auto positionNames = joined<Position>([](const Position& p) { return p.positionName; });
     const auto roleNames = joined<RoleModel>([](const RoleModel& r) { return r.name; });
@@ -103,12 +113,18 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          [&] {
              return summarize(repo->getAllTenants(QString(), 1, {QString(""), std::nullopt, QString("")}),
                               [](const TenantPage& p) {
-                                  return QString("%1/%2 ").arg(p.pageNum).arg(p.totalPages) + tenantNames(p.records);
+                                  return QString("%1/%2 ").arg(p.pageNum).arg(p.totalPages) +
+                                         tenantNames(p.records);
                               });
          },
-         "GET", "/tenants", "paginationNeeded=true&pageNumber=1&pageSize=20", QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/tenants",
+         "paginationNeeded=true&pageNumber=1&pageSize=20",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(pageOf({tenantJson(3, "甲"), tenantJson(4, "乙")}, 1, 20, 41, 3)), Outcome::ok(), "1/3 甲,乙"},
+             {envelope(pageOf({tenantJson(3, "甲"), tenantJson(4, "乙")}, 1, 20, 41, 3)), Outcome::ok(),
+              "1/3 甲,乙"},
              {envelope(QJsonObject{}), Outcome::ok(), "1/0 "},
              {Reply::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}),
               Outcome::business(search + "获取服务号列表失败")},
@@ -120,17 +136,26 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"search with filters, values encoded",
          [&] {
-             return summarize(repo->getAllTenants(QString("街&坊 a"), 2, {QString("COMMUNITY"), QString("GROUP"),
-                                                                          QString("AS156-81")}),
-                              [](const TenantPage& p) { return tenantNames(p.records); });
+             return summarize(
+                 repo->getAllTenants(QString("街&坊 a"), 2,
+                                     {QString("COMMUNITY"), QString("GROUP"), QString("AS156-81")}),
+                 [](const TenantPage& p) { return tenantNames(p.records); });
          },
-         "GET", "/tenants",
-         "paginationNeeded=true&pageNumber=2&pageSize=20&type=COMMUNITY&subtype=GROUP&tenantName=%E8%A1%97%26%E5%9D%8A%20a"
+         "GET",
+         "/tenants",
+         "paginationNeeded=true&pageNumber=2&pageSize=20&type=COMMUNITY&subtype=GROUP&tenantName=%E8%A1%97%"
+         "26%E5%9D%8A%20a"
          "&adCodeContains=AS156-81",
-         QJsonValue::Undefined, std::nullopt, {{envelope(pageOf({tenantJson(3, "甲")})), Outcome::ok(), "甲"}}},
+         QJsonValue::Undefined,
+         std::nullopt,
+         {{envelope(pageOf({tenantJson(3, "甲")})), Outcome::ok(), "甲"}}},
         {"tenant by id",
-         [&] { return summarize(repo->getTenantById(Q_INT64_C(1790000000000000123)), describeTenant); }, "GET",
-         "/tenants/1790000000000000123", {}, QJsonValue::Undefined, std::nullopt,
+         [&] { return summarize(repo->getTenantById(Q_INT64_C(1790000000000000123)), describeTenant); },
+         "GET",
+         "/tenants/1790000000000000123",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(tenantJson(Q_INT64_C(1790000000000000123), "甲")), Outcome::ok(),
               "1790000000000000123|甲|-|GROUP|-|员工"},
@@ -139,8 +164,13 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              {businessError(1, "不存在"), Outcome::business("获取服务号详情失败: 不存在")},
              {envelope(QJsonObject{{"id", 1.5}}), Outcome::parse()},
          }},
-        {"my organisations", [&] { return summarize(repo->getTenants(), tenantNames); }, "GET",
-         "/personal/user/tenants", {}, QJsonValue::Undefined, std::nullopt,
+        {"my organisations",
+         [&] { return summarize(repo->getTenants(), tenantNames); },
+         "GET",
+         "/personal/user/tenants",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({tenantJson(1, "甲"), tenantJson(2, "乙")})), Outcome::ok(), "甲,乙"},
              {envelope(), Outcome::ok(), ""},
@@ -152,36 +182,75 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"verification records",
          [&] {
-             return summarize(repo->getVerifications(), joined<TenantVerification>([](const TenantVerification& v) {
+             return summarize(repo->getVerifications(),
+                              joined<TenantVerification>([](const TenantVerification& v) {
                                   return TenantVerificationStatusUtil::toString(v.status);
                               }));
          },
-         "GET", "/tenant/verifications", {}, QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/tenant/verifications",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(QJsonArray{verification}), Outcome::ok(), "TenantVerificationStatus.verified"},
              {envelope(), Outcome::ok(), ""},
              {businessError(1, "无权限"), Outcome::business("获取认证记录失败: 无权限")},
-             {envelope(QJsonArray{QJsonObject{{"id", 1}, {"updateTime", "2024-05-02T08:30:00Z"}}}), Outcome::parse()},
+             {envelope(QJsonArray{QJsonObject{{"id", 1}, {"updateTime", "2024-05-02T08:30:00Z"}}}),
+              Outcome::parse()},
              {envelope(pageOf({verification})), Outcome::parse()},
          }},
-        {"positions", [&] { return summarize(repo->getPositions(), positionNames); }, "GET", "/tenant/positions",
-         "paginationNeeded=false&pageNumber=1&pageSize=20", QJsonValue::Undefined, std::nullopt,
+        {"positions",
+         [&] { return summarize(repo->getPositions(), positionNames); },
+         "GET",
+         "/tenant/positions",
+         "paginationNeeded=false&pageNumber=1&pageSize=20",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 1}, {"positionName", "主任"}}})), Outcome::ok(), "主任"},
              {businessError(1, "M"), Outcome::business("获取岗位列表失败: M")},
              {envelope(pageOf({QJsonObject{{"builtin", "no"}}})), Outcome::parse()},
          }},
-        {"positions, filtered", [&] { return summarize(repo->getPositions(false, true), positionNames); }, "GET",
-         "/tenant/positions", "paginationNeeded=false&pageNumber=1&pageSize=20&builtin=false&enabled=true",
-         QJsonValue::Undefined, std::nullopt, {{envelope(pageOf({})), Outcome::ok(), ""}}},
-        {"create position", [&] { return done(repo->createPosition("主任")); }, "POST", "/tenant/positions", {},
-         QJsonObject{{"positionName", "主任"}}, std::nullopt, noneAnswers("创建岗位失败: ")},
-        {"rename position", [&] { return done(repo->updatePosition(5, "副主任")); }, "PATCH", "/tenant/positions/5",
-         {}, QJsonObject{{"positionName", "副主任"}}, std::nullopt, noneAnswers("更新岗位失败: ")},
-        {"delete position", [&] { return done(repo->deletePosition(5)); }, "DELETE", "/tenant/positions/5", {},
-         QJsonValue::Undefined, std::nullopt, noneAnswers("删除岗位失败: ")},
-        {"grant position", [&] { return done(repo->grantPositionToUser(7, 5)); }, "POST",
-         "/tenant/positions/grantPosition", {}, QJsonObject{{"userId", 7}, {"tenantPositionId", 5}}, std::nullopt,
+        {"positions, filtered",
+         [&] { return summarize(repo->getPositions(false, true), positionNames); },
+         "GET",
+         "/tenant/positions",
+         "paginationNeeded=false&pageNumber=1&pageSize=20&builtin=false&enabled=true",
+         QJsonValue::Undefined,
+         std::nullopt,
+         {{envelope(pageOf({})), Outcome::ok(), ""}}},
+        {"create position",
+         [&] { return done(repo->createPosition("主任")); },
+         "POST",
+         "/tenant/positions",
+         {},
+         QJsonObject{{"positionName", "主任"}},
+         std::nullopt,
+         noneAnswers("创建岗位失败: ")},
+        {"rename position",
+         [&] { return done(repo->updatePosition(5, "副主任")); },
+         "PATCH",
+         "/tenant/positions/5",
+         {},
+         QJsonObject{{"positionName", "副主任"}},
+         std::nullopt,
+         noneAnswers("更新岗位失败: ")},
+        {"delete position",
+         [&] { return done(repo->deletePosition(5)); },
+         "DELETE",
+         "/tenant/positions/5",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         noneAnswers("删除岗位失败: ")},
+        {"grant position",
+         [&] { return done(repo->grantPositionToUser(7, 5)); },
+         "POST",
+         "/tenant/positions/grantPosition",
+         {},
+         QJsonObject{{"userId", 7}, {"tenantPositionId", 5}},
+         std::nullopt,
          noneAnswers("授予岗位失败: ")},
         {"join applications",
          [&] {
@@ -189,27 +258,46 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                                   return a.applyUser.userNickname.value_or("-") + ":" + a.applyIdType;
                               }));
          },
-         "GET", "/tenants/9/joinApplications", "status=PENDING", QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/tenants/9/joinApplications",
+         "status=PENDING",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({joinApplication})), Outcome::ok(), "Ann:STAFF"},
              {businessError(1, "M"), Outcome::business("获取申请列表失败: M")},
              {envelope(pageOf({QJsonObject{{"id", 4}, {"applyIdType", "STAFF"}}})), Outcome::parse()},
          }},
-        {"apply to join", [&] { return done(repo->applyToJoinTenant("VOLUNTEER", 9)); }, "POST",
-         "/tenants/9/joinApplications", {}, QJsonObject{{"applyIdType", "VOLUNTEER"}}, std::nullopt,
+        {"apply to join",
+         [&] { return done(repo->applyToJoinTenant("VOLUNTEER", 9)); },
+         "POST",
+         "/tenants/9/joinApplications",
+         {},
+         QJsonObject{{"applyIdType", "VOLUNTEER"}},
+         std::nullopt,
          noneAnswers("申请加入失败: ")},
         {"process application", [&] { return done(repo->processJoinApplication(4, "APPROVED", 9)); }, "PUT",
          "/tenants/9/joinApplications/4/approvals", "status=APPROVED", QJsonValue::Undefined,
          QByteArray("application/json"), noneAnswers("处理申请失败: ")},
-        {"my personal roles", [&] { return summarize(repo->getMyPersonalRoles(), roleNames); }, "GET",
-         "/personal/roles", "enabled=true", QJsonValue::Undefined, std::nullopt,
+        {"my personal roles",
+         [&] { return summarize(repo->getMyPersonalRoles(), roleNames); },
+         "GET",
+         "/personal/roles",
+         "enabled=true",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({role})), Outcome::ok(), "管理员"},
              {businessError(1, "M"), Outcome::business("获取我的角色列表失败: M")},
              {envelope(pageOf({QJsonObject{{"id", 2}, {"name", "x"}}})), Outcome::parse()},
          }},
-        {"organisation roles", [&] { return summarize(repo->getRoles(), roleNames); }, "GET",
-         "/personal/tenant/roles", "enabled=true", QJsonValue::Undefined, std::nullopt,
+        {"organisation roles",
+         [&] { return summarize(repo->getRoles(), roleNames); },
+         "GET",
+         "/personal/tenant/roles",
+         "enabled=true",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({role})), Outcome::ok(), "管理员"},
              {businessError(1, "M"), Outcome::business("获取角色列表失败: M")},
@@ -217,12 +305,18 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"role permissions",
          [&] {
-             return summarize(repo->getRolePermissions(3),
-                              joined<PermissionModel>([](const PermissionModel& p) { return p.description; }));
+             return summarize(
+                 repo->getRolePermissions(3),
+                 joined<PermissionModel>([](const PermissionModel& p) { return p.description; }));
          },
-         "GET", "/roles/3/permissions", "paginationNeeded=false", QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/roles/3/permissions",
+         "paginationNeeded=false",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(pageOf({QJsonObject{{"description", "发布"}}, QJsonObject{}})), Outcome::ok(), "发布,无描述"},
+             {envelope(pageOf({QJsonObject{{"description", "发布"}}, QJsonObject{}})), Outcome::ok(),
+              "发布,无描述"},
              {businessError(1), Outcome::business("API Error: 未知错误")},
              {envelope(pageOf({QJsonObject{{"description", 1}}})), Outcome::parse()},
          }},
@@ -232,15 +326,24 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                                   return QString::number(s.id) + ":" + s.nickname;
                               }));
          },
-         "GET", "/tenants/9/staffs", "paginationNeeded=false", QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/tenants/9/staffs",
+         "paginationNeeded=false",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 11}, {"nickname", "阿芳"}}, QJsonObject{{"id", 12}}})),
               Outcome::ok(), "11:阿芳,12:未知员工"},
              {businessError(1, "M"), Outcome::business("获取员工列表失败: M")},
              {envelope(pageOf({QJsonObject{{"id", "11"}}})), Outcome::parse()},
          }},
-        {"own identity record", [&] { return summarize(repo->getPersonalTenantInfos(), compact); }, "GET",
-         "/personal/tenant/infos", {}, QJsonValue::Undefined, std::nullopt,
+        {"own identity record",
+         [&] { return summarize(repo->getPersonalTenantInfos(), compact); },
+         "GET",
+         "/personal/tenant/infos",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(QJsonObject{{"positions", QJsonArray{}}}), Outcome::ok(), R"({"positions":[]})"},
              {businessError(1, "M"), Outcome::business("获取当前租户身份信息失败: M")},
@@ -248,17 +351,39 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              {envelope(), Outcome::parse()},
          }},
         {"update profile",
-         [&] { return done(repo->updateTenantInfo(QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}})); },
-         "PATCH", "/personal/tenant/infos", {}, QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}}, std::nullopt,
+         [&] {
+             return done(repo->updateTenantInfo(QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}}));
+         },
+         "PATCH",
+         "/personal/tenant/infos",
+         {},
+         QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}},
+         std::nullopt,
          noneAnswers("更新服务号资料失败: ")},
-        {"resign staff", [&] { return done(repo->resignStaff(11)); }, "DELETE", "/personal/tenant/staffs/11", {},
-         QJsonValue::Undefined, std::nullopt, noneAnswers("员工离职操作失败: ")},
-        {"grant role", [&] { return done(repo->grantRoleToStaff(11, 2)); }, "POST", "/personal/tenant/staffs/11/roles",
-         {}, QJsonObject{{"roleId", 2}}, std::nullopt, noneAnswers("授予角色失败: ")},
+        {"resign staff",
+         [&] { return done(repo->resignStaff(11)); },
+         "DELETE",
+         "/personal/tenant/staffs/11",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         noneAnswers("员工离职操作失败: ")},
+        {"grant role",
+         [&] { return done(repo->grantRoleToStaff(11, 2)); },
+         "POST",
+         "/personal/tenant/staffs/11/roles",
+         {},
+         QJsonObject{{"roleId", 2}},
+         std::nullopt,
+         noneAnswers("授予角色失败: ")},
         {"submit verification",
-         [&] { return done(repo->submitVerification("营业执照", {document("/docs/u.pdf")})); }, "POST",
-         "/tenant/verifications", {}, QJsonObject{{"description", "营业执照"}, {"resources", QJsonArray{kDocumentJson}}},
-         std::nullopt, noneAnswers("提交认证申请失败: ")},
+         [&] { return done(repo->submitVerification("营业执照", {document("/docs/u.pdf")})); },
+         "POST",
+         "/tenant/verifications",
+         {},
+         QJsonObject{{"description", "营业执照"}, {"resources", QJsonArray{kDocumentJson}}},
+         std::nullopt,
+         noneAnswers("提交认证申请失败: ")},
     });
 }
 
@@ -298,33 +423,42 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
                                       .tenantName = "商号",
                                       .verificationResources = {document("/docs/u.pdf")}};
 
-    const QJsonObject groupBody{{"tenantName", "街坊会"},     {"contactMobile", "+85291234567"},
-                                {"domain", "hk"},            {"summary", "街坊互助"},
-                                {"avatarResource", kAvatarJson}, {"type", "PUBLIC"},
-                                {"subtype", "GROUP"},        {"adCode", "AS156-810000"},
-                                {"resourceType", "BR"},      {"resourceCa", "商业登记证"},
+    const QJsonObject groupBody{{"tenantName", "街坊会"},
+                                {"contactMobile", "+85291234567"},
+                                {"domain", "hk"},
+                                {"summary", "街坊互助"},
+                                {"avatarResource", kAvatarJson},
+                                {"type", "PUBLIC"},
+                                {"subtype", "GROUP"},
+                                {"adCode", "AS156-810000"},
+                                {"resourceType", "BR"},
+                                {"resourceCa", "商业登记证"},
                                 {"verificationResources", QJsonArray{}}};
-    const QJsonObject organisationBody{{"tenantName", "组织"}, {"contactMobile", "1"}, {"domain", "d"},
-                                       {"summary", "s"},      {"type", "PUBLIC"},     {"subtype", "ORGANIZATION"},
-                                       {"adCode", "AS156"}};
-    const QJsonObject businessBody{
-        {"tenantName", "商号"},
-        {"contactMobile", "1"},
-        {"domain", "d"},
-        {"summary", "s"},
-        {"type", "PUBLIC"},
-        {"subtype", "ENTERPRISE"},
-        {"adCode", "AS156"},
-        {"creatorAsSuperAdmin", true},
-        {"enterpriseDetail", QJsonObject{{"enterpriseName", "公司"}, {"businessLicenseNumber", "BR-1"},
-                                         {"continent", "AS"}, {"country", "CN"}, {"province", "P"}, {"city", "C"}}},
-        {"resourceType", "BR"},
-        {"verificationResources", QJsonArray{kDocumentJson}}};
+    const QJsonObject organisationBody{
+        {"tenantName", "组织"}, {"contactMobile", "1"},      {"domain", "d"},    {"summary", "s"},
+        {"type", "PUBLIC"},     {"subtype", "ORGANIZATION"}, {"adCode", "AS156"}};
+    const QJsonObject businessBody{{"tenantName", "商号"},
+                                   {"contactMobile", "1"},
+                                   {"domain", "d"},
+                                   {"summary", "s"},
+                                   {"type", "PUBLIC"},
+                                   {"subtype", "ENTERPRISE"},
+                                   {"adCode", "AS156"},
+                                   {"creatorAsSuperAdmin", true},
+                                   {"enterpriseDetail", QJsonObject{{"enterpriseName", "公司"},
+                                                                    {"businessLicenseNumber", "BR-1"},
+                                                                    {"continent", "AS"},
+                                                                    {"country", "CN"},
+                                                                    {"province", "P"},
+                                                                    {"city", "C"}}},
+                                   {"resourceType", "BR"},
+                                   {"verificationResources", QJsonArray{kDocumentJson}}};
 
     auto answers = [](const QString& failPrefix, const QString& unknown, const QString& localBuilt) {
         return QList<Answer>{
             {envelope(42), Outcome::ok(), localBuilt},
-            {envelope(QJsonObject{{"id", 43}, {"tenantName", "服务器名"}, {"subtype", "X"}, {"roles", QJsonArray{}}}),
+            {envelope(QJsonObject{
+                 {"id", 43}, {"tenantName", "服务器名"}, {"subtype", "X"}, {"roles", QJsonArray{}}}),
              Outcome::ok(), "43|服务器名|-|X|-|-"},
             {envelope("42"), Outcome::business(unknown)},
             {envelope(4.5), Outcome::business(unknown)},
@@ -335,15 +469,31 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
         };
     };
     runRows({
-        {"group", [&] { return summarize(repo->createTenant(group), describeTenant); }, "POST", "/tenants", {},
-         groupBody, std::nullopt,
+        {"group",
+         [&] { return summarize(repo->createTenant(group), describeTenant); },
+         "POST",
+         "/tenants",
+         {},
+         groupBody,
+         std::nullopt,
          answers("创建租户失败: ", "创建租户成功，但服务器返回了未知的数据格式。",
                  "42|街坊会|PUBLIC|GROUP|" + base + "/avatars/a.png|-")},
-        {"organisation", [&] { return summarize(repo->createOrganizationTenant(organisation), describeTenant); },
-         "POST", "/tenants", {}, organisationBody, std::nullopt,
-         answers("创建组织号失败: ", "创建组织号成功，但服务器返回了未知的数据格式。", "42|组织|PUBLIC|ORGANIZATION|-|-")},
-        {"business", [&] { return summarize(repo->createBusinessTenant(business), describeTenant); }, "POST",
-         "/tenants", {}, businessBody, std::nullopt,
+        {"organisation",
+         [&] { return summarize(repo->createOrganizationTenant(organisation), describeTenant); },
+         "POST",
+         "/tenants",
+         {},
+         organisationBody,
+         std::nullopt,
+         answers("创建组织号失败: ", "创建组织号成功，但服务器返回了未知的数据格式。",
+                 "42|组织|PUBLIC|ORGANIZATION|-|-")},
+        {"business",
+         [&] { return summarize(repo->createBusinessTenant(business), describeTenant); },
+         "POST",
+         "/tenants",
+         {},
+         businessBody,
+         std::nullopt,
          answers("创建商业服务号失败: ", "创建商业服务号成功，但服务器返回了未知的数据格式。",
                  "42|商号|PUBLIC|ENTERPRISE|-|-")},
     });
@@ -372,10 +522,16 @@ TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithout
     const auto nicknames = joined<CustomerServiceAgentModel>([](const auto& a) { return a.nickname; });
     session.tokens.insert("9", "org-token");
     runRows({
-        {"agents", [&] { return summarize(repo->getCustomerServices(9), nicknames); }, "GET",
-         "/tenant/customerServices", "tenantId=9", QJsonValue::Undefined, std::nullopt,
+        {"agents",
+         [&] { return summarize(repo->getCustomerServices(9), nicknames); },
+         "GET",
+         "/tenant/customerServices",
+         "tenantId=9",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(pageOf({QJsonObject{{"userId", 5}, {"nickname", "小美"}}, QJsonObject{{"userId", 6}}})),
+             {envelope(
+                  pageOf({QJsonObject{{"userId", 5}, {"nickname", "小美"}}, QJsonObject{{"userId", 6}}})),
               Outcome::ok(), "小美,未知昵称"},
              {envelope(), Outcome::ok(), ""},
              {Reply::json(QJsonObject{{"code", 1}, {"message", "M1"}, {"msg", "M2"}}),

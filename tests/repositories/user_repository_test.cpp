@@ -26,23 +26,29 @@ protected:
 
 QString describeProfile(const UserProfile& p)
 {
-    return QStringList{QString::number(p.id), p.username, p.nickname, p.avatarUri.value_or("-"),
-                       GenderUtil::toString(p.gender), p.countryOrRegion, p.verified ? "verified" : "unverified"}
+    return QStringList{QString::number(p.id),
+                       p.username,
+                       p.nickname,
+                       p.avatarUri.value_or("-"),
+                       GenderUtil::toString(p.gender),
+                       p.countryOrRegion,
+                       p.verified ? "verified" : "unverified"}
         .join('|');
 }
 
 QString describeVerification(const std::optional<VerificationInfo>& v)
 {
-    if (!v)
-        return QStringLiteral("no record");
-    return v->realName + "|" + v->status + "|" + (v->birthday ? v->birthday->date().toString(Qt::ISODate) : "-");
+    if (!v) return QStringLiteral("no record");
+    return v->realName + "|" + v->status + "|" +
+           (v->birthday ? v->birthday->date().toString(Qt::ISODate) : "-");
 }
 
 QString describeApplications(const QList<NeighborhoodCertificationApplication>& list)
 {
     QStringList parts;
     for (const auto& a : list)
-        parts << QString::number(a.id) + ":" + a.status + ":" + (a.certifier ? a.certifier->tenantName.value_or("-") : "-");
+        parts << QString::number(a.id) + ":" + a.status + ":" +
+                     (a.certifier ? a.certifier->tenantName.value_or("-") : "-");
     return parts.join(',');
 }
 
@@ -70,18 +76,28 @@ QList<Answer> whenBodyCameAnswers(const QString& prefix)
 
 TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
 {
-    const QJsonObject application{{"id", 4},         {"createTime", "2024-05-01T08:30:00"},
-                                  {"updateTime", "u"}, {"certification", "NEIGHBOURHOOD"},
-                                  {"status", "PENDING"}, {"certifier", QJsonObject{{"tenantName", "街坊会"}}}};
-    const QByteArray certificationQuery = "paginationNeeded=true&pageNumber=1&pageSize=20&status&certification=NEIGHBOURHOOD";
+    const QJsonObject application{{"id", 4},
+                                  {"createTime", "2024-05-01T08:30:00"},
+                                  {"updateTime", "u"},
+                                  {"certification", "NEIGHBOURHOOD"},
+                                  {"status", "PENDING"},
+                                  {"certifier", QJsonObject{{"tenantName", "街坊会"}}}};
+    const QByteArray certificationQuery =
+        "paginationNeeded=true&pageNumber=1&pageSize=20&status&certification=NEIGHBOURHOOD";
     const QString placeholder = "7|user7|用户7|-|Gender.unknown|中国大陆|unverified";
     const QString verificationFailed = "获取实名认证信息失败: ";
 
     runRows({
-        {"own profile", [&] { return summarize(repo->getUserProfile(), describeProfile); }, "GET",
-         "/personal/user/infos", {}, QJsonValue::Undefined, std::nullopt,
+        {"own profile",
+         [&] { return summarize(repo->getUserProfile(), describeProfile); },
+         "GET",
+         "/personal/user/infos",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(QJsonObject{{"id", 5}, {"username", "ming"}, {"nickname", "阿明"}, {"isVerified", true}}),
+             {envelope(
+                  QJsonObject{{"id", 5}, {"username", "ming"}, {"nickname", "阿明"}, {"isVerified", true}}),
               Outcome::ok(), "5|ming|阿明|-|Gender.unknown|中国大陆|verified"},
              {businessError(1), Outcome::business("获取用户信息失败: 未知业务错误")},
              {businessError(1, "未登录"), Outcome::business("获取用户信息失败: 未登录")},
@@ -89,8 +105,13 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              {envelope(QJsonArray{}), Outcome::parse()},
              {envelope(QJsonObject{{"id", "5"}}), Outcome::parse()},
          }},
-        {"another user's profile", [&] { return summarize(repo->getUserProfileById(7), describeProfile); }, "GET",
-         "/users/7", {}, QJsonValue::Undefined, std::nullopt,
+        {"another user's profile",
+         [&] { return summarize(repo->getUserProfileById(7), describeProfile); },
+         "GET",
+         "/users/7",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(QJsonObject{{"id", 7}, {"nickname", "Kit"}, {"gender", "male"}}), Outcome::ok(),
               "7|未知|Kit|-|Gender.male|中国大陆|unverified"},
@@ -105,19 +126,29 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                  return QString::number(i.userId) + "|" + i.tenantName + "|" + i.joinTime;
              });
          },
-         "GET", "/personal/tenant/infos", {}, QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/personal/tenant/infos",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(QJsonObject{{"userId", 3}, {"tenantName", "街坊会"}, {"joinTime", "2024-01-01"}}), Outcome::ok(),
-              "3|街坊会|2024-01-01"},
+             {envelope(QJsonObject{{"userId", 3}, {"tenantName", "街坊会"}, {"joinTime", "2024-01-01"}}),
+              Outcome::ok(), "3|街坊会|2024-01-01"},
              {businessError(1), Outcome::business("获取服务号用户信息失败: 未知业务错误")},
              {envelope(), Outcome::parse()},
              {envelope("3"), Outcome::parse()},
              {envelope(QJsonObject{{"positions", QJsonArray{1}}}), Outcome::parse()},
          }},
-        {"verification record", [&] { return summarize(repo->getVerificationInfo(), describeVerification); }, "GET",
-         "/personal/user/verifications", {}, QJsonValue::Undefined, std::nullopt,
+        {"verification record",
+         [&] { return summarize(repo->getVerificationInfo(), describeVerification); },
+         "GET",
+         "/personal/user/verifications",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
-             {envelope(QJsonObject{{"realName", "陈大文"}, {"status", "VERIFIED"}, {"birthday", "1990-03-05"}}),
+             {envelope(
+                  QJsonObject{{"realName", "陈大文"}, {"status", "VERIFIED"}, {"birthday", "1990-03-05"}}),
               Outcome::ok(), "陈大文|VERIFIED|1990-03-05"},
              {envelope(QJsonObject{{"realName", "陈大文"}}), Outcome::ok(), "陈大文|NOT_VERIFIED|-"},
              {envelope(), Outcome::ok(), "no record"},
@@ -132,8 +163,12 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              {envelope(QJsonObject{{"status", 1}}), Outcome::parse()},
          }},
         {"long videos",
-         [&] { return summarize(repo->checkLongVideoPermission(), [](bool b) { return b ? "yes" : "no"; }); }, "GET",
-         "/personal/permissionExts", {}, QJsonValue::Undefined, std::nullopt,
+         [&] { return summarize(repo->checkLongVideoPermission(), [](bool b) { return b ? "yes" : "no"; }); },
+         "GET",
+         "/personal/permissionExts",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(QJsonObject{{"longVideo", true}}), Outcome::ok(), "yes"},
              {envelope(QJsonObject{{"longVideo", false}}), Outcome::ok(), "no"},
@@ -152,8 +187,11 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                  return parts.join(',');
              });
          },
-         "GET", "/personal/user/idBlocks", "paginationNeeded=false&pageNumber=1&pageSize=20&blockedIdType&blockedId",
-         QJsonValue::Undefined, std::nullopt,
+         "GET",
+         "/personal/user/idBlocks",
+         "paginationNeeded=false&pageNumber=1&pageSize=20&blockedIdType&blockedId",
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 8}, {"blockedId", QJsonObject{{"userNickname", "Kit"}}}},
                                QJsonObject{{"id", 9}, {"blockedId", QJsonObject{}}}})),
@@ -163,44 +201,104 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              {envelope(pageOf({QJsonObject{{"id", 8}}})), Outcome::parse()},
          }},
         {"my certification applications",
-         [&] { return summarize(repo->getMyCertificationApplications(), describeApplications); }, "GET",
-         "/personal/idCertifications/applications", certificationQuery, QJsonValue::Undefined, std::nullopt,
+         [&] { return summarize(repo->getMyCertificationApplications(), describeApplications); },
+         "GET",
+         "/personal/idCertifications/applications",
+         certificationQuery,
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({application})), Outcome::ok(), "4:PENDING:街坊会"},
              {businessError(1, "M"), Outcome::business("获取我的认证申请列表失败: M")},
              {envelope(pageOf({QJsonObject{{"id", 4}}})), Outcome::parse()},
          }},
         {"applications to approve",
-         [&] { return summarize(repo->getCertificationApplicationApprovals(), describeApplications); }, "GET",
-         "/personal/idCertifications/applicationApprovals", certificationQuery, QJsonValue::Undefined, std::nullopt,
+         [&] { return summarize(repo->getCertificationApplicationApprovals(), describeApplications); },
+         "GET",
+         "/personal/idCertifications/applicationApprovals",
+         certificationQuery,
+         QJsonValue::Undefined,
+         std::nullopt,
          {
              {envelope(pageOf({application})), Outcome::ok(), "4:PENDING:街坊会"},
              {businessError(1, "M"), Outcome::business("获取待我审核的认证申请列表失败: M")},
              {envelope(pageOf({QJsonObject{{"id", "4"}}})), Outcome::parse()},
          }},
-        {"block", [&] { return done(repo->blockUser(7)); }, "POST", "/personal/user/idBlocks", {},
-         QJsonObject{{"blockedIdType", "USER"}, {"blockedId", 7}}, std::nullopt, whenBodyCameAnswers("拉黑用户失败: ")},
-        {"unblock", [&] { return done(repo->unblockUser(8)); }, "DELETE", "/personal/user/idBlocks/8", {},
-         QJsonValue::Undefined, std::nullopt, whenBodyCameAnswers("移出黑名单失败: ")},
-        {"nickname", [&] { return done(repo->updateNickname("阿明")); }, "PATCH", "/personal/user/nicknames", {},
-         QJsonObject{{"nickname", "阿明"}}, std::nullopt, whenBodyCameAnswers("更新昵称失败: ")},
-        {"avatar", [&] { return done(repo->updateAvatar(avatar())); }, "PUT", "/personal/user/avatars", {},
-         avatar().toJson(), std::nullopt, whenBodyCameAnswers("更新头像失败: ")},
-        {"organisation avatar", [&] { return done(repo->updateTenantAvatar(avatar())); }, "PUT",
-         "/personal/tenant/avatars", {}, avatar().toJson(), std::nullopt, whenBodyCameAnswers("更新租户头像失败: ")},
-        {"request certification", [&] { return done(repo->requestNeighborhoodCertification(9)); }, "POST",
-         "/common/idCertifications/applications", {},
-         QJsonObject{{"certifierIdType", "TENANT"}, {"certifierId", 9}, {"certification", "NEIGHBOURHOOD"}}, std::nullopt,
+        {"block",
+         [&] { return done(repo->blockUser(7)); },
+         "POST",
+         "/personal/user/idBlocks",
+         {},
+         QJsonObject{{"blockedIdType", "USER"}, {"blockedId", 7}},
+         std::nullopt,
+         whenBodyCameAnswers("拉黑用户失败: ")},
+        {"unblock",
+         [&] { return done(repo->unblockUser(8)); },
+         "DELETE",
+         "/personal/user/idBlocks/8",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         whenBodyCameAnswers("移出黑名单失败: ")},
+        {"nickname",
+         [&] { return done(repo->updateNickname("阿明")); },
+         "PATCH",
+         "/personal/user/nicknames",
+         {},
+         QJsonObject{{"nickname", "阿明"}},
+         std::nullopt,
+         whenBodyCameAnswers("更新昵称失败: ")},
+        {"avatar",
+         [&] { return done(repo->updateAvatar(avatar())); },
+         "PUT",
+         "/personal/user/avatars",
+         {},
+         avatar().toJson(),
+         std::nullopt,
+         whenBodyCameAnswers("更新头像失败: ")},
+        {"organisation avatar",
+         [&] { return done(repo->updateTenantAvatar(avatar())); },
+         "PUT",
+         "/personal/tenant/avatars",
+         {},
+         avatar().toJson(),
+         std::nullopt,
+         whenBodyCameAnswers("更新租户头像失败: ")},
+        {"request certification",
+         [&] { return done(repo->requestNeighborhoodCertification(9)); },
+         "POST",
+         "/common/idCertifications/applications",
+         {},
+         QJsonObject{{"certifierIdType", "TENANT"}, {"certifierId", 9}, {"certification", "NEIGHBOURHOOD"}},
+         std::nullopt,
          whenBodyCameAnswers("请求邻里认证失败: ")},
-        {"approve certification", [&] { return done(repo->approveNeighborhoodCertification(4, "REJECTED")); }, "POST",
-         "/common/idCertifications/applications/4/approve", {}, QJsonObject{{"status", "REJECTED"}}, std::nullopt,
+        {"approve certification",
+         [&] { return done(repo->approveNeighborhoodCertification(4, "REJECTED")); },
+         "POST",
+         "/common/idCertifications/applications/4/approve",
+         {},
+         QJsonObject{{"status", "REJECTED"}},
+         std::nullopt,
          whenBodyCameAnswers("审批邻里认证申请失败: ")},
         {"real-name verification",
-         [&] { return done(repo->submitRealNameVerification(QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}})); },
-         "POST", "/personal/user/verifications", {}, QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}},
-         std::nullopt, whenBodyCameAnswers("实名认证提交失败: ")},
-        {"delete account", [&] { return done(repo->deleteAccount()); }, "DELETE", "/personal/user/delete", {},
-         QJsonValue::Undefined, std::nullopt, whenBodyCameAnswers("注销账户失败: ")},
+         [&] {
+             return done(repo->submitRealNameVerification(
+                 QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}}));
+         },
+         "POST",
+         "/personal/user/verifications",
+         {},
+         QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}},
+         std::nullopt,
+         whenBodyCameAnswers("实名认证提交失败: ")},
+        {"delete account",
+         [&] { return done(repo->deleteAccount()); },
+         "DELETE",
+         "/personal/user/delete",
+         {},
+         QJsonValue::Undefined,
+         std::nullopt,
+         whenBodyCameAnswers("注销账户失败: ")},
     });
 }
 
@@ -208,8 +306,9 @@ TEST_F(UserRepositoryTest, AnOrganisationAccountsProfileComesFromTheAccountWitho
 {
     session.tenant = true;
     session.account = SessionAccount{"1790000000000000123", "街坊会", "https://cdn.example/a.png"};
-    EXPECT_EQ(describeProfile(awaitTask(repo->getUserProfile())),
-              "1790000000000000123|街坊会|街坊会|https://cdn.example/a.png|Gender.unknown|中国大陆|unverified");
+    EXPECT_EQ(
+        describeProfile(awaitTask(repo->getUserProfile())),
+        "1790000000000000123|街坊会|街坊会|https://cdn.example/a.png|Gender.unknown|中国大陆|unverified");
     session.account->accountId = "org-9";
     EXPECT_EQ(awaitTask(repo->getUserProfile()).id, 0);
 

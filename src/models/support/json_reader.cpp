@@ -16,13 +16,20 @@ bool isInteger(const QJsonValue& value)
 QString typeName(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return isInteger(value) ? QStringLiteral("an integer") : QStringLiteral("a fraction");
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: return QStringLiteral("nothing");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return isInteger(value) ? QStringLiteral("an integer") : QStringLiteral("a fraction");
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        return QStringLiteral("nothing");
     }
     return QStringLiteral("an unknown value");
 }
@@ -31,15 +38,19 @@ QString textForm(const QJsonValue& value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: return QStringLiteral("null");
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Undefined:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
-        if (isInteger(value))
-            return QString::number(value.toInteger());
+        if (isInteger(value)) return QString::number(value.toInteger());
         return QString::number(value.toDouble(), 'g', 17);
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     }
     return {};
 }
@@ -47,13 +58,12 @@ QString textForm(const QJsonValue& value)
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
     // Qt's ISO reader also takes a bare date, which the server sends for birthdays.
-    static const QRegularExpression shape(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?(Z|[+-]\d{2}(:?\d{2})?)?$)"));
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?(Z|[+-]\d{2}(:?\d{2})?)?$)"));
     const QString trimmed = text.trimmed();
-    if (!shape.match(trimmed).hasMatch())
-        return std::nullopt;
+    if (!shape.match(trimmed).hasMatch()) return std::nullopt;
     QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
+    if (!parsed.isValid()) return std::nullopt;
     return parsed;
 }
 
@@ -61,18 +71,17 @@ std::optional<qint64> parseInteger(const QString& text)
 {
     bool ok = false;
     const qint64 number = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return number;
 }
 
 } // namespace json
 
-JsonReader::JsonReader(const QJsonValue& value, QString record)
-    : _record(std::move(record))
+JsonReader::JsonReader(const QJsonValue& value, QString record) : _record(std::move(record))
 {
     if (!value.isObject())
-        throw ParseError(QStringLiteral("%1: expected an object, got %2").arg(_record, json::typeName(value)));
+        throw ParseError(
+            QStringLiteral("%1: expected an object, got %2").arg(_record, json::typeName(value)));
     _object = value.toObject();
 }
 
@@ -103,11 +112,9 @@ void JsonReader::failEntry(const QString& key, qsizetype index, const QJsonValue
 
 std::optional<qint64> JsonReader::optInt(const QString& key) const
 {
-    if (!has(key))
-        return std::nullopt;
+    if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!json::isInteger(v))
-        fail(key, QStringLiteral("an integer"));
+    if (!json::isInteger(v)) fail(key, QStringLiteral("an integer"));
     return v.toInteger();
 }
 
@@ -119,18 +126,15 @@ qint64 JsonReader::intOr(const QString& key, qint64 fallback) const
 qint64 JsonReader::requiredInt(const QString& key) const
 {
     const auto v = optInt(key);
-    if (!v)
-        failMissing(key);
+    if (!v) failMissing(key);
     return *v;
 }
 
 std::optional<QString> JsonReader::optString(const QString& key) const
 {
-    if (!has(key))
-        return std::nullopt;
+    if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!v.isString())
-        fail(key, QStringLiteral("a text"));
+    if (!v.isString()) fail(key, QStringLiteral("a text"));
     return v.toString();
 }
 
@@ -142,18 +146,15 @@ QString JsonReader::stringOr(const QString& key, const QString& fallback) const
 QString JsonReader::requiredString(const QString& key) const
 {
     const auto v = optString(key);
-    if (!v)
-        failMissing(key);
+    if (!v) failMissing(key);
     return *v;
 }
 
 std::optional<bool> JsonReader::optBool(const QString& key) const
 {
-    if (!has(key))
-        return std::nullopt;
+    if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!v.isBool())
-        fail(key, QStringLiteral("a boolean"));
+    if (!v.isBool()) fail(key, QStringLiteral("a boolean"));
     return v.toBool();
 }
 
@@ -165,63 +166,55 @@ bool JsonReader::boolOr(const QString& key, bool fallback) const
 bool JsonReader::requiredBool(const QString& key) const
 {
     const auto v = optBool(key);
-    if (!v)
-        failMissing(key);
+    if (!v) failMissing(key);
     return *v;
 }
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const
 {
-    if (!has(key))
-        return std::nullopt;
+    if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!v.isObject())
-        fail(key, QStringLiteral("an object"));
+    if (!v.isObject()) fail(key, QStringLiteral("an object"));
     return v.toObject();
 }
 
 QJsonObject JsonReader::requiredObject(const QString& key) const
 {
     const auto v = optObject(key);
-    if (!v)
-        failMissing(key);
+    if (!v) failMissing(key);
     return *v;
 }
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const
 {
-    if (!has(key))
-        return std::nullopt;
+    if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!v.isArray())
-        fail(key, QStringLiteral("a list"));
+    if (!v.isArray()) fail(key, QStringLiteral("a list"));
     return v.toArray();
 }
 
 std::optional<QDateTime> JsonReader::optDateTime(const QString& key) const
 {
     const auto text = optString(key);
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     auto parsed = json::parseDateTime(*text);
     if (!parsed)
-        throw ParseError(QStringLiteral("%1.%2: \"%3\" is not an ISO-8601 date-time").arg(_record, key, *text));
+        throw ParseError(
+            QStringLiteral("%1.%2: \"%3\" is not an ISO-8601 date-time").arg(_record, key, *text));
     return parsed;
 }
 
 QDateTime JsonReader::requiredDateTime(const QString& key) const
 {
     const auto v = optDateTime(key);
-    if (!v)
-        failMissing(key);
+    if (!v) failMissing(key);
     return *v;
 }
 
 std::optional<QString> JsonReader::stringIfText(const QString& key) const
 {
     const QJsonValue v = _object.value(key);
-    if (!v.isString())
-        return std::nullopt;
+    if (!v.isString()) return std::nullopt;
     return v.toString();
 }
 

@@ -75,18 +75,15 @@ public:
 
     /// A list of records: absent gives an empty list, every entry must be an
     /// object and is read by `parse` (whose failure fails the whole list).
-    template<typename T, typename Parse>
-    QList<T> listOf(const QString& key, Parse parse) const
+    template <typename T, typename Parse> QList<T> listOf(const QString& key, Parse parse) const
     {
         QList<T> result;
         const auto array = optArray(key);
-        if (!array)
-            return result;
+        if (!array) return result;
         result.reserve(array->size());
         for (qsizetype i = 0; i < array->size(); ++i) {
             const QJsonValue entry = array->at(i);
-            if (!entry.isObject())
-                failEntry(key, i, entry);
+            if (!entry.isObject()) failEntry(key, i, entry);
             result.append(parse(entry));
         }
         return result;

@@ -13,17 +13,14 @@ QString baseUrl()
 
 std::optional<QString> joinedAsTheyStand(const std::optional<QString>& path)
 {
-    if (!path || path->isEmpty())
-        return std::nullopt;
-    if (path->startsWith(QLatin1String("http")))
-        return *path;
+    if (!path || path->isEmpty()) return std::nullopt;
+    if (path->startsWith(QLatin1String("http"))) return *path;
     return baseUrl() + *path;
 }
 
 QString joinedWithSlash(const QString& path)
 {
-    if (path.startsWith(QLatin1String("http")))
-        return path;
+    if (path.startsWith(QLatin1String("http"))) return path;
     return baseUrl() + QLatin1Char('/') + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
 }
 
