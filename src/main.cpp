@@ -2,6 +2,7 @@
 // services in their order (startup.cpp), then shows the app at "/splash".
 #include "my_app.h"
 #include "platform/async/detached.h"
+#include "platform/http/dev_trust.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
 #include "utils/logger.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("nestvale"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(nestvale::MyApp::kTitle));
+    // Before any request: an emulator build also trusts the development CA.
+    nestvale::trustDevelopmentCa();
 
     int exitCode = 0;
     auto start = [&]() -> QCoro::Task<> {

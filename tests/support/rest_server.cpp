@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -212,12 +213,27 @@ struct RestServer::Connection
 };
 
 RestServer::RestServer(QObject* parent)
-    : QObject(parent)
-    , _server(new QTcpServer(this))
+    : RestServer(Listen{}, parent)
 {
-    if (!_server->listen(QHostAddress::LocalHost, 0))
-        ADD_FAILURE() << "the REST test server could not listen: " << _server->errorString().toStdString();
-    connect(_server, &QTcpServer::newConnection, this, &RestServer::onNewConnection);
+    if (!isListening())
+        ADD_FAILURE() << "the REST test server could not listen: " << errorString().toStdString();
+}
+
+RestServer::RestServer(const Listen& listen, QObject* parent)
+    : QObject(parent)
+    , _tls(listen.tls.has_value())
+{
+    if (listen.tls) {
+        auto* server = new QSslServer(this);
+        server->setSslConfiguration(*listen.tls);
+        // A TLS connection becomes pending only after its handshake.
+        connect(server, &QTcpServer::pendingConnectionAvailable, this, &RestServer::onNewConnection);
+        _server = server;
+    } else {
+        _server = new QTcpServer(this);
+        connect(_server, &QTcpServer::newConnection, this, &RestServer::onNewConnection);
+    }
+    _server->listen(QHostAddress::LocalHost, listen.port);
 }
 
 RestServer::~RestServer()
@@ -228,9 +244,19 @@ RestServer::~RestServer()
     }
 }
 
+bool RestServer::isListening() const
+{
+    return _server->isListening();
+}
+
+QString RestServer::errorString() const
+{
+    return _server->errorString();
+}
+
 QString RestServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(_tls ? u"https" : u"http").arg(port());
 }
 
 quint16 RestServer::port() const
@@ -407,7 +433,8 @@ void RestServer::process(QTcpSocket* socket)
         if (!request)
             return;
         const Reply reply = dispatch(*request);
-        _requests.append(*request);
+        if (_recording)
+            _requests.append(*request);
         if (reply.mode == Reply::Mode::Never) {
             connection->busy = true;
             return;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <chrono>
@@ -93,7 +94,8 @@ QJsonObject pageOf(const QJsonArray& records, int pageNum = 1, int pageSize = 20
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
 /// An HTTP/1.1 server on 127.0.0.1 (a port the system picks) that answers
-/// per registered route and records every request.
+/// per registered route and records every request. With `Listen` it can
+/// take a fixed port and speak TLS instead (the development server).
 ///
 /// Routes: method ("GET", or "*" for any) and a path pattern whose
 /// segments are literal, ":name" (one segment, handed over in `params`) or
@@ -104,12 +106,32 @@ class RestServer : public QObject
     Q_OBJECT
 
 public:
+    /// Where and how to listen; always on 127.0.0.1.
+    struct Listen
+    {
+        /// 0: a port the system picks.
+        quint16 port = 0;
+        /// With a configuration (certificate chain and key), every
+        /// connection is HTTPS.
+        std::optional<QSslConfiguration> tls;
+    };
+
+    /// Plain HTTP on a free port; fails the running test when it cannot listen.
     explicit RestServer(QObject* parent = nullptr);
+    /// Reports a failure to listen through isListening() / errorString() only.
+    explicit RestServer(const Listen& listen, QObject* parent = nullptr);
     ~RestServer() override;
 
-    /// "http://127.0.0.1:<port>".
+    bool isListening() const;
+    QString errorString() const;
+
+    /// "http://127.0.0.1:<port>" ("https://" with TLS).
     QString baseUrl() const;
     quint16 port() const;
+
+    /// Whether requests are kept for requests() (on by default); a server
+    /// that runs for hours turns it off.
+    void setRecording(bool on) { _recording = on; }
 
     void on(const QByteArray& method, const QString& pattern, Handler handler);
     void on(const QByteArray& method, const QString& pattern, Reply reply);
@@ -135,6 +157,8 @@ private:
     Reply dispatch(RecordedRequest& request) const;
 
     QTcpServer* _server;
+    bool _tls = false;
+    bool _recording = true;
     QList<std::shared_ptr<Route>> _routes;
     QList<RecordedRequest> _requests;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> _connections;

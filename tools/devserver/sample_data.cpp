@@ -1,0 +1,189 @@
+#include "sample_data.h"
+
+namespace nestvale::devserver {
+
+namespace {
+
+// Ids beyond 2^53, as the real server's are: they show any loss of precision.
+constexpr qint64 kDemoUserId = 1790000000000000001;
+constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
+constexpr qint64 kCommunityCentreId = 1790000000000000101;
+constexpr qint64 kVolunteerGroupId = 1790000000000000102;
+constexpr qint64 kFirstRegisteredUserId = 1790000000000001001;
+
+QJsonObject verification(qint64 id, const char* createTime, const char* status, const char* description,
+                         const char* rejectReason = nullptr)
+{
+    QJsonObject v{{"id", id},
+                  {"createTime", createTime},
+                  {"updateTime", createTime},
+                  {"status", status},
+                  {"description", QString::fromUtf8(description)},
+                  {"resources", QJsonArray{}}};
+    if (rejectReason)
+        v.insert("rejectReason", QString::fromUtf8(rejectReason));
+    return v;
+}
+
+} // namespace
+
+SampleData SampleData::standard()
+{
+    SampleData data;
+    data._nextUserId = kFirstRegisteredUserId;
+
+    data._tenants.append(SampleTenant{
+        QJsonObject{
+            {"id", kCommunityCentreId},
+            {"createTime", "2024-01-15T09:30:00Z"},
+            {"updateTime", "2024-03-02T08:00:00Z"},
+            {"tenantName", QStringLiteral("栖谷社区服务中心")},
+            {"contactMobile", "+85230000001"},
+            {"domain", "community-centre"},
+            {"summary", QStringLiteral("为区内居民提供活动、咨询与互助服务。")},
+            {"type", "PUBLIC"},
+            {"subtype", "ORGANIZATION"},
+            {"adCode", "AS156-810000"},
+            {"adName", QStringLiteral("香港特别行政区")},
+            {"address", QStringLiteral("栖谷道 1 号")},
+            {"adLevel", 1},
+            {"enabled", true},
+        },
+        QJsonArray{
+            verification(1790000000000000201, "2024-01-20T10:00:00Z", "REJECTED", "机构登记证明",
+                         "证明文件不清晰，请重新上传。"),
+            verification(1790000000000000202, "2024-03-01T10:00:00Z", "VERIFIED", "机构登记证明（重新提交）"),
+        },
+    });
+    data._tenants.append(SampleTenant{
+        QJsonObject{
+            {"id", kVolunteerGroupId},
+            {"createTime", "2024-02-10T14:00:00Z"},
+            {"updateTime", "2024-02-10T14:00:00Z"},
+            {"tenantName", QStringLiteral("海滨义工队")},
+            {"contactMobile", "+85230000002"},
+            {"domain", "volunteers"},
+            {"summary", QStringLiteral("每月探访长者，周末清洁海滩。")},
+            {"type", "PUBLIC"},
+            {"subtype", "GROUP"},
+            {"adCode", "AS156-810000"},
+            {"adName", QStringLiteral("香港特别行政区")},
+            {"adLevel", 1},
+            {"enabled", true},
+        },
+        QJsonArray{verification(1790000000000000203, "2024-02-11T09:00:00Z", "VERIFYING", "团体成立文件")},
+    });
+
+    SampleUser demo;
+    demo.id = kDemoUserId;
+    demo.username = QStringLiteral("demo");
+    demo.nickname = QStringLiteral("陈大文");
+    demo.mobile = QStringLiteral("+85260000001");
+    demo.email = QStringLiteral("demo@nestvale.example");
+    demo.password = QStringLiteral("Passw0rd!");
+    demo.verified = true;
+    demo.memberships = {
+        {kCommunityCentreId,
+         QJsonObject{{"roles", QJsonArray{QJsonObject{{"id", Q_INT64_C(1790000000000000301)},
+                                                      {"name", QStringLiteral("超级管理员")},
+                                                      {"code", "OWNER"},
+                                                      {"enabled", true}}}}}},
+        {kVolunteerGroupId, QJsonObject{{"idType", "VOLUNTEER"}}},
+    };
+    data._users.append(demo);
+
+    SampleUser leaving;
+    leaving.id = kPendingDeletionUserId;
+    leaving.username = QStringLiteral("leaving");
+    leaving.nickname = QStringLiteral("李小明");
+    leaving.mobile = QStringLiteral("+85260000002");
+    leaving.password = QStringLiteral("Passw0rd!");
+    leaving.status = QStringLiteral("PRE_DELETED");
+    data._users.append(leaving);
+
+    return data;
+}
+
+SampleUser* SampleData::findByAccount(const QString& account)
+{
+    for (SampleUser& u : _users) {
+        if ((u.mobile && *u.mobile == account) || (u.email && u.email->compare(account, Qt::CaseInsensitive) == 0))
+            return &u;
+    }
+    return nullptr;
+}
+
+SampleUser* SampleData::user(qint64 id)
+{
+    for (SampleUser& u : _users) {
+        if (u.id == id)
+            return &u;
+    }
+    return nullptr;
+}
+
+const SampleTenant* SampleData::tenant(qint64 id) const
+{
+    for (const SampleTenant& t : _tenants) {
+        if (t.id() == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+bool SampleData::isMember(const SampleUser& user, qint64 tenantId) const
+{
+    for (const Membership& m : user.memberships) {
+        if (m.tenantId == tenantId)
+            return true;
+    }
+    return false;
+}
+
+SampleUser& SampleData::addUser(const QString& account, const QString& password)
+{
+    SampleUser u;
+    u.id = _nextUserId++;
+    const bool isEmail = account.contains(u'@');
+    if (isEmail)
+        u.email = account;
+    else
+        u.mobile = account;
+    u.username = QStringLiteral("user%1").arg(u.id);
+    u.nickname = QStringLiteral("新用户") + account.right(4);
+    u.password = password;
+    _users.append(u);
+    return _users.last();
+}
+
+QJsonObject SampleData::userInfo(const SampleUser& user) const
+{
+    QJsonObject info{{"id", user.id},
+                     {"username", user.username},
+                     {"nickname", user.nickname},
+                     {"status", user.status},
+                     {"enabled", true},
+                     {"verified", user.verified}};
+    if (user.mobile)
+        info.insert("mobile", *user.mobile);
+    if (user.email)
+        info.insert("email", *user.email);
+    return info;
+}
+
+QJsonArray SampleData::tenantsOf(const SampleUser& user) const
+{
+    QJsonArray out;
+    for (const Membership& m : user.memberships) {
+        const SampleTenant* t = tenant(m.tenantId);
+        if (!t)
+            continue;
+        QJsonObject record = t->record;
+        for (auto it = m.role.begin(); it != m.role.end(); ++it)
+            record.insert(it.key(), it.value());
+        out.append(record);
+    }
+    return out;
+}
+
+} // namespace nestvale::devserver
