@@ -241,7 +241,14 @@ TEST_F(AccountStoreTest, TokensRoundTripThroughTheSystemSecretStore)
     struct Cleanup
     {
         std::shared_ptr<KeychainSecretStore> store;
-        ~Cleanup() { awaitTask(store->remove(AppDatabase::tokenKeyName)); }
+        ~Cleanup()
+        {
+            try {
+                awaitTask(store->remove(AppDatabase::tokenKeyName));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the test key could not be removed: " << e.what();
+            }
+        }
     } cleanup{store};
 
     awaitTask(open(store)->upsertAccount(account("7")));

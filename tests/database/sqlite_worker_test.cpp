@@ -109,6 +109,11 @@ TEST_F(SqliteWorkerTest, ClosingWhileTheTokenKeyIsAskedForDoesNotHang)
     spin(std::chrono::milliseconds(50));
     db.reset(); // joins the worker, which is waiting for the key
     EXPECT_TRUE(waitUntil([&] { return failed; }));
+
+    // The store answering late finds nothing left to do.
+    silent->never.addResult(std::nullopt);
+    silent->never.finish();
+    EXPECT_TRUE(waitUntil([&] { return silent.use_count() == 1; }));
 }
 
 } // namespace
