@@ -2,6 +2,7 @@
 
 #include "config/app_config.h"
 #include "config/environment.h"
+#include "features/blocking/block_controller.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/auth_repository.h"
@@ -9,7 +10,10 @@
 #include "repositories/file_repository.h"
 #include "repositories/session_reader.h"
 #include "repositories/tenant_repository.h"
+#include "repositories/user_repository.h"
 #include "services/api_client.h"
+#include "services/auth_guard_service.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/language_service.h"
 #include "utils/logger.h"
@@ -50,6 +54,18 @@ void checkMediaRuntime()
                                  + mpv_error_string(rc));
 }
 
+namespace {
+
+QCoro::Task<std::unique_ptr<AuthService>> buildAuthService(ServiceRegistry& registry)
+{
+    auto service = std::make_unique<AuthService>(*registry.find<AuthRepository>(), *registry.find<TenantRepository>(),
+                                                 *registry.find<AppDatabase>());
+    co_await service->init();
+    co_return service;
+}
+
+} // namespace
+
 QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
 {
     // 1. The toolkit exists already (the caller built the application object).
@@ -83,13 +99,21 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
     //   7.6 TenantRepository (built before the session, so it looks the session up when it needs it)
     registry.putPermanent(std::make_unique<TenantRepository>(
-        *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<SessionReader>(); }));
+        *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<AuthService>(); }));
     //   7.7 ContentRepository
     //   7.8 CustomContentCategoryRepository
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
     //   7.9 AppointmentRepository (lazy, re-creatable)
-    //   7.10 AuthService (built asynchronously: restores the previous session)
-    //   7.11 UserRepository 7.12 BlockController 7.13 IMService 7.14 AuthGuardService
+    //   7.10 AuthService (built asynchronously: restores the previous session;
+    //        the REST client reads it from its construction on)
+    co_await registry.putAsync<AuthService>([&registry] { return buildAuthService(registry); });
+    //   7.11 UserRepository (reads the session through the AuthService)
+    registry.putPermanent(std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
+    //   7.12 BlockController
+    registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
+    //   7.13 IMService
+    //   7.14 AuthGuardService
+    registry.putPermanent(std::make_unique<AuthGuardService>());
     //   7.15 DashboardController
     //   7.16 LanguageService
     registry.putPermanent(std::make_unique<LanguageService>(*registry.find<PreferenceStore>(),

@@ -1,14 +1,29 @@
 #pragma once
 
+#include "models/account.h"
+#include "models/tenant.h"
+#include "models/tenant_verification.h"
+#include "repositories/session_reader.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace nestvale {
 
-/// What the REST client needs to know of the session, written by the session
-/// service whenever its token, the user's status or the organisation flag
-/// changes. Empty (a guest) until a session exists.
+class AppDatabase;
+class AuthRepository;
+class TenantRepository;
+
+/// What the REST client reads of the session while no session service
+/// exists (a guest; tests of the client set it by hand).
 struct SessionSnapshot
 {
     std::optional<QString> token;
@@ -16,25 +31,151 @@ struct SessionSnapshot
     bool isTenant = false;
 };
 
-/// The session of the app. For now only the part the REST client reads: the
-/// three statics below, which answer from the published snapshot.
-class AuthService
+/// The session: the bearer token, the current local account, the local
+/// accounts (the user's personal account first, then one per organisation
+/// the user acts for, each with its own token), the current organisation's
+/// latest verification record and the signed-in user's account status.
+///
+/// Accounts live in the database's accounts table, the account last switched
+/// to under the key "current_account_id". Every signal fires only when its
+/// value really changed. Observers that must follow the account the app acts
+/// as (the chat connection, page controllers) connect to
+/// currentAccountChanged; the token is already in place when it fires.
+class AuthService : public QObject, public SessionReader
 {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The session is built at start-up")
+    /// A bearer token is held (the token itself never reaches QML).
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY tokenChanged)
+    /// The current account is an organisation account.
+    Q_PROPERTY(bool isTenant READ isTenant NOTIFY isTenantChanged)
+    /// accountId, name, avatarUrl, type, summary, subtype, position; empty when none.
+    Q_PROPERTY(QVariantMap currentAccount READ currentAccountMap NOTIFY currentAccountChanged)
+    /// The local accounts, each as currentAccount describes it.
+    Q_PROPERTY(QVariantList accounts READ accountList NOTIFY accountsChanged)
+    /// The signed-in user's account status ("PRE_DELETED", ...); empty when unknown.
+    Q_PROPERTY(QString userStatus READ userStatusText NOTIFY userStatusChanged)
+    /// createTime and status ("verifying", "verified", "rejected", "unknown"); empty when none.
+    Q_PROPERTY(QVariantMap tenantVerification READ tenantVerificationMap NOTIFY tenantVerificationChanged)
+
 public:
-    /// The bearer token of the session; nullopt for a guest.
+    /// The repositories and the database outlive the service.
+    AuthService(AuthRepository& auth, TenantRepository& tenants, AppDatabase& database,
+                QObject* parent = nullptr);
+    ~AuthService() override;
+
+    // --- what the REST client reads -------------------------------------------
+
+    /// The bearer token of the session; none for a guest. Answers from the
+    /// session service from its construction on (also while it restores).
     static std::optional<QString> currentToken();
-    /// The signed-in user's account status ("PRE_DELETED", ...); nullopt when unknown.
+    /// The signed-in user's account status; none when unknown.
     static std::optional<QString> currentStatus();
     /// Whether the current account is an organisation account.
     static bool isCurrentAccountTenant();
 
-    /// Replaces the snapshot the statics answer from.
+    /// Sets what the statics answer while no session service exists.
     static void publish(SessionSnapshot snapshot);
-    /// Back to a guest.
+    /// Back to a guest (while no session service exists).
     static void clear();
 
+    // --- state ----------------------------------------------------------------
+
+    std::optional<QString> token() const { return _token; }
+    bool isAuthenticated() const { return _token.has_value(); }
+    bool isTenant() const override;
+    std::optional<Account> currentLocalAccount() const { return _current; }
+    QList<Account> accounts() const { return _accounts; }
+    /// The token of every local account: under the personal account's id for
+    /// it, under "<personal id>_<organisation id>" for an organisation.
+    QHash<QString, std::optional<QString>> idTokenMap() const { return _idTokenMap; }
+    std::optional<TenantVerification> tenantVerification() const { return _tenantVerification; }
+    std::optional<QString> userStatus() const { return _userStatus; }
+    /// Written by the sign-in flow from the user's information.
+    void setUserStatus(std::optional<QString> status);
+
+    QVariantMap currentAccountMap() const;
+    QVariantList accountList() const;
+    QString userStatusText() const { return _userStatus.value_or(QString()); }
+    QVariantMap tenantVerificationMap() const;
+
+    /// The account as a QML map (without its token).
+    static QVariantMap toVariantMap(const Account& account);
+
+    // SessionReader
+    std::optional<SessionAccount> currentAccount() const override;
+
+    // --- operations -----------------------------------------------------------
+
+    /// Restores the previous session; run once at start-up. Answers the service.
+    QCoro::Task<AuthService*> init();
+    /// Restores the previous session from the local accounts, or ends it when
+    /// its account holds no usable token.
+    QCoro::Task<> checkSession();
+    /// Starts the session of a sign-in: builds the accounts from the server
+    /// and switches to the personal account. When it fails, the session is as
+    /// it was before the call and the error is raised.
+    QCoro::Task<> initializeSession(QString userId, QString token);
+    /// Holds this token (the sign-in flow, before it reads the user's information).
+    void setToken(std::optional<QString> token);
+    /// Makes the account current (renewing its token first when it does not
+    /// fit) and reopens the dashboard. False, after a snackbar, when no token
+    /// could be had; then nothing changed.
+    QCoro::Task<bool> switchAccount(Account account);
+    /// Rebuilds the local accounts from the server. When the current account
+    /// is no longer among them, switches to the personal account.
+    QCoro::Task<> refreshAccounts() override;
+    /// A usable token of the local account with this id, fetched and kept
+    /// when the stored one does not fit; none when there is no such account
+    /// or no token could be had. The session itself is not touched.
+    QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId) override;
+    /// Reloads the current organisation's latest verification record.
+    QCoro::Task<> fetchTenantVerificationStatus();
+    /// Keeps an opened organisation as a local account (without a token
+    /// when the user cannot act for it).
+    QCoro::Task<> addNewTenantAccount(Tenant tenant);
+    /// Renames the current account; without an address it keeps its avatar.
+    QCoro::Task<> updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl = std::nullopt);
+    /// Ends the session: deletes every local account and every key-value
+    /// row (chats, conversations and notifications stay) and forgets the
+    /// token, the accounts and the user's status.
+    QCoro::Task<> clearSession();
+    /// Ends the session and leaves the entry choice page as the only page.
+    QCoro::Task<> logout();
+
+signals:
+    void tokenChanged();
+    void currentAccountChanged();
+    void isTenantChanged();
+    void accountsChanged();
+    void userStatusChanged();
+    void tenantVerificationChanged();
+
 private:
-    static SessionSnapshot& snapshot();
+    QCoro::Task<> loadAccountsFromDb();
+    QCoro::Task<> saveAccountsToDb(QList<AccountsCompanion> records);
+    QCoro::Task<> rebuildAccounts(bool switchWhenCurrentLost);
+    void updateIdTokenMap();
+
+    void setTokenValue(std::optional<QString> token);
+    void setCurrent(std::optional<Account> account);
+    void setAccounts(QList<Account> accounts);
+    void setVerification(std::optional<TenantVerification> verification);
+    /// Puts the account in place of the entry with its id and type; false when there is none.
+    bool replaceEntry(const Account& account);
+    std::optional<Account> firstPersonal() const;
+
+    AuthRepository* _auth;
+    TenantRepository* _tenants;
+    AppDatabase* _db;
+
+    std::optional<QString> _token;
+    std::optional<Account> _current;
+    QList<Account> _accounts;
+    QHash<QString, std::optional<QString>> _idTokenMap;
+    std::optional<TenantVerification> _tenantVerification;
+    std::optional<QString> _userStatus;
 };
 
 } // namespace nestvale

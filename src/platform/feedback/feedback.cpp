@@ -55,15 +55,17 @@ std::shared_ptr<FeedbackAnswer> Feedback::open(Request request)
     auto channel = std::make_shared<FeedbackAnswer>();
     _pending[request.id] = Pending{request, channel};
     if (request.kind == Kind::Dialog)
-        emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText);
+        emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
+                             request.dismissible);
     else
         emit sheetRequested(request.id, request.title, request.entries);
     return channel;
 }
 
-QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText)
+QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
+                                    bool dismissible)
 {
-    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}});
+    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible});
     const QVariant value = co_await qCoro(channel.get(), &FeedbackAnswer::answered);
     co_return value.toBool();
 }

@@ -48,6 +48,8 @@ public:
         QString cancelText;
         QString confirmText;
         QStringList entries;
+        /// A tap beside the dialog dismisses it (as a cancel).
+        bool dismissible = true;
     };
 
     static Feedback& instance();
@@ -60,8 +62,10 @@ public:
     Q_INVOKABLE void showSnackbar(const QString& title, const QString& message);
     Q_INVOKABLE void hideSnackbar();
 
-    /// A confirmation dialog; true when the confirm action was taken.
-    QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText);
+    /// A confirmation dialog; true when the confirm action was taken. A
+    /// dialog that is not `dismissible` stays open when tapped beside.
+    QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
+                              bool dismissible = true);
     /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
     QCoro::Task<int> bottomSheet(QString title, QStringList entries);
 
@@ -83,7 +87,7 @@ public:
 signals:
     void snackbarChanged();
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
-                         const QString& confirmText);
+                         const QString& confirmText, bool dismissible);
     void sheetRequested(int id, const QString& title, const QStringList& entries);
     /// An overlay was answered or dismissed; the QML layer closes it.
     void requestClosed(int id);

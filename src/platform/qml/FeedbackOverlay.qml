@@ -62,10 +62,11 @@ Item {
             property string cancelText
             property string confirmText
             property bool answered: false
+            property bool dismissible: true
             anchors.centerIn: parent
             width: Math.min(overlay.width - 48, 400)
             modal: true
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
             contentItem: Label {
                 text: dlg.bodyText
                 textFormat: Text.PlainText
@@ -145,10 +146,10 @@ Item {
 
     Connections {
         target: Feedback
-        function onDialogRequested(id, title, message, cancelText, confirmText) {
+        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible) {
             const d = dialogComponent.createObject(overlay, {
                 requestId: id, title: title, bodyText: message,
-                cancelText: cancelText, confirmText: confirmText
+                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible
             })
             overlay.openPopups[id] = d
             d.open()
