@@ -65,8 +65,8 @@ QString messageOf(const ApiResponse& reply)
 /// A claim read the way the app reads it: from the payload, unverified.
 QString claim(const QString& token, const char* name)
 {
-    const QByteArray payload = QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
-                                                      QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray payload = QByteArray::fromBase64(
+        token.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QJsonDocument::fromJson(payload).object().value(QLatin1String(name)).toVariant().toString();
 }
 
@@ -146,11 +146,13 @@ TEST_F(DevServerTest, RefusesWrongCredentialsForeignAccountsAndMissingTokens)
     EXPECT_EQ(outcomeOf(auth.getUserInfo()), Outcome::api(QStringLiteral("未登录或登录已过期"), 401));
 
     useToken(tokenOf(login(kDemoPhone, "MOBILE", kDemoPassword)));
-    EXPECT_EQ(outcomeOf(auth.getTokenForAccount("42", "TENANT")), Outcome::business("为账户 42 获取Token失败"));
+    EXPECT_EQ(outcomeOf(auth.getTokenForAccount("42", "TENANT")),
+              Outcome::business("为账户 42 获取Token失败"));
     EXPECT_EQ(outcomeOf(auth.getTokenForAccount("1790000000000000002", "USER")),
               Outcome::business("为账户 1790000000000000002 获取Token失败"));
     // A personal token has no organisation to show records of.
-    EXPECT_EQ(outcomeOf(tenants.getVerifications()), Outcome::business("获取认证记录失败: 当前账户不是服务号"));
+    EXPECT_EQ(outcomeOf(tenants.getVerifications()),
+              Outcome::business("获取认证记录失败: 当前账户不是服务号"));
 }
 
 TEST_F(DevServerTest, CodeSignInTakesTheCodeSentToThatAccountOnce)

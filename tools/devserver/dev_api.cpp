@@ -49,30 +49,23 @@ bool fitsChannel(const QString& account, const QString& channel)
 {
     if (channel == u"MOBILE" || channel == u"CAPTCHA_MOBILE" || channel == u"SMS")
         return isPhoneAccount(account);
-    if (channel == u"EMAIL" || channel == u"CAPTCHA_EMAIL")
-        return isEmailAccount(account);
+    if (channel == u"EMAIL" || channel == u"CAPTCHA_EMAIL") return isEmailAccount(account);
     return false;
 }
 
 /// Passwords (and the code of a code sign-in) travel as Base64 of their UTF-8 bytes.
 std::optional<QString> decodeSecret(const QJsonValue& value)
 {
-    if (!value.isString())
-        return std::nullopt;
+    if (!value.isString()) return std::nullopt;
     const auto decoded =
         QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        return std::nullopt;
+    if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
     return QString::fromUtf8(decoded.decoded);
 }
 
 } // namespace
 
-DevApi::DevApi(SampleData data, TokenIssuer tokens)
-    : _data(std::move(data))
-    , _tokens(std::move(tokens))
-{
-}
+DevApi::DevApi(SampleData data, TokenIssuer tokens) : _data(std::move(data)), _tokens(std::move(tokens)) {}
 
 void DevApi::install(test::RestServer& server)
 {
@@ -80,7 +73,8 @@ void DevApi::install(test::RestServer& server)
     // so that a developer sees what the app asks for that is not served yet.
     server.on("*", "/*", [this](const RecordedRequest& r) {
         note(QStringLiteral("%1 %2 404 (not served)").arg(QString::fromLatin1(r.method), r.path));
-        return Reply::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("接口不存在: ") + r.path}}, 404);
+        return Reply::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("接口不存在: ") + r.path}},
+                           404);
     });
     route(server, "POST", "/login", &DevApi::login);
     route(server, "POST", "/system/captchas", &DevApi::sendCode);
@@ -98,7 +92,8 @@ void DevApi::route(test::RestServer& server, const QByteArray& method, const QSt
     server.on(method, path, [this, handler](const RecordedRequest& r) {
         const Reply reply = (this->*handler)(r);
         if (log) {
-            const QJsonValue code = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
+            const QJsonValue code =
+                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
             note(QStringLiteral("%1 %2 %3 code %4")
                      .arg(QString::fromLatin1(r.method), r.path)
                      .arg(reply.status)
@@ -110,17 +105,14 @@ void DevApi::route(test::RestServer& server, const QByteArray& method, const QSt
 
 void DevApi::note(const QString& line) const
 {
-    if (log)
-        log(line);
+    if (log) log(line);
 }
 
 SampleUser* DevApi::signedIn(const RecordedRequest& request, TokenClaims* claims)
 {
     const std::optional<TokenClaims> found = _tokens.verifyBearer(request.header("Authorization"));
-    if (!found)
-        return nullptr;
-    if (claims)
-        *claims = *found;
+    if (!found) return nullptr;
+    if (claims) *claims = *found;
     return _data.user(found->userId);
 }
 
@@ -139,15 +131,13 @@ Reply DevApi::login(const RecordedRequest& request)
     const QString account = body.value("account").toString();
     const QString channel = body.value("loginChannel").toString();
     const std::optional<QString> secret = decodeSecret(body.value("password"));
-    if (!secret || !fitsChannel(account, channel))
-        return badRequest();
+    if (!secret || !fitsChannel(account, channel)) return badRequest();
 
     SampleUser* user = _data.findByAccount(account);
     if (channel.startsWith(u"CAPTCHA_")) {
         if (!takeCode(account, *secret))
             return businessError(kWrongCode, QStringLiteral("验证码错误或已过期"));
-        if (!user)
-            return businessError(kNoSuchAccount, QStringLiteral("该账号未注册"));
+        if (!user) return businessError(kNoSuchAccount, QStringLiteral("该账号未注册"));
     } else if (!user || user->password != *secret) {
         // The same answer for an unknown account and a wrong password.
         return businessError(kWrongCredentials, QStringLiteral("账号或密码错误"));
@@ -159,8 +149,7 @@ Reply DevApi::sendCode(const RecordedRequest& request)
 {
     const QJsonObject body = request.json().toObject();
     const QString receiver = body.value("receiver").toString();
-    if (!fitsChannel(receiver, body.value("sendChannel").toString()))
-        return badRequest();
+    if (!fitsChannel(receiver, body.value("sendChannel").toString())) return badRequest();
     _codes.insert(receiver, {QString::fromLatin1(kOneTimeCode),
                              QDateTime::currentDateTimeUtc().addSecs(kCodeLifetimeSeconds)});
     note(QStringLiteral("one-time code for %1: %2").arg(receiver, QString::fromLatin1(kOneTimeCode)));
@@ -175,8 +164,7 @@ Reply DevApi::registerUser(const RecordedRequest& request)
     const QString channel = body.value("registerChannel").toString();
     if (!password || (channel != u"MOBILE" && channel != u"EMAIL") || !fitsChannel(account, channel))
         return badRequest();
-    if (_data.findByAccount(account))
-        return businessError(kAccountExists, QStringLiteral("该账号已注册"));
+    if (_data.findByAccount(account)) return businessError(kAccountExists, QStringLiteral("该账号已注册"));
     if (!takeCode(account, body.value("captcha").toString()))
         return businessError(kWrongCode, QStringLiteral("验证码错误或已过期"));
     _data.addUser(account, *password);
@@ -188,11 +176,9 @@ Reply DevApi::resetPassword(const RecordedRequest& request)
     const QJsonObject body = request.json().toObject();
     const QString account = body.value("account").toString();
     const std::optional<QString> password = decodeSecret(body.value("password"));
-    if (!password || !fitsChannel(account, body.value("captchaChannel").toString()))
-        return badRequest();
+    if (!password || !fitsChannel(account, body.value("captchaChannel").toString())) return badRequest();
     SampleUser* user = _data.findByAccount(account);
-    if (!user)
-        return businessError(kNoSuchAccount, QStringLiteral("该账号未注册"));
+    if (!user) return businessError(kNoSuchAccount, QStringLiteral("该账号未注册"));
     if (!takeCode(account, body.value("captcha").toString()))
         return businessError(kWrongCode, QStringLiteral("验证码错误或已过期"));
     user->password = *password;
@@ -202,8 +188,7 @@ Reply DevApi::resetPassword(const RecordedRequest& request)
 Reply DevApi::cancelDeletion(const RecordedRequest& request)
 {
     SampleUser* user = signedIn(request);
-    if (!user)
-        return unauthorized();
+    if (!user) return unauthorized();
     user->status = QStringLiteral("NORMAL");
     return envelope();
 }
@@ -211,22 +196,19 @@ Reply DevApi::cancelDeletion(const RecordedRequest& request)
 Reply DevApi::userInfo(const RecordedRequest& request)
 {
     const SampleUser* user = signedIn(request);
-    if (!user)
-        return unauthorized();
+    if (!user) return unauthorized();
     return envelope(_data.userInfo(*user));
 }
 
 Reply DevApi::switchAccount(const RecordedRequest& request)
 {
     const SampleUser* user = signedIn(request);
-    if (!user)
-        return unauthorized();
+    if (!user) return unauthorized();
     const QJsonObject body = request.json().toObject();
     bool ok = false;
     const qint64 toId = body.value("toId").toString().toLongLong(&ok);
     const QString kind = body.value("toIdType").toString();
-    if (!ok)
-        return badRequest();
+    if (!ok) return badRequest();
     if (kind == u"USER" && toId == user->id)
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, std::nullopt})}});
     if (kind == u"TENANT" && _data.isMember(*user, toId))
@@ -237,8 +219,7 @@ Reply DevApi::switchAccount(const RecordedRequest& request)
 Reply DevApi::tenants(const RecordedRequest& request)
 {
     const SampleUser* user = signedIn(request);
-    if (!user)
-        return unauthorized();
+    if (!user) return unauthorized();
     return envelope(test::pageOf(_data.tenantsOf(*user)));
 }
 
@@ -246,8 +227,7 @@ Reply DevApi::verifications(const RecordedRequest& request)
 {
     TokenClaims claims;
     const SampleUser* user = signedIn(request, &claims);
-    if (!user)
-        return unauthorized();
+    if (!user) return unauthorized();
     if (claims.idType != u"TENANT" || !claims.tenantId || !_data.isMember(*user, *claims.tenantId))
         return businessError(kForbidden, QStringLiteral("当前账户不是服务号"));
     return envelope(_data.tenant(*claims.tenantId)->verifications);

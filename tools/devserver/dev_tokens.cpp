@@ -18,8 +18,7 @@ QByteArray encodePart(const QJsonObject& object)
 /// Equal lengths and bytes, in time independent of where they differ.
 bool sameBytes(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
@@ -27,8 +26,7 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 }
 } // namespace
 
-TokenIssuer::TokenIssuer(QByteArray key)
-    : _key(std::move(key))
+TokenIssuer::TokenIssuer(QByteArray key) : _key(std::move(key))
 {
     if (_key.isEmpty()) {
         _key.resize(32);
@@ -38,7 +36,8 @@ TokenIssuer::TokenIssuer(QByteArray key)
 
 QByteArray TokenIssuer::sign(const QByteArray& signingInput) const
 {
-    return QMessageAuthenticationCode::hash(signingInput, _key, QCryptographicHash::Sha256).toBase64(kBase64Url);
+    return QMessageAuthenticationCode::hash(signingInput, _key, QCryptographicHash::Sha256)
+        .toBase64(kBase64Url);
 }
 
 QString TokenIssuer::issue(const TokenClaims& claims, const QDateTime& now) const
@@ -50,9 +49,9 @@ QString TokenIssuer::issue(const TokenClaims& claims, const QDateTime& now) cons
         {"iat", now.toSecsSinceEpoch()},
         {"exp", now.toSecsSinceEpoch() + kLifetimeSeconds},
     };
-    if (claims.tenantId)
-        payload.insert("tenant_id", QString::number(*claims.tenantId));
-    const QByteArray input = encodePart(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + '.' + encodePart(payload);
+    if (claims.tenantId) payload.insert("tenant_id", QString::number(*claims.tenantId));
+    const QByteArray input =
+        encodePart(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + '.' + encodePart(payload);
     return QString::fromLatin1(input + '.' + sign(input));
 }
 
@@ -60,33 +59,28 @@ std::optional<TokenClaims> TokenIssuer::verify(const QString& token, const QDate
 {
     const QByteArray raw = token.toLatin1();
     const QList<QByteArray> parts = raw.split('.');
-    if (parts.size() != 3 || !sameBytes(sign(parts[0] + '.' + parts[1]), parts[2]))
-        return std::nullopt;
+    if (parts.size() != 3 || !sameBytes(sign(parts[0] + '.' + parts[1]), parts[2])) return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(parts[1], kBase64Url);
-    if (!decoded)
-        return std::nullopt;
+    if (!decoded) return std::nullopt;
     const QJsonObject payload = QJsonDocument::fromJson(decoded.decoded).object();
-    if (payload.value("exp").toInteger() < now.toSecsSinceEpoch())
-        return std::nullopt;
+    if (payload.value("exp").toInteger() < now.toSecsSinceEpoch()) return std::nullopt;
     TokenClaims claims;
     bool ok = false;
     claims.userId = payload.value("user_id").toString().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     claims.idType = payload.value("id_type").toString();
     if (payload.contains("tenant_id")) {
         claims.tenantId = payload.value("tenant_id").toString().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
+        if (!ok) return std::nullopt;
     }
     return claims;
 }
 
-std::optional<TokenClaims> TokenIssuer::verifyBearer(const QByteArray& authorization, const QDateTime& now) const
+std::optional<TokenClaims> TokenIssuer::verifyBearer(const QByteArray& authorization,
+                                                     const QDateTime& now) const
 {
     static const QByteArray kScheme = "Bearer ";
-    if (!authorization.startsWith(kScheme))
-        return std::nullopt;
+    if (!authorization.startsWith(kScheme)) return std::nullopt;
     return verify(QString::fromLatin1(authorization.mid(kScheme.size()).trimmed()), now);
 }
 

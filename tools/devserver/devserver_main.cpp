@@ -42,7 +42,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("nestvale_devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local development server for an emulator build of the app."));
+    parser.setApplicationDescription(
+        QStringLiteral("Local development server for an emulator build of the app."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("REST API port (default 443)."),
                                   QStringLiteral("port"), QStringLiteral("443"));
@@ -60,9 +61,9 @@ int main(int argc, char* argv[])
     if (!parser.isSet(cert) || !parser.isSet(key))
         return fail(QStringLiteral("--cert and --key are required (scripts/dev-ca makes them)"));
     QString error;
-    const std::optional<QSslConfiguration> tls = devserver::serverTls(parser.value(cert), parser.value(key), &error);
-    if (!tls)
-        return fail(error);
+    const std::optional<QSslConfiguration> tls =
+        devserver::serverTls(parser.value(cert), parser.value(key), &error);
+    if (!tls) return fail(error);
 
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
@@ -75,8 +76,7 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
         signingKey = file.readAll().trimmed();
-        if (signingKey.isEmpty())
-            return fail(QStringLiteral("%1 is empty").arg(file.fileName()));
+        if (signingKey.isEmpty()) return fail(QStringLiteral("%1 is empty").arg(file.fileName()));
     }
 
     devserver::DevApi api(devserver::SampleData::standard(), devserver::TokenIssuer(signingKey));

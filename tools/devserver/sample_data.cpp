@@ -20,8 +20,7 @@ QJsonObject verification(qint64 id, const char* createTime, const char* status, 
                   {"status", status},
                   {"description", QString::fromUtf8(description)},
                   {"resources", QJsonArray{}}};
-    if (rejectReason)
-        v.insert("rejectReason", QString::fromUtf8(rejectReason));
+    if (rejectReason) v.insert("rejectReason", QString::fromUtf8(rejectReason));
     return v;
 }
 
@@ -107,7 +106,8 @@ SampleData SampleData::standard()
 SampleUser* SampleData::findByAccount(const QString& account)
 {
     for (SampleUser& u : _users) {
-        if ((u.mobile && *u.mobile == account) || (u.email && u.email->compare(account, Qt::CaseInsensitive) == 0))
+        if ((u.mobile && *u.mobile == account) ||
+            (u.email && u.email->compare(account, Qt::CaseInsensitive) == 0))
             return &u;
     }
     return nullptr;
@@ -116,8 +116,7 @@ SampleUser* SampleData::findByAccount(const QString& account)
 SampleUser* SampleData::user(qint64 id)
 {
     for (SampleUser& u : _users) {
-        if (u.id == id)
-            return &u;
+        if (u.id == id) return &u;
     }
     return nullptr;
 }
@@ -125,8 +124,7 @@ SampleUser* SampleData::user(qint64 id)
 const SampleTenant* SampleData::tenant(qint64 id) const
 {
     for (const SampleTenant& t : _tenants) {
-        if (t.id() == id)
-            return &t;
+        if (t.id() == id) return &t;
     }
     return nullptr;
 }
@@ -134,8 +132,7 @@ const SampleTenant* SampleData::tenant(qint64 id) const
 bool SampleData::isMember(const SampleUser& user, qint64 tenantId) const
 {
     for (const Membership& m : user.memberships) {
-        if (m.tenantId == tenantId)
-            return true;
+        if (m.tenantId == tenantId) return true;
     }
     return false;
 }
@@ -158,16 +155,10 @@ SampleUser& SampleData::addUser(const QString& account, const QString& password)
 
 QJsonObject SampleData::userInfo(const SampleUser& user) const
 {
-    QJsonObject info{{"id", user.id},
-                     {"username", user.username},
-                     {"nickname", user.nickname},
-                     {"status", user.status},
-                     {"enabled", true},
-                     {"verified", user.verified}};
-    if (user.mobile)
-        info.insert("mobile", *user.mobile);
-    if (user.email)
-        info.insert("email", *user.email);
+    QJsonObject info{{"id", user.id},         {"username", user.username}, {"nickname", user.nickname},
+                     {"status", user.status}, {"enabled", true},           {"verified", user.verified}};
+    if (user.mobile) info.insert("mobile", *user.mobile);
+    if (user.email) info.insert("email", *user.email);
     return info;
 }
 
@@ -176,8 +167,7 @@ QJsonArray SampleData::tenantsOf(const SampleUser& user) const
     QJsonArray out;
     for (const Membership& m : user.memberships) {
         const SampleTenant* t = tenant(m.tenantId);
-        if (!t)
-            continue;
+        if (!t) continue;
         QJsonObject record = t->record;
         for (auto it = m.role.begin(); it != m.role.end(); ++it)
             record.insert(it.key(), it.value());

@@ -6,7 +6,8 @@
 
 namespace nestvale::devserver {
 
-std::optional<QSslConfiguration> serverTls(const QString& certificateFile, const QString& keyFile, QString* error)
+std::optional<QSslConfiguration> serverTls(const QString& certificateFile, const QString& keyFile,
+                                           QString* error)
 {
     const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
     if (chain.isEmpty()) {
@@ -20,8 +21,7 @@ std::optional<QSslConfiguration> serverTls(const QString& certificateFile, const
     }
     const QByteArray pem = file.readAll();
     QSslKey key(pem, QSsl::Ec);
-    if (key.isNull())
-        key = QSslKey(pem, QSsl::Rsa);
+    if (key.isNull()) key = QSslKey(pem, QSsl::Rsa);
     if (key.isNull()) {
         *error = QStringLiteral("no EC or RSA private key in %1").arg(keyFile);
         return std::nullopt;
