@@ -1,7 +1,10 @@
 #include "routes.h"
 
+#include "config/app_config.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
+#include "features/terms/terms_binding.h"
+#include "features/terms/terms_controller.h"
 
 namespace nestvale {
 
@@ -16,6 +19,13 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         {QStringLiteral("/splash"), page("features/splash/SplashScreen.qml"), {SplashBinding::dependencies},
          Transition::Default, controllerProperty<SplashController>()},
         {QStringLiteral("/dashboard"), page("features/dashboard/DashboardScreen.qml"), {}, Transition::Default, {}},
+        {QStringLiteral("/terms"), page("features/terms/TermsScreen.qml"), {TermsBinding::dependencies},
+         Transition::RightToLeft, controllerProperty<TermsController>()},
+        // No binding: the page's only input is the build's contact number.
+        {QStringLiteral("/contact-us"), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
+         [](ServiceRegistry&, const RouteContext&) {
+             return QVariantMap{{QStringLiteral("contactNumber"), AppConfig::contactNumber()}};
+         }},
     };
     return table;
 }
