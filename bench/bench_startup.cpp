@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 
+#include "support/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,20 +104,6 @@ void BM_FirstFrameSplash(benchmark::State& state)
 BENCHMARK(BM_FirstFrameMinimalWindow)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameSplash)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,14 +117,9 @@ int main(int argc, char** argv)
     g_self = n > 0 ? std::string(buf, size_t(n)) : std::string(argv[0]);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.medians["BM_FirstFrameMinimalWindow"];
-    const double app = reporter.medians["BM_FirstFrameSplash"];
-    if (base > 0 && app > 0)
-        std::printf("ratio first-frame splash/minimal-window: %.2f\n", app / base);
-    else
-        std::printf("ratio first-frame splash/minimal-window: unavailable (a probe failed)\n");
+    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash", "BM_FirstFrameMinimalWindow");
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "support/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -195,34 +197,16 @@ void BM_StoreBareSqliteLoop(benchmark::State& state)
 BENCHMARK(BM_StoreBareSqliteLoop)->UseManualTime()->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreThroughAppDatabase)->UseManualTime()->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.medians["BM_StoreBareSqliteLoop"];
-    const double store = reporter.medians["BM_StoreThroughAppDatabase"];
-    if (bare > 0 && store > 0)
-        std::printf("ratio store/bare: %.2f (%d messages with their conversation updates)\n", store / bare, kMessages);
-    else
-        std::printf("ratio store/bare: unavailable\n");
+    const std::string note = " (" + std::to_string(kMessages) + " messages with their conversation updates)";
+    reporter.printRatio("store/bare", "BM_StoreThroughAppDatabase", "BM_StoreBareSqliteLoop", note.c_str());
     benchmark::Shutdown();
     return 0;
 }
