@@ -179,16 +179,31 @@ QQuickItem* Router::buildPage(Entry& entry)
     return item;
 }
 
+bool Router::isKnown(const QString& path) const
+{
+    QVariantMap params;
+    if (findDefinition(path, &params))
+        return true;
+    logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+    return false;
+}
+
+std::pair<QQuickItem*, int> Router::place(std::unique_ptr<Entry> entry)
+{
+    QQuickItem* page = entry->page;
+    const int transition = int(entry->definition->transition);
+    _stack.push_back(std::move(entry));
+    _registry.setTopRoute(_stack.back()->id);
+    return {page, transition};
+}
+
 bool Router::push(const QString& path, const QVariant& argument)
 {
     bool ok = false;
     auto entry = open(path, argument, &ok);
     if (!ok)
         return false;
-    QQuickItem* page = entry->page;
-    const int transition = int(entry->definition->transition);
-    _stack.push_back(std::move(entry));
-    _registry.setTopRoute(_stack.back()->id);
+    const auto [page, transition] = place(std::move(entry));
     if (page)
         emit pushRequested(page, transition);
     emit stackChanged();
@@ -232,11 +247,8 @@ void Router::back(const QVariant& result)
 
 bool Router::offAll(const QString& path, const QVariant& argument)
 {
-    QVariantMap params;
-    if (!findDefinition(path, &params)) {
-        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+    if (!isKnown(path))
         return false;
-    }
     // The old routes close first, so that the new binding's registrations
     // replace theirs and the old instances are gone before the new page
     // looks its controllers up.
@@ -247,11 +259,7 @@ bool Router::offAll(const QString& path, const QVariant& argument)
     for (auto it = old.rbegin(); it != old.rend(); ++it)
         _registry.routeRemoved((*it)->id);
     bool ok = false;
-    auto entry = open(path, argument, &ok);
-    QQuickItem* page = entry->page;
-    const int transition = int(entry->definition->transition);
-    _stack.push_back(std::move(entry));
-    _registry.setTopRoute(_stack.back()->id);
+    const auto [page, transition] = place(open(path, argument, &ok));
     if (page)
         emit replaceAllRequested(page, transition);
     emit stackChanged();
@@ -262,22 +270,15 @@ bool Router::offAll(const QString& path, const QVariant& argument)
 
 bool Router::offNamed(const QString& path, const QVariant& argument)
 {
-    QVariantMap params;
-    if (!findDefinition(path, &params)) {
-        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+    if (!isKnown(path))
         return false;
-    }
     if (_stack.empty())
         return push(path, argument);
     auto old = std::move(_stack.back());
     _stack.pop_back();
     _registry.markClosing(old->id);
     bool ok = false;
-    auto entry = open(path, argument, &ok);
-    QQuickItem* page = entry->page;
-    const int transition = int(entry->definition->transition);
-    _stack.push_back(std::move(entry));
-    _registry.setTopRoute(_stack.back()->id);
+    const auto [page, transition] = place(open(path, argument, &ok));
     if (page)
         emit replaceTopRequested(page, transition);
     emit stackChanged();

@@ -112,7 +112,10 @@ private:
     };
 
     const RouteDefinition* findDefinition(const QString& path, QVariantMap* params) const;
+    bool isKnown(const QString& path) const;
     std::unique_ptr<Entry> open(const QString& path, const QVariant& argument, bool* ok);
+    /// Puts an opened route on top; answers its page and transition for the view.
+    std::pair<QQuickItem*, int> place(std::unique_ptr<Entry> entry);
     QQuickItem* buildPage(Entry& entry);
     QQuickItem* buildErrorPage(const QString& message);
     void close(std::unique_ptr<Entry> entry, const QVariant& result);
