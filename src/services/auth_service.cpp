@@ -56,8 +56,7 @@ QString kindOf(const Account& account)
 /// only tell whether asking the server for a new token is worth it.
 bool isLive(const std::optional<QString>& token)
 {
-    if (!token)
-        return false;
+    if (!token) return false;
     const std::optional<JwtPayload> payload = JwtPayload::decode(*token);
     return payload && !payload->isExpired();
 }
@@ -65,8 +64,7 @@ bool isLive(const std::optional<QString>& token)
 /// Live and issued for the account's kind.
 bool fits(const std::optional<QString>& token, const Account& account)
 {
-    if (!isLive(token))
-        return false;
+    if (!isLive(token)) return false;
     return JwtPayload::decode(*token)->stringClaim(QStringLiteral("id_type")) == kindOf(account);
 }
 
@@ -83,30 +81,25 @@ QVariant orNone(const std::optional<QString>& value)
 /// Thrown into a caller whose session service went away while it waited.
 struct SessionGone : std::runtime_error
 {
-    SessionGone()
-        : std::runtime_error("The session service was closed")
-    {
-    }
+    SessionGone() : std::runtime_error("The session service was closed") {}
 };
 
 void ensureAlive(const QPointer<AuthService>& self)
 {
-    if (!self)
-        throw SessionGone();
+    if (!self) throw SessionGone();
 }
 
 void showSwitchFailed()
 {
-    Feedback::instance().showSnackbar(QStringLiteral("切换失败"), QStringLiteral("无法获取账户凭证，请稍后重试。"));
+    Feedback::instance().showSnackbar(QStringLiteral("切换失败"),
+                                      QStringLiteral("无法获取账户凭证，请稍后重试。"));
 }
 
 } // namespace
 
-AuthService::AuthService(AuthRepository& auth, TenantRepository& tenants, AppDatabase& database, QObject* parent)
-    : QObject(parent)
-    , _auth(&auth)
-    , _tenants(&tenants)
-    , _db(&database)
+AuthService::AuthService(AuthRepository& auth, TenantRepository& tenants, AppDatabase& database,
+                         QObject* parent)
+    : QObject(parent), _auth(&auth), _tenants(&tenants), _db(&database)
 {
     liveServices().append(this);
 }
@@ -155,16 +148,15 @@ bool AuthService::isTenant() const
 
 std::optional<SessionAccount> AuthService::currentAccount() const
 {
-    if (!_current)
-        return std::nullopt;
+    if (!_current) return std::nullopt;
     return SessionAccount{_current->accountId, _current->name, _current->avatarUrl};
 }
 
 QVariantMap AuthService::toVariantMap(const Account& a)
 {
-    return {{QStringLiteral("accountId"), a.accountId}, {QStringLiteral("name"), a.name},
-            {QStringLiteral("avatarUrl"), a.avatarUrl}, {QStringLiteral("type"), a.type},
-            {QStringLiteral("summary"), a.summary},     {QStringLiteral("subtype"), orNone(a.subtype)},
+    return {{QStringLiteral("accountId"), a.accountId},      {QStringLiteral("name"), a.name},
+            {QStringLiteral("avatarUrl"), a.avatarUrl},      {QStringLiteral("type"), a.type},
+            {QStringLiteral("summary"), a.summary},          {QStringLiteral("subtype"), orNone(a.subtype)},
             {QStringLiteral("position"), orNone(a.position)}};
 }
 
@@ -183,16 +175,14 @@ QVariantList AuthService::accountList() const
 
 QVariantMap AuthService::tenantVerificationMap() const
 {
-    if (!_tenantVerification)
-        return {};
+    if (!_tenantVerification) return {};
     return {{QStringLiteral("createTime"), _tenantVerification->createTime},
             {QStringLiteral("status"), TenantVerificationStatusUtil::name(_tenantVerification->status)}};
 }
 
 void AuthService::setUserStatus(std::optional<QString> status)
 {
-    if (_userStatus == status)
-        return;
+    if (_userStatus == status) return;
     _userStatus = std::move(status);
     emit userStatusChanged();
 }
@@ -204,35 +194,30 @@ void AuthService::setToken(std::optional<QString> token)
 
 void AuthService::setTokenValue(std::optional<QString> token)
 {
-    if (_token == token)
-        return;
+    if (_token == token) return;
     _token = std::move(token);
     emit tokenChanged();
 }
 
 void AuthService::setCurrent(std::optional<Account> account)
 {
-    if (_current == account)
-        return;
+    if (_current == account) return;
     const bool wasTenant = isTenant();
     _current = std::move(account);
     emit currentAccountChanged();
-    if (wasTenant != isTenant())
-        emit isTenantChanged();
+    if (wasTenant != isTenant()) emit isTenantChanged();
 }
 
 void AuthService::setAccounts(QList<Account> accounts)
 {
-    if (_accounts == accounts)
-        return;
+    if (_accounts == accounts) return;
     _accounts = std::move(accounts);
     emit accountsChanged();
 }
 
 void AuthService::setVerification(std::optional<TenantVerification> verification)
 {
-    if (_tenantVerification == verification)
-        return;
+    if (_tenantVerification == verification) return;
     _tenantVerification = std::move(verification);
     emit tenantVerificationChanged();
 }
@@ -254,8 +239,7 @@ bool AuthService::replaceEntry(const Account& account)
 std::optional<Account> AuthService::firstPersonal() const
 {
     for (const Account& a : _accounts) {
-        if (a.type == kPersonal)
-            return a;
+        if (a.type == kPersonal) return a;
     }
     return std::nullopt;
 }
@@ -265,8 +249,8 @@ void AuthService::updateIdTokenMap()
     QHash<QString, std::optional<QString>> map;
     if (const std::optional<Account> personal = firstPersonal()) {
         for (const Account& a : _accounts) {
-            const QString key = a.type == kBusiness ? personal->accountId + QLatin1Char('_') + a.accountId
-                                                    : a.accountId;
+            const QString key =
+                a.type == kBusiness ? personal->accountId + QLatin1Char('_') + a.accountId : a.accountId;
             map.insert(key, a.token);
         }
     }
@@ -280,8 +264,7 @@ QCoro::Task<> AuthService::loadAccountsFromDb()
     QPointer<AuthService> self(this);
     QList<Account> rows = co_await _db->getAllAccounts();
     ensureAlive(self);
-    if (!rows.isEmpty())
-        setAccounts(std::move(rows));
+    if (!rows.isEmpty()) setAccounts(std::move(rows));
     updateIdTokenMap();
 }
 
@@ -319,8 +302,7 @@ QCoro::Task<> AuthService::checkSession()
     QPointer<AuthService> self(this);
     co_await loadAccountsFromDb();
     ensureAlive(self);
-    if (_accounts.isEmpty())
-        co_return;
+    if (_accounts.isEmpty()) co_return;
 
     const std::optional<QString> currentId = co_await _db->getKv(kCurrentAccountKey);
     ensureAlive(self);
@@ -328,11 +310,9 @@ QCoro::Task<> AuthService::checkSession()
     if (currentId) {
         const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
                                      [&](const Account& a) { return a.accountId == *currentId; });
-        if (it != _accounts.cend())
-            candidate = *it;
+        if (it != _accounts.cend()) candidate = *it;
     }
-    if (!candidate)
-        candidate = firstPersonal();
+    if (!candidate) candidate = firstPersonal();
 
     // The kind is not tested here: a switch renews a token of the wrong kind.
     if (!candidate || !isLive(candidate->token)) {
@@ -373,8 +353,7 @@ QCoro::Task<> AuthService::initializeSession(QString userId, QString token)
     } catch (const SessionGone&) {
         throw;
     } catch (...) {
-        if (self)
-            restore();
+        if (self) restore();
         throw;
     }
 
@@ -388,8 +367,7 @@ QCoro::Task<> AuthService::initializeSession(QString userId, QString token)
     } catch (const SessionGone&) {
         throw;
     } catch (...) {
-        if (self)
-            restore();
+        if (self) restore();
         throw;
     }
 }
@@ -406,9 +384,9 @@ QCoro::Task<bool> AuthService::switchAccount(Account account)
         try {
             fresh = co_await _auth->getTokenForAccount(target.accountId, kindOf(target));
         } catch (const std::exception& e) {
-            logger().warning(QStringLiteral("No token for account %1: %2").arg(target.accountId, errorText(e)));
-            if (self)
-                showSwitchFailed();
+            logger().warning(
+                QStringLiteral("No token for account %1: %2").arg(target.accountId, errorText(e)));
+            if (self) showSwitchFailed();
             co_return false;
         }
         ensureAlive(self);
@@ -451,17 +429,17 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
         logger().warning(QStringLiteral("No personal token, keeping the session's: %1").arg(errorText(e)));
     }
     ensureAlive(self);
-    if (!personalToken)
-        personalToken = _token;
+    if (!personalToken) personalToken = _token;
 
     QList<QVariantMap> descriptions;
-    descriptions.append({{QStringLiteral("id"), userId},
-                         {QStringLiteral("name"), user.nickname},
-                         {QStringLiteral("avatarUrl"), user.fullAvatarUrl().value_or(AppConfig::defaultAvatarUrl())},
-                         {QStringLiteral("token"), orNone(personalToken)},
-                         {QStringLiteral("type"), kPersonal},
-                         {QStringLiteral("summary"), QStringLiteral("个人账户")},
-                         {QStringLiteral("position"), QStringLiteral("个人")}});
+    descriptions.append(
+        {{QStringLiteral("id"), userId},
+         {QStringLiteral("name"), user.nickname},
+         {QStringLiteral("avatarUrl"), user.fullAvatarUrl().value_or(AppConfig::defaultAvatarUrl())},
+         {QStringLiteral("token"), orNone(personalToken)},
+         {QStringLiteral("type"), kPersonal},
+         {QStringLiteral("summary"), QStringLiteral("个人账户")},
+         {QStringLiteral("position"), QStringLiteral("个人")}});
 
     const QList<Tenant> tenants = co_await _tenants->getTenants();
     ensureAlive(self);
@@ -474,15 +452,15 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
             logger().warning(QStringLiteral("No token for organisation %1: %2").arg(tenantId, errorText(e)));
         }
         ensureAlive(self);
-        descriptions.append({{QStringLiteral("id"), tenantId},
-                             {QStringLiteral("name"), orNone(tenant.tenantName)},
-                             {QStringLiteral("avatarUrl"),
-                              tenant.fullAvatarUrl().value_or(AppConfig::defaultAvatarUrl())},
-                             {QStringLiteral("token"), orNone(tenantToken)},
-                             {QStringLiteral("summary"), orNone(tenant.summary)},
-                             {QStringLiteral("type"), kBusiness},
-                             {QStringLiteral("subtype"), orNone(tenant.subtype)},
-                             {QStringLiteral("position"), orNone(tenant.roleName)}});
+        descriptions.append(
+            {{QStringLiteral("id"), tenantId},
+             {QStringLiteral("name"), orNone(tenant.tenantName)},
+             {QStringLiteral("avatarUrl"), tenant.fullAvatarUrl().value_or(AppConfig::defaultAvatarUrl())},
+             {QStringLiteral("token"), orNone(tenantToken)},
+             {QStringLiteral("summary"), orNone(tenant.summary)},
+             {QStringLiteral("type"), kBusiness},
+             {QStringLiteral("subtype"), orNone(tenant.subtype)},
+             {QStringLiteral("position"), orNone(tenant.roleName)}});
     }
 
     QList<AccountsCompanion> records;
@@ -493,8 +471,7 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
     co_await loadAccountsFromDb();
     ensureAlive(self);
 
-    if (!_current)
-        co_return;
+    if (!_current) co_return;
     const Account previous = *_current;
     const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
                                  [&](const Account& a) { return sameAccount(a, previous); });
@@ -509,8 +486,7 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
     }
     // The organisation is gone: carrying on with its token and no account
     // would send it to the user API. Fall back to the personal account.
-    if (co_await switchAccount(*personal))
-        co_return;
+    if (co_await switchAccount(*personal)) co_return;
     ensureAlive(self);
     setTokenValue(personal->token);
     setCurrent(personal);
@@ -521,11 +497,9 @@ QCoro::Task<std::optional<QString>> AuthService::getOrFetchTokenForAccount(QStri
     QPointer<AuthService> self(this);
     const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
                                  [&](const Account& a) { return a.accountId == accountId; });
-    if (it == _accounts.cend())
-        co_return std::nullopt;
+    if (it == _accounts.cend()) co_return std::nullopt;
     const Account account = *it;
-    if (fits(account.token, account))
-        co_return account.token;
+    if (fits(account.token, account)) co_return account.token;
 
     try {
         const QString fresh = co_await _auth->getTokenForAccount(account.accountId, kindOf(account));
@@ -554,19 +528,18 @@ QCoro::Task<> AuthService::fetchTenantVerificationStatus()
     try {
         QList<TenantVerification> records = co_await _tenants->getVerifications();
         // A reply for an account that is no longer current is someone else's.
-        if (!stillCurrent())
-            co_return;
+        if (!stillCurrent()) co_return;
         if (records.isEmpty()) {
             setVerification(std::nullopt);
             co_return;
         }
-        std::stable_sort(records.begin(), records.end(), [](const TenantVerification& a, const TenantVerification& b) {
-            return a.createTime > b.createTime;
-        });
+        std::stable_sort(records.begin(), records.end(),
+                         [](const TenantVerification& a, const TenantVerification& b) {
+                             return a.createTime > b.createTime;
+                         });
         setVerification(records.first());
     } catch (const std::exception& e) {
-        if (!stillCurrent())
-            co_return;
+        if (!stillCurrent()) co_return;
         setVerification(std::nullopt);
         logger().warning(QStringLiteral("获取租户认证状态失败: ") + errorText(e));
     }
@@ -602,8 +575,7 @@ QCoro::Task<> AuthService::addNewTenantAccount(Tenant tenant)
     Account entry = account;
     const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
                                  [&](const Account& a) { return sameAccount(a, account); });
-    if (it != _accounts.cend() && !entry.token)
-        entry.token = it->token;
+    if (it != _accounts.cend() && !entry.token) entry.token = it->token;
     if (!replaceEntry(entry)) {
         _accounts.append(entry);
         emit accountsChanged();
@@ -614,13 +586,12 @@ QCoro::Task<> AuthService::addNewTenantAccount(Tenant tenant)
 QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl)
 {
     QPointer<AuthService> self(this);
-    if (!_current)
-        co_return;
-    const Account copy = _current->copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(_current->avatarUrl)});
+    if (!_current) co_return;
+    const Account copy =
+        _current->copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(_current->avatarUrl)});
     co_await _db->upsertAccount(copy);
     ensureAlive(self);
-    if (_current && sameAccount(*_current, copy))
-        setCurrent(copy);
+    if (_current && sameAccount(*_current, copy)) setCurrent(copy);
     replaceEntry(copy);
     updateIdTokenMap();
 }

@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
+#include "session_fixture.h"
 #include "support/async.h"
 
 #include <QQmlApplicationEngine>
@@ -34,7 +35,7 @@ protected:
     {
         AuthService::clear();
         Router::instance().reset();
-        Router::instance().setRoutes({RouteDefinition{"/home"}, RouteDefinition{"/selection"}});
+        Router::instance().setRoutes({bareRoute("/home"), bareRoute("/selection")});
         Router::instance().offAll("/home");
         Feedback::instance().dismissAll();
     }
@@ -54,19 +55,16 @@ protected:
         session = std::make_unique<AuthService>(auth, tenants, *database);
         return *session;
     }
-    const Feedback::Request* openDialog() const
+    static std::optional<Feedback::Request> openDialog()
     {
-        static Feedback::Request last;
         const auto open = Feedback::instance().openRequests();
-        if (open.size() != 1)
-            return nullptr;
-        last = open.front();
-        return &last;
+        if (open.size() != 1) return std::nullopt;
+        return open.front();
     }
 
     QTemporaryDir dir;
-    ApiClient api{AppConfig("http://127.0.0.1:9", "http://127.0.0.1:9", "ws://127.0.0.1:9", "http://127.0.0.1:9",
-                            "http://127.0.0.1:9")};
+    ApiClient api{AppConfig("http://127.0.0.1:9", "http://127.0.0.1:9", "ws://127.0.0.1:9",
+                            "http://127.0.0.1:9", "http://127.0.0.1:9")};
     AuthRepository auth{api};
     TenantRepository tenants{api};
     std::unique_ptr<AppDatabase> database;
@@ -103,8 +101,8 @@ TEST_F(AuthGuardTest, AGuestGetsTheSignInDialogAndItsConfirmOpensTheEntryPage)
         SCOPED_TRACE(c.name);
         Router::instance().offAll("/home");
         EXPECT_FALSE(guard.requireAuth()); // at once, the dialog still open
-        const Feedback::Request* dialog = openDialog();
-        ASSERT_NE(dialog, nullptr);
+        const std::optional<Feedback::Request> dialog = openDialog();
+        ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->title, "需要登录");
         EXPECT_EQ(dialog->message, "此功能需要登录后才能使用，是否立即登录？");
         EXPECT_EQ(dialog->cancelText, "取消");
@@ -141,18 +139,12 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    /// The visible button with this text, anywhere in the window's popups.
+    /// The visible button with this text, popups included.
     QQuickItem* button(const QString& text) const
     {
-        for (QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text
-                && item->isVisible())
-                return item;
-        }
-        // Popups live in the overlay layer, which is not under the content item.
         for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text
-                && item->isVisible())
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text &&
+                item->isVisible())
                 return item;
         }
         return nullptr;

@@ -50,9 +50,11 @@ TEST(BlockControllerTest, BlocksTheUserAndTellsTheOutcome)
     const QList<Case> cases{
         {"accepted", envelope(), {"成功", "用户已成功被拉黑"}},
         {"refused", businessError(1, "已在黑名单中"), {"操作失败", "Exception: 拉黑用户失败: 已在黑名单中"}},
-        {"server error", Reply::json(QJsonObject{{"message", "服务器忙"}}, 500),
+        {"server error",
+         Reply::json(QJsonObject{{"message", "服务器忙"}}, 500),
          {"操作失败", "ApiException: 服务器忙 (Status Code: 500)"}},
-        {"no reply", Reply::closeConnection(),
+        {"no reply",
+         Reply::closeConnection(),
          {"操作失败", "ApiException: 网络请求失败，请稍后重试 (Status Code: null)"}},
     };
     for (const Case& c : cases) {

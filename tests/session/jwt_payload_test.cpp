@@ -14,8 +14,7 @@ namespace {
 QString b64url(const QByteArray& bytes, bool padded = false)
 {
     QByteArray::Base64Options options = QByteArray::Base64UrlEncoding;
-    if (!padded)
-        options |= QByteArray::OmitTrailingEquals;
+    if (!padded) options |= QByteArray::OmitTrailingEquals;
     return QString::fromLatin1(bytes.toBase64(options));
 }
 
@@ -27,7 +26,8 @@ QString token(const QString& payload)
 TEST(JwtPayloadTest, ReadsOnlyThreePartTokensWithAJsonObjectInTheMiddle)
 {
     // Bytes whose Base64url form needs "-" and "_", and a length needing padding.
-    const QByteArray urlOnly = R"({"sub":"??>>","n":1})";
+    const QByteArray urlOnly = R"({"sub":"?)"
+                               R"(?>>","n":1})";
     ASSERT_TRUE(b64url(urlOnly).contains('_') || b64url(urlOnly).contains('-'));
 
     struct Case
@@ -56,7 +56,8 @@ TEST(JwtPayloadTest, ReadsOnlyThreePartTokensWithAJsonObjectInTheMiddle)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(JwtPayload::decode(c.token).has_value(), c.decodes);
     }
-    EXPECT_EQ(JwtPayload::decode(token(b64url(urlOnly)))->claims().value("sub").toString(), "??>>");
+    EXPECT_EQ(JwtPayload::decode(token(b64url(urlOnly)))->claims().value("sub").toString(), "?"
+                                                                                            "?>>");
 }
 
 TEST(JwtPayloadTest, ExpiryAndTextClaims)
@@ -85,7 +86,8 @@ TEST(JwtPayloadTest, ExpiryAndTextClaims)
         EXPECT_EQ(payload->isExpired(now), c.expired);
     }
 
-    const auto payload = JwtPayload::decode(jwt({{"exp", 1'700'000'000}, {"id_type", "TENANT"}, {"user_id", 7}}));
+    const auto payload =
+        JwtPayload::decode(jwt({{"exp", 1'700'000'000}, {"id_type", "TENANT"}, {"user_id", 7}}));
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->expiry(), now);
     EXPECT_EQ(payload->stringClaim("id_type"), "TENANT");

@@ -29,12 +29,22 @@
 
 namespace nestvale::test {
 
+/// A route without page or binding: enough to follow the navigation.
+inline RouteDefinition bareRoute(const QString& name)
+{
+    RouteDefinition route;
+    route.name = name;
+    return route;
+}
+
 /// A JWT with these claims (and a signature nobody checks).
 inline QString jwt(const QJsonObject& claims)
 {
     auto part = [](const QJsonObject& o) {
-        return QString::fromLatin1(QJsonDocument(o).toJson(QJsonDocument::Compact).toBase64(
-            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        return QString::fromLatin1(
+            QJsonDocument(o)
+                .toJson(QJsonDocument::Compact)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
     return part(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + "." + part(claims) + ".c2lnbmF0dXJl";
 }
@@ -61,12 +71,10 @@ inline QString tenantToken(const QString& name, qint64 exp = inOneHour())
 
 inline QString nameOfBearer(const QByteArray& authorization)
 {
-    if (authorization.isEmpty())
-        return QStringLiteral("guest");
+    if (authorization.isEmpty()) return QStringLiteral("guest");
     const QByteArray token = authorization.mid(QByteArrayLiteral("Bearer ").size());
     const QList<QByteArray> parts = token.split('.');
-    if (parts.size() != 3)
-        return QStringLiteral("?");
+    if (parts.size() != 3) return QStringLiteral("?");
     const QJsonObject claims =
         QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
     return claims.value("jti").toString(QStringLiteral("?"));
@@ -74,12 +82,12 @@ inline QString nameOfBearer(const QByteArray& authorization)
 
 inline bool secretServiceOnTheBus()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
     for (const char* method : {"ListNames", "ListActivatableNames"}) {
         QProcess p;
-        p.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              QStringLiteral("org.freedesktop.DBus.%1").arg(method)});
+        p.start("dbus-send",
+                {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 QStringLiteral("org.freedesktop.DBus.%1").arg(method)});
         if (p.waitForFinished(5000) && p.readAllStandardOutput().contains("org.freedesktop.secrets"))
             return true;
     }
@@ -102,8 +110,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (secrets)
-            awaitTask(secrets->remove(AppDatabase::tokenKeyName));
+        if (secrets) awaitTask(secrets->remove(AppDatabase::tokenKeyName));
         secrets.reset();
     }
 
@@ -129,7 +136,8 @@ protected:
         settings.receiveTimeout = std::chrono::seconds(2);
         settings.logExchanges = false;
         api = std::make_unique<ApiClient>(AppConfig(server->baseUrl() + "/u", server->baseUrl() + "/t",
-                                                    QStringLiteral("ws://127.0.0.1:9/ws"), server->baseUrl() + "/im",
+                                                    QStringLiteral("ws://127.0.0.1:9/ws"),
+                                                    server->baseUrl() + "/im",
                                                     QStringLiteral("http://127.0.0.1:9/oss")),
                                           settings);
         authRepository = std::make_unique<AuthRepository>(*api);
@@ -138,8 +146,8 @@ protected:
         db = openDatabase(++databases);
 
         Router::instance().reset();
-        Router::instance().setRoutes({RouteDefinition{"/dashboard"}, RouteDefinition{"/selection"},
-                                      RouteDefinition{"/somewhere"}});
+        Router::instance().setRoutes(
+            {bareRoute("/dashboard"), bareRoute("/selection"), bareRoute("/somewhere")});
         Feedback::instance().dismissAll();
         Feedback::instance().clearHistory();
     }
@@ -182,8 +190,7 @@ protected:
         QStringList out;
         for (const RecordedRequest& r : server->requests()) {
             QString line = QString::fromLatin1(r.method) + " " + r.path;
-            if (!r.body.isEmpty())
-                line += " " + QString::fromUtf8(r.body);
+            if (!r.body.isEmpty()) line += " " + QString::fromUtf8(r.body);
             line += " as " + nameOfBearer(r.header("Authorization"));
             out << line;
         }
@@ -196,8 +203,7 @@ protected:
     void serveUser(const QString& base = "/u", const QString& status = QString())
     {
         QJsonObject user{{"id", 7}, {"nickname", "阿明"}, {"avatarUri", "https://img.example/a.png"}};
-        if (!status.isEmpty())
-            user.insert("status", status);
+        if (!status.isEmpty()) user.insert("status", status);
         server->on("GET", base + "/personal/user/infos", envelope(user));
     }
     /// Organisations as the server lists them: (id, name) pairs.
@@ -205,8 +211,11 @@ protected:
     {
         QJsonArray records;
         for (const auto& [id, name] : tenants)
-            records.append(QJsonObject{{"id", id}, {"tenantName", name}, {"summary", name + "的简介"},
-                                       {"subtype", id == 5 ? "PLATFORM" : "GROUP"}, {"roleName", "超级管理员"}});
+            records.append(QJsonObject{{"id", id},
+                                       {"tenantName", name},
+                                       {"summary", name + "的简介"},
+                                       {"subtype", id == 5 ? "PLATFORM" : "GROUP"},
+                                       {"roleName", "超级管理员"}});
         server->on("GET", base + "/personal/user/tenants", envelope(pageOf(records)));
     }
     /// POST /switchId answers a token named "<kind lower-case>-<id>" (user-7,
@@ -217,8 +226,7 @@ protected:
             const QJsonObject body = r.json().toObject();
             const QString id = body.value("toId").toString();
             const QString kind = body.value("toIdType").toString();
-            if (failing.contains(id))
-                return businessError(500, "no such membership");
+            if (failing.contains(id)) return businessError(500, "no such membership");
             const QString name = kind.toLower() + "-" + id;
             return envelope(QJsonObject{{"token", kind == "TENANT" ? tenantToken(name) : userToken(name)}});
         });
@@ -232,18 +240,19 @@ protected:
 
     static Account personal(const std::optional<QString>& token)
     {
-        return Account{"7", "阿明", "https://img.example/a.png", token, "personal", "个人账户", std::nullopt, "个人"};
+        return Account{"7",          "阿明", "https://img.example/a.png", token, "personal", "个人账户",
+                       std::nullopt, "个人"};
     }
     static Account organisation(const QString& id, const std::optional<QString>& token)
     {
-        return Account{id, "机构" + id, "https://img.example/t.png", token, "business", "简介", "GROUP", "超级管理员"};
+        return Account{id,      "机构" + id, "https://img.example/t.png", token, "business", "简介",
+                       "GROUP", "超级管理员"};
     }
     void store(const QList<Account>& accounts, const std::optional<QString>& currentId = std::nullopt)
     {
         for (const Account& a : accounts)
             awaitTask(db->upsertAccount(a));
-        if (currentId)
-            awaitTask(db->setKv("current_account_id", *currentId));
+        if (currentId) awaitTask(db->setKv("current_account_id", *currentId));
     }
     QList<Account> storedAccounts() { return awaitTask(db->getAllAccounts()); }
 

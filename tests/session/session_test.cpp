@@ -16,7 +16,8 @@ QStringList describe(const QList<Account>& accounts)
 {
     QStringList out;
     for (const Account& a : accounts)
-        out << a.accountId + "/" + a.type + "/" + a.name + "/" + nameOfBearer(a.token ? "Bearer " + a.token->toUtf8() : "");
+        out << a.accountId + "/" + a.type + "/" + a.name + "/" +
+                   (a.token ? nameOfBearer("Bearer " + a.token->toUtf8()) : QStringLiteral("no token"));
     return out;
 }
 
@@ -36,13 +37,19 @@ protected:
     /// A chat, a conversation, a notification and a key of another feature.
     void storeOtherRows()
     {
-        awaitTask(db->addMessage(ChatMessage{"m1", "你好", MessageTypeEnum::text, "8", "7", false, "8", false,
-                                             1'700'000'000'000, "7", "personal"}));
-        awaitTask(db->addOrUpdateConversation(
-            Conversation{"8", std::nullopt, "阿芳", std::nullopt, false, "你好", 1'700'000'000'000, 1, "m1", "7",
-                         "personal"}));
-        awaitTask(db->addNotification(
-            Notification{"n1", "系统通知", "欢迎", QDateTime::fromSecsSinceEpoch(1'700'000'000), false, "7", "personal"}));
+        ChatMessage message;
+        message.uuid = "m1";
+        message.content = "你好";
+        message.sender = message.chatTargetId = "8";
+        message.receiver = message.ownerId = "7";
+        message.ownerType = "personal";
+        message.sendTime = 1'700'000'000'000;
+        awaitTask(db->addMessage(message));
+        awaitTask(
+            db->addOrUpdateConversation(Conversation{"8", std::nullopt, "阿芳", std::nullopt, false, "你好",
+                                                     1'700'000'000'000, 1, "m1", "7", "personal"}));
+        awaitTask(db->addNotification(Notification{
+            "n1", "系统通知", "欢迎", QDateTime::fromSecsSinceEpoch(1'700'000'000), false, "7", "personal"}));
         awaitTask(db->setKv("custom_navigation_config_3", "[]"));
     }
     void expectOtherRowsKept()
@@ -91,17 +98,28 @@ TEST_F(SessionRestoreTest, RestoresTheAccountLastSwitchedToOrTheFirstPersonalOne
          "99",
          "7/personal/阿明/user-7",
          {}},
-        {"no key", {organisation("3", tenantToken("tenant-3")), personal(userToken("user-7"))}, std::nullopt,
-         "7/personal/阿明/user-7", {}},
-        {"a token without expiry stays in use", {personal(noExpiry)}, "7", "7/personal/阿明/user-forever", {}},
+        {"no key",
+         {organisation("3", tenantToken("tenant-3")), personal(userToken("user-7"))},
+         std::nullopt,
+         "7/personal/阿明/user-7",
+         {}},
+        {"a token without expiry stays in use",
+         {personal(noExpiry)},
+         "7",
+         "7/personal/阿明/user-forever",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         begin();
-        serveVerifications({QJsonObject{{"id", 1}, {"createTime", "2024-01-01T00:00:00Z"},
-                                        {"updateTime", "2024-01-01T00:00:00Z"}, {"status", "REJECTED"}},
-                            QJsonObject{{"id", 2}, {"createTime", "2024-03-01T00:00:00Z"},
-                                        {"updateTime", "2024-03-01T00:00:00Z"}, {"status", "VERIFIED"}}});
+        serveVerifications({QJsonObject{{"id", 1},
+                                        {"createTime", "2024-01-01T00:00:00Z"},
+                                        {"updateTime", "2024-01-01T00:00:00Z"},
+                                        {"status", "REJECTED"}},
+                            QJsonObject{{"id", 2},
+                                        {"createTime", "2024-03-01T00:00:00Z"},
+                                        {"updateTime", "2024-03-01T00:00:00Z"},
+                                        {"status", "VERIFIED"}}});
         store(c.stored, c.currentId);
 
         AuthService& s = newService();
@@ -169,7 +187,8 @@ TEST_F(SessionStartTest, SignInBuildsThePersonalAndOrganisationAccountsWithTheir
     AuthService& s = startService();
     QStringList currentSeen;
     QObject::connect(&s, &AuthService::currentAccountChanged, [&] {
-        currentSeen << describe(s.currentLocalAccount()) + " with " + describeToken(AuthService::currentToken());
+        currentSeen << describe(s.currentLocalAccount()) + " with " +
+                           describeToken(AuthService::currentToken());
     });
 
     const QString signIn = userToken("sign-in");
@@ -187,7 +206,8 @@ TEST_F(SessionStartTest, SignInBuildsThePersonalAndOrganisationAccountsWithTheir
     EXPECT_EQ(currentSeen,
               (QStringList{"7/personal/temp/sign-in with sign-in", "7/personal/阿明/user-7 with sign-in"}));
 
-    const QStringList expected{"7/personal/阿明/user-7", "3/business/街坊会/tenant-3", "5/business/平台/tenant-5"};
+    const QStringList expected{"7/personal/阿明/user-7", "3/business/街坊会/tenant-3",
+                               "5/business/平台/tenant-5"};
     EXPECT_EQ(describe(s.accounts()), expected);
     EXPECT_EQ(storedAccounts(), s.accounts());
     EXPECT_EQ(s.accounts()[0].summary, "个人账户");
@@ -197,7 +217,8 @@ TEST_F(SessionStartTest, SignInBuildsThePersonalAndOrganisationAccountsWithTheir
     EXPECT_EQ(s.accounts()[2].position, "超级管理员");
     EXPECT_EQ(s.accounts()[2].avatarUrl, AppConfig::defaultAvatarUrl());
     EXPECT_EQ(QStringList(s.idTokenMap().keys()).size(), 3);
-    EXPECT_TRUE(s.idTokenMap().contains("7") && s.idTokenMap().contains("7_3") && s.idTokenMap().contains("7_5"));
+    EXPECT_TRUE(s.idTokenMap().contains("7") && s.idTokenMap().contains("7_3") &&
+                s.idTokenMap().contains("7_5"));
     EXPECT_EQ(s.idTokenMap().value("7_5"), s.accounts()[2].token);
 
     EXPECT_EQ(describeToken(s.token()), "user-7");
@@ -216,8 +237,8 @@ TEST_F(SessionStartTest, AnOrganisationWithoutTokenIsKeptAndOneListedTwiceIsStor
     const QString signIn = userToken("sign-in");
     awaitTask(s.initializeSession("7", signIn));
 
-    EXPECT_EQ(describe(storedAccounts()),
-              (QStringList{"7/personal/阿明/user-7", "3/business/街坊会/tenant-3", "5/business/平台/guest"}));
+    EXPECT_EQ(describe(storedAccounts()), (QStringList{"7/personal/阿明/user-7", "3/business/街坊会/tenant-3",
+                                                       "5/business/平台/no token"}));
     EXPECT_EQ(storedAccounts(), s.accounts());
     EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
 }
@@ -240,10 +261,12 @@ TEST_F(SessionStartTest, AFailedStartLeavesNeitherTheTokenNorTheTemporaryAccount
          [&] {
              serveUser();
              serveTokens();
-             server->on("GET", "/u/personal/user/tenants", Reply::json(QJsonObject{{"message", "维护中"}}, 503));
+             server->on("GET", "/u/personal/user/tenants",
+                        Reply::json(QJsonObject{{"message", "维护中"}}, 503));
          },
          Outcome::api("维护中", 503),
-         {"GET /u/personal/user/infos as sign-in", R"(POST /u/switchId {"toId":"7","toIdType":"USER"} as sign-in)",
+         {"GET /u/personal/user/infos as sign-in",
+          R"(POST /u/switchId {"toId":"7","toIdType":"USER"} as sign-in)",
           "GET /u/personal/user/tenants as sign-in"}},
     };
     for (const Case& c : cases) {
@@ -356,11 +379,12 @@ TEST_F(SessionRefreshTest, TheCurrentOrganisationStaysCurrentWithItsNewEntry)
     awaitTask(s.refreshAccounts());
 
     // Everything goes to the tenant API with the organisation's token.
-    EXPECT_EQ(sequence(), (QStringList{"GET /t/personal/user/infos as old-tenant-3",
-                                       R"(POST /t/switchId {"toId":"7","toIdType":"USER"} as old-tenant-3)",
-                                       "GET /t/personal/user/tenants as old-tenant-3",
-                                       R"(POST /t/switchId {"toId":"3","toIdType":"TENANT"} as old-tenant-3)",
-                                       R"(POST /t/switchId {"toId":"5","toIdType":"TENANT"} as old-tenant-3)"}));
+    EXPECT_EQ(sequence(),
+              (QStringList{"GET /t/personal/user/infos as old-tenant-3",
+                           R"(POST /t/switchId {"toId":"7","toIdType":"USER"} as old-tenant-3)",
+                           "GET /t/personal/user/tenants as old-tenant-3",
+                           R"(POST /t/switchId {"toId":"3","toIdType":"TENANT"} as old-tenant-3)",
+                           R"(POST /t/switchId {"toId":"5","toIdType":"TENANT"} as old-tenant-3)"}));
     EXPECT_EQ(describe(s.currentLocalAccount()), "3/business/街坊会（新名）/tenant-3");
     EXPECT_EQ(describeToken(s.token()), "old-tenant-3"); // a refresh leaves the session's token
     EXPECT_EQ(storedAccounts(), s.accounts());
@@ -387,7 +411,8 @@ TEST_F(SessionRefreshTest, LosingTheCurrentOrganisationSwitchesToThePersonalAcco
     EXPECT_EQ(describe(s.currentLocalAccount()), "7/personal/阿明/user-7");
     EXPECT_EQ(describeToken(s.token()), "user-7");
     EXPECT_FALSE(s.isTenant());
-    EXPECT_EQ(describe(storedAccounts()), (QStringList{"7/personal/阿明/user-7", "5/business/平台/tenant-5"}));
+    EXPECT_EQ(describe(storedAccounts()),
+              (QStringList{"7/personal/阿明/user-7", "5/business/平台/tenant-5"}));
     EXPECT_EQ(awaitTask(db->getKv("current_account_id")), "7");
     EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
 
@@ -395,6 +420,24 @@ TEST_F(SessionRefreshTest, LosingTheCurrentOrganisationSwitchesToThePersonalAcco
     server->clearRequests();
     outcomeOf(api->get("/personal/user/infos"));
     EXPECT_EQ(sequence(), QStringList{"GET /u/personal/user/infos as user-7"});
+}
+
+TEST_F(SessionRefreshTest, AServiceClosedMidRefreshWritesNothing)
+{
+    server->on(
+        "GET", "/u/personal/user/infos",
+        envelope(QJsonObject{{"id", 7}, {"nickname", "新名字"}}).after(std::chrono::milliseconds(200)));
+    serveTokens();
+    serveTenants({});
+    store({personal(userToken("user-7"))}, "7");
+    AuthService& s = startService();
+    auto refresh = s.refreshAccounts();
+    ASSERT_TRUE(server->waitForRequests(1));
+    service.reset();
+
+    EXPECT_THROW(awaitTask(std::move(refresh)), std::runtime_error);
+    EXPECT_EQ(sequence(), QStringList{"GET /u/personal/user/infos as user-7"});
+    EXPECT_EQ(describe(storedAccounts()), QStringList{"7/personal/阿明/user-7"});
 }
 
 // --- other accounts ----------------------------------------------------------------
@@ -412,8 +455,8 @@ TEST_F(SessionRefreshTest, AnotherAccountsTokenIsRenewedWithoutTouchingTheSessio
     EXPECT_EQ(awaitTask(s.getOrFetchTokenForAccount("42")), std::nullopt);
 
     EXPECT_EQ(sequence(), QStringList{R"(POST /u/switchId {"toId":"3","toIdType":"TENANT"} as user-7)"});
-    EXPECT_EQ(describe(storedAccounts()),
-              (QStringList{"7/personal/阿明/user-7", "3/business/机构3/tenant-3", "5/business/机构5/fresh-5"}));
+    EXPECT_EQ(describe(storedAccounts()), (QStringList{"7/personal/阿明/user-7", "3/business/机构3/tenant-3",
+                                                       "5/business/机构5/fresh-5"}));
     EXPECT_EQ(storedAccounts(), s.accounts());
     EXPECT_EQ(describeToken(s.token()), "user-7");
     EXPECT_EQ(describe(s.currentLocalAccount()), "7/personal/阿明/user-7");
@@ -423,7 +466,8 @@ TEST_F(SessionRefreshTest, AnOrganisationOpenedTwiceIsOneAccount)
 {
     bool member = true;
     server->on("POST", "/u/switchId", [&](const RecordedRequest&) {
-        return member ? envelope(QJsonObject{{"token", tenantToken("tenant-9")}}) : businessError(403, "非成员");
+        return member ? envelope(QJsonObject{{"token", tenantToken("tenant-9")}})
+                      : businessError(403, "非成员");
     });
     store({personal(userToken("user-7"))}, "7");
     AuthService& s = startService();

@@ -24,10 +24,7 @@ QCoro::Task<> block(UserRepository* users, qint64 userId)
 
 } // namespace
 
-BlockController::BlockController(UserRepository& users)
-    : _users(&users)
-{
-}
+BlockController::BlockController(UserRepository& users) : _users(&users) {}
 
 QCoro::Task<> BlockController::blockUser(qint64 userId)
 {

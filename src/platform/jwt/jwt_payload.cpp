@@ -14,33 +14,26 @@ namespace {
 const QString kExp = QStringLiteral("exp");
 }
 
-JwtPayload::JwtPayload(QJsonObject claims)
-    : _claims(std::move(claims))
-{
-}
+JwtPayload::JwtPayload(QJsonObject claims) : _claims(std::move(claims)) {}
 
 std::optional<JwtPayload> JwtPayload::decode(const QString& token)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
-    if (parts.size() != 3 || parts[1].isEmpty())
-        return std::nullopt;
+    if (parts.size() != 3 || parts[1].isEmpty()) return std::nullopt;
     // Base64url only: a "+" or "/" means this is not a JWT.
     const auto decoded = QByteArray::fromBase64Encoding(
         parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
+    if (!decoded) return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(*decoded, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     return JwtPayload(doc.object());
 }
 
 std::optional<QString> JwtPayload::stringClaim(const QString& name) const
 {
     const QJsonValue v = _claims.value(name);
-    if (!v.isString())
-        return std::nullopt;
+    if (!v.isString()) return std::nullopt;
     return v.toString();
 }
 
@@ -52,8 +45,7 @@ bool JwtPayload::hasExpiry() const
 std::optional<QDateTime> JwtPayload::expiry() const
 {
     const QJsonValue v = _claims.value(kExp);
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
-        return std::nullopt;
+    if (!v.isDouble() || !std::isfinite(v.toDouble())) return std::nullopt;
     const double ms = v.toDouble() * 1000.0;
     // Outside the range QDateTime can hold: treat as the far end of it.
     constexpr double limit = 8.0e15;
@@ -62,8 +54,7 @@ std::optional<QDateTime> JwtPayload::expiry() const
 
 bool JwtPayload::isExpired(const QDateTime& now) const
 {
-    if (!hasExpiry())
-        return false;
+    if (!hasExpiry()) return false;
     const std::optional<QDateTime> at = expiry();
     return !at || *at < now;
 }
