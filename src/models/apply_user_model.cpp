@@ -1,21 +1,22 @@
 #include "apply_user_model.h"
 
-#include "models/support/json_fields.h"
+#include "models/support/json_reader.h"
 
 namespace nestvale {
 
 ApplyUserModel ApplyUserModel::fromJson(const QJsonValue& json)
 {
-    const JsonFields f(json, QStringLiteral("ApplyUserModel"));
-    f.expectText(QStringLiteral("idType"));
-    f.expectInteger(QStringLiteral("tenantId"));
-    f.expectText(QStringLiteral("tenantAvatarUri"));
+    const JsonReader r(json, QStringLiteral("ApplyUserModel"));
+    // Checked, not kept.
+    r.optString(QStringLiteral("idType"));
+    r.optInt(QStringLiteral("tenantId"));
+    r.optString(QStringLiteral("tenantAvatarUri"));
 
     ApplyUserModel m;
-    m.userId = f.optInteger(QStringLiteral("userId"));
-    m.userNickname = f.optText(QStringLiteral("userNickname"));
-    m.userAvatarUri = f.optText(QStringLiteral("userAvatarUri"));
-    m.tenantName = f.optText(QStringLiteral("tenantName"));
+    m.userId = r.optInt(QStringLiteral("userId"));
+    m.userNickname = r.optString(QStringLiteral("userNickname"));
+    m.userAvatarUri = r.optString(QStringLiteral("userAvatarUri"));
+    m.tenantName = r.optString(QStringLiteral("tenantName"));
     return m;
 }
 

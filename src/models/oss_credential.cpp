@@ -1,21 +1,21 @@
 #include "oss_credential.h"
 
-#include "models/support/json_fields.h"
+#include "models/support/json_reader.h"
 
 namespace nestvale {
 
 OssCredential OssCredential::fromJson(const QJsonValue& json)
 {
-    const JsonFields f(json, QStringLiteral("OssCredential"));
+    const JsonReader r(json, QStringLiteral("OssCredential"));
     OssCredential c;
-    c.accessKeyId = f.text(QStringLiteral("accessKeyId"));
-    c.accessKeySecret = f.text(QStringLiteral("accessKeySecret"));
-    c.securityToken = f.text(QStringLiteral("securityToken"));
-    c.region = f.text(QStringLiteral("region"));
-    c.endpoint = f.text(QStringLiteral("endpoint"));
-    c.bucket = f.text(QStringLiteral("bucket"));
-    c.path = f.text(QStringLiteral("path"));
-    (void)f.text(QStringLiteral("expiration"));
+    c.accessKeyId = r.requiredString(QStringLiteral("accessKeyId"));
+    c.accessKeySecret = r.requiredString(QStringLiteral("accessKeySecret"));
+    c.securityToken = r.requiredString(QStringLiteral("securityToken"));
+    c.region = r.requiredString(QStringLiteral("region"));
+    c.endpoint = r.requiredString(QStringLiteral("endpoint"));
+    c.bucket = r.requiredString(QStringLiteral("bucket"));
+    c.path = r.requiredString(QStringLiteral("path"));
+    r.requiredString(QStringLiteral("expiration"));
     return c;
 }
 

@@ -2,19 +2,16 @@
 
 #include "models/support/parse_error.h"
 
-#include <QJsonDocument>
+#include "models/json_fixture.h"
+
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 using namespace nestvale;
+using nestvale::test::obj;
 
 namespace {
-
-QJsonValue parse(const char* json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 TEST(ApplyUserModelTest, EveryKeyMayBeMissingButNoneMayHaveTheWrongType)
 {
@@ -41,13 +38,30 @@ TEST(ApplyUserModelTest, EveryKeyMayBeMissingButNoneMayHaveTheWrongType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         if (c.parses) {
-            EXPECT_EQ(ApplyUserModel::fromJson(parse(c.json)), c.expected);
+            EXPECT_EQ(ApplyUserModel::fromJson(obj(c.json)), c.expected);
         } else {
-            EXPECT_THROW(ApplyUserModel::fromJson(parse(c.json)), ParseError);
+            EXPECT_THROW(ApplyUserModel::fromJson(obj(c.json)), ParseError);
         }
     }
     EXPECT_THROW(ApplyUserModel::fromJson(QJsonValue("x")), ParseError);
     EXPECT_THROW(ApplyUserModel::fromJson(QJsonValue()), ParseError);
+}
+
+TEST(ApplyUserModelTest, UserIdsBeyondTwoToThe53AreExact)
+{
+    // 2^53 + 1 has no double of its own: a reader going through double would
+    // answer 2^53.
+    const ApplyUserModel fromReply = ApplyUserModel::fromJson(obj(R"({"userId": 9007199254740993})"));
+    ASSERT_TRUE(fromReply.userId.has_value());
+    EXPECT_EQ(*fromReply.userId, 9007199254740993LL);
+    EXPECT_NE(*fromReply.userId, 9007199254740992LL);
+
+    EXPECT_EQ(ApplyUserModel::fromJson(obj(R"({"userId": 9223372036854775807})")).userId,
+              std::optional<qint64>(9223372036854775807LL));
+    EXPECT_EQ(ApplyUserModel::fromJson(QJsonObject{{"userId", qint64(9007199254740993LL)}}).userId,
+              std::optional<qint64>(9007199254740993LL));
+    // Beyond 64 bits it is no id.
+    EXPECT_THROW(ApplyUserModel::fromJson(obj(R"({"userId": 9223372036854775808})")), ParseError);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "repositories/support/endpoint.h"
 
-#include "models/support/json_fields.h"
+#include "models/support/json_reader.h"
 #include "services/auth_service.h"
 
 #include "support/async.h"
@@ -27,8 +27,8 @@ struct Item
 
     static Item fromJson(const QJsonValue& json)
     {
-        const JsonFields f(json, QStringLiteral("Item"));
-        return {f.integer(QStringLiteral("id")), f.text(QStringLiteral("name"))};
+        const JsonReader r(json, QStringLiteral("Item"));
+        return {r.requiredInt(QStringLiteral("id")), r.requiredString(QStringLiteral("name"))};
     }
 };
 

@@ -3,7 +3,8 @@
 #include "models/support/parse_error.h"
 #include "models/upload_result.h"
 
-#include <QJsonDocument>
+#include "models/json_fixture.h"
+
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -11,13 +12,9 @@
 #include <optional>
 
 using namespace nestvale;
+using nestvale::test::obj;
 
 namespace {
-
-QJsonObject obj(const char* json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 TEST(Resource, ReadsDefaultsAndRejectsWrongTypes)
 {

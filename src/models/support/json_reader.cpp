@@ -19,19 +19,19 @@ QString typeName(const QJsonValue& value)
     case QJsonValue::Null:
         return QStringLiteral("null");
     case QJsonValue::Bool:
-        return QStringLiteral("a boolean");
+        return QStringLiteral("boolean");
     case QJsonValue::Double:
-        return isInteger(value) ? QStringLiteral("an integer") : QStringLiteral("a fraction");
+        return QStringLiteral("number");
     case QJsonValue::String:
-        return QStringLiteral("a text");
+        return QStringLiteral("text");
     case QJsonValue::Array:
-        return QStringLiteral("a list");
+        return QStringLiteral("list");
     case QJsonValue::Object:
-        return QStringLiteral("an object");
+        return QStringLiteral("object");
     case QJsonValue::Undefined:
-        return QStringLiteral("nothing");
+        break;
     }
-    return QStringLiteral("an unknown value");
+    return QStringLiteral("nothing");
 }
 
 QString textForm(const QJsonValue& value)
@@ -99,7 +99,7 @@ void JsonReader::fail(const QString& key, const QString& expected) const
 
 void JsonReader::failMissing(const QString& key) const
 {
-    throw ParseError(QStringLiteral("%1.%2: required but missing").arg(_record, key));
+    throw ParseError(QStringLiteral("%1.%2: required value is missing").arg(_record, key));
 }
 
 void JsonReader::failEntry(const QString& key, qsizetype index, const QJsonValue& entry) const
@@ -114,7 +114,11 @@ std::optional<qint64> JsonReader::optInt(const QString& key) const
 {
     if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!json::isInteger(v)) fail(key, QStringLiteral("an integer"));
+    if (!v.isDouble()) fail(key, QStringLiteral("an integer"));
+    // A fraction, or a whole number beyond 64 bits: the message shows it.
+    if (!json::isInteger(v))
+        throw ParseError(
+            QStringLiteral("%1.%2: expected an integer, got %3").arg(_record, key, json::textForm(v)));
     return v.toInteger();
 }
 
@@ -134,7 +138,7 @@ std::optional<QString> JsonReader::optString(const QString& key) const
 {
     if (!has(key)) return std::nullopt;
     const QJsonValue v = _object.value(key);
-    if (!v.isString()) fail(key, QStringLiteral("a text"));
+    if (!v.isString()) fail(key, QStringLiteral("text"));
     return v.toString();
 }
 

@@ -18,7 +18,8 @@ namespace json {
 /// A JSON number without a fractional part that fits 64 bits. Qt's decoder
 /// stores "42" and "42.0" alike, so both count; "12.5" does not.
 bool isInteger(const QJsonValue& value);
-/// "a string", "an object", ... for error messages.
+/// "number", "text", "object", ... for error messages ("nothing" for an
+/// absent value).
 QString typeName(const QJsonValue& value);
 /// The value as Dart-like text: strings as they are, integers in decimal,
 /// booleans as "true"/"false", null as "null"; objects and lists as compact JSON.
@@ -33,9 +34,15 @@ std::optional<qint64> parseInteger(const QString& text);
 
 /// Reads the keys of one JSON object by the common reading rules: a key that
 /// is missing or null is absent; a present value of another type than asked
-/// for fails with ParseError naming the record and the key. Unlike
-/// JsonFields it reads integers exactly over the whole 64-bit range (server
-/// ids exceed 2^53), and it has the lenient reads some records need.
+/// for fails with ParseError naming the record and the key, e.g.
+/// "OssCredential.bucket: expected text, got number" or
+/// "OssCredential.region: required value is missing". Integers are exact over
+/// the whole 64-bit range (server ids exceed 2^53). Besides the strict reads
+/// it has the lenient ones some records need.
+///
+/// Convention for records: `static T fromJson(const QJsonValue& json)`,
+/// which starts with `const JsonReader r(json, QStringLiteral("T"));`. A key
+/// a record checks but does not keep is read and the result dropped.
 class JsonReader
 {
 public:

@@ -1,6 +1,6 @@
 #include "envelope.h"
 
-#include "models/support/json_fields.h"
+#include "models/support/json_reader.h"
 #include "platform/http/json_body.h"
 
 namespace nestvale::rest {
@@ -107,7 +107,7 @@ namespace shape {
 
 QString describe(const QJsonValue& value)
 {
-    return JsonFields::typeName(value);
+    return json::typeName(value);
 }
 
 namespace {
