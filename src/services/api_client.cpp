@@ -172,8 +172,12 @@ bool ApiClient::isTokenExempt(const QString& path)
 
 bool ApiClient::isOpenWhilePreDeleted(const QString& path)
 {
+    // Signing in (and asking for a sign-in code) stays open too: a user who
+    // declined the restore must be able to sign in again, and the sign-in
+    // replaces the status with the one the server reports then.
     return path.startsWith(QLatin1String("/personal/user/infos"))
-           || path.startsWith(QLatin1String("/personal/user/cancelDelete"));
+           || path.startsWith(QLatin1String("/personal/user/cancelDelete"))
+           || path.startsWith(QLatin1String("/login")) || path.startsWith(QLatin1String("/system/captchas"));
 }
 
 // --- operations ----------------------------------------------------------------
@@ -259,8 +263,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     // 1. Base address.
     _baseUrlInterceptor.onRequest(request);
 
-    // 3.1 An account whose deletion is pending may only look at itself or
-    // cancel the deletion; the refusal is not sent and has no status.
+    // 3.1 An account whose deletion is pending may only look at itself,
+    // cancel the deletion or sign in anew; the refusal is not sent and has
+    // no status.
     if (AuthService::currentStatus() == kPreDeletedStatus && !isOpenWhilePreDeleted(request.path)) {
         if (_settings.logExchanges)
             log().info(QStringLiteral("--x %1 %2 refused: account pending deletion")

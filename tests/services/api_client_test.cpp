@@ -184,7 +184,7 @@ TEST_F(ApiClientTest, BaseOverrideAppliesToItsOneRequestOnly)
     EXPECT_EQ(im.requestCount(), 2);
 }
 
-TEST_F(ApiClientTest, PendingDeletionRefusesAllButItsOwnInfoAndCancel)
+TEST_F(ApiClientTest, PendingDeletionRefusesAllButItsOwnInfoCancelAndSignIn)
 {
     signIn("tok", false, QStringLiteral("PRE_DELETED"));
     struct Case
@@ -196,7 +196,10 @@ TEST_F(ApiClientTest, PendingDeletionRefusesAllButItsOwnInfoAndCancel)
         {"/personal/user/cancelDelete", true},
         {"/personal/user/infos", true},
         {"/contents/5/like", false},
-        {"/login", false},
+        // A new sign-in after a declined restore.
+        {"/login", true},
+        {"/system/captchas", true},
+        {"/switchId", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The one-time-code button at the end of a code field: a small spinner while
+// a request runs, else its label (a count while the countdown runs).
+Button {
+    id: button
+    property bool sending: false
+
+    flat: true
+    font.pixelSize: 14
+    font.weight: Font.Medium
+    font.capitalization: Font.MixedCase
+    leftPadding: 14
+    rightPadding: 14
+    implicitHeight: 44
+
+    contentItem: Item {
+        implicitWidth: Math.max(label.implicitWidth, 20)
+        implicitHeight: label.implicitHeight
+        Label {
+            id: label
+            anchors.centerIn: parent
+            text: button.text
+            font: button.font
+            color: button.enabled ? button.Material.accent : "#79747e"
+            visible: !button.sending
+        }
+        BusyIndicator {
+            objectName: "codeSpinner"
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            running: button.sending
+            visible: button.sending
+        }
+    }
+    background: Rectangle {
+        implicitHeight: 40
+        radius: 20
+        color: button.enabled ? (button.down ? "#d1c4e9" : "#ede7f6") : "#f3f0f5"
+    }
+}

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// A new password for a phone or e-mail account, proven by a one-time code.
+// The page closes itself shortly after a successful reset.
+Page {
+    id: root
+    // The controller is released with the route while the page may still be
+    // animating out, so bindings read it through "?.".
+    required property ForgotPasswordController controller
+    objectName: "forgotPasswordScreen"
+
+    background: Rectangle { color: "white" }
+
+    header: PageHeader {
+        title: qsTr("forgot_password")
+        onBackClicked: Router.back()
+        bottomContent: TabBar {
+            objectName: "resetTabs"
+            Layout.fillWidth: true
+            currentIndex: (root.controller?.currentTabIndex ?? 0)
+            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            TabButton {
+                objectName: "phoneTab"
+                text: qsTr("reset_with_phone")
+                font.capitalization: Font.MixedCase
+            }
+            TabButton {
+                objectName: "emailTab"
+                text: qsTr("reset_with_email")
+                font.capitalization: Font.MixedCase
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "resetScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 56
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (flick.width - width) / 2
+            y: 24
+            width: Math.min(flick.width - 48, 460)
+            spacing: 14
+
+            StackLayout {
+                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                Layout.fillWidth: true
+                Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
+
+                RowLayout {
+                    id: phoneRow
+                    spacing: 12
+                    CountryCodeBox {
+                        objectName: "countryCodeBox"
+                        codes: ["852", "853", "86"]
+                        withPlus: false
+                        initialCode: (root.controller?.countryCode ?? "852")
+
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 19
+                        onChosen: (code) => root.controller.setCountryCode(code)
+                    }
+                    FormTextField {
+                        objectName: "phoneInput"
+                        label: qsTr("phone_number")
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        onTextChanged: root.controller.updatePhone(text)
+                    }
+                }
+                FormTextField {
+                    id: emailInput
+                    objectName: "emailInput"
+                    label: qsTr("email_address")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    onTextChanged: root.controller.updateEmail(text)
+                }
+            }
+
+            FormTextField {
+                objectName: "captchaInput"
+                label: qsTr("verification_code")
+                inputMethodHints: Qt.ImhDigitsOnly
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updateCaptcha(text)
+                trailing: CodeButton {
+                    objectName: "codeButton"
+                    sending: (root.controller?.isSendingCaptcha ?? false)
+                    enabled: (root.controller?.canSendCaptcha ?? false)
+                    text: (root.controller?.countdown ?? 0) > 0 ? (root.controller?.countdown ?? 0) + "s" : qsTr("get_code")
+                    onClicked: root.controller.sendCaptcha()
+                }
+            }
+
+            SectionTitle {
+                text: qsTr("password_requirements")
+                Layout.topMargin: 10
+            }
+            FormTextField {
+                objectName: "passwordInput"
+                label: qsTr("new_password")
+                echoMode: TextInput.Password
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updatePassword(text)
+            }
+            FormTextField {
+                objectName: "confirmPasswordInput"
+                label: qsTr("confirm_new_password")
+                echoMode: TextInput.Password
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updateConfirmPassword(text)
+            }
+
+            Label {
+                objectName: "errorLine"
+                text: (root.controller?.errorMessage ?? "")
+                textFormat: Text.PlainText
+                color: "#b3261e"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                visible: text.length > 0
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "successLine"
+                text: (root.controller?.successMessage ?? "")
+                textFormat: Text.PlainText
+                color: "#2e7d32"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                visible: text.length > 0
+                Layout.fillWidth: true
+            }
+
+            PrimaryButton {
+                objectName: "resetButton"
+                text: qsTr("reset_password")
+                busy: (root.controller?.isLoading ?? false)
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                onClicked: root.controller.resetPassword()
+            }
+        }
+    }
+}

@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// Sign-in by password or one-time code, to a phone number or an e-mail
+// address. The fields only report what is typed; the controller holds it.
+Page {
+    id: root
+    // The controller is released with the route while the page may still be
+    // animating out, so bindings read it through "?.".
+    required property LoginController controller
+    objectName: "loginScreen"
+
+    readonly property bool byPhone: (controller?.accountInputType ?? 0) === LoginController.Phone
+    readonly property bool byPassword: (controller?.loginType ?? 0) === LoginController.Password
+    readonly property int fadeScale: Router.animationsEnabled ? 1 : 0
+
+    background: Rectangle { color: "white" }
+
+    header: PageHeader {
+        // Back to a fresh entry page, whatever lies below.
+        onBackClicked: Router.offAll("/selection")
+    }
+
+    Flickable {
+        id: flick
+        objectName: "loginScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (flick.width - width) / 2
+            y: 8
+            width: Math.min(flick.width - 48, 460)
+            spacing: 0
+
+            BrandMark {
+                size: 36
+                stacked: false
+                Layout.bottomMargin: 20
+            }
+            Label {
+                text: qsTr("welcome_back")
+                font.pixelSize: 30
+                font.bold: true
+                color: "#1d1b20"
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                text: qsTr("login_to_continue")
+                font.pixelSize: 16
+                color: "#79747e"
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+            }
+
+            // The kind of sign-in.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 28
+                implicitHeight: 48
+                radius: 24
+                color: "#f3edf7"
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    spacing: 4
+                    Repeater {
+                        model: [
+                            { name: "passwordSegment", key: "password", icon: "lock", type: LoginController.Password },
+                            { name: "captchaSegment", key: "verification_code", icon: "message", type: LoginController.Captcha }
+                        ]
+                        AbstractButton {
+                            id: segment
+                            required property var modelData
+                            readonly property bool selected: (root.controller?.loginType ?? 0) === modelData.type
+                            objectName: modelData.name
+                            checkable: false
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            onClicked: root.controller.setLoginType(modelData.type)
+                            background: Rectangle {
+                                radius: height / 2
+                                color: segment.selected ? segment.Material.accent : "transparent"
+                                Behavior on color { ColorAnimation { duration: 150 * root.fadeScale } }
+                            }
+                            contentItem: Item {
+                                Row {
+                                    anchors.centerIn: parent
+                                    spacing: 8
+                                    LineIcon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 20
+                                        height: 20
+                                        name: segment.modelData.icon
+                                        color: segment.selected ? "white" : "#49454f"
+                                    }
+                                    Label {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: qsTr(segment.modelData.key)
+                                        font.pixelSize: 15
+                                        font.weight: Font.Medium
+                                        color: segment.selected ? "white" : "#49454f"
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The account: a phone number with its country code, or an e-mail address.
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                implicitHeight: root.byPhone ? phoneRow.implicitHeight : emailInput.implicitHeight
+
+                RowLayout {
+                    id: phoneRow
+                    width: parent.width
+                    spacing: 12
+                    opacity: root.byPhone ? 1 : 0
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
+                    CountryCodeBox {
+                        objectName: "countryCodeBox"
+                        initialCode: (root.controller?.countryCode ?? "852")
+
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 19
+                        onChosen: (code) => root.controller.setCountryCode(code)
+                    }
+                    FormTextField {
+                        objectName: "phoneInput"
+                        label: qsTr("phone_number")
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        onTextChanged: root.controller.updatePhone(text)
+                    }
+                }
+                FormTextField {
+                    id: emailInput
+                    objectName: "emailInput"
+                    width: parent.width
+                    label: qsTr("email_address")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    opacity: root.byPhone ? 0 : 1
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
+                    onTextChanged: root.controller.updateEmail(text)
+                }
+            }
+
+            // The secret: a password, or a one-time code with its button.
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                implicitHeight: root.byPassword ? passwordInput.implicitHeight : captchaInput.implicitHeight
+
+                FormTextField {
+                    id: passwordInput
+                    objectName: "passwordInput"
+                    width: parent.width
+                    label: qsTr("password")
+                    echoMode: TextInput.Password
+                    opacity: root.byPassword ? 1 : 0
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
+                    onTextChanged: root.controller.updatePassword(text)
+                }
+                FormTextField {
+                    id: captchaInput
+                    objectName: "captchaInput"
+                    width: parent.width
+                    label: qsTr("verification_code")
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    opacity: root.byPassword ? 0 : 1
+                    visible: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
+                    onTextChanged: root.controller.updateCaptcha(text)
+                    trailing: CodeButton {
+                        objectName: "codeButton"
+                        sending: (root.controller?.isSendingCaptcha ?? false)
+                        enabled: (root.controller?.canSendCaptcha ?? false)
+                        text: (root.controller?.countdown ?? 0) > 0
+                              ? (root.controller?.countdown ?? 0) + qsTr("seconds_remaining")
+                              : qsTr("get_code")
+                        onClicked: root.controller.sendLoginCaptcha()
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                spacing: 0
+                Button {
+                    id: accountKindButton
+                    objectName: "accountKindButton"
+                    flat: true
+                    text: root.byPhone ? qsTr("login_with_email") : qsTr("login_with_phone")
+                    font.capitalization: Font.MixedCase
+                    leftPadding: 8
+                    rightPadding: 12
+                    Layout.leftMargin: -8
+                    onClicked: root.controller.setAccountInputType(
+                                   root.byPhone ? LoginController.Email : LoginController.Phone)
+                    contentItem: Row {
+                        spacing: 6
+                        LineIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20
+                            height: 20
+                            name: root.byPhone ? "email" : "phone"
+                            color: accountKindButton.Material.accent
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: accountKindButton.text
+                            font: accountKindButton.font
+                            color: accountKindButton.Material.accent
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "forgotPasswordButton"
+                    flat: true
+                    visible: root.byPassword
+                    text: qsTr("forgot_password")
+                    font.capitalization: Font.MixedCase
+                    Material.foreground: root.Material.accent
+                    Layout.rightMargin: -8
+                    onClicked: Router.push("/forgot-password")
+                }
+            }
+
+            PrimaryButton {
+                objectName: "loginButton"
+                text: qsTr("login")
+                busy: (root.controller?.isLoading ?? false)
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                onClicked: root.controller.login()
+            }
+
+            Label {
+                objectName: "errorLine"
+                text: (root.controller?.errorMessage ?? "")
+                textFormat: Text.PlainText
+                color: "#b3261e"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+            }
+            Label {
+                objectName: "successLine"
+                text: (root.controller?.successMessage ?? "")
+                textFormat: Text.PlainText
+                color: root.Material.accent
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+            }
+            AbstractButton {
+                id: cancelLink
+                objectName: "cancelDeactivationLink"
+                text: qsTr("cancel_deactivation")
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 18
+                padding: 6
+                onClicked: root.controller.cancelDeactivation()
+                contentItem: Label {
+                    text: cancelLink.text
+                    color: cancelLink.down ? "#49454f" : "#938f99"
+                    font.pixelSize: 13
+                    font.underline: true
+                }
+            }
+        }
+    }
+}

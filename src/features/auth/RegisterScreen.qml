@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// Personal registration by phone number or e-mail address. The fields check
+// themselves only when the register button is tapped.
+Page {
+    id: root
+    // The controller is released with the route while the page may still be
+    // animating out, so bindings read it through "?.".
+    required property RegisterController controller
+    objectName: "registerScreen"
+
+    readonly property bool onEmailTab: (controller?.currentTabIndex ?? 0) === 1
+    readonly property var fieldErrors: (controller?.fieldErrors ?? ({}))
+
+    background: Rectangle { color: "white" }
+
+    header: PageHeader {
+        title: qsTr("user_registration")
+        onBackClicked: Router.back()
+        bottomContent: TabBar {
+            id: tabs
+            objectName: "registerTabs"
+            Layout.fillWidth: true
+            currentIndex: (root.controller?.currentTabIndex ?? 0)
+            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            TabButton {
+                objectName: "phoneTab"
+                text: qsTr("register_with_phone")
+                font.capitalization: Font.MixedCase
+            }
+            TabButton {
+                objectName: "emailTab"
+                text: qsTr("register_with_email")
+                font.capitalization: Font.MixedCase
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "registerScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 56
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (flick.width - width) / 2
+            y: 24
+            width: Math.min(flick.width - 48, 460)
+            spacing: 14
+
+            StackLayout {
+                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                Layout.fillWidth: true
+                Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
+
+                RowLayout {
+                    id: phoneRow
+                    spacing: 12
+                    CountryCodeBox {
+                        objectName: "countryCodeBox"
+                        withPlus: false
+                        initialCode: (root.controller?.countryCode ?? "852")
+
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 19
+                        onChosen: (code) => root.controller.setCountryCode(code)
+                    }
+                    FormTextField {
+                        objectName: "phoneInput"
+                        label: qsTr("phone_number")
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                        errorText: root.fieldErrors.phone || ""
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        onTextChanged: root.controller.updatePhone(text)
+                    }
+                }
+                FormTextField {
+                    id: emailInput
+                    objectName: "emailInput"
+                    label: qsTr("email_address")
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    errorText: root.fieldErrors.email || ""
+                    onTextChanged: root.controller.updateEmail(text)
+                }
+            }
+
+            SectionTitle {
+                text: qsTr("password_requirements")
+                Layout.topMargin: 10
+            }
+            FormTextField {
+                objectName: "passwordInput"
+                label: qsTr("enter_password")
+                echoMode: TextInput.Password
+                errorText: root.fieldErrors.password || ""
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updatePassword(text)
+            }
+            FormTextField {
+                objectName: "confirmPasswordInput"
+                label: qsTr("confirm_password")
+                echoMode: TextInput.Password
+                errorText: root.fieldErrors.confirmPassword || ""
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updateConfirmPassword(text)
+            }
+
+            SectionTitle {
+                objectName: "codeSectionTitle"
+                text: root.onEmailTab ? qsTr("email_verification_code") : qsTr("sms_verification_code")
+                Layout.topMargin: 10
+            }
+            FormTextField {
+                objectName: "captchaInput"
+                label: qsTr("verification_code")
+                inputMethodHints: Qt.ImhDigitsOnly
+                errorText: root.fieldErrors.captcha || ""
+                Layout.fillWidth: true
+                onTextChanged: root.controller.updateCaptcha(text)
+                trailing: CodeButton {
+                    objectName: "codeButton"
+                    sending: (root.controller?.isSendingCaptcha ?? false)
+                    enabled: (root.controller?.canSendCaptcha ?? false)
+                    text: (root.controller?.countdown ?? 0) > 0
+                          ? (root.controller?.countdown ?? 0) + "s"
+                          : (root.onEmailTab ? qsTr("get_email_code") : qsTr("get_sms_code"))
+                    onClicked: root.controller.sendCaptcha()
+                }
+            }
+            Label {
+                objectName: "successLine"
+                text: (root.controller?.successMessage ?? "")
+                textFormat: Text.PlainText
+                color: "#2e7d32"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                visible: text.length > 0
+                Layout.fillWidth: true
+            }
+
+            RowLayout {
+                spacing: 0
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                CheckBox {
+                    objectName: "agreeTermsBox"
+                    checked: (root.controller?.agreeTerms ?? false)
+                    Layout.leftMargin: -10
+                    onToggled: root.controller.toggleAgreeTerms(checked)
+                }
+                // The sentence wraps on narrow windows, the link with it.
+                Flow {
+                    spacing: 0
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    Label {
+                        text: qsTr("i_have_read_and_agree") + " "
+                        font.pixelSize: 14
+                        color: "#49454f"
+                    }
+                    AbstractButton {
+                        id: termsLink
+                        objectName: "termsLink"
+                        text: qsTr("terms_and_conditions")
+                        onClicked: Router.push("/terms")
+                        contentItem: Label {
+                            text: termsLink.text
+                            font.pixelSize: 14
+                            font.underline: true
+                            color: termsLink.Material.accent
+                        }
+                    }
+                }
+            }
+
+            Label {
+                objectName: "errorLine"
+                text: (root.controller?.errorMessage ?? "")
+                textFormat: Text.PlainText
+                color: "#b3261e"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+                visible: text.length > 0
+                Layout.fillWidth: true
+            }
+
+            PrimaryButton {
+                objectName: "registerButton"
+                text: qsTr("register")
+                busy: (root.controller?.isLoading ?? false)
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                onClicked: root.controller.registerPressed()
+            }
+        }
+    }
+}

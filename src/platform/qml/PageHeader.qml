@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A page's app bar: a back arrow, an optional title, and optional content
+// below them (a tab bar). The page decides what the arrow does.
+ToolBar {
+    id: bar
+    property string title
+    property bool showBack: true
+    /// Placed under the title row (give it Layout.fillWidth).
+    property alias bottomContent: bottom.data
+    signal backClicked()
+
+    Material.background: "white"
+    Material.foreground: "#1d1b20"
+    Material.elevation: 0
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        RowLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            ToolButton {
+                id: backButton
+                objectName: "backButton"
+                visible: bar.showBack
+                onClicked: bar.backClicked()
+                contentItem: LineIcon {
+                    name: "back"
+                    color: "#1d1b20"
+                }
+                Layout.leftMargin: 4
+            }
+            Label {
+                objectName: "pageTitle"
+                text: bar.title
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                elide: Label.ElideRight
+                Layout.fillWidth: true
+                Layout.leftMargin: bar.showBack ? 4 : 16
+            }
+        }
+        ColumnLayout {
+            id: bottom
+            spacing: 0
+            Layout.fillWidth: true
+            visible: children.length > 0
+        }
+    }
+}

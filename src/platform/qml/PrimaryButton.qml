@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The main action of a form: a full-width filled button that shows a
+// spinner and takes no taps while `busy`.
+Button {
+    id: button
+    property bool busy: false
+
+    highlighted: true
+    enabled: !busy
+    implicitHeight: 52
+    font.pixelSize: 16
+    font.weight: Font.Medium
+    font.capitalization: Font.MixedCase
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+        Label {
+            id: label
+            anchors.centerIn: parent
+            text: button.text
+            font: button.font
+            color: "white"
+            visible: !button.busy
+        }
+        BusyIndicator {
+            objectName: "busyIndicator"
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            running: button.busy
+            visible: button.busy
+            Material.accent: "white"
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 52
+        radius: height / 2
+        color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
+             : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)
+             : "#cac4d0"
+    }
+}

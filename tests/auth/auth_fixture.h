@@ -1,0 +1,284 @@
+#pragma once
+
+#include "config/app_config.h"
+#include "my_app.h"
+#include "platform/feedback/feedback.h"
+#include "platform/navigation/router.h"
+#include "platform/registry/service_registry.h"
+#include "platform/secrets/secret_store.h"
+#include "platform/time/clock.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "startup.h"
+
+#include "support/async.h"
+#include "support/rest_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nestvale::test {
+
+using namespace std::chrono_literals;
+
+/// A JWT with these claims and a signature nobody checks.
+inline QString jwt(const QJsonObject& claims)
+{
+    auto part = [](const QJsonObject& o) {
+        return QString::fromLatin1(
+            QJsonDocument(o)
+                .toJson(QJsonDocument::Compact)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return part(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + "." + part(claims) + ".c2lnbmF0dXJl";
+}
+
+/// A personal token of user 7 named `name` (in "jti"), valid for an hour.
+inline QString userToken(const QString& name)
+{
+    return jwt({{"jti", name},
+                {"id_type", "USER"},
+                {"user_id", 7},
+                {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
+}
+
+/// The name ("jti") of the token a request carried; "guest" without one.
+inline QString bearerName(const RecordedRequest& r)
+{
+    const QByteArray auth = r.header("Authorization");
+    if (auth.isEmpty()) return QStringLiteral("guest");
+    const QList<QByteArray> parts = auth.mid(7).split('.');
+    if (parts.size() != 3) return QStringLiteral("?");
+    return QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding))
+        .object()
+        .value("jti")
+        .toString(QStringLiteral("?"));
+}
+
+/// A secret store in memory (the restart test uses the real one).
+class MemorySecretStore : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString key) override
+    {
+        if (!_entries.contains(key)) co_return std::nullopt;
+        co_return _entries.value(key);
+    }
+    QCoro::Task<> write(QString key, QByteArray secret) override
+    {
+        _entries.insert(key, secret);
+        co_return;
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        _entries.remove(key);
+        co_return;
+    }
+
+private:
+    QHash<QString, QByteArray> _entries;
+};
+
+/// The whole app, started as at a real start, against one loopback server
+/// that stands for both REST bases, on a manual clock, with a database file
+/// of its own. Pages are driven through their items: fields by their text,
+/// buttons by mouse clicks on the window.
+class AppPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        serveSignIn();
+        launch(QStringLiteral("/selection"));
+    }
+
+    void TearDown() override { shutDown(); }
+
+    /// Start-up with our configuration, database and clock registered first
+    /// (start-up keeps what is registered already), then the root view.
+    void launch(const QString& route, std::shared_ptr<SecretStore> secrets = {})
+    {
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        registry.putPermanent(std::make_unique<AppConfig>(
+            server.baseUrl(), server.baseUrl(), QStringLiteral("ws://127.0.0.1:9/ws"),
+            server.baseUrl() + "/im", QStringLiteral("http://127.0.0.1:9/oss")));
+        AppDatabase::Options options;
+        options.filePath = dir.filePath(QStringLiteral("nestvale_db.sqlite"));
+        options.secretStore = secrets ? secrets : std::make_shared<MemorySecretStore>();
+        registry.putPermanent(std::make_unique<AppDatabase>(options));
+        clock = registry.putPermanent(std::make_unique<ManualClock>());
+        awaitTask(startUp(registry));
+
+        Feedback::instance().dismissAll();
+        Feedback::instance().clearHistory();
+        app = std::make_unique<MyApp>(route, std::nullopt);
+        Router::instance().setAnimationsEnabled(false);
+        app->build();
+        app->window()->resize(420, 820);
+        ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == route && page(); }, 5s));
+        settle();
+    }
+
+    void shutDown()
+    {
+        Feedback::instance().dismissAll();
+        app.reset();
+        ServiceRegistry::instance().clear();
+        clock = nullptr;
+    }
+
+    // --- the server ---------------------------------------------------------------
+
+    /// Sign-in and the session start for user 7: "/login" answers the token
+    /// "signed-in", and the session finds the user and no organisation.
+    void serveSignIn(const QString& status = QStringLiteral("NORMAL"))
+    {
+        server.on("POST", "/login", envelope(QJsonObject{{"token", userToken("signed-in")}}));
+        serveUser(status);
+        server.on("POST", "/switchId", envelope(QJsonObject{{"token", userToken("personal")}}));
+        server.on("GET", "/personal/user/tenants", envelope(pageOf({})));
+        server.on("POST", "/system/captchas", envelope());
+    }
+    void serveUser(const QString& status)
+    {
+        server.on("GET", "/personal/user/infos",
+                  envelope(QJsonObject{{"id", 7}, {"nickname", "阿明"}, {"status", status}}));
+    }
+
+    /// The JSON bodies of the requests to one path, in order.
+    QList<QJsonObject> bodiesTo(const QByteArray& method, const QString& path) const
+    {
+        QList<QJsonObject> out;
+        for (const RecordedRequest& r : server.requestsTo(method, path))
+            out << r.json().toObject();
+        return out;
+    }
+
+    // --- the pages ----------------------------------------------------------------
+
+    QQuickItem* page() const { return Router::instance().currentPage(); }
+
+    /// The item of the current page with this object name; fails the test when none.
+    QQuickItem* item(const QString& name) const
+    {
+        QQuickItem* found = findItem(page(), name);
+        EXPECT_NE(found, nullptr) << "no item " << name.toStdString() << " on " << currentRoute();
+        return found;
+    }
+    static QQuickItem* findItem(QQuickItem* root, const QString& name)
+    {
+        if (!root) return nullptr;
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems()) {
+            if (QQuickItem* hit = findItem(child, name)) return hit;
+        }
+        for (QQuickItem* child : root->findChildren<QQuickItem*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QQuickItem* hit = findItem(child, name)) return hit;
+        }
+        return nullptr;
+    }
+
+    static std::string currentRoute() { return Router::instance().currentRoute().toStdString(); }
+
+    /// Types into a field: sets its text as typing would leave it.
+    void type(const QString& field, const QString& text)
+    {
+        QQuickItem* f = item(field);
+        ASSERT_NE(f, nullptr);
+        f->setProperty("text", text);
+    }
+    QString textOf(const QString& name) const
+    {
+        QQuickItem* i = item(name);
+        return i ? i->property("text").toString() : QString();
+    }
+    bool isShown(const QString& name) const
+    {
+        QQuickItem* i = findItem(page(), name);
+        return i && i->isVisible() && i->opacity() > 0;
+    }
+    bool isEnabled(const QString& name) const
+    {
+        QQuickItem* i = item(name);
+        return i && i->isEnabled();
+    }
+
+    /// A mouse click in the middle of the item, after scrolling it into view.
+    void tap(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible()) << name.toStdString() << " is hidden";
+        scrollIntoView(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+
+    /// Moves the nearest flickable so that the item is on screen.
+    void scrollIntoView(QQuickItem* target)
+    {
+        for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable")) continue;
+            auto* content = p->property("contentItem").value<QQuickItem*>();
+            if (!content) return;
+            const qreal y = target->mapToItem(content, QPointF(0, target->height() / 2)).y();
+            const qreal maxY = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", std::clamp<qreal>(y - p->height() / 2, 0, maxY));
+            settle();
+            return;
+        }
+    }
+
+    /// Lets bindings, layouts and a frame happen.
+    void settle() { spin(30ms); }
+
+    /// Moves the manual clock on, a second at a time.
+    void seconds(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            clock->advance(1s);
+        settle();
+    }
+
+    /// The only open dialog; fails the test when there is not exactly one.
+    Feedback::Request dialog() const
+    {
+        const auto open = Feedback::instance().openRequests();
+        EXPECT_EQ(open.size(), 1u);
+        return open.empty() ? Feedback::Request{} : open.front();
+    }
+
+    /// Answers the open dialog and waits until it has gone from the window
+    /// (a modal dialog takes the taps until then).
+    void answerDialog(bool confirm)
+    {
+        Feedback::instance().answer(dialog().id, confirm);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto objects = app->window()->findChildren<QObject*>();
+                return std::none_of(objects.begin(), objects.end(), [](QObject* o) {
+                    return o->inherits("QQuickPopup") && o->property("visible").toBool();
+                });
+            },
+            3s));
+        settle();
+    }
+
+    AuthService& session() const { return *ServiceRegistry::instance().find<AuthService>(); }
+
+    QTemporaryDir dir;
+    RestServer server;
+    ManualClock* clock = nullptr;
+    std::unique_ptr<MyApp> app;
+};
+
+} // namespace nestvale::test
