@@ -316,6 +316,18 @@ QCoro::Task<> AuthService::checkSession()
 
     // The kind is not tested here: a switch renews a token of the wrong kind.
     if (!candidate || !isLive(candidate->token)) {
+        const bool tokensPersist = co_await _db->tokensPersist();
+        ensureAlive(self);
+        if (!tokensPersist) {
+            // The secret store did not answer, so every stored token reads as
+            // none: a locked keyring must not cost the user the local data.
+            logger().warning(
+                QStringLiteral("The previous session is not restored: stored tokens cannot be read "
+                               "in this run. The local accounts are kept; this run is a guest's."));
+            setAccounts({});
+            _idTokenMap.clear();
+            co_return;
+        }
         co_await clearSession();
         co_return;
     }

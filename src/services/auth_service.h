@@ -111,7 +111,9 @@ public:
     /// Restores the previous session; run once at start-up. Answers the service.
     QCoro::Task<AuthService*> init();
     /// Restores the previous session from the local accounts, or ends it when
-    /// its account holds no usable token.
+    /// its account holds no usable token. When stored tokens cannot be read
+    /// in this run (the secret store did not answer), nothing is cleared and
+    /// the run is a guest's.
     QCoro::Task<> checkSession();
     /// Starts the session of a sign-in: builds the accounts from the server
     /// and switches to the personal account. When it fails, the session is as

@@ -356,6 +356,13 @@ QCoro::Task<> AppDatabase::deleteAllAccounts()
         [](SqliteConnection& db) { db.prepare(QStringLiteral("DELETE FROM \"accounts\"")).bind({}).exec(); }));
 }
 
+QCoro::Task<bool> AppDatabase::tokensPersist()
+{
+    // Only the future is used once suspended: the database may be gone by then.
+    const CipherPtr cipher = co_await tokenCipher();
+    co_return cipher->isPersistent();
+}
+
 // --- chat messages -------------------------------------------------------------------
 
 QCoro::Task<> AppDatabase::addMessage(ChatMessage message)

@@ -93,6 +93,10 @@ public:
     QCoro::Task<> replaceAllAccounts(QList<AccountsCompanion> accounts);
     /// Deletes every account.
     QCoro::Task<> deleteAllAccounts();
+    /// Whether the token key is kept in the secret store. False when the
+    /// store did not answer and the key lasts this run only: then a token
+    /// stored earlier reads as none although the row may still hold it.
+    QCoro::Task<bool> tokensPersist();
 
     // --- chat messages ----------------------------------------------------------
 

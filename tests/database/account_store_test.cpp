@@ -146,6 +146,18 @@ TEST_F(AccountStoreTest, WithoutASecretStoreTheKeyLastsOneRun)
     EXPECT_EQ(awaitTask(open()->getAllAccounts())[0].token, kToken) << "the kept key still opens its tokens";
 }
 
+TEST_F(AccountStoreTest, TokensPersistOnlyUnderAKeyTheSecretStoreKeeps)
+{
+    EXPECT_TRUE(awaitTask(open()->tokensPersist())) << "a first run keeps its new key";
+    EXPECT_TRUE(awaitTask(open()->tokensPersist())) << "a later run reads it back";
+    EXPECT_FALSE(awaitTask(open(std::make_shared<UnavailableSecretStore>())->tokensPersist()));
+
+    secrets->entries.insert(AppDatabase::tokenKeyName, QByteArray(16, 'k'));
+    auto db = open();
+    EXPECT_FALSE(awaitTask(db->tokensPersist())) << "a kept key of the wrong size is not used";
+    EXPECT_EQ(secrets->entries.value(AppDatabase::tokenKeyName).size(), 16) << "nor replaced";
+}
+
 TEST_F(AccountStoreTest, UpsertAndReplaceFollowTheRecordKinds)
 {
     auto db = open();

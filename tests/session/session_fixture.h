@@ -160,12 +160,13 @@ protected:
         AuthService::clear();
     }
 
-    std::unique_ptr<AppDatabase> openDatabase(int n)
+    /// Database file `n`, its key in `store` (null: the system secret store).
+    std::unique_ptr<AppDatabase> openDatabase(int n, std::shared_ptr<SecretStore> store = {})
     {
         AppDatabase::Options options;
         options.filePath = dir.filePath(QStringLiteral("%1/nestvale_db.sqlite").arg(n));
         QDir().mkpath(dir.filePath(QString::number(n)));
-        options.secretStore = secrets;
+        options.secretStore = store ? std::move(store) : secrets;
         return std::make_unique<AppDatabase>(options);
     }
 

@@ -31,6 +31,23 @@ QString describeToken(const std::optional<QString>& token)
     return token ? nameOfBearer("Bearer " + token->toUtf8()) : QStringLiteral("none");
 }
 
+/// A locked keyring, or no secret service on the bus.
+class SilentSecretStore : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString) override
+    {
+        throw SecretStoreError(QStringLiteral("the keyring is locked"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> write(QString, QByteArray) override
+    {
+        throw SecretStoreError(QStringLiteral("the keyring is locked"));
+        co_return;
+    }
+    QCoro::Task<> remove(QString) override { co_return; }
+};
+
 class SessionRestoreTest : public SessionTest
 {
 protected:
@@ -170,6 +187,38 @@ TEST_F(SessionRestoreTest, ATokenThatCannotServeEndsTheSessionButKeepsTheChats)
         EXPECT_EQ(awaitTask(db->getKv("custom_navigation_config_3")), std::nullopt);
         expectOtherRowsKept();
     }
+}
+
+TEST_F(SessionRestoreTest, ASecretStoreThatDoesNotAnswerKeepsTheAccountsForALaterRun)
+{
+    store({personal(userToken("user-7")), organisation("3", tenantToken("tenant-3"))}, "3");
+    storeOtherRows();
+
+    // The next start finds the keyring locked.
+    db.reset();
+    db = openDatabase(databases, std::make_shared<SilentSecretStore>());
+    AuthService& s = startService();
+
+    EXPECT_EQ(server->requestCount(), 0);
+    EXPECT_FALSE(s.token());
+    EXPECT_FALSE(s.currentLocalAccount());
+    EXPECT_TRUE(s.accounts().isEmpty());
+    EXPECT_FALSE(AuthService::currentToken());
+    EXPECT_EQ(describe(storedAccounts()),
+              (QStringList{"7/personal/阿明/no token", "3/business/机构3/no token"}));
+    EXPECT_EQ(awaitTask(db->getKv("current_account_id")), QString("3"));
+    EXPECT_EQ(awaitTask(db->getKv("custom_navigation_config_3")), QString("[]"));
+    expectOtherRowsKept();
+
+    // The start after that reaches the keyring again: the session is back.
+    service.reset();
+    db.reset();
+    db = openDatabase(databases);
+    serveVerifications({});
+    AuthService& again = startService();
+    EXPECT_EQ(describe(again.currentLocalAccount()), "3/business/机构3/tenant-3");
+    EXPECT_EQ(describeToken(again.token()), "tenant-3");
+    EXPECT_EQ(awaitTask(db->getKv("custom_navigation_config_3")), QString("[]"));
 }
 
 // --- sign-in -----------------------------------------------------------------------

@@ -44,6 +44,13 @@ std::shared_ptr<const TokenCipher> sessionOnly(const QString& why)
 
 } // namespace
 
+std::shared_ptr<const TokenCipher> TokenCipher::kept(QByteArray key)
+{
+    auto cipher = std::make_shared<TokenCipher>(std::move(key));
+    cipher->_persistent = true;
+    return cipher;
+}
+
 TokenCipher::TokenCipher(QByteArray key)
     : _key(key.constData(), key.size()) // an unshared copy, so that the destructor wipes the only one
 {
@@ -127,7 +134,7 @@ QCoro::Task<std::shared_ptr<const TokenCipher>> TokenCipher::load(std::shared_pt
     if (stored) {
         if (stored->size() != keySize)
             co_return sessionOnly(QStringLiteral("the kept token key is not a key of %1 bytes").arg(keySize));
-        co_return std::make_shared<const TokenCipher>(*stored);
+        co_return kept(*stored);
     }
     QByteArray key = randomKey();
     try {
@@ -135,7 +142,7 @@ QCoro::Task<std::shared_ptr<const TokenCipher>> TokenCipher::load(std::shared_pt
     } catch (const std::exception& e) {
         co_return sessionOnly(QString::fromUtf8(e.what()));
     }
-    co_return std::make_shared<const TokenCipher>(std::move(key));
+    co_return kept(std::move(key));
 }
 
 } // namespace nestvale

@@ -33,6 +33,10 @@ public:
 
     static QByteArray randomKey();
 
+    /// Whether the key is kept in the secret store, so tokens sealed now open
+    /// in later runs; false for a key made for this run only.
+    bool isPersistent() const { return _persistent; }
+
     /// The cipher over the key kept in `store` under `keyName`; the first run
     /// makes a random key and keeps it there. When the store does not
     /// answer, the key is made for this run only (one warning is logged):
@@ -42,7 +46,10 @@ public:
                                                                 QString keyName);
 
 private:
+    static std::shared_ptr<const TokenCipher> kept(QByteArray key);
+
     QByteArray _key;
+    bool _persistent = false;
 };
 
 } // namespace nestvale
