@@ -82,6 +82,21 @@ TEST_F(AppTest, EveryRouteOpensWithoutErrorOrQmlWarning)
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
+TEST_F(AppTest, PageAnimatingOutStillReadsItsControllerWithoutWarnings)
+{
+    build(QStringLiteral("/dashboard"));
+    Router::instance().setAnimationsEnabled(true);
+    ASSERT_TRUE(Router::instance().push(QStringLiteral("/terms")));
+    test::spin(400ms);
+    QPointer<QQuickItem> page = Router::instance().currentPage();
+    Router::instance().back();
+    // The controller is closed at once, but the page slides out first and
+    // keeps reading it; any QML warning on the way fails this test.
+    ASSERT_TRUE(test::waitUntil([&] { return page.isNull(); }, 3s));
+    test::spin(50ms);
+    Router::instance().setAnimationsEnabled(false);
+}
+
 TEST_F(AppTest, MissingRegistrationShowsTheErrorViewInsteadOfAborting)
 {
     build(QStringLiteral("/dashboard"));

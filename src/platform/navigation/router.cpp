@@ -219,11 +219,17 @@ QCoro::Task<QVariant> Router::toNamed(QString path, QVariant argument)
     co_return value;
 }
 
+void Router::release(Entry& entry)
+{
+    auto released = _registry.routeRemoved(entry.id);
+    std::move(released.begin(), released.end(), std::back_inserter(entry.released));
+}
+
 void Router::close(std::unique_ptr<Entry> entry, const QVariant& result)
 {
-    _registry.routeRemoved(entry->id);
+    release(*entry);
     if (entry->page)
-        releasePage(entry->page);
+        releasePage(entry->page, std::move(entry->released));
     // The result goes out last: the opener may navigate again at once.
     auto channel = entry->result;
     entry.reset();
@@ -257,7 +263,7 @@ bool Router::offAll(const QString& path, const QVariant& argument)
     for (auto& e : old)
         _registry.markClosing(e->id);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
-        _registry.routeRemoved((*it)->id);
+        release(**it);
     bool ok = false;
     const auto [page, transition] = place(open(path, argument, &ok));
     if (page)
@@ -323,10 +329,11 @@ QQuickItem* Router::currentPage() const
     return _stack.empty() ? nullptr : _stack.back()->page.data();
 }
 
-void Router::releasePage(QQuickItem* page)
+void Router::releasePage(QQuickItem* page, std::vector<std::shared_ptr<void>> keep)
 {
-    // Deleted once the stack view has finished animating it out.
-    _retired.emplace_back(page);
+    // Deleted once the stack view has finished animating it out; the route's
+    // controllers go only after the page, which may still read them.
+    _retired.push_back({page, std::make_shared<std::vector<std::shared_ptr<void>>>(std::move(keep))});
     if (!_window)
         transitionsFinished();
 }
@@ -335,11 +342,12 @@ void Router::transitionsFinished()
 {
     auto retired = std::move(_retired);
     _retired.clear();
-    for (auto& page : retired) {
-        if (page) {
-            page->setParentItem(nullptr);
-            page->deleteLater();
-        }
+    for (auto& r : retired) {
+        if (!r.page)
+            continue;
+        connect(r.page, &QObject::destroyed, this, [keep = r.keep]() { keep->clear(); });
+        r.page->setParentItem(nullptr);
+        r.page->deleteLater();
     }
 }
 

@@ -109,7 +109,15 @@ private:
         const RouteDefinition* definition = nullptr;
         QPointer<QQuickItem> page;
         std::shared_ptr<RouteResult> result;
+        /// The route's disposed instances, kept until its page is gone.
+        std::vector<std::shared_ptr<void>> released;
     };
+    struct Retired
+    {
+        QPointer<QQuickItem> page;
+        std::shared_ptr<std::vector<std::shared_ptr<void>>> keep;
+    };
+    void release(Entry& entry);
 
     const RouteDefinition* findDefinition(const QString& path, QVariantMap* params) const;
     bool isKnown(const QString& path) const;
@@ -120,7 +128,7 @@ private:
     QQuickItem* buildErrorPage(const QString& message);
     void close(std::unique_ptr<Entry> entry, const QVariant& result);
     void scheduleReady(QObject* created);
-    void releasePage(QQuickItem* page);
+    void releasePage(QQuickItem* page, std::vector<std::shared_ptr<void>> keep);
     QQmlComponent* component(const QUrl& url);
 
     ServiceRegistry& _registry;
@@ -131,7 +139,7 @@ private:
     QPointer<QQmlEngine> _engine;
     QPointer<QQuickWindow> _window;
     std::map<QUrl, QQmlComponent*> _components;
-    std::vector<QPointer<QQuickItem>> _retired;
+    std::vector<Retired> _retired;
     std::vector<QPointer<QObject>> _awaitingReady;
     bool _readyScheduled = false;
     bool _animationsEnabled = true;

@@ -89,26 +89,26 @@ void* ServiceRegistry::findRaw(std::type_index key, const QString& typeName)
     return e.instance.get();
 }
 
-void ServiceRegistry::disposeInstance(Entry& entry)
+std::shared_ptr<void> ServiceRegistry::disposeInstance(Entry& entry)
 {
     if (!entry.instance)
-        return;
+        return {};
     auto instance = std::move(entry.instance);
     entry.instance.reset();
     entry.owner = NoRoute;
     if (entry.dispose)
         entry.dispose(instance.get());
-    instance.reset();
+    return instance;
 }
 
-void ServiceRegistry::removeKey(std::type_index key)
+std::shared_ptr<void> ServiceRegistry::removeKey(std::type_index key)
 {
     auto it = _entries.find(key);
     if (it == _entries.end())
-        return;
+        return {};
     Entry entry = std::move(it->second);
     _entries.erase(it);
-    disposeInstance(entry);
+    return disposeInstance(entry);
 }
 
 void ServiceRegistry::markClosing(RouteId route)
@@ -117,8 +117,9 @@ void ServiceRegistry::markClosing(RouteId route)
         _closing.push_back(route);
 }
 
-void ServiceRegistry::routeRemoved(RouteId route)
+std::vector<std::shared_ptr<void>> ServiceRegistry::routeRemoved(RouteId route)
 {
+    std::vector<std::shared_ptr<void>> released;
     // Newest first, so a controller goes before the repository it uses.
     std::vector<std::pair<quint64, std::type_index>> owned;
     std::vector<std::type_index> registrationsOnly;
@@ -136,10 +137,10 @@ void ServiceRegistry::routeRemoved(RouteId route)
         if (it == _entries.end())
             continue;
         if (it->second.recreatable) {
-            disposeInstance(it->second);
+            released.push_back(disposeInstance(it->second));
             it->second.registeredBy = NoRoute;
         } else {
-            removeKey(key);
+            released.push_back(removeKey(key));
         }
     }
     for (auto key : registrationsOnly) {
@@ -152,6 +153,7 @@ void ServiceRegistry::routeRemoved(RouteId route)
         }
     }
     _closing.erase(std::remove(_closing.begin(), _closing.end(), route), _closing.end());
+    return released;
 }
 
 void ServiceRegistry::clear()

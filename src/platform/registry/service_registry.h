@@ -171,9 +171,13 @@ public:
     /// bindings of a route that opens meanwhile.
     void markClosing(RouteId route);
 
-    /// Disposes every instance that belongs to the route, drops the route's
-    /// non-re-creatable registrations and keeps re-creatable factories.
-    void routeRemoved(RouteId route);
+    /// Disposes every instance that belongs to the route (onClose runs now),
+    /// drops the route's non-re-creatable registrations and keeps
+    /// re-creatable factories. The disposed objects themselves are handed
+    /// back: the caller releases them once nothing shows them any more (the
+    /// router keeps them until the route's page is gone, so a page that is
+    /// still animating out never reads a deleted controller).
+    std::vector<std::shared_ptr<void>> routeRemoved(RouteId route);
 
     /// Hook that runs once after an instance is created by a factory (the
     /// router uses it to schedule the controller's ready call after a frame).
@@ -234,8 +238,8 @@ private:
     bool acceptsNew(std::type_index key);
     void replace(std::type_index key, Entry entry);
     void* findRaw(std::type_index key, const QString& typeName);
-    void disposeInstance(Entry& entry);
-    void removeKey(std::type_index key);
+    std::shared_ptr<void> disposeInstance(Entry& entry);
+    std::shared_ptr<void> removeKey(std::type_index key);
     bool isClosing(RouteId route) const;
 
     std::unordered_map<std::type_index, Entry> _entries;
