@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // The platform's terms as one scrolling plain text; the user leaves by the
@@ -12,50 +13,9 @@ Page {
     objectName: "termsScreen"
     title: qsTr("terms_and_conditions")
 
-    header: ToolBar {
-        // White on the deep-purple bar.
-        Material.foreground: "white"
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-            ToolButton {
-                id: backButton
-                objectName: "backButton"
-                onClicked: Router.back()
-                contentItem: Item {
-                    implicitWidth: 24
-                    implicitHeight: 24
-                    Canvas {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        property color strokeColor: backButton.Material.foreground
-                        onStrokeColorChanged: requestPaint()
-                        onPaint: {
-                            const ctx = getContext("2d")
-                            ctx.reset()
-                            ctx.strokeStyle = strokeColor
-                            ctx.lineWidth = 2
-                            ctx.lineCap = "round"
-                            ctx.lineJoin = "round"
-                            ctx.beginPath()
-                            ctx.moveTo(19, 12); ctx.lineTo(5, 12)
-                            ctx.moveTo(11, 6); ctx.lineTo(5, 12); ctx.lineTo(11, 18)
-                            ctx.stroke()
-                        }
-                    }
-                }
-            }
-            Label {
-                objectName: "pageTitle"
-                text: root.title
-                font.pixelSize: 20
-                font.weight: Font.Medium
-                elide: Label.ElideRight
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-            }
-        }
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
     }
 
     // A Flickable rather than a ScrollView: the text's width follows the
