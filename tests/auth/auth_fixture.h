@@ -12,6 +12,8 @@
 #include "startup.h"
 
 #include "support/async.h"
+#include "support/jwt.h"
+#include "support/secret_stores.h"
 #include "support/rest_server.h"
 
 #include <QJsonDocument>
@@ -28,18 +30,6 @@
 namespace nestvale::test {
 
 using namespace std::chrono_literals;
-
-/// A JWT with these claims and a signature nobody checks.
-inline QString jwt(const QJsonObject& claims)
-{
-    auto part = [](const QJsonObject& o) {
-        return QString::fromLatin1(
-            QJsonDocument(o)
-                .toJson(QJsonDocument::Compact)
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    };
-    return part(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + "." + part(claims) + ".c2lnbmF0dXJl";
-}
 
 /// A personal token of user 7 named `name` (in "jti"), valid for an hour.
 inline QString userToken(const QString& name)
@@ -62,30 +52,6 @@ inline QString bearerName(const RecordedRequest& r)
         .value("jti")
         .toString(QStringLiteral("?"));
 }
-
-/// A secret store in memory (the restart test uses the real one).
-class MemorySecretStore : public SecretStore
-{
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString key) override
-    {
-        if (!_entries.contains(key)) co_return std::nullopt;
-        co_return _entries.value(key);
-    }
-    QCoro::Task<> write(QString key, QByteArray secret) override
-    {
-        _entries.insert(key, secret);
-        co_return;
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        _entries.remove(key);
-        co_return;
-    }
-
-private:
-    QHash<QString, QByteArray> _entries;
-};
 
 /// The whole app, started as at a real start, against one loopback server
 /// that stands for both REST bases, on a manual clock, with a database file

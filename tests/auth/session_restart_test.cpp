@@ -1,6 +1,7 @@
 // A sign-in survives a restart of the app (the token read back through the
 // system secret store), and signing out leads back to the entry page.
 #include "auth_fixture.h"
+#include "support/secret_stores.h"
 
 #include "platform/secrets/keychain_secret_store.h"
 
@@ -11,20 +12,6 @@ using namespace nestvale;
 using namespace nestvale::test;
 
 namespace {
-
-bool secretServiceOnTheBus()
-{
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
-    for (const char* method : {"ListNames", "ListActivatableNames"}) {
-        QProcess p;
-        p.start("dbus-send",
-                {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                 QStringLiteral("org.freedesktop.DBus.%1").arg(method)});
-        if (p.waitForFinished(5000) && p.readAllStandardOutput().contains("org.freedesktop.secrets"))
-            return true;
-    }
-    return false;
-}
 
 class SessionRestartTest : public AppPagesTest
 {

@@ -229,20 +229,6 @@ TEST(AccountRecordTest, TextFormsLeaveTheTokenOut)
 
 // --- the operating system's secret store -------------------------------------------
 
-bool secretServiceOnTheBus()
-{
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    for (const char* method : {"ListNames", "ListActivatableNames"}) {
-        QProcess p;
-        p.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              QStringLiteral("org.freedesktop.DBus.%1").arg(method)});
-        if (p.waitForFinished(5000) && p.readAllStandardOutput().contains("org.freedesktop.secrets"))
-            return true;
-    }
-    return false;
-}
-
 TEST_F(AccountStoreTest, TokensRoundTripThroughTheSystemSecretStore)
 {
     if (!secretServiceOnTheBus() && qEnvironmentVariableIsEmpty("CI"))

@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 
 #include "support/async.h"
+#include "support/secret_stores.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -15,51 +16,6 @@
 #include <memory>
 
 namespace nestvale::test {
-
-/// A secret store in memory, shared by the databases of one test so that a
-/// reopened file finds its key again.
-class MemorySecretStore : public SecretStore
-{
-public:
-    QHash<QString, QByteArray> entries;
-
-    QCoro::Task<std::optional<QByteArray>> read(QString key) override
-    {
-        if (!entries.contains(key))
-            co_return std::nullopt;
-        co_return entries.value(key);
-    }
-    QCoro::Task<> write(QString key, QByteArray secret) override
-    {
-        entries.insert(key, secret);
-        co_return;
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        entries.remove(key);
-        co_return;
-    }
-};
-
-/// A secret store that never answers (no service on the bus).
-class UnavailableSecretStore : public SecretStore
-{
-public:
-    int writes = 0;
-
-    QCoro::Task<std::optional<QByteArray>> read(QString) override
-    {
-        throw SecretStoreError(QStringLiteral("no secret service"));
-        co_return std::nullopt;
-    }
-    QCoro::Task<> write(QString, QByteArray) override
-    {
-        ++writes;
-        throw SecretStoreError(QStringLiteral("no secret service"));
-        co_return;
-    }
-    QCoro::Task<> remove(QString) override { co_return; }
-};
 
 /// A fresh directory per test, databases over a file in it, and a raw
 /// connection for looking at (or tampering with) what was stored.

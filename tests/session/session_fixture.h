@@ -11,6 +11,8 @@
 #include "services/database_service.h"
 
 #include "support/async.h"
+#include "support/jwt.h"
+#include "support/secret_stores.h"
 #include "support/rest_server.h"
 
 #include <QDateTime>
@@ -35,18 +37,6 @@ inline RouteDefinition bareRoute(const QString& name)
     RouteDefinition route;
     route.name = name;
     return route;
-}
-
-/// A JWT with these claims (and a signature nobody checks).
-inline QString jwt(const QJsonObject& claims)
-{
-    auto part = [](const QJsonObject& o) {
-        return QString::fromLatin1(
-            QJsonDocument(o)
-                .toJson(QJsonDocument::Compact)
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    };
-    return part(QJsonObject{{"alg", "HS256"}, {"typ", "JWT"}}) + "." + part(claims) + ".c2lnbmF0dXJl";
 }
 
 inline qint64 inOneHour()
@@ -78,20 +68,6 @@ inline QString nameOfBearer(const QByteArray& authorization)
     const QJsonObject claims =
         QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
     return claims.value("jti").toString(QStringLiteral("?"));
-}
-
-inline bool secretServiceOnTheBus()
-{
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return false;
-    for (const char* method : {"ListNames", "ListActivatableNames"}) {
-        QProcess p;
-        p.start("dbus-send",
-                {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                 QStringLiteral("org.freedesktop.DBus.%1").arg(method)});
-        if (p.waitForFinished(5000) && p.readAllStandardOutput().contains("org.freedesktop.secrets"))
-            return true;
-    }
-    return false;
 }
 
 /// The session against one loopback server standing for both REST bases

@@ -31,23 +31,6 @@ QString describeToken(const std::optional<QString>& token)
     return token ? nameOfBearer("Bearer " + token->toUtf8()) : QStringLiteral("none");
 }
 
-/// A locked keyring, or no secret service on the bus.
-class SilentSecretStore : public SecretStore
-{
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString) override
-    {
-        throw SecretStoreError(QStringLiteral("the keyring is locked"));
-        co_return std::nullopt;
-    }
-    QCoro::Task<> write(QString, QByteArray) override
-    {
-        throw SecretStoreError(QStringLiteral("the keyring is locked"));
-        co_return;
-    }
-    QCoro::Task<> remove(QString) override { co_return; }
-};
-
 class SessionRestoreTest : public SessionTest
 {
 protected:
@@ -196,7 +179,7 @@ TEST_F(SessionRestoreTest, ASecretStoreThatDoesNotAnswerKeepsTheAccountsForALate
 
     // The next start finds the keyring locked.
     db.reset();
-    db = openDatabase(databases, std::make_shared<SilentSecretStore>());
+    db = openDatabase(databases, std::make_shared<UnavailableSecretStore>());
     AuthService& s = startService();
 
     EXPECT_EQ(server->requestCount(), 0);
