@@ -206,6 +206,21 @@ protected:
 
     /// Lets bindings, layouts and a frame happen.
     void settle() { spin(30ms); }
+    /// Picks an entry of a combo box as a user would.
+    void choose(const QString& combo, int index)
+    {
+        QQuickItem* box = item(combo);
+        ASSERT_NE(box, nullptr);
+        box->setProperty("currentIndex", index);
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+        settle();
+    }
+    /// Waits for the page's error line to show a text.
+    bool waitForError()
+    {
+        return waitUntil([&] { return !textOf("errorLine").isEmpty(); }, 5s);
+    }
+
 
     /// Moves the manual clock on, a second at a time.
     void seconds(int n)

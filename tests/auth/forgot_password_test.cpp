@@ -37,14 +37,6 @@ protected:
         type("passwordInput", "newpass88");
         type("confirmPasswordInput", "newpass88");
     }
-    void choose(const QString& combo, int index)
-    {
-        QQuickItem* box = item(combo);
-        ASSERT_NE(box, nullptr);
-        box->setProperty("currentIndex", index);
-        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
-        settle();
-    }
     ForgotPasswordController& controller()
     {
         return *ServiceRegistry::instance().find<ForgotPasswordController>();

@@ -21,19 +21,7 @@ protected:
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/login"; }, 3s));
         settle();
     }
-    void choose(const QString& combo, int index)
-    {
-        QQuickItem* box = item(combo);
-        ASSERT_NE(box, nullptr);
-        box->setProperty("currentIndex", index);
-        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
-        settle();
-    }
     LoginController& controller() { return *ServiceRegistry::instance().find<LoginController>(); }
-    bool waitForError()
-    {
-        return waitUntil([&] { return !textOf("errorLine").isEmpty(); }, 5s);
-    }
     bool waitForDashboard()
     {
         return waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 5s);

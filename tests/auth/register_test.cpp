@@ -35,20 +35,8 @@ protected:
         type("captchaInput", "864209");
         tap("agreeTermsBox");
     }
-    void choose(const QString& combo, int index)
-    {
-        QQuickItem* box = item(combo);
-        ASSERT_NE(box, nullptr);
-        box->setProperty("currentIndex", index);
-        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
-        settle();
-    }
     QVariantMap fieldErrors() { return controller().fieldErrors(); }
     RegisterController& controller() { return *ServiceRegistry::instance().find<RegisterController>(); }
-    bool waitForError()
-    {
-        return waitUntil([&] { return !textOf("errorLine").isEmpty(); }, 5s);
-    }
 };
 
 TEST_F(RegisterPageTest, RegistersByPhoneThenSignsInAndOpensTheDashboard)
