@@ -1,6 +1,7 @@
 #include "repositories/support/endpoint.h"
 
 #include "models/support/json_reader.h"
+#include "platform/http/json_body.h"
 #include "services/auth_service.h"
 
 #include "support/async.h"
@@ -8,6 +9,7 @@
 #include "support/rest_server.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,15 @@ TEST_F(EnvelopeTest, TextForms)
     }
     EXPECT_EQ(ApiException("m", 400).toString(), "ApiException: m (Status Code: 400)");
     EXPECT_EQ(errorText(ApiException("m")), "ApiException: m (Status Code: null)");
+
+    // One text form of JSON values for the envelope and the records; whole
+    // numbers past 2^53 keep every digit.
+    const QJsonValue big = QJsonDocument::fromJson("[9007199254740993]").array().at(0);
+    EXPECT_EQ(JsonBody::textForm(big), "9007199254740993");
+    EXPECT_EQ(json::textForm(big), "9007199254740993");
+    EXPECT_EQ(JsonBody::textForm(QJsonValue(2.5)), "2.5");
+    EXPECT_EQ(JsonBody::textForm(QJsonValue(QJsonValue::Undefined)), "");
+    EXPECT_EQ(json::textForm(QJsonValue(QJsonValue::Undefined)), "null");
 }
 
 TEST_F(EnvelopeTest, ListShapes)

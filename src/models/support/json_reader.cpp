@@ -1,5 +1,7 @@
 #include "json_reader.h"
 
+#include "platform/http/json_body.h"
+
 #include <QCborValue>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -36,23 +38,8 @@ QString typeName(const QJsonValue& value)
 
 QString textForm(const QJsonValue& value)
 {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        if (isInteger(value)) return QString::number(value.toInteger());
-        return QString::number(value.toDouble(), 'g', 17);
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
+    // An absent value reads as "null" here, where the envelope's reading gives "".
+    return value.isUndefined() ? QStringLiteral("null") : JsonBody::textForm(value);
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text)

@@ -1,10 +1,9 @@
 #include "json_body.h"
 
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
 
 namespace nestvale::JsonBody {
 
@@ -43,12 +42,11 @@ QString textForm(const QJsonValue& value)
     case QJsonValue::Null: return QStringLiteral("null");
     case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::String: return value.toString();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
-    }
+    case QJsonValue::Double:
+        // Whole numbers keep every digit (server ids pass 2^53).
+        if (QCborValue::fromJsonValue(value).isInteger())
+            return QString::number(value.toInteger());
+        return QString::number(value.toDouble(), 'g', 17);
     case QJsonValue::Array:
     case QJsonValue::Object: return QString::fromUtf8(encode(value));
     }
