@@ -97,9 +97,10 @@ TEST_F(LanguageServiceTest, SystemLocaleChangeAppliesOnTheNextTurnAndIsNotSaved)
     translations.handleSystemLocaleChange(AppLocale(u"en"_s, u"GB"_s));
     EXPECT_EQ(translations.currentLocale(), AppLocale(u"zh"_s, u"HK"_s));
     ASSERT_TRUE(test::waitUntil([&] { return translations.currentLocale() == AppLocale(u"en"_s, u"GB"_s); }, 2s));
-    // English through the language, the key where English has no row.
+    // English through the language, also for a key that only "zh_HK" holds
+    // among the Chinese tables.
     EXPECT_EQ(translations.lookup(u"home"_s), u"Home"_s);
-    EXPECT_EQ(translations.lookup(u"no_sessions"_s), u"no_sessions"_s);
+    EXPECT_EQ(translations.lookup(u"no_sessions"_s), u"No conversations yet"_s);
     EXPECT_EQ(translations.fallbackLocale(), AppLocale(u"en"_s, u"US"_s));
     // The next start is in the saved locale again.
     EXPECT_EQ(store.getString(u"locale"_s), u"zh_HK"_s);

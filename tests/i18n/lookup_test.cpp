@@ -41,24 +41,24 @@ TEST_F(AppTablesTest, FallsBackThroughTheLanguageThenEnglishThenTheKey)
         QString expected;
     };
     const Case cases[] = {
-        // In "zh_HK" only: traditional characters under zh_CN, the key under en_US.
+        // Not in "zh_CN": traditional characters there, English under en_US.
         {"zh_CN", u"no_sessions"_s, u"目前冇對話"_s},
-        {"en_US", u"no_sessions"_s, u"no_sessions"_s},
+        {"en_US", u"no_sessions"_s, u"No conversations yet"_s},
         {"zh_HK", u"no_sessions"_s, u"目前冇對話"_s},
         // Missing from "zh_HK": English there, its own row under zh_CN.
         {"zh_HK", u"certification_approve"_s, u"Approve"_s},
         {"zh_CN", u"certification_approve"_s, u"通过"_s},
-        // Missing from "en_US".
-        {"en_US", u"publish_product"_s, u"publish_product"_s},
+        // Each table answers from its own row.
+        {"en_US", u"publish_product"_s, u"Post Product"_s},
         {"zh_CN", u"publish_product"_s, u"发布商品"_s},
         // A country without a table answers from its language's table.
         {"en_GB", u"home"_s, u"Home"_s},
-        {"en_GB", u"no_sessions"_s, u"no_sessions"_s},
+        {"en_GB", u"no_sessions"_s, u"No conversations yet"_s},
         {"zh_TW", u"home"_s, u"首頁"_s},
         {"en_CN", u"home"_s, u"Home"_s},
         // A language without a table goes straight to English.
         {"fr_FR", u"home"_s, u"Home"_s},
-        {"fr_FR", u"no_sessions"_s, u"no_sessions"_s},
+        {"fr_FR", u"no_sessions"_s, u"No conversations yet"_s},
         // A fixed text passed as a key has no row anywhere.
         {"zh_CN", u"主页"_s, u"主页"_s},
         {"en_US", u"功能即将推出"_s, u"功能即将推出"_s},
@@ -81,10 +81,9 @@ TEST_F(AppTablesTest, ParametersReplaceTheirPlaceholders)
     const Case cases[] = {
         {"zh_HK", u"limit_people"_s, {{u"count"_s, u"20"_s}}, u"限制人數: 20"_s},
         {"en_US", u"limit_people"_s, {{u"count"_s, u"20"_s}}, u"Limit: 20 people"_s},
-        // In "zh_HK" only: traditional under zh_CN, and under en_US the key,
-        // in which nothing is replaced.
+        // Not in "zh_CN": traditional there, filled the same way.
         {"zh_CN", u"session_number"_s, {{u"number"_s, u"2"_s}}, u"場次 2"_s},
-        {"en_US", u"session_number"_s, {{u"number"_s, u"2"_s}}, u"session_number"_s},
+        {"en_US", u"session_number"_s, {{u"number"_s, u"2"_s}}, u"Session 2"_s},
         {"zh_HK", u"confirm_resignation_message"_s, {{u"name"_s, u"Ann"_s}}, u"你確定要將員工 \"Ann\" 離職嗎？"_s},
         // A bare "@" is no placeholder.
         {"zh_HK", u"replying_to"_s, {{u"count"_s, u"3"_s}, {u"name"_s, u"Ann"_s}}, u"回覆 @"_s},

@@ -1,6 +1,7 @@
 // The translation tables against the row sets they must hold: which keys
-// stand in which table (the fallback chain depends on it), the texts that are
-// given, and the rules every text keeps.
+// stand in which Chinese table (the fallback chain depends on it), an English
+// row for every one of them, the texts that are given, and the rules every
+// text keeps.
 #include "config/app_translations.h"
 #include "support/printers.h"
 
@@ -69,7 +70,7 @@ const GivenRow kGivenRows[] = {
     {u"from_location"_s, u"發佈於"_s, u"发布于"_s, u" from "_s},
 };
 
-// Keys that stand in "zh_HK" only, with their texts.
+// Keys that, of the two Chinese tables, only "zh_HK" holds, with their texts.
 const std::pair<QString, QString> kHongKongOnly[] = {
     {u"info_management"_s, u"資訊管理"_s},
     {u"help_management"_s, u"求助管理"_s},
@@ -312,14 +313,23 @@ const QString kInAllThree[] = {
     u"customer_service"_s, u"position_management"_s, u"schedule_management"_s,
 };
 
-// Rows missing from one table on purpose; an empty text means "no row".
-const GivenRow kPartialRows[] = {
-    {u"apply_as_customer"_s, u"以會員身份申請"_s, u"以会员身份申请"_s, {}},
-    {u"apply_as_staff"_s, u"以員工身份申請"_s, u"以员工身份申请"_s, {}},
-    {u"apply_as_volunteer"_s, u"以義工身份申請"_s, u"以义工身份申请"_s, {}},
-    {u"manage_permissions"_s, u"管理權限"_s, u"管理权限"_s, {}},
-    {u"publish_product"_s, u"發佈商品"_s, u"发布商品"_s, {}},
-    {u"select_join_type"_s, u"選擇加入方式"_s, u"选择加入方式"_s, {}},
+struct ChineseRow
+{
+    QString key, hongKong, mainland;
+};
+
+// Rows given in the two Chinese tables only; their English rows came later.
+const ChineseRow kChineseRows[] = {
+    {u"apply_as_customer"_s, u"以會員身份申請"_s, u"以会员身份申请"_s},
+    {u"apply_as_staff"_s, u"以員工身份申請"_s, u"以员工身份申请"_s},
+    {u"apply_as_volunteer"_s, u"以義工身份申請"_s, u"以义工身份申请"_s},
+    {u"manage_permissions"_s, u"管理權限"_s, u"管理权限"_s},
+    {u"publish_product"_s, u"發佈商品"_s, u"发布商品"_s},
+    {u"select_join_type"_s, u"選擇加入方式"_s, u"选择加入方式"_s},
+};
+
+// Rows missing from "zh_HK" on purpose; an empty text means "no row".
+const GivenRow kNotInHongKong[] = {
     {u"certification_approve"_s, {}, u"通过"_s, u"Approve"_s},
     {u"certification_reject"_s, {}, u"拒绝"_s, u"Reject"_s},
 };
@@ -355,34 +365,43 @@ TEST_F(TablesTest, SetHoldsTheThreeTablesInOrder)
     EXPECT_EQ(set[2].first, "zh_HK");
 }
 
-TEST_F(TablesTest, EachTableHoldsExactlyItsRows)
+TEST_F(TablesTest, EachChineseTableHoldsExactlyItsRows)
 {
-    // The given sizes, plus the nine added keys in every table.
-    EXPECT_EQ(en().size(), 404 + 9);
+    // The given sizes, plus the nine added keys in both.
     EXPECT_EQ(cn().size(), 410 + 9);
     EXPECT_EQ(hk().size(), 540 + 9);
 
-    QSet<QString> inAllThree(std::begin(kInAllThree), std::end(kInAllThree));
-    ASSERT_EQ(inAllThree.size(), 402);
+    QSet<QString> inBoth(std::begin(kInAllThree), std::end(kInAllThree));
+    ASSERT_EQ(inBoth.size(), 402);
     for (const QString& key : kAddedKeys)
-        inAllThree.insert(key);
-    EXPECT_EQ(keysOf(hk()) & keysOf(cn()) & keysOf(en()), inAllThree);
+        inBoth.insert(key);
+    for (const auto& row : kChineseRows)
+        inBoth.insert(row.key);
+    EXPECT_EQ(keysOf(hk()) & keysOf(cn()), inBoth);
 
     QSet<QString> hongKongOnly;
     for (const auto& [key, text] : kHongKongOnly)
         hongKongOnly.insert(key);
     EXPECT_EQ(hongKongOnly.size(), 132);
-    EXPECT_EQ(keysOf(hk()) - keysOf(cn()) - keysOf(en()), hongKongOnly);
+    EXPECT_EQ(keysOf(hk()) - keysOf(cn()), hongKongOnly);
 
-    EXPECT_EQ((keysOf(hk()) & keysOf(cn())) - keysOf(en()),
-              (QSet<QString>{u"apply_as_customer"_s, u"apply_as_staff"_s, u"apply_as_volunteer"_s,
-                             u"manage_permissions"_s, u"publish_product"_s, u"select_join_type"_s}));
-    EXPECT_EQ((keysOf(cn()) & keysOf(en())) - keysOf(hk()),
-              (QSet<QString>{u"certification_approve"_s, u"certification_reject"_s}));
-    // Nothing else: no key in one of the other two tables alone.
-    EXPECT_EQ(keysOf(cn()) - keysOf(hk()) - keysOf(en()), QSet<QString>{});
+    QSet<QString> notInHongKong;
+    for (const auto& row : kNotInHongKong)
+        notInHongKong.insert(row.key);
+    EXPECT_EQ(keysOf(cn()) - keysOf(hk()), notInHongKong);
+}
+
+// The lookup falls back to English and then to the key: a Chinese key
+// without an English row shows an English user the identifier.
+TEST_F(TablesTest, EnglishAnswersEveryChineseKey)
+{
+    EXPECT_EQ((keysOf(hk()) | keysOf(cn())) - keysOf(en()), QSet<QString>{});
+    // And nothing of its own, which no page in Chinese would show.
     EXPECT_EQ(keysOf(en()) - keysOf(hk()) - keysOf(cn()), QSet<QString>{});
-    EXPECT_EQ((keysOf(en()) & keysOf(hk())) - keysOf(cn()), QSet<QString>{});
+    for (auto it = en().begin(); it != en().end(); ++it) {
+        EXPECT_FALSE(it.value().trimmed().isEmpty()) << it.key().toStdString();
+        EXPECT_NE(it.value(), it.key()) << "a row that only repeats its key";
+    }
 }
 
 TEST_F(TablesTest, GivenTextsStandAsGiven)
@@ -393,7 +412,12 @@ TEST_F(TablesTest, GivenTextsStandAsGiven)
         EXPECT_EQ(cn().value(row.key), row.mainland);
         EXPECT_EQ(en().value(row.key), row.english);
     }
-    for (const auto& row : kPartialRows) {
+    for (const auto& row : kChineseRows) {
+        SCOPED_TRACE(row.key.toStdString());
+        EXPECT_EQ(hk().value(row.key), row.hongKong);
+        EXPECT_EQ(cn().value(row.key), row.mainland);
+    }
+    for (const auto& row : kNotInHongKong) {
         SCOPED_TRACE(row.key.toStdString());
         const std::pair<const TranslationTable*, QString> cells[] = {
             {&hk(), row.hongKong}, {&cn(), row.mainland}, {&en(), row.english}};
@@ -433,9 +457,16 @@ TEST_F(TablesTest, PlaceholdersAgreeAcrossTables)
         return names;
     };
     for (auto it = hk().begin(); it != hk().end(); ++it) {
-        for (const auto* other : {&cn(), &en()}) {
-            if (other->contains(it.key()))
-                EXPECT_EQ(namesIn(other->value(it.key())), namesIn(it.value())) << it.key().toStdString();
+        if (cn().contains(it.key())) {
+            EXPECT_EQ(namesIn(cn().value(it.key())), namesIn(it.value())) << it.key().toStdString();
+        }
+    }
+    // Each English row against every Chinese row of its key.
+    for (auto it = en().begin(); it != en().end(); ++it) {
+        for (const auto* chinese : {&hk(), &cn()}) {
+            if (chinese->contains(it.key())) {
+                EXPECT_EQ(namesIn(it.value()), namesIn(chinese->value(it.key()))) << it.key().toStdString();
+            }
         }
     }
     for (const auto* table : {&hk(), &cn(), &en()})
