@@ -434,8 +434,9 @@ TEST_F(TablesTest, PlaceholdersAgreeAcrossTables)
     };
     for (auto it = hk().begin(); it != hk().end(); ++it) {
         for (const auto* other : {&cn(), &en()}) {
-            if (other->contains(it.key()))
+            if (other->contains(it.key())) {
                 EXPECT_EQ(namesIn(other->value(it.key())), namesIn(it.value())) << it.key().toStdString();
+            }
         }
     }
     for (const auto* table : {&hk(), &cn(), &en()})
@@ -477,8 +478,9 @@ TEST_F(TablesTest, EachTableKeepsItsScript)
             EXPECT_FALSE(traditional.contains(c)) << it.key().toStdString() << ": " << it.value().toStdString();
     }
     for (auto it = en().begin(); it != en().end(); ++it) {
-        if (it.key() != u"custom_service_account_instructions"_s)
+        if (it.key() != u"custom_service_account_instructions"_s) {
             EXPECT_FALSE(it.value().contains(cjk)) << it.key().toStdString();
+        }
     }
 }
 

@@ -425,7 +425,9 @@ TEST_F(FileRepositoryTest, ImResourceAddressFromTheImBase)
         im.on("GET", "/resources/:id", c.reply);
         std::optional<QString> address;
         EXPECT_EQ(outcomeOf(repository->getImResourceUrl(id), &address), c.expected);
-        if (c.expected == Outcome::ok()) EXPECT_EQ(address, c.address);
+        if (c.expected == Outcome::ok()) {
+            EXPECT_EQ(address, c.address);
+        }
         EXPECT_EQ(im.last().path, "/resources/" + id);
         EXPECT_EQ(im.last().header("authorization"), "Bearer tok");
     }
