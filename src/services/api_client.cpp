@@ -260,10 +260,10 @@ QCoro::Task<OssCredential> ApiClient::getOssCredential(UploadBizType kind)
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
-    // 1. Base address.
+    // Choose the base address by the session, unless the request brought its own.
     _baseUrlInterceptor.onRequest(request);
 
-    // 3.1 An account whose deletion is pending may only look at itself,
+    // An account whose deletion is pending may only look at itself,
     // cancel the deletion or sign in anew; the refusal is not sent and has
     // no status.
     if (AuthService::currentStatus() == kPreDeletedStatus && !isOpenWhilePreDeleted(request.path)) {
@@ -273,7 +273,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         throw ApiException(kPreDeleted);
     }
 
-    // 3.2 The session's token replaces any Authorization the caller set.
+    // The session's token replaces any Authorization the caller set.
     if (!isTokenExempt(request.path)) {
         const std::optional<QString> token = AuthService::currentToken();
         if (token && !token->isEmpty())
