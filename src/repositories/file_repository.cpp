@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace nestvale {
 
 const QString FileRepository::kUploadFailed = QStringLiteral("文件上传失败，请检查网络连接并稍后重试。");
@@ -61,8 +63,44 @@ std::shared_ptr<QNetworkAccessManager> makeUploadClient()
 bool isHostName(const QString& host)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?(?:\.[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?)*(?::[0-9]{1,5})?$)"));
-    return pattern.match(host).hasMatch();
+        R"(^[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?(?:\.[A-Za-z0-9_](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?)*(?::([0-9]{1,5}))?$)"));
+    const QRegularExpressionMatch match = pattern.match(host);
+    if (!match.hasMatch()) return false;
+    if (!match.hasCaptured(1)) return true;
+    const int port = match.captured(1).toInt();
+    return port >= 1 && port <= 65535;
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+/// Refuses the server-given fields that would make the PUT differ from what
+/// was signed or what the result names: they reach raw headers (a CR or LF
+/// adds headers), the Authorization header's structure (its parts are split
+/// at blanks, "," and "/"), and a path that the network stack normalises
+/// before sending ("." and ".." segments, a leading "//"). Never quotes the
+/// values: they are credentials.
+void checkUploadFields(const OssCredential& credential, const QString& key, const QString& host)
+{
+    auto refuse = [](const char* what) {
+        throw ParseError(QStringLiteral("OssCredential: ") + QLatin1String(what));
+    };
+    if (credential.bucket.isEmpty() || credential.endpoint.isEmpty() || !isHostName(host))
+        refuse("bucket and endpoint do not form a host name");
+    if (hasControlCharacter(credential.securityToken)) refuse("securityToken holds a control character");
+    static const QRegularExpression keyId(QStringLiteral(R"(^[^\x00-\x20\x7f,/]+$)"));
+    if (!keyId.match(credential.accessKeyId).hasMatch())
+        refuse("accessKeyId is empty or holds a control character, a blank, \",\" or \"/\"");
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    if (!plainName.match(credential.region).hasMatch())
+        refuse("region is not a plain name of letters, digits, \"-\", \"_\" and \".\"");
+    const QStringList segments = key.split(u'/');
+    if (segments.first().isEmpty() || segments.contains(QStringLiteral(".")) ||
+        segments.contains(QStringLiteral("..")))
+        refuse("path has a \".\" or \"..\" segment, or an empty first one");
 }
 
 QByteArray readWholeFile(const QString& path)
@@ -169,14 +207,13 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString fileName = uuid + extensionOf(filePath);
     const QString key = objectKey(credential.path, fileName);
+    const QString host = credential.bucket + u'.' + credential.endpoint;
+    checkUploadFields(credential, key, host);
     const QByteArray bytes = readWholeFile(filePath);
     // The length of the bytes actually read, so that the signed length, the
     // sent body and the result always agree.
     const qint64 size = bytes.size();
     const QByteArray payloadHash = SigV4Signer::sha256Hex(bytes);
-    const QString host = credential.bucket + u'.' + credential.endpoint;
-    if (credential.bucket.isEmpty() || credential.endpoint.isEmpty() || !isHostName(host))
-        throw ParseError(QStringLiteral("OssCredential: bucket and endpoint do not form a host name"));
     const QString mimeType = mimeTypeOf(filePath);
 
     SigV4Request unsigned_;

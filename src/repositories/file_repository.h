@@ -72,7 +72,9 @@ public:
 
     /// Uploads one local file for an upload kind. `resourceType` overrides
     /// the type derived from the MIME type. Throws the credential request's
-    /// ApiException, FileReadError, or ApiException "文件上传失败，请检查网络连接并稍后重试。"
+    /// ApiException; ParseError, before any PUT, when the credentials' host,
+    /// key id, token, region or key prefix cannot go out exactly as signed;
+    /// FileReadError; or ApiException "文件上传失败，请检查网络连接并稍后重试。"
     /// (no status) after three failed attempts.
     QCoro::Task<UploadResult> uploadFile(UploadBizType kind, QString filePath,
                                          std::optional<QString> resourceType = std::nullopt);

@@ -29,6 +29,7 @@ const QString kNetworkFailed = QStringLiteral("网络请求失败，请稍后重
 const QString kPreDeleted = QStringLiteral("账户已注销，无法访问此功能");
 const QString kPreDeletedStatus = QStringLiteral("PRE_DELETED");
 const QString kInvalidAddress = QStringLiteral("请求地址无效");
+const QString kRedirectWithBody = QStringLiteral("请求被重定向到另一个服务器，为保护您提交的内容已停止发送");
 
 /// Owns a reply for the coroutine that awaits it. The reply is released
 /// with deleteLater (it may still be inside its own signal), and not at all
@@ -260,10 +261,10 @@ QCoro::Task<OssCredential> ApiClient::getOssCredential(UploadBizType kind)
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
-    // 1. Base address.
+    // Choose the base address by the session, unless the request brought its own.
     _baseUrlInterceptor.onRequest(request);
 
-    // 3.1 An account whose deletion is pending may only look at itself,
+    // An account whose deletion is pending may only look at itself,
     // cancel the deletion or sign in anew; the refusal is not sent and has
     // no status.
     if (AuthService::currentStatus() == kPreDeletedStatus && !isOpenWhilePreDeleted(request.path)) {
@@ -273,7 +274,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         throw ApiException(kPreDeleted);
     }
 
-    // 3.2 The session's token replaces any Authorization the caller set.
+    // The session's token replaces any Authorization the caller set.
     if (!isTokenExempt(request.path)) {
         const std::optional<QString> token = AuthService::currentToken();
         if (token && !token->isEmpty())
@@ -392,6 +393,17 @@ QCoro::Task<ApiResponse> ApiClient::perform(ApiRequest request)
                     verb = "GET";
                     sendBody = false;
                     body.clear();
+                }
+                // A 307/308 keeps the body, and the body (a password, say) was
+                // meant for its own origin only.
+                if (sendBody && !RequestUrl::sameOrigin(next, origin)) {
+                    if (_settings.logExchanges)
+                        log().error(QStringLiteral("--x %1 %2 refused: a %3 to %4 would carry the body there")
+                                        .arg(methodText, request.path, QString::number(status),
+                                             next.adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
+                                                           QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                                 .toDisplayString()));
+                    throw ApiException(kRedirectWithBody, status);
                 }
                 url = next;
                 continue;

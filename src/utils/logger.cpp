@@ -49,9 +49,10 @@ void Logger::log(LogLevel level, const QString& message)
     _sink(level, QStringLiteral("[%1] %2").arg(levelName(level), maskSecrets(message)));
 }
 
-void Logger::error(const QString& message, const std::exception& error)
+void Logger::log(LogLevel level, const QString& message, const std::exception& error)
 {
-    log(LogLevel::Error, message + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    if (!_filter.shouldLog(level)) return;
+    log(level, message + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
 
 Logger& logger()

@@ -36,10 +36,19 @@ public:
     void info(const QString& message) { log(LogLevel::Info, message); }
     void warning(const QString& message) { log(LogLevel::Warning, message); }
     void error(const QString& message) { log(LogLevel::Error, message); }
-    /// Logs a message with the error that caused it.
-    void error(const QString& message, const std::exception& error);
+
+    // The same, with the error that the event is about.
+    void debug(const QString& message, const std::exception& error) { log(LogLevel::Debug, message, error); }
+    void info(const QString& message, const std::exception& error) { log(LogLevel::Info, message, error); }
+    void warning(const QString& message, const std::exception& error)
+    {
+        log(LogLevel::Warning, message, error);
+    }
+    void error(const QString& message, const std::exception& error) { log(LogLevel::Error, message, error); }
 
     void log(LogLevel level, const QString& message);
+    /// "<message>: <the error's what()>", masked like any other line.
+    void log(LogLevel level, const QString& message, const std::exception& error);
 
     static QString levelName(LogLevel level);
 

@@ -18,16 +18,23 @@
 
 #include <optional>
 
-using namespace nestvale;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
+namespace nestvale {
 
-void PrintTo(const std::optional<AppLocale>& l, std::ostream* os)
+// Beside AppLocale, so that GoogleTest finds it for a locale and for an
+// optional one (which it prints as "(...)" or "(nullopt)").
+static void PrintTo(const AppLocale& l, std::ostream* os)
 {
-    *os << (l ? l->languageCode.toStdString() + "|" + l->countryCode.toStdString() : std::string("none"));
+    *os << l.languageCode.toStdString() << '|' << l.countryCode.toStdString();
 }
+
+} // namespace nestvale
+
+using namespace nestvale;
+
+namespace {
 
 class LanguageServiceTest : public ::testing::Test
 {

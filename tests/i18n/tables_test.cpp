@@ -508,8 +508,9 @@ TEST_F(TablesTest, EachTableKeepsItsScript)
             EXPECT_FALSE(traditional.contains(c)) << it.key().toStdString() << ": " << it.value().toStdString();
     }
     for (auto it = en().begin(); it != en().end(); ++it) {
-        if (it.key() != u"custom_service_account_instructions"_s)
+        if (it.key() != u"custom_service_account_instructions"_s) {
             EXPECT_FALSE(it.value().contains(cjk)) << it.key().toStdString();
+        }
     }
 }
 

@@ -15,7 +15,8 @@ using namespace nestvale;
 namespace {
 
 // ---------------------------------------------------------------------------
-// The shared header-signing vectors (a suite none of us wrote).
+// The header-signing vectors of the public suite (none of us wrote them),
+// kept with their licence under tests/data/sigv4.
 // ---------------------------------------------------------------------------
 
 QString vectorsDir()

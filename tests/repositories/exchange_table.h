@@ -103,8 +103,9 @@ protected:
                 std::optional<QString> summary;
                 const Outcome outcome = outcomeOf(row.call(), &summary);
                 EXPECT_EQ(outcome, answer.outcome);
-                if (answer.outcome.kind == Outcome::Kind::Ok && outcome.kind == Outcome::Kind::Ok)
+                if (answer.outcome.kind == Outcome::Kind::Ok && outcome.kind == Outcome::Kind::Ok) {
                     EXPECT_EQ(summary.value_or(QString()), answer.summary);
+                }
 
                 ASSERT_EQ(server.requestCount(), 1);
                 const RecordedRequest r = server.last();
@@ -116,7 +117,9 @@ protected:
                 } else {
                     EXPECT_EQ(r.json(), row.body) << r.body.toStdString();
                 }
-                if (row.contentType) EXPECT_EQ(r.header("Content-Type"), *row.contentType);
+                if (row.contentType) {
+                    EXPECT_EQ(r.header("Content-Type"), *row.contentType);
+                }
             }
         }
     }

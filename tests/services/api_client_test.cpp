@@ -306,18 +306,86 @@ TEST_F(ApiClientTest, RedirectKeepsTheTokenOnlyWithinItsOrigin)
     RestServer elsewhere;
     elsewhere.on("*", "/*", envelope());
     user.on("GET", "/same", Reply::redirect("/same-target"));
-    user.on("POST", "/away", Reply::redirect(elsewhere.baseUrl() + "/landing", 307));
+    user.on("GET", "/away", Reply::redirect(elsewhere.baseUrl() + "/landing"));
     signIn("secret-tok");
 
     ASSERT_EQ(getOutcome("/same"), Outcome::ok());
     EXPECT_EQ(user.requestsTo("GET", "/same-target").value(0).header("Authorization"), "Bearer secret-tok");
 
-    ASSERT_EQ(outcomeOf(api->post("/away", QJsonObject{{"k", 1}})), Outcome::ok());
+    ASSERT_EQ(getOutcome("/away"), Outcome::ok());
     ASSERT_EQ(elsewhere.requestCount(), 1);
     const RecordedRequest landed = elsewhere.last();
-    EXPECT_EQ(landed.method, "POST"); // 307 keeps method and body
-    EXPECT_EQ(landed.body, R"({"k":1})");
+    EXPECT_EQ(landed.method, "GET");
+    EXPECT_EQ(landed.path, "/landing");
     EXPECT_FALSE(landed.hasHeader("Authorization"));
+}
+
+TEST_F(ApiClientTest, ARedirectCarriesTheBodyOnlyWithinItsOrigin)
+{
+    const QString refused = QStringLiteral("请求被重定向到另一个服务器，为保护您提交的内容已停止发送");
+    RestServer elsewhere;
+    elsewhere.on("*", "/*", envelope());
+    const QJsonObject password{{"password", "hunter2"}};
+    struct Case
+    {
+        const char* name;
+        std::function<QCoro::Task<ApiResponse>(ApiClient&)> call;
+        QByteArray method;
+        int status;
+        bool crossOrigin;
+        Outcome expected;
+    };
+    const auto login = [&](ApiClient& c) { return c.post("/login", password); };
+    const auto put = [&](ApiClient& c) { return c.put("/login", password); };
+    const auto patch = [&](ApiClient& c) { return c.patch("/login", password); };
+    const Case cases[] = {
+        {"POST, 307 elsewhere", login, "POST", 307, true, Outcome::api(refused, 307)},
+        {"POST, 308 elsewhere", login, "POST", 308, true, Outcome::api(refused, 308)},
+        {"PUT, 307 elsewhere", put, "PUT", 307, true, Outcome::api(refused, 307)},
+        {"PATCH, 308 elsewhere", patch, "PATCH", 308, true, Outcome::api(refused, 308)},
+        {"POST, 307 same origin", login, "POST", 307, false, Outcome::ok()},
+        {"PUT, 308 same origin", put, "PUT", 308, false, Outcome::ok()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.clearRequests();
+        elsewhere.clearRequests();
+        const QString target = (c.crossOrigin ? elsewhere.baseUrl() : QString()) + "/landing";
+        user.on(c.method, "/login", Reply::redirect(target, c.status));
+
+        EXPECT_EQ(outcomeOf(c.call(*api)), c.expected);
+        test::spin(50ms);
+        if (c.crossOrigin) {
+            EXPECT_EQ(elsewhere.requestCount(), 0);
+            EXPECT_EQ(user.requestCount(), 1);
+        } else {
+            // Method and body go on to the new address of the same origin.
+            const QList<RecordedRequest> landed = user.requestsTo(c.method, "/landing");
+            ASSERT_EQ(landed.size(), 1);
+            EXPECT_EQ(landed[0].json(), QJsonValue(password));
+        }
+    }
+    // The refusal's log line names where the body was to go, never the body.
+    for (const QString& line : logLines)
+        EXPECT_FALSE(line.contains("hunter2")) << line.toStdString();
+
+    // Also after a first hop within the origin.
+    elsewhere.clearRequests();
+    user.on("POST", "/login", Reply::redirect("/hop", 307));
+    user.on("POST", "/hop", Reply::redirect(elsewhere.baseUrl() + "/landing", 308));
+    EXPECT_EQ(outcomeOf(login(*api)), Outcome::api(refused, 308));
+    // A 303 (and a 302 after a POST) continues as a GET without the body, so
+    // it may go elsewhere.
+    user.on("POST", "/login", Reply::redirect(elsewhere.baseUrl() + "/landing", 303));
+    EXPECT_EQ(outcomeOf(login(*api)), Outcome::ok());
+    user.on("POST", "/login", Reply::redirect(elsewhere.baseUrl() + "/landing", 302));
+    EXPECT_EQ(outcomeOf(login(*api)), Outcome::ok());
+    ASSERT_EQ(elsewhere.requestCount(), 2);
+    for (const RecordedRequest& r : elsewhere.requests()) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_FALSE(r.hasHeader("Content-Type"));
+    }
 }
 
 TEST_F(ApiClientTest, OssCredentialReadsCodeAsTextAndWrapsBadData)

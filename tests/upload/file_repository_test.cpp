@@ -315,6 +315,127 @@ TEST_F(FileRepositoryTest, FailuresBeforeThePutEndTheUploadAtOnce)
     EXPECT_TRUE(transport->requestedUrls().isEmpty());
 }
 
+/// What the store received, for a failure message: each request's target
+/// and header names.
+std::string describe(const QList<ObjectStoreServer::Attempt>& attempts)
+{
+    std::string out;
+    for (const auto& attempt : attempts) {
+        out += "\n  " + attempt.method.toStdString() + ' ' + attempt.target.toStdString() + " [";
+        for (const auto& [name, value] : attempt.headers)
+            out += name.toStdString() + ' ';
+        out += "] " + attempt.signatureError.toStdString();
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+TEST_F(FileRepositoryTest, ServerFieldsThatWouldChangeTheRequestAreRefusedBeforeAnyPut)
+{
+    // Each value reaches a raw header, the Authorization structure, the
+    // signed path or the address; any of them would send something other
+    // than what was signed, or put the object elsewhere than the result says.
+    struct Case
+    {
+        const char* what;
+        const char* key;
+        QString value;
+    };
+    const QList<Case> cases = {
+        {"CR LF in the security token", "securityToken", kToken + "\r\nX-Injected: 1"},
+        {"LF in the security token", "securityToken", kToken + "\nX-Injected: 1"},
+        {"NUL in the security token", "securityToken", kToken + QChar(0) + "x"},
+        {"tab in the security token", "securityToken", "a\tb"},
+        {"CR LF in the key id", "accessKeyId", kKeyId + "\r\nX-Injected: 1"},
+        {"DEL in the key id", "accessKeyId", kKeyId + QChar(0x7f)},
+        {"a key id that adds Authorization parts", "accessKeyId", kKeyId + ", Signature=x"},
+        {"a key id that adds a scope part", "accessKeyId", kKeyId + "/x"},
+        {"empty key id", "accessKeyId", ""},
+        {"CR LF in the region", "region", kRegion + "\r\nX-Injected: 1"},
+        {"a region that adds Authorization parts", "region", "r1, Signature=x"},
+        {"a region with a blank", "region", "cn test"},
+        {"a region with a slash", "region", "cn/test"},
+        {"empty region", "region", ""},
+        {"\".\" in the prefix", "path", "/im/./2024"},
+        {"\"..\" in the prefix", "path", "/im/../avatars"},
+        {"a prefix that leaves itself", "path", "../../other"},
+        {"a prefix of \"..\" only", "path", ".."},
+        // A key that begins with "/" is sent with one "/" fewer than signed.
+        {"an empty prefix", "path", ""},
+        {"a prefix of \"/\" only", "path", "/"},
+        {"a prefix that begins with two slashes", "path", "//im"},
+        {"a port above 65535", "endpoint", kEndpoint + ":65536"},
+        {"a port far above 65535", "endpoint", kEndpoint + ":99999"},
+        {"port 0", "endpoint", kEndpoint + ":0"},
+    };
+    const QString path = writeFile("refused.png", "png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.clearAttempts();
+        QJsonObject credential = credentialJson("/im/2024");
+        credential[QString::fromLatin1(c.key)] = c.value;
+        rest.on("GET", "/oss/acs/sts", envelope(credential));
+
+        const Outcome outcome = upload(path);
+        EXPECT_EQ(outcome, Outcome::parse());
+        // It names the field, never a credential.
+        EXPECT_TRUE(outcome.text.startsWith("OssCredential: ")) << outcome.text.toStdString();
+        for (const QString& secret : {kKeyId, kSecret, kToken})
+            EXPECT_FALSE(outcome.text.contains(secret)) << outcome.text.toStdString();
+        spin(50ms);
+        EXPECT_TRUE(store.attempts().isEmpty()) << "the store received " << describe(store.attempts());
+    }
+    EXPECT_TRUE(transport->requestedUrls().isEmpty());
+    EXPECT_TRUE(store.keys(kBucket).isEmpty());
+}
+
+TEST_F(FileRepositoryTest, UnusualButHarmlessServerFieldsStillUpload)
+{
+    struct Case
+    {
+        const char* what;
+        QString keyId;
+        QString token;
+        QString region;
+        QString endpoint;
+        QString path;
+        QString expectedPrefix;
+    };
+    const QList<Case> cases = {
+        {"a token with the characters of base64", kKeyId, "FQoGZXIvYXdz+/=EHAaDK==", kRegion, kEndpoint,
+         "/im", "im/"},
+        {"a token with blanks inside", kKeyId, "part one part two", kRegion, kEndpoint, "/im", "im/"},
+        {"a key id with dots and a plus", "STS.NU+a=b", kToken, kRegion, kEndpoint, "/im", "im/"},
+        {"a region with dots and underscores", kKeyId, kToken, "oss_cn.hk-1", kEndpoint, "/im", "im/"},
+        {"the highest port", kKeyId, kToken, kRegion, kEndpoint + ":65535", "/im", "im/"},
+        {"dots inside segment names", kKeyId, kToken, kRegion, kEndpoint, "/v1.2/.well/a..b/...",
+         "v1.2/.well/a..b/.../"},
+        // Empty segments after the first go out as they were signed.
+        {"an empty segment in the prefix", kKeyId, kToken, kRegion, kEndpoint, "/im//2024", "im//2024/"},
+        {"a prefix that ends in a slash", kKeyId, kToken, kRegion, kEndpoint, "/im/2024/", "im/2024//"},
+    };
+    const QByteArray bytes = "harmless";
+    const QString path = writeFile("harmless.txt", bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.addAccount({c.keyId, kSecret, c.token, c.region});
+        QJsonObject credential = credentialJson(c.path);
+        credential["accessKeyId"] = c.keyId;
+        credential["securityToken"] = c.token;
+        credential["region"] = c.region;
+        credential["endpoint"] = c.endpoint;
+        rest.on("GET", "/oss/acs/sts", envelope(credential));
+
+        std::optional<UploadResult> result;
+        ASSERT_EQ(upload(path, &result), Outcome::ok());
+        const auto& put = store.attempts().last();
+        EXPECT_TRUE(put.signatureValid) << put.signatureError.toStdString();
+        EXPECT_EQ(put.header("x-amz-security-token"), c.token.toUtf8());
+        EXPECT_EQ(put.key, result->path.mid(1));
+        EXPECT_TRUE(put.key.startsWith(c.expectedPrefix)) << put.key.toStdString();
+        EXPECT_EQ(store.object(kBucket, put.key), bytes);
+    }
+}
+
 TEST_F(FileRepositoryTest, AFileThatCannotBeReadFailsWithTheFileSystemsReason)
 {
     QDir().mkpath(files.filePath("folder.png"));
@@ -425,7 +546,9 @@ TEST_F(FileRepositoryTest, ImResourceAddressFromTheImBase)
         im.on("GET", "/resources/:id", c.reply);
         std::optional<QString> address;
         EXPECT_EQ(outcomeOf(repository->getImResourceUrl(id), &address), c.expected);
-        if (c.expected == Outcome::ok()) EXPECT_EQ(address, c.address);
+        if (c.expected == Outcome::ok()) {
+            EXPECT_EQ(address, c.address);
+        }
         EXPECT_EQ(im.last().path, "/resources/" + id);
         EXPECT_EQ(im.last().header("authorization"), "Bearer tok");
     }

@@ -1,9 +1,13 @@
 #include "utils/logger.h"
 
+#include "support/printers.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace nestvale;
 
@@ -62,6 +66,38 @@ TEST(LoggerTest, ReleaseBuildWritesNothingDebugBuildMasks)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("[WARNING]"));
     EXPECT_FALSE(lines[0].contains("hunter2"));
+}
+
+TEST(LoggerTest, EveryLevelTakesTheErrorItIsAbout)
+{
+    // The error's text is masked like the message: it may quote a body.
+    const std::runtime_error failure(R"(rejected {"token":"tok-secret"})");
+    struct Case
+    {
+        LogLevel level;
+        void (Logger::*call)(const QString&, const std::exception&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LogLevel::Debug, &Logger::debug, R"([DEBUG] sync: rejected {"token":"***"})"},
+        {LogLevel::Info, &Logger::info, R"([INFO] sync: rejected {"token":"***"})"},
+        {LogLevel::Warning, &Logger::warning, R"([WARNING] sync: rejected {"token":"***"})"},
+        {LogLevel::Error, &Logger::error, R"([ERROR] sync: rejected {"token":"***"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Logger::levelName(c.level).toStdString());
+        QList<QPair<LogLevel, QString>> events;
+        auto sink = [&](LogLevel level, const QString& line) { events.append({level, line}); };
+        Logger debug(DebugLogFilter{true}, sink);
+        (debug.*c.call)("sync", failure);
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0].first, c.level);
+        EXPECT_EQ(events[0].second, QString::fromUtf8(c.expected));
+
+        Logger release(DebugLogFilter{false}, sink);
+        (release.*c.call)("sync", failure);
+        EXPECT_EQ(events.size(), 1);
+    }
 }
 
 } // namespace
