@@ -251,6 +251,19 @@ void Router::back(const QVariant& result)
     close(std::move(entry), result);
 }
 
+bool Router::closeRoute(ServiceRegistry::RouteId id, const QVariant& result)
+{
+    if (_stack.empty() || _stack.back()->id != id)
+        return false;
+    back(result);
+    return true;
+}
+
+ServiceRegistry::RouteId Router::topRouteId() const
+{
+    return _stack.empty() ? ServiceRegistry::NoRoute : _stack.back()->id;
+}
+
 bool Router::offAll(const QString& path, const QVariant& argument)
 {
     if (!isKnown(path))
@@ -353,8 +366,11 @@ void Router::transitionsFinished()
 
 void Router::scheduleReady(QObject* created)
 {
-    if (!qobject_cast<Controller*>(created))
+    auto* controller = qobject_cast<Controller*>(created);
+    if (!controller)
         return;
+    // A controller belongs to the route on top when it is built.
+    controller->setOwnerRoute(_registry.topRoute());
     _awaitingReady.emplace_back(created);
     if (_readyScheduled)
         return;

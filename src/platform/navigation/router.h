@@ -65,6 +65,12 @@ public:
     Q_INVOKABLE bool push(const QString& path, const QVariant& argument = {});
     /// Closes the top route and hands `result` to its opener.
     Q_INVOKABLE void back(const QVariant& result = {});
+    /// Closes the route `id` with `result` only while it is the top route;
+    /// answers whether it did. A page that closes itself after an await or a
+    /// timer goes through this, so it never closes a page the user opened since.
+    bool closeRoute(ServiceRegistry::RouteId id, const QVariant& result = {});
+    /// The id of the top route (NoRoute when the stack is empty).
+    ServiceRegistry::RouteId topRouteId() const;
     /// Replaces the whole stack with one route.
     Q_INVOKABLE bool offAll(const QString& path, const QVariant& argument = {});
     /// Replaces the top route.
