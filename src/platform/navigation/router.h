@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/pending_answer.h"
 #include "platform/navigation/route_definition.h"
 
 #include <QCoroTask>
@@ -16,16 +17,6 @@ class QQmlComponent;
 class QQuickWindow;
 
 namespace nestvale {
-
-/// Carries a route's result to whoever awaits it.
-class RouteResult : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void completed(const QVariant& result);
-};
 
 /// The navigation stack: named routes, bindings run before a page is built,
 /// a transition per route, route arguments and awaitable results.
@@ -114,7 +105,7 @@ private:
         RouteContext context;
         const RouteDefinition* definition = nullptr;
         QPointer<QQuickItem> page;
-        std::shared_ptr<RouteResult> result;
+        std::shared_ptr<PendingAnswer> result;
         /// The route's disposed instances, kept until its page is gone.
         std::vector<std::shared_ptr<void>> released;
     };
