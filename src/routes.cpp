@@ -21,21 +21,19 @@ QUrl AppRoutes::page(const char* relativePath)
 const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{
-        {QStringLiteral("/splash"), page("features/splash/SplashScreen.qml"), {SplashBinding::dependencies},
-         Transition::Default, controllerProperty<SplashController>()},
-        {QStringLiteral("/dashboard"), page("features/dashboard/DashboardScreen.qml"), {}, Transition::Default, {}},
-        {QStringLiteral("/selection"), page("features/auth/SelectionScreen.qml"), {AuthBinding::dependencies},
-         Transition::Default, controllerProperty<LoginController>()},
-        {QStringLiteral("/login"), page("features/auth/LoginScreen.qml"), {AuthBinding::dependencies},
-         Transition::Default, controllerProperty<LoginController>()},
-        {QStringLiteral("/register"), page("features/auth/RegisterScreen.qml"), {AuthBinding::dependencies},
-         Transition::Default, controllerProperty<RegisterController>()},
-        {QStringLiteral("/forgot-password"), page("features/auth/ForgotPasswordScreen.qml"),
-         {ForgotPasswordBinding::dependencies}, Transition::Default, controllerProperty<ForgotPasswordController>()},
-        {QStringLiteral("/terms"), page("features/terms/TermsScreen.qml"), {TermsBinding::dependencies},
-         Transition::RightToLeft, controllerProperty<TermsController>()},
+        pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
+        {Routes::dashboard(), page("features/dashboard/DashboardScreen.qml"), {}, Transition::Default, {}},
+        pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
+                                   {AuthBinding::dependencies}),
+        pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
+        pageRoute<RegisterController>(Routes::register_(), "features/auth/RegisterScreen.qml",
+                                      {AuthBinding::dependencies}),
+        pageRoute<ForgotPasswordController>(Routes::forgotPassword(), "features/auth/ForgotPasswordScreen.qml",
+                                            {ForgotPasswordBinding::dependencies}),
+        pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
+                                   Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
-        {QStringLiteral("/contact-us"), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
+        {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
              return QVariantMap{{QStringLiteral("contactNumber"), AppConfig::contactNumber()}};
          }},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/navigation/route_definition.h"
+#include "route_names.h"
 
 #include <vector>
 
@@ -24,6 +25,14 @@ PageProperties controllerProperty()
     return [](ServiceRegistry& registry, const RouteContext&) {
         return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject*>(registry.find<T>()))}};
     };
+}
+
+/// A table entry whose page gets its controller of type C as `controller`.
+template<typename C>
+RouteDefinition pageRoute(QString name, const char* page, std::vector<RouteBinding> bindings,
+                          Transition transition = Transition::Default)
+{
+    return {std::move(name), AppRoutes::page(page), std::move(bindings), transition, controllerProperty<C>()};
 }
 
 } // namespace nestvale

@@ -3,6 +3,7 @@
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/navigation/router.h"
+#include "route_names.h"
 #include "services/auth_service.h"
 
 #include <QCoroTask>
@@ -17,7 +18,7 @@ QCoro::Task<> offerSignIn()
     const bool toSignIn = co_await Feedback::instance().confirm(
         QStringLiteral("需要登录"), QStringLiteral("此功能需要登录后才能使用，是否立即登录？"),
         QStringLiteral("取消"), QStringLiteral("前往登录"), /*dismissible=*/false);
-    if (toSignIn) Router::instance().push(QStringLiteral("/selection"));
+    if (toSignIn) Router::instance().push(Routes::selection());
 }
 
 } // namespace

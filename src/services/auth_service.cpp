@@ -1,10 +1,14 @@
 #include "auth_service.h"
 
 #include "config/app_config.h"
+#include "platform/async/cancel_token.h"
 #include "platform/feedback/feedback.h"
+#include "platform/http/json_body.h"
 #include "platform/jwt/jwt_payload.h"
 #include "platform/navigation/router.h"
+#include "route_names.h"
 #include "repositories/auth_repository.h"
+#include "repositories/support/envelope.h"
 #include "repositories/tenant_repository.h"
 #include "services/app_error.h"
 #include "services/database_service.h"
@@ -190,6 +194,124 @@ void AuthService::setUserStatus(std::optional<QString> status)
 void AuthService::setToken(std::optional<QString> token)
 {
     setTokenValue(std::move(token));
+}
+
+// --- signing in -------------------------------------------------------------------
+
+namespace {
+
+const QString kPreDeleted = QStringLiteral("PRE_DELETED");
+
+/// The reply's `message` when it has a non-empty one.
+std::optional<QString> messageOf(const ApiResponse& reply)
+{
+    std::optional<QString> message = rest::serverMessage(reply);
+    if (message && message->isEmpty()) return std::nullopt;
+    return message;
+}
+
+/// The token of a sign-in reply: `data.token`. The sign-in page also takes
+/// `data` as a JSON text of that object; the registration's own sign-in
+/// does not. None when the reply holds no token.
+std::optional<QString> tokenOf(const ApiResponse& reply, bool acceptJsonText)
+{
+    QJsonValue data = rest::payload(reply);
+    if (acceptJsonText && data.isString()) {
+        const std::optional<QJsonValue> decoded = JsonBody::decode(data.toString().toUtf8());
+        data = decoded ? *decoded : QJsonValue();
+    }
+    if (!data.isObject() || !data.toObject().contains(QStringLiteral("token"))) return std::nullopt;
+    return JsonBody::textForm(data.toObject().value(QStringLiteral("token")));
+}
+
+SignInResult signInFailure(QString text)
+{
+    return SignInResult{SignInResult::Outcome::Failed, std::move(text)};
+}
+
+} // namespace
+
+QCoro::Task<SignInResult> AuthService::signIn(QString account, QString channel, QString secret,
+                                              const CancelToken* cancel)
+{
+    QPointer<AuthService> self(this);
+    QPointer<const CancelToken> cancelled(cancel);
+    auto isCancelled = [&] { return cancel && (!cancelled || cancelled->isCancelled()); };
+    // Until the session starts, a failure puts back the token and status
+    // found here: a guest stays a guest, a signed-in user keeps their token.
+    const std::optional<QString> tokenBefore = _token;
+    const std::optional<QString> statusBefore = _userStatus;
+    auto putBack = [&] {
+        if (!self) return;
+        setTokenValue(tokenBefore);
+        setUserStatus(statusBefore);
+    };
+
+    QString token;
+    UserInfo user;
+    try {
+        const ApiResponse reply = co_await _auth->login(account, channel, secret);
+        if (!self || isCancelled()) co_return signInFailure({});
+        if (!rest::isSuccess(reply))
+            co_return signInFailure(messageOf(reply).value_or(QStringLiteral("登录失败，请检查您的凭据。")));
+        const std::optional<QString> given = tokenOf(reply, true);
+        if (!given) co_return signInFailure(QStringLiteral("登录成功，但未返回有效的令牌数据。"));
+        token = *given;
+        // The user's information is read with the new token.
+        setTokenValue(token);
+        user = co_await _auth->getUserInfo();
+        if (!self || isCancelled()) {
+            putBack();
+            co_return signInFailure({});
+        }
+    } catch (const std::exception& error) {
+        putBack();
+        co_return signInFailure(errorText(error));
+    }
+
+    setUserStatus(user.status);
+    if (user.status == kPreDeleted) co_return SignInResult{SignInResult::Outcome::RestoreOffered, {}};
+
+    const QString userId = JwtPayload::userIdOf(token);
+    if (userId.isEmpty()) {
+        putBack();
+        co_return signInFailure(QStringLiteral("无法从令牌中解析出用户标识 (user_id)。"));
+    }
+    try {
+        // Puts the session back by itself when it cannot start.
+        co_await initializeSession(userId, token);
+    } catch (const std::exception& error) {
+        co_return signInFailure(errorText(error));
+    }
+    co_return SignInResult{SignInResult::Outcome::SignedIn, {}};
+}
+
+QCoro::Task<RegistrationResult> AuthService::registerAndSignIn(QString account, QString captcha, QString secret,
+                                                               QString channel, const CancelToken* cancel)
+{
+    using Outcome = RegistrationResult::Outcome;
+    QPointer<AuthService> self(this);
+    QPointer<const CancelToken> cancelled(cancel);
+    auto isCancelled = [&] { return !self || (cancel && (!cancelled || cancelled->isCancelled())); };
+    const ApiResponse registered = co_await _auth->register_(account, captcha, secret, channel);
+    // The account exists now, but nobody waits for the sign-in any more.
+    if (isCancelled()) co_return RegistrationResult{Outcome::Failed, {}, false};
+    if (!rest::isSuccess(registered))
+        co_return RegistrationResult{Outcome::Failed, messageOf(registered).value_or(QStringLiteral("注册失败")), true};
+
+    const ApiResponse signedIn = co_await _auth->login(account, channel, secret);
+    if (isCancelled()) co_return RegistrationResult{Outcome::Failed, {}, false};
+    if (!rest::isSuccess(signedIn)) co_return RegistrationResult{Outcome::SignInRefused, {}, false};
+
+    const std::optional<QString> token = tokenOf(signedIn, false);
+    if (!token)
+        co_return RegistrationResult{Outcome::Failed, QStringLiteral("注册成功，但自动登录未返回有效的令牌数据。"),
+                                     false};
+    const QString userId = JwtPayload::userIdOf(*token);
+    if (userId.isEmpty())
+        co_return RegistrationResult{Outcome::Failed, QStringLiteral("无法从令牌中解析出用户标识 (user_id)。"), false};
+    co_await initializeSession(userId, *token);
+    co_return RegistrationResult{Outcome::SignedIn, {}, false};
 }
 
 void AuthService::setTokenValue(std::optional<QString> token)
@@ -418,7 +540,7 @@ QCoro::Task<bool> AuthService::switchAccount(Account account)
     // Let whatever reacts to the new account run before the pages go.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     ensureAlive(self);
-    Router::instance().offAll(QStringLiteral("/dashboard"));
+    Router::instance().offAll(Routes::dashboard());
     co_return true;
 }
 
@@ -631,7 +753,7 @@ QCoro::Task<> AuthService::logout()
     QPointer<AuthService> self(this);
     co_await clearSession();
     ensureAlive(self);
-    Router::instance().offAll(QStringLiteral("/selection"));
+    Router::instance().offAll(Routes::selection());
 }
 
 } // namespace nestvale

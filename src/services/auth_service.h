@@ -20,7 +20,44 @@ namespace nestvale {
 
 class AppDatabase;
 class AuthRepository;
+class CancelToken;
 class TenantRepository;
+
+/// How a sign-in ended.
+struct SignInResult
+{
+    enum class Outcome
+    {
+        /// The session started (the dashboard is open).
+        SignedIn,
+        /// The account's deletion is pending: the token is held and the
+        /// caller offers the restore.
+        RestoreOffered,
+        /// Nothing changed; `failureText` says why, as the page shows it.
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    QString failureText;
+};
+
+/// How a registration with its automatic sign-in ended.
+struct RegistrationResult
+{
+    enum class Outcome
+    {
+        /// Registered and signed in (the dashboard is open).
+        SignedIn,
+        /// Registered, but the automatic sign-in was refused.
+        SignInRefused,
+        /// Not registered, or registered with a reply that could not start a
+        /// session; `failureText` says why.
+        Failed,
+    };
+    Outcome outcome = Outcome::Failed;
+    QString failureText;
+    /// The failure is the server's own refusal of the registration.
+    bool refusedByServer = false;
+};
 
 /// What the REST client reads of the session while no session service
 /// exists (a guest; tests of the client set it by hand).
@@ -121,6 +158,17 @@ public:
     QCoro::Task<> initializeSession(QString userId, QString token);
     /// Holds this token (the sign-in flow, before it reads the user's information).
     void setToken(std::optional<QString> token);
+    /// Signs in by `channel` ("MOBILE", "EMAIL", "CAPTCHA_MOBILE",
+    /// "CAPTCHA_EMAIL") with the encoded secret and starts the session. A
+    /// sign-in that fails, or whose `cancel` fires before the session starts,
+    /// leaves the session as it found it.
+    QCoro::Task<SignInResult> signIn(QString account, QString channel, QString secret,
+                                     const CancelToken* cancel = nullptr);
+    /// Registers the account and signs it in by the same channel; stops
+    /// after the step during which `cancel` fired.
+    QCoro::Task<RegistrationResult> registerAndSignIn(QString account, QString captcha, QString secret,
+                                                      QString channel, const CancelToken* cancel = nullptr);
+
     /// Makes the account current (renewing its token first when it does not
     /// fit) and reopens the dashboard. False, after a snackbar, when no token
     /// could be had; then nothing changed.

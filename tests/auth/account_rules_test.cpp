@@ -89,24 +89,4 @@ TEST(AccountRules, PasswordParts)
     }
 }
 
-QString tokenWith(const QByteArray& payloadJson)
-{
-    return "eyJhbGciOiJIUzI1NiJ9." +
-           QString::fromLatin1(
-               payloadJson.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
-           ".c2ln";
-}
-
-TEST(AccountRules, UserIdComesFromTheTokenAsText)
-{
-    EXPECT_EQ(AccountRules::userIdOf(tokenWith(R"({"user_id":"42"})")), "42");
-    EXPECT_EQ(AccountRules::userIdOf(tokenWith(R"({"user_id":7,"exp":1})")), "7");
-    // Beyond what a double holds exactly.
-    EXPECT_EQ(AccountRules::userIdOf(tokenWith(R"({"user_id": 1234567890123456789})")),
-              "1234567890123456789");
-    EXPECT_EQ(AccountRules::userIdOf(tokenWith(R"({"sub":"7"})")), "");
-    EXPECT_EQ(AccountRules::userIdOf(tokenWith(R"({"user_id":null})")), "");
-    EXPECT_EQ(AccountRules::userIdOf("not-a-token"), "");
-}
-
 } // namespace

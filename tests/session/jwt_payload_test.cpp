@@ -96,4 +96,16 @@ TEST(JwtPayloadTest, ExpiryAndTextClaims)
     EXPECT_EQ(payload->stringClaim("missing"), std::nullopt);
 }
 
+TEST(JwtPayloadTest, UserIdComesFromTheTokenAsText)
+{
+    auto tokenWith = [](const QByteArray& json) { return token(b64url(json)); };
+    EXPECT_EQ(JwtPayload::userIdOf(tokenWith(R"({"user_id":"42"})")), "42");
+    EXPECT_EQ(JwtPayload::userIdOf(tokenWith(R"({"user_id":7,"exp":1})")), "7");
+    // Beyond what a double holds exactly.
+    EXPECT_EQ(JwtPayload::userIdOf(tokenWith(R"({"user_id": 1234567890123456789})")), "1234567890123456789");
+    EXPECT_EQ(JwtPayload::userIdOf(tokenWith(R"({"sub":"7"})")), "");
+    EXPECT_EQ(JwtPayload::userIdOf(tokenWith(R"({"user_id":null})")), "");
+    EXPECT_EQ(JwtPayload::userIdOf("not-a-token"), "");
+}
+
 } // namespace

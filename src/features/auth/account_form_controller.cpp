@@ -1,5 +1,6 @@
 #include "account_form_controller.h"
 
+#include "features/auth/account_rules.h"
 #include "platform/registry/service_registry.h"
 #include "platform/time/clock.h"
 #include "repositories/auth_repository.h"
@@ -7,23 +8,22 @@
 
 namespace nestvale {
 
-AccountFormController::AccountFormController(QObject* parent) : Controller(parent) {}
+AccountFormController::AccountFormController(AuthRepository& authRepository, QObject* parent)
+    : Controller(parent)
+    , _authRepository(authRepository)
+    , _sendingCaptcha([this] {
+        emit isSendingCaptchaChanged();
+        emit canSendCaptchaChanged();
+    })
+{
+}
 
 AccountFormController::~AccountFormController() = default;
 
 void AccountFormController::onInit()
 {
-    _authRepository = ServiceRegistry::instance().find<AuthRepository>();
     _countdownTicker = Clock::of(ServiceRegistry::instance()).createTicker(this);
     connect(_countdownTicker, &Ticker::ticked, this, &AccountFormController::onCountdownTick);
-}
-
-void AccountFormController::onClose()
-{
-    if (_countdownTicker) _countdownTicker->stop();
-    const auto tickers = findChildren<Ticker*>();
-    for (Ticker* t : tickers)
-        t->stop();
 }
 
 void AccountFormController::setCountryCode(const QString& code)
@@ -53,40 +53,33 @@ void AccountFormController::updateCaptcha(const QString& text)
     _captcha = text;
 }
 
-void AccountFormController::setIsLoading(bool on)
+void AccountFormController::requestCode(CodeRequest request)
 {
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
+    if (!canSendCaptcha()) return;
+    ActionOptions options;
+    options.flag = &_sendingCaptcha;
+    runAction(QStringLiteral("One-time code request"),
+              [this, request = std::move(request)](Live live) { return sendCode(request, live); }, options);
 }
 
-void AccountFormController::setIsSendingCaptcha(bool on)
+QCoro::Task<> AccountFormController::sendCode(CodeRequest request, Live live)
 {
-    if (_isSendingCaptcha == on) return;
-    const bool could = canSendCaptcha();
-    _isSendingCaptcha = on;
-    emit isSendingCaptchaChanged();
-    if (could != canSendCaptcha()) emit canSendCaptchaChanged();
-}
-
-void AccountFormController::setErrorMessage(const QString& text)
-{
-    if (_errorMessage == text) return;
-    _errorMessage = text;
-    emit errorMessageChanged();
-}
-
-void AccountFormController::setSuccessMessage(const QString& text)
-{
-    if (_successMessage == text) return;
-    _successMessage = text;
-    emit successMessageChanged();
-}
-
-void AccountFormController::clearMessages()
-{
-    setErrorMessage({});
-    setSuccessMessage({});
+    try {
+        // Two statements: g++ 12 mishandles co_await inside a conditional expression.
+        ApiResponse reply;
+        if (request.byEmail)
+            reply = co_await live(_authRepository.sendEmailCode(request.to));
+        else
+            reply = co_await live(_authRepository.sendSmsCode(request.to));
+        if (succeeded(reply)) {
+            setSuccessMessage(request.sentText);
+            startCountdown();
+        } else {
+            setErrorMessage(messageOf(reply).value_or(request.refusedText));
+        }
+    } catch (const std::exception& error) {
+        setErrorMessage(request.failedText(error));
+    }
 }
 
 void AccountFormController::setCountdown(int value)
@@ -117,18 +110,6 @@ void AccountFormController::onCountdownTick()
     setCountdown(0);
 }
 
-void AccountFormController::after(std::chrono::milliseconds delay, std::function<void()> then)
-{
-    if (isClosed()) return;
-    Ticker* ticker = Clock::of(ServiceRegistry::instance()).createTicker(this);
-    connect(ticker, &Ticker::ticked, this, [this, ticker, then = std::move(then)]() {
-        ticker->stop();
-        ticker->deleteLater();
-        if (!isClosed()) then();
-    });
-    ticker->start(delay);
-}
-
 bool AccountFormController::succeeded(const ApiResponse& reply)
 {
     return rest::isSuccess(reply);
@@ -141,6 +122,20 @@ std::optional<QString> AccountFormController::messageOf(const ApiResponse& reply
     std::optional<QString> message = rest::serverMessage(reply);
     if (message && message->isEmpty()) return std::nullopt;
     return message;
+}
+
+// --- tabbed forms ------------------------------------------------------------------
+
+void TabbedAccountFormController::setCurrentTabIndex(int index)
+{
+    if (_currentTabIndex == index) return;
+    _currentTabIndex = index;
+    emit currentTabIndexChanged();
+}
+
+bool TabbedAccountFormController::isValidPhoneNumber() const
+{
+    return !phone().isEmpty() && AccountRules::isValidPhone(phone());
 }
 
 } // namespace nestvale

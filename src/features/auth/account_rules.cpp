@@ -63,21 +63,4 @@ bool hasDigit(const QString& password)
     return std::any_of(password.cbegin(), password.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString userIdOf(const QString& token)
-{
-    const std::optional<JwtPayload> payload = JwtPayload::decode(token);
-    if (!payload) return {};
-    const QJsonValue id = payload->claims().value(QStringLiteral("user_id"));
-    if (id.isString()) return id.toString();
-    if (!id.isDouble()) return {};
-    // A JSON number passes through a double, which loses digits of ids
-    // above 2^53: take the digits as the token wrote them.
-    const QByteArray json = QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
-                                                   QByteArray::Base64UrlEncoding);
-    static const QRegularExpression digits(QStringLiteral(R"("user_id"\s*:\s*(-?[0-9]+)\s*[,}])"));
-    const QRegularExpressionMatch m = digits.match(QString::fromUtf8(json));
-    if (m.hasMatch()) return m.captured(1);
-    return QString::number(id.toDouble(), 'g', 17);
-}
-
 } // namespace nestvale::AccountRules

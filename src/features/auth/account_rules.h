@@ -27,10 +27,6 @@ bool hasLetter(const QString& password);
 /// At least one ASCII digit.
 bool hasDigit(const QString& password);
 
-/// The "user_id" claim of a token as text; empty when the token does not
-/// decode or has no such claim.
-QString userIdOf(const QString& token);
-
 } // namespace AccountRules
 
 } // namespace nestvale

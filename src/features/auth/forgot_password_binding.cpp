@@ -10,7 +10,8 @@ void ForgotPasswordBinding::dependencies(ServiceRegistry& registry, const RouteC
 {
     registry.lazyPut<AuthRepository>(
         [&registry] { return std::make_unique<AuthRepository>(*registry.find<ApiClient>()); });
-    registry.lazyPut<ForgotPasswordController>([] { return std::make_unique<ForgotPasswordController>(); });
+    registry.lazyPut<ForgotPasswordController>(
+        [&registry] { return std::make_unique<ForgotPasswordController>(*registry.find<AuthRepository>()); });
 }
 
 } // namespace nestvale

@@ -8,25 +8,14 @@ namespace nestvale {
 
 /// Sets a new password for a phone (tab 0) or e-mail (tab 1) account, proven
 /// by a one-time code. Changes nothing on the device: no session starts.
-class ForgotPasswordController : public AccountFormController
+class ForgotPasswordController : public nestvale::TabbedAccountFormController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by ForgotPasswordBinding")
-    /// The selected tab: 0 phone, 1 e-mail. The page's tab bar writes it.
-    Q_PROPERTY(
-        int currentTabIndex READ currentTabIndex WRITE setCurrentTabIndex NOTIFY currentTabIndexChanged)
 
 public:
-    explicit ForgotPasswordController(QObject* parent = nullptr);
-
-    int currentTabIndex() const { return _currentTabIndex; }
-    void setCurrentTabIndex(int index);
-    QString confirmPassword() const { return _confirmPassword; }
-
-    Q_INVOKABLE void updateConfirmPassword(const QString& text);
-    /// The typed phone number is not empty and has eight digits.
-    Q_INVOKABLE bool isValidPhoneNumber() const;
+    explicit ForgotPasswordController(AuthRepository& authRepository, QObject* parent = nullptr);
 
     /// The form check: the first failure becomes the error line.
     Q_INVOKABLE bool validateForm();
@@ -35,17 +24,9 @@ public:
     /// Checks the form, then sets the new password.
     Q_INVOKABLE void resetPassword();
 
-signals:
-    void currentTabIndexChanged();
-
 private:
-    bool onEmailTab() const { return _currentTabIndex == 1; }
     QString receiver() const;
-    QCoro::Task<> doSendCaptcha();
-    QCoro::Task<> doReset();
-
-    int _currentTabIndex = 0;
-    QString _confirmPassword;
+    QCoro::Task<> doReset(Live live);
 };
 
 } // namespace nestvale

@@ -12,10 +12,9 @@ class AuthService;
 /// e-mail address. Shared by the entry page and the sign-in page, so the
 /// entry page's choice sets the sign-in page's starting segment.
 ///
-/// A successful sign-in hands the token to the session, which builds the
-/// local accounts and opens the dashboard. An account whose deletion is
-/// pending is offered a restore instead.
-class LoginController : public AccountFormController
+/// A successful sign-in starts the session, which opens the dashboard. An
+/// account whose deletion is pending is offered a restore instead.
+class LoginController : public nestvale::AccountFormController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +36,7 @@ public:
     };
     Q_ENUM(AccountInputType)
 
-    explicit LoginController(QObject* parent = nullptr);
+    LoginController(AuthRepository& authRepository, AuthService& authService, QObject* parent = nullptr);
 
     LoginType loginType() const { return _loginType; }
     AccountInputType accountInputType() const { return _accountInputType; }
@@ -57,18 +56,14 @@ signals:
     void loginTypeChanged();
     void accountInputTypeChanged();
 
-protected:
-    void onInit() override;
-
 private:
-    QCoro::Task<> doLogin();
-    QCoro::Task<> doSendCaptcha();
-    QCoro::Task<> doCancelDeactivation();
-    QCoro::Task<> offerRestore();
+    QCoro::Task<> doLogin(Live live);
+    QCoro::Task<> doCancelDeactivation(Live live);
+    QCoro::Task<> offerRestore(Live live);
 
     QString account() const;
 
-    AuthService* _authService = nullptr;
+    AuthService& _authService;
     LoginType _loginType = LoginType::Password;
     AccountInputType _accountInputType = AccountInputType::Phone;
 };

@@ -1,6 +1,7 @@
 #include "splash_controller.h"
 
 #include "platform/navigation/router.h"
+#include "route_names.h"
 
 namespace nestvale {
 
@@ -10,7 +11,7 @@ SplashController::SplashController(QObject* parent)
 {
     _timer.setSingleShot(true);
     _timer.setInterval(kDelayMs);
-    connect(&_timer, &QTimer::timeout, this, [] { Router::instance().offAll(QStringLiteral("/dashboard")); });
+    connect(&_timer, &QTimer::timeout, this, [] { Router::instance().offAll(Routes::dashboard()); });
 }
 
 void SplashController::onReady()

@@ -1,46 +1,175 @@
 #include "controller.h"
 
+#include "platform/async/cancel_token.h"
+#include "platform/async/detached.h"
+#include "platform/feedback/feedback.h"
+#include "platform/navigation/router.h"
+#include "platform/time/clock.h"
+#include "services/app_error.h"
+
 #include <QTimer>
 
 namespace nestvale {
 
+// --- Live ------------------------------------------------------------------------
+
+Live::Live(Controller* controller, const LatestSlot* slot, quint64 generation)
+    : _controller(controller)
+    , _slot(slot)
+    , _generation(generation)
+{
+}
+
+bool Live::current() const
+{
+    if (!_controller || _controller->isClosed()) return false;
+    return !_slot || _slot->generation == _generation;
+}
+
+void Live::check() const
+{
+    if (!current()) throw ActionAbandoned{};
+}
+
+QMetaObject::Connection Live::watchClose(std::function<void()> onClose) const
+{
+    if (!_controller) return {};
+    // Queued: the waiting action resumes after the close has finished, not
+    // in the middle of it.
+    return QObject::connect(_controller.data(), &Controller::closing, _controller.data(),
+                            [onClose = std::move(onClose)] { QTimer::singleShot(0, onClose); });
+}
+
+// --- Controller ------------------------------------------------------------------
+
 Controller::Controller(QObject* parent)
     : QObject(parent)
+    , _busy([this] { emit busyChanged(); })
 {
 }
 
 Controller::~Controller()
 {
-    if (!_closed)
-        registryDispose();
+    if (!_closed) registryDispose();
 }
 
 void Controller::registryInit()
 {
-    if (_initialised)
-        return;
+    if (_initialised) return;
     _initialised = true;
     onInit();
 }
 
 void Controller::markReady()
 {
-    if (_ready || _closed)
-        return;
+    if (_ready || _closed) return;
     _ready = true;
     onReady();
 }
 
+CancelToken& Controller::cancelToken()
+{
+    if (!_cancelToken) {
+        _cancelToken = new CancelToken(this);
+        if (_closed) _cancelToken->cancel();
+    }
+    return *_cancelToken;
+}
+
 void Controller::registryDispose()
 {
-    if (_closed)
-        return;
+    if (_closed) return;
     _closed = true;
-    const auto timers = findChildren<QTimer*>();
-    for (QTimer* t : timers)
+    for (QTimer* t : findChildren<QTimer*>())
         t->stop();
+    for (Ticker* t : findChildren<Ticker*>())
+        t->stop();
+    if (_cancelToken) _cancelToken->cancel();
     emit closing();
     onClose();
+}
+
+void Controller::setErrorMessage(const QString& text)
+{
+    if (_errorMessage == text) return;
+    _errorMessage = text;
+    emit errorMessageChanged();
+}
+
+void Controller::setSuccessMessage(const QString& text)
+{
+    if (_successMessage == text) return;
+    _successMessage = text;
+    emit successMessageChanged();
+}
+
+void Controller::clearMessages()
+{
+    setErrorMessage({});
+    setSuccessMessage({});
+}
+
+bool Controller::runAction(QString what, ActionBody body, ActionOptions options)
+{
+    BusyFlag* flag = options.flag ? options.flag : &_busy;
+    if (flag->isOn() || _closed) return false;
+    runDetached(action(what, std::move(body), std::move(options), flag, Live(this, nullptr, 0)), what);
+    return true;
+}
+
+void Controller::runLatest(LatestSlot& slot, QString what, ActionBody body, ActionOptions options)
+{
+    if (_closed) return;
+    ++slot.generation;
+    BusyFlag* flag = options.flag ? options.flag : &_busy;
+    runDetached(action(what, std::move(body), std::move(options), flag, Live(this, &slot, slot.generation)),
+                what);
+}
+
+QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live)
+{
+    flag->set(true);
+    if (options.clearMessages) clearMessages();
+    try {
+        co_await body(live);
+    } catch (const ActionAbandoned&) {
+        // Closed or superseded: whoever counts now owns the state.
+        co_return;
+    } catch (const ActionFailure& failure) {
+        if (!live.current()) co_return;
+        report(failure.text, options);
+    } catch (const std::exception& error) {
+        if (!live.current()) co_return;
+        report(options.errorPrefix + errorText(error), options);
+    }
+    if (!live.current()) co_return;
+    flag->set(false);
+}
+
+void Controller::report(const QString& text, const ActionOptions& options)
+{
+    if (options.show == ActionOptions::Show::Snackbar)
+        Feedback::instance().showSnackbar(options.snackbarTitle, text);
+    else
+        setErrorMessage(text);
+}
+
+void Controller::after(std::chrono::milliseconds delay, std::function<void()> then)
+{
+    if (_closed) return;
+    Ticker* ticker = Clock::of(ServiceRegistry::instance()).createTicker(this);
+    connect(ticker, &Ticker::ticked, this, [this, ticker, then = std::move(then)]() {
+        ticker->stop();
+        ticker->deleteLater();
+        if (!_closed) then();
+    });
+    ticker->start(delay);
+}
+
+void Controller::closeOwnRoute(const QVariant& result)
+{
+    if (_closed || _ownerRoute == ServiceRegistry::NoRoute) return;
+    Router::instance().closeRoute(_ownerRoute, result);
 }
 
 } // namespace nestvale

@@ -1,27 +1,99 @@
 #pragma once
 
+#include "platform/controller/live.h"
 #include "platform/registry/service_registry.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+
 namespace nestvale {
+
+class CancelToken;
+
+/// A failure whose text is shown as it stands (a server's message or one of
+/// the page's own texts), not in an error's text form.
+struct ActionFailure : std::runtime_error
+{
+    explicit ActionFailure(QString text)
+        : std::runtime_error(text.toStdString())
+        , text(std::move(text))
+    {
+    }
+    QString text;
+};
+
+/// A busy flag of a controller. The base has one (`busy`); a page with a
+/// second running request (a code request beside the sign-in) adds its own.
+class BusyFlag
+{
+public:
+    explicit BusyFlag(std::function<void()> changed = {})
+        : _changed(std::move(changed))
+    {
+    }
+    bool isOn() const { return _on; }
+    void set(bool on)
+    {
+        if (_on == on) return;
+        _on = on;
+        if (_changed) _changed();
+    }
+
+private:
+    bool _on = false;
+    std::function<void()> _changed;
+};
+
+/// How an action reports a failure.
+struct ActionOptions
+{
+    enum class Show { Line, Snackbar };
+    /// Put before an error's text form ("操作失败: "); not before an ActionFailure.
+    QString errorPrefix;
+    /// The error line (`errorMessage`) or a snackbar with `snackbarTitle`.
+    Show show = Show::Line;
+    QString snackbarTitle = QStringLiteral("错误");
+    /// Clear both message lines when the action starts.
+    bool clearMessages = true;
+    /// The flag to raise while it runs; the base's `busy` when null.
+    BusyFlag* flag = nullptr;
+};
 
 /// Base of every page controller.
 ///
 /// The registry calls onInit() right after the controller is built, the
 /// router calls onReady() once after the first frame in which it exists, and
-/// onClose() runs when its route leaves the stack: the base then stops every
-/// child timer and marks the controller closed, so a coroutine that resumes
-/// afterwards sees `guard()` fail and leaves its state alone.
+/// onClose() runs when its route leaves the stack. Closing cancels what the
+/// controller started: its timers and tickers stop, delayed calls are
+/// dropped, its cancel token fires (requests and uploads abort) and every
+/// running action ends at its next step without writing anything.
+///
+/// Work that awaits goes through runAction()/runLatest(): they raise the busy
+/// flag, turn failures into the page's text, and end the action once the
+/// controller is closed, so no controller checks its own liveness.
 class Controller : public QObject, public Disposable
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Controllers are created by their route's binding")
+    /// An action of the page is running (a second start is ignored).
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /// The page's error line; empty when there is none.
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    /// The page's success line; empty when there is none.
+    Q_PROPERTY(QString successMessage READ successMessage NOTIFY successMessageChanged)
 
 public:
+    using ActionBody = std::function<QCoro::Task<>(Live)>;
+
     explicit Controller(QObject* parent = nullptr);
     ~Controller() override;
 
@@ -29,43 +101,66 @@ public:
     bool isClosed() const { return _closed; }
     bool isReady() const { return _ready; }
 
-    /// A cheap liveness check for coroutines: take it before a co_await and
-    /// test it after. It fails once the controller is closed or deleted.
-    class Guard
-    {
-    public:
-        explicit Guard(Controller* c)
-            : _c(c)
-        {
-        }
-        explicit operator bool() const { return _c && !_c->isClosed(); }
-
-    private:
-        QPointer<Controller> _c;
-    };
-    Guard guard() { return Guard(this); }
+    bool busy() const { return _busy.isOn(); }
+    QString errorMessage() const { return _errorMessage; }
+    QString successMessage() const { return _successMessage; }
 
     /// Runs onReady() once; the router calls it after the first frame.
     void markReady();
+
+    /// The route this controller belongs to (set by the router when it is built).
+    ServiceRegistry::RouteId ownerRoute() const { return _ownerRoute; }
+    void setOwnerRoute(ServiceRegistry::RouteId route) { _ownerRoute = route; }
+
+    /// Fires when the controller closes; hand it to uploads and requests.
+    CancelToken& cancelToken();
 
     // Disposable
     void registryInit() override;
     void registryDispose() override;
 
 signals:
-    /// Emitted when the controller closes; requests and subscriptions tied
-    /// to it cancel themselves on this signal.
+    /// Emitted when the controller closes.
     void closing();
+    void busyChanged();
+    void errorMessageChanged();
+    void successMessageChanged();
 
 protected:
     virtual void onInit() {}
     virtual void onReady() {}
     virtual void onClose() {}
 
+    /// Starts `body` as an action unless its flag is up or the controller is
+    /// closed; answers whether it started. `what` names it in the log.
+    bool runAction(QString what, ActionBody body, ActionOptions options = {});
+    /// Starts `body` and abandons any earlier run of the same slot: only the
+    /// latest run writes (searches, pickers, loads that follow the account).
+    void runLatest(LatestSlot& slot, QString what, ActionBody body, ActionOptions options = {});
+
+    /// Runs `then` once, `delay` from now, unless the controller closed first.
+    void after(std::chrono::milliseconds delay, std::function<void()> then);
+    /// Closes this controller's own route with `result`, only while that route
+    /// is open and on top: never the page beneath, never one the user opened since.
+    void closeOwnRoute(const QVariant& result = {});
+
+    void setBusy(bool on) { _busy.set(on); }
+    void setErrorMessage(const QString& text);
+    void setSuccessMessage(const QString& text);
+    void clearMessages();
+
 private:
+    QCoro::Task<> action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live);
+    void report(const QString& text, const ActionOptions& options);
+
     bool _initialised = false;
     bool _ready = false;
     bool _closed = false;
+    ServiceRegistry::RouteId _ownerRoute = ServiceRegistry::NoRoute;
+    BusyFlag _busy;
+    QString _errorMessage;
+    QString _successMessage;
+    CancelToken* _cancelToken = nullptr;
 };
 
 } // namespace nestvale

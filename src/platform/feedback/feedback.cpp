@@ -49,10 +49,10 @@ void Feedback::hideSnackbar()
     emit snackbarChanged();
 }
 
-std::shared_ptr<FeedbackAnswer> Feedback::open(Request request)
+std::shared_ptr<PendingAnswer> Feedback::open(Request request)
 {
     request.id = _nextId++;
-    auto channel = std::make_shared<FeedbackAnswer>();
+    auto channel = std::make_shared<PendingAnswer>();
     _pending[request.id] = Pending{request, channel};
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
@@ -66,14 +66,14 @@ QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString canc
                                     bool dismissible)
 {
     auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible});
-    const QVariant value = co_await qCoro(channel.get(), &FeedbackAnswer::answered);
+    const QVariant value = co_await PendingAnswer::wait(channel);
     co_return value.toBool();
 }
 
 QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries)
 {
     auto channel = open(Request{0, Kind::Sheet, title, {}, {}, {}, entries});
-    const QVariant value = co_await qCoro(channel.get(), &FeedbackAnswer::answered);
+    const QVariant value = co_await PendingAnswer::wait(channel);
     bool ok = false;
     const int index = value.toInt(&ok);
     co_return ok ? index : -1;
@@ -87,7 +87,7 @@ void Feedback::answer(int id, const QVariant& value)
     auto channel = it->second.channel;
     _pending.erase(it);
     emit requestClosed(id);
-    emit channel->answered(value);
+    channel->give(value);
 }
 
 void Feedback::dismissAll()

@@ -10,17 +10,9 @@
 #include <map>
 #include <memory>
 
-namespace nestvale {
+#include "platform/async/pending_answer.h"
 
-/// Carries one overlay's answer to whoever awaits it.
-class FeedbackAnswer : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void answered(const QVariant& value);
-};
+namespace nestvale {
 
 /// Snackbars, confirmation dialogs and bottom sheets for the whole app,
 /// usable from C++ without a page. The QML overlay layer shows what this
@@ -96,9 +88,9 @@ private:
     struct Pending
     {
         Request request;
-        std::shared_ptr<FeedbackAnswer> channel;
+        std::shared_ptr<PendingAnswer> channel;
     };
-    std::shared_ptr<FeedbackAnswer> open(Request request);
+    std::shared_ptr<PendingAnswer> open(Request request);
 
     QString _snackbarTitle;
     QString _snackbarMessage;

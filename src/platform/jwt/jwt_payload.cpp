@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -57,6 +58,23 @@ bool JwtPayload::isExpired(const QDateTime& now) const
     if (!hasExpiry()) return false;
     const std::optional<QDateTime> at = expiry();
     return !at || *at < now;
+}
+
+QString JwtPayload::userIdOf(const QString& token)
+{
+    const std::optional<JwtPayload> payload = decode(token);
+    if (!payload) return {};
+    const QJsonValue id = payload->claims().value(QStringLiteral("user_id"));
+    if (id.isString()) return id.toString();
+    if (!id.isDouble()) return {};
+    // A JSON number passes through a double, which loses digits of ids
+    // above 2^53: take the digits as the token wrote them.
+    const QByteArray json = QByteArray::fromBase64(token.section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                   QByteArray::Base64UrlEncoding);
+    static const QRegularExpression digits(QStringLiteral(R"("user_id"\s*:\s*(-?[0-9]+)\s*[,}])"));
+    const QRegularExpressionMatch m = digits.match(QString::fromUtf8(json));
+    if (m.hasMatch()) return m.captured(1);
+    return QString::number(id.toDouble(), 'g', 17);
 }
 
 } // namespace nestvale

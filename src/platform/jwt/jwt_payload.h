@@ -18,6 +18,9 @@ public:
     /// The payload of a token of three "."-separated parts whose middle part
     /// is Base64url (padded or not) of a JSON object; none for anything else.
     static std::optional<JwtPayload> decode(const QString& token);
+    /// The "user_id" claim as text, digits exact past 2^53; empty when the
+    /// token has none or does not decode.
+    static QString userIdOf(const QString& token);
 
     const QJsonObject& claims() const { return _claims; }
     /// The claim when it is a JSON string; none when absent or of another kind.

@@ -94,7 +94,7 @@ std::unique_ptr<Router::Entry> Router::open(const QString& path, const QVariant&
     entry->id = _nextId++;
     entry->definition = def;
     entry->context = RouteContext{path, def->name, argument, params};
-    entry->result = std::make_shared<RouteResult>();
+    entry->result = std::make_shared<PendingAnswer>();
 
     const RouteContext* previousOpening = _opening;
     _opening = &entry->context;
@@ -214,9 +214,7 @@ QCoro::Task<QVariant> Router::toNamed(QString path, QVariant argument)
 {
     if (!push(path, argument))
         co_return QVariant();
-    std::shared_ptr<RouteResult> result = _stack.back()->result;
-    const auto value = co_await qCoro(result.get(), &RouteResult::completed);
-    co_return value;
+    co_return co_await PendingAnswer::wait(_stack.back()->result);
 }
 
 void Router::release(Entry& entry)
@@ -233,7 +231,7 @@ void Router::close(std::unique_ptr<Entry> entry, const QVariant& result)
     // The result goes out last: the opener may navigate again at once.
     auto channel = entry->result;
     entry.reset();
-    emit channel->completed(result);
+    channel->give(result);
 }
 
 void Router::back(const QVariant& result)
@@ -249,6 +247,19 @@ void Router::back(const QVariant& result)
         emit popRequested(transition);
     emit stackChanged();
     close(std::move(entry), result);
+}
+
+bool Router::closeRoute(ServiceRegistry::RouteId id, const QVariant& result)
+{
+    if (_stack.empty() || _stack.back()->id != id)
+        return false;
+    back(result);
+    return true;
+}
+
+ServiceRegistry::RouteId Router::topRouteId() const
+{
+    return _stack.empty() ? ServiceRegistry::NoRoute : _stack.back()->id;
 }
 
 bool Router::offAll(const QString& path, const QVariant& argument)
@@ -353,8 +364,11 @@ void Router::transitionsFinished()
 
 void Router::scheduleReady(QObject* created)
 {
-    if (!qobject_cast<Controller*>(created))
+    auto* controller = qobject_cast<Controller*>(created);
+    if (!controller)
         return;
+    // A controller belongs to the route on top when it is built.
+    controller->setOwnerRoute(_registry.topRoute());
     _awaitingReady.emplace_back(created);
     if (_readyScheduled)
         return;

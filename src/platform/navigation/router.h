@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/pending_answer.h"
 #include "platform/navigation/route_definition.h"
 
 #include <QCoroTask>
@@ -16,16 +17,6 @@ class QQmlComponent;
 class QQuickWindow;
 
 namespace nestvale {
-
-/// Carries a route's result to whoever awaits it.
-class RouteResult : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void completed(const QVariant& result);
-};
 
 /// The navigation stack: named routes, bindings run before a page is built,
 /// a transition per route, route arguments and awaitable results.
@@ -65,6 +56,12 @@ public:
     Q_INVOKABLE bool push(const QString& path, const QVariant& argument = {});
     /// Closes the top route and hands `result` to its opener.
     Q_INVOKABLE void back(const QVariant& result = {});
+    /// Closes the route `id` with `result` only while it is the top route;
+    /// answers whether it did. A page that closes itself after an await or a
+    /// timer goes through this, so it never closes a page the user opened since.
+    bool closeRoute(ServiceRegistry::RouteId id, const QVariant& result = {});
+    /// The id of the top route (NoRoute when the stack is empty).
+    ServiceRegistry::RouteId topRouteId() const;
     /// Replaces the whole stack with one route.
     Q_INVOKABLE bool offAll(const QString& path, const QVariant& argument = {});
     /// Replaces the top route.
@@ -108,7 +105,7 @@ private:
         RouteContext context;
         const RouteDefinition* definition = nullptr;
         QPointer<QQuickItem> page;
-        std::shared_ptr<RouteResult> result;
+        std::shared_ptr<PendingAnswer> result;
         /// The route's disposed instances, kept until its page is gone.
         std::vector<std::shared_ptr<void>> released;
     };

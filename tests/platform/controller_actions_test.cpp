@@ -1,0 +1,192 @@
+#include "platform/controller/controller.h"
+#include "platform/navigation/router.h"
+#include "services/app_error.h"
+#include "support/async.h"
+
+#include <QCoroSignal>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+using namespace nestvale::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A step that finishes when the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    QCoro::Task<int> wait() { co_return co_await qCoro(this, &Gate::opened); }
+    /// Opens the gate and lets the waiting step resume.
+    void open(int value)
+    {
+        emit opened(value);
+        spin(std::chrono::milliseconds(10));
+    }
+signals:
+    void opened(int value);
+};
+
+/// Sets a flag when the action's frame unwinds.
+struct Unwound
+{
+    std::shared_ptr<bool> flag;
+    ~Unwound() { *flag = true; }
+};
+
+class ActionController : public Controller
+{
+public:
+    using Controller::closeOwnRoute;
+    using Controller::runAction;
+    using Controller::runLatest;
+
+    /// Awaits the gate, then keeps its value (or fails as told).
+    bool start(Gate& gate, std::function<void(int)> then = {})
+    {
+        return runAction(QStringLiteral("test"), [this, &gate, then](Live live) { return body(gate, then, live); });
+    }
+    void startLatest(Gate& gate)
+    {
+        runLatest(slot, QStringLiteral("latest"), [this, &gate](Live live) { return body(gate, {}, live); });
+    }
+
+    int value = 0;
+    /// Outlives the controller: the action's frame may unwind after it is gone.
+    std::shared_ptr<bool> unwound = std::make_shared<bool>(false);
+    LatestSlot slot;
+
+private:
+    QCoro::Task<> body(Gate& gate, std::function<void(int)> then, Live live)
+    {
+        Unwound mark{unwound};
+        const int v = co_await live(gate.wait());
+        value = v;
+        if (then) then(v);
+    }
+};
+
+TEST(ControllerActions, BusyWhileRunningAndASecondStartIsIgnored)
+{
+    ActionController c;
+    Gate gate;
+    EXPECT_TRUE(c.start(gate));
+    EXPECT_TRUE(c.busy());
+    EXPECT_FALSE(c.start(gate));
+    gate.open(7);
+    EXPECT_EQ(c.value, 7);
+    EXPECT_FALSE(c.busy());
+}
+
+TEST(ControllerActions, FailuresBecomeThePagesText)
+{
+    struct Case
+    {
+        std::function<void(int)> fail;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[](int) { throw ActionFailure(QStringLiteral("登录失败")); }, "登录失败"},
+        {[](int) { throw AppError(QStringLiteral("坏了")); }, "Exception: 坏了"},
+    };
+    for (const Case& k : cases) {
+        ActionController c;
+        Gate gate;
+        c.start(gate, k.fail);
+        gate.open(1);
+        EXPECT_EQ(c.errorMessage(), QString::fromUtf8(k.expected));
+        EXPECT_FALSE(c.busy());
+    }
+}
+
+TEST(ControllerActions, ClosingEndsTheActionAtOnceAndNothingIsWrittenLater)
+{
+    ActionController c;
+    Gate gate;
+    QSignalSpy busySpy(&c, &Controller::busyChanged);
+    c.start(gate, [&c](int) { c.setProperty("touched", true); });
+    c.registryDispose();
+    ASSERT_TRUE(waitUntil([&] { return *c.unwound; }, 1s)) << "the action still waits after the close";
+    gate.open(9); // the late reply
+    spin(20ms);
+    EXPECT_EQ(c.value, 0);
+    EXPECT_FALSE(c.property("touched").isValid());
+    EXPECT_EQ(busySpy.count(), 1) << "only the start raised the flag";
+}
+
+TEST(ControllerActions, ADeletedControllerIsNotTouched)
+{
+    auto c = std::make_unique<ActionController>();
+    Gate gate;
+    const std::shared_ptr<bool> unwound = c->unwound;
+    c->start(gate);
+    c.reset();
+    // The action ends without waiting for the reply and without the controller.
+    EXPECT_TRUE(waitUntil([&] { return *unwound; }, 1s));
+    gate.open(3);
+}
+
+TEST(ControllerActions, OnlyTheLatestRunWrites)
+{
+    ActionController c;
+    Gate first;
+    Gate second;
+    c.startLatest(first);
+    c.startLatest(second);
+    second.open(2);
+    first.open(1); // lost the race
+    spin(10ms);
+    EXPECT_EQ(c.value, 2);
+    EXPECT_FALSE(c.busy());
+}
+
+class OwnRouteTest : public ::testing::Test
+{
+protected:
+    OwnRouteTest()
+    {
+        auto bind = [](ServiceRegistry& reg, const RouteContext&) {
+            reg.lazyPut<ActionController>([] { return std::make_unique<ActionController>(); });
+        };
+        auto lookUp = [](ServiceRegistry& reg, const RouteContext&) {
+            reg.find<ActionController>();
+            return QVariantMap{};
+        };
+        router().setRoutes({{"/home", {}, {}, Transition::Default, {}},
+                            {"/form", {}, {bind}, Transition::Default, lookUp},
+                            {"/terms", {}, {}, Transition::Default, {}}});
+        router().push("/home");
+        router().push("/form");
+        form = ServiceRegistry::instance().find<ActionController>();
+    }
+    ~OwnRouteTest() override { router().reset(); }
+    static Router& router() { return Router::instance(); }
+
+    QPointer<ActionController> form;
+};
+
+TEST_F(OwnRouteTest, ClosesItsOwnRouteOnlyWhileItIsOnTop)
+{
+    router().push("/terms");
+    form->closeOwnRoute();
+    EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/form", "/terms"}));
+    router().back();
+    form->closeOwnRoute();
+    EXPECT_EQ(router().stackNames(), QStringList{"/home"});
+}
+
+TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseCloses)
+{
+    ActionController* c = form;
+    router().back();
+    router().push("/terms");
+    if (form) c->closeOwnRoute();
+    EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/terms"}));
+}
+
+} // namespace
+
+#include "controller_actions_test.moc"
