@@ -4,7 +4,10 @@
 #include "models/oss_credential.h"
 #include "models/support/json_reader.h"
 #include "models/support/parse_error.h"
+#include "platform/async/cancel_token.h"
+#include "platform/http/reply_handle.h"
 #include "platform/sigv4/sigv4_signer.h"
+#include "repositories/support/envelope.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "utils/logger.h"
@@ -29,28 +32,11 @@ namespace nestvale {
 
 const QString FileRepository::kUploadFailed = QStringLiteral("文件上传失败，请检查网络连接并稍后重试。");
 const QString FileRepository::kImResourceFailed = QStringLiteral("获取IM资源URL失败");
+const QString FileRepository::kUploadCancelled = QStringLiteral("上传已取消");
 
 namespace {
 
 const QString kOctetStream = QStringLiteral("application/octet-stream");
-
-/// Owns one reply for the attempt that awaits it; released with deleteLater
-/// because the reply may still be inside its own signal.
-class ReplyHandle
-{
-public:
-    explicit ReplyHandle(QNetworkReply* reply) : _reply(reply) {}
-    ~ReplyHandle()
-    {
-        if (_reply) _reply->deleteLater();
-    }
-    ReplyHandle(const ReplyHandle&) = delete;
-    ReplyHandle& operator=(const ReplyHandle&) = delete;
-    QNetworkReply* get() const { return _reply.data(); }
-
-private:
-    QPointer<QNetworkReply> _reply;
-};
 
 std::shared_ptr<QNetworkAccessManager> makeUploadClient()
 {
@@ -117,11 +103,12 @@ QByteArray readWholeFile(const QString& path)
 
 /// One PUT. Answers nullopt on success, else what went wrong (for the log).
 QCoro::Task<std::optional<QString>> putOnce(QNetworkAccessManager& client, QNetworkRequest request,
-                                            QByteArray body)
+                                            QByteArray body, const CancelToken* cancel)
 {
-    ReplyHandle reply(client.put(request, body));
+    ReplyHandle reply(client.put(request, body), cancel);
     co_await reply.get();
     QNetworkReply* r = reply.get();
+    if (reply.wasCancelled()) throw ApiException(FileRepository::kUploadCancelled);
     if (!r) co_return QStringLiteral("the reply was taken down");
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (r->error() != QNetworkReply::NoError)
@@ -193,7 +180,7 @@ bool FileRepository::isResourceId(const QString& text)
 }
 
 QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString filePath,
-                                                     std::optional<QString> resourceType)
+                                                     std::optional<QString> resourceType, const CancelToken* cancel)
 {
     // Everything the upload needs from the repository, taken before the first
     // suspension: the repository may be disposed while the upload runs.
@@ -242,14 +229,20 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(settings.stallTimeout.count()));
 
+    // Whoever started the upload may be gone by now: a cancelled upload stops
+    // before its next attempt, and its running PUT aborts.
+    QPointer<const CancelToken> cancelWatch(cancel);
+    auto cancelled = [&] { return cancel && (!cancelWatch || cancelWatch->isCancelled()); };
     for (int attempt = 1;; ++attempt) {
-        const std::optional<QString> failure = co_await putOnce(*client, request, bytes);
+        if (cancelled()) throw ApiException(kUploadCancelled);
+        const std::optional<QString> failure = co_await putOnce(*client, request, bytes, cancelWatch.data());
         if (!failure) break;
         log.warning(QStringLiteral("Upload attempt %1 of %2 failed: %3")
                         .arg(attempt)
                         .arg(kMaxAttempts)
                         .arg(*failure));
         if (attempt >= kMaxAttempts) throw ApiException(kUploadFailed);
+        if (cancelled()) throw ApiException(kUploadCancelled);
         co_await QCoro::sleepFor(settings.retryDelay);
     }
 
@@ -273,16 +266,9 @@ QCoro::Task<QString> FileRepository::getImResourceUrl(QString resourceId)
     const QString base = _imApiBaseUrl;
 
     const ApiResponse reply = co_await api->get(QStringLiteral("/resources/") + resourceId, {}, {}, base);
-    QString message = kImResourceFailed;
-    if (reply.data.isObject()) {
-        const QJsonObject body = reply.data.toObject();
-        const QJsonValue data = body.value(QStringLiteral("data"));
-        if (json::textForm(body.value(QStringLiteral("code"))) == QLatin1String("0") && data.isString())
-            co_return data.toString();
-        const QJsonValue serverMessage = body.value(QStringLiteral("message"));
-        if (!serverMessage.isUndefined() && !serverMessage.isNull()) message = json::textForm(serverMessage);
-    }
-    throw ApiException(message);
+    const QJsonValue data = rest::payload(reply);
+    if (rest::isSuccess(reply) && data.isString()) co_return data.toString();
+    throw ApiException(rest::serverMessage(reply).value_or(kImResourceFailed));
 }
 
 } // namespace nestvale

@@ -19,6 +19,7 @@ class QNetworkAccessManager;
 namespace nestvale {
 
 class ApiClient;
+class CancelToken;
 class AppConfig;
 class Logger;
 
@@ -76,8 +77,11 @@ public:
     /// key id, token, region or key prefix cannot go out exactly as signed;
     /// FileReadError; or ApiException "文件上传失败，请检查网络连接并稍后重试。"
     /// (no status) after three failed attempts.
+    /// When `cancel` fires, the running PUT aborts, no further attempt starts
+    /// and the call throws ApiException "上传已取消".
     QCoro::Task<UploadResult> uploadFile(UploadBizType kind, QString filePath,
-                                         std::optional<QString> resourceType = std::nullopt);
+                                         std::optional<QString> resourceType = std::nullopt,
+                                         const CancelToken* cancel = nullptr);
 
     /// The address of a chat resource. `resourceId` must be a UUID; anything
     /// else fails before a request is made.
@@ -99,6 +103,7 @@ public:
 
     static const QString kUploadFailed;
     static const QString kImResourceFailed;
+    static const QString kUploadCancelled;
 
 private:
     ApiClient& _api;

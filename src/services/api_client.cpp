@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "platform/http/reply_handle.h"
 #include "platform/http/json_body.h"
 #include "platform/http/request_url.h"
 #include "services/app_error.h"
@@ -30,29 +31,6 @@ const QString kPreDeleted = QStringLiteral("账户已注销，无法访问此功
 const QString kPreDeletedStatus = QStringLiteral("PRE_DELETED");
 const QString kInvalidAddress = QStringLiteral("请求地址无效");
 const QString kRedirectWithBody = QStringLiteral("请求被重定向到另一个服务器，为保护您提交的内容已停止发送");
-
-/// Owns a reply for the coroutine that awaits it. The reply is released
-/// with deleteLater (it may still be inside its own signal), and not at all
-/// when the manager already took it down.
-class ReplyHandle
-{
-public:
-    explicit ReplyHandle(QNetworkReply* reply)
-        : _reply(reply)
-    {
-    }
-    ~ReplyHandle()
-    {
-        if (_reply)
-            _reply->deleteLater();
-    }
-    ReplyHandle(const ReplyHandle&) = delete;
-    ReplyHandle& operator=(const ReplyHandle&) = delete;
-    QNetworkReply* get() const { return _reply.data(); }
-
-private:
-    QPointer<QNetworkReply> _reply;
-};
 
 bool isRedirectStatus(int status)
 {

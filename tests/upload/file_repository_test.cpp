@@ -2,6 +2,8 @@
 
 #include "config/app_config.h"
 #include "models/request/resource_put_request.h"
+#include "platform/async/cancel_token.h"
+#include "platform/controller/controller.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
 #include "utils/logger.h"
@@ -434,6 +436,55 @@ TEST_F(FileRepositoryTest, UnusualButHarmlessServerFieldsStillUpload)
         EXPECT_TRUE(put.key.startsWith(c.expectedPrefix)) << put.key.toStdString();
         EXPECT_EQ(store.object(kBucket, put.key), bytes);
     }
+}
+
+/// A page that uploads through an action, as the publishing pages do.
+class UploadingController : public Controller
+{
+public:
+    explicit UploadingController(FileRepository& repository)
+        : _repository(repository)
+    {
+    }
+    void start(QString path)
+    {
+        runAction(QStringLiteral("upload"), [this, path](Live live) { return upload(path, live); });
+    }
+    std::optional<UploadResult> result;
+
+private:
+    QCoro::Task<> upload(QString path, Live live)
+    {
+        result = co_await live(_repository.uploadFile(UploadBizType::imResource, path, {}, &cancelToken()));
+    }
+    FileRepository& _repository;
+};
+
+TEST_F(FileRepositoryTest, ClosingThePageStopsItsUploadFromRetrying)
+{
+    FileRepository::Settings settings = quickRetries();
+    settings.retryDelay = 300ms;
+    repository = makeRepository(settings);
+    store.failNext(5, ObjectStoreServer::Failure::BrokenReply);
+    UploadingController page(*repository);
+    page.start(writeFile("c.jpg", "jpg"));
+    ASSERT_TRUE(waitUntil([&] { return putCount() == 1; }, 5s));
+    page.registryDispose();
+    spin(800ms);
+    EXPECT_EQ(putCount(), 1) << "a closed page's upload tried again";
+    EXPECT_FALSE(page.result);
+}
+
+TEST_F(FileRepositoryTest, ACancelledUploadAbortsItsRunningPut)
+{
+    repository = makeRepository(quickRetries());
+    store.failNext(1, ObjectStoreServer::Failure::NoReply);
+    CancelToken cancel;
+    auto task = repository->uploadFile(UploadBizType::imResource, writeFile("n.jpg", "jpg"), {}, &cancel);
+    ASSERT_TRUE(waitUntil([&] { return putCount() == 1; }, 5s));
+    cancel.cancel();
+    EXPECT_EQ(outcomeOf(std::move(task)), Outcome::api(FileRepository::kUploadCancelled));
+    EXPECT_EQ(putCount(), 1);
 }
 
 TEST_F(FileRepositoryTest, AFileThatCannotBeReadFailsWithTheFileSystemsReason)
