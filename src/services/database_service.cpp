@@ -245,7 +245,7 @@ AppDatabase::AppDatabase(Options options)
         _secretStore = std::make_shared<KeychainSecretStore>(QString::fromLatin1(secretService));
     QString path = std::move(options.filePath);
     auto provider = [path]() { return path.isEmpty() ? defaultFilePath() : path; };
-    _worker = std::make_unique<SqliteWorker>(provider, &AppMigration::prepare);
+    _worker = std::make_unique<SqliteWorker>(provider, &AppMigration::prepare, options.busyTimeout);
 }
 
 AppDatabase::~AppDatabase()
