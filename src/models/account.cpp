@@ -4,6 +4,8 @@
 
 #include <QMetaType>
 
+#include <cmath>
+
 namespace nestvale {
 
 namespace {
@@ -111,8 +113,13 @@ QString idText(const QVariantMap& map)
     case QMetaType::Double:
     case QMetaType::Float: {
         // Numbers from JSON may arrive as doubles; an integral one is an id.
+        // Converting one outside the 64-bit range (or NaN) is undefined, and
+        // no such number names an account.
         const double d = it->toDouble();
-        if (d == double(qint64(d)))
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(d) || d < -limit || d >= limit)
+            throw AccountTypeError(QStringLiteral("Account description: \"id\" is %1, which is no account id").arg(d));
+        if (d == std::trunc(d))
             return QString::number(qint64(d));
         return QString::number(d);
     }

@@ -67,7 +67,8 @@ struct AccountsCompanion
     QString toString() const;
 };
 
-/// A value under an account description key that is not text.
+/// A value under an account description key that is not text, or an id
+/// that is no usable number.
 class AccountTypeError : public std::invalid_argument
 {
 public:
@@ -79,7 +80,9 @@ struct AccountFromMap
 {
     /// Keys: id, name, avatarUrl, token, summary, type, subtype, position.
     /// Missing keys take their defaults; a value that is not text (id
-    /// aside, which is taken in its text form) throws AccountTypeError.
+    /// aside, which is taken in its text form) throws AccountTypeError, and
+    /// so does an id that is a non-finite number or one past the 64-bit
+    /// range.
     /// `token`, `subtype` and `position` are always present, none included.
     static AccountsCompanion fromMap(const QVariantMap& map);
 };

@@ -13,6 +13,8 @@
 #include <QPromise>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace nestvale {
 
 ChatMessageConflictError::ChatMessageConflictError(const QString& message)
@@ -173,7 +175,7 @@ Conversation readConversation(const SqlRow& row)
     c.isGroup = row.boolean("is_group");
     c.lastMessage = row.optionalText("last_message");
     c.lastMessageTime = row.optionalInteger("last_message_time");
-    c.unreadCount = int(row.integer("unread_count"));
+    c.unreadCount = row.int32("unread_count");
     c.lastMessageUuid = row.optionalText("last_message_uuid");
     return c;
 }
@@ -200,7 +202,13 @@ Notification readNotification(const SqlRow& row)
     n.id = row.text("id");
     n.title = row.text("title");
     n.content = row.text("content");
-    n.receivedAt = QDateTime::fromSecsSinceEpoch(row.integer("received_at"));
+    const qint64 seconds = row.integer("received_at");
+    n.receivedAt = QDateTime::fromSecsSinceEpoch(seconds);
+    // Qt answers an invalid date past its range (about 292 million years).
+    if (!n.receivedAt.isValid() || n.receivedAt.toSecsSinceEpoch() != seconds)
+        throw RowReadError(QStringLiteral("notifications.received_at of %1 holds %2, which is no time a date can hold")
+                               .arg(n.id)
+                               .arg(seconds));
     n.isRead = row.boolean("is_read");
     n.ownerId = row.text("owner_id");
     n.ownerType = row.text("owner_type");
@@ -228,6 +236,21 @@ qint64 readCount(SqliteStatement& st)
     return n;
 }
 
+/// The sum of a column's integers, held at the ends of the 64-bit range
+/// where it would pass them (SQLite's SUM fails there).
+qint64 saturatedSum(SqliteStatement& st, const QString& table, const QString& column)
+{
+    const QList<qint64> values =
+        readAll<qint64>(st, table, [&column](const SqlRow& row) { return row.integer(column); });
+    // Summed exactly, so that the result does not depend on the row order.
+    __int128 sum = 0;
+    for (qint64 v : values)
+        sum += v;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    return sum > most ? most : sum < least ? least : qint64(sum);
+}
+
 } // namespace
 
 // --- AppDatabase -----------------------------------------------------------------
@@ -245,7 +268,7 @@ AppDatabase::AppDatabase(Options options)
         _secretStore = std::make_shared<KeychainSecretStore>(QString::fromLatin1(secretService));
     QString path = std::move(options.filePath);
     auto provider = [path]() { return path.isEmpty() ? defaultFilePath() : path; };
-    _worker = std::make_unique<SqliteWorker>(provider, &AppMigration::prepare);
+    _worker = std::make_unique<SqliteWorker>(provider, &AppMigration::prepare, options.busyTimeout);
 }
 
 AppDatabase::~AppDatabase()
@@ -444,11 +467,10 @@ LiveQuery<qint64>* AppDatabase::watchTotalUnreadCount(QString ownerId, QString o
     return new LiveQuery<qint64>(
         _worker.get(), {QStringLiteral("conversations")},
         [ownerId, ownerType](SqliteConnection& db) {
-            auto& st = db.prepare(QStringLiteral("SELECT COALESCE(SUM(\"unread_count\"), 0) FROM \"conversations\" "
-                                                 "WHERE ")
+            auto& st = db.prepare(QStringLiteral("SELECT \"unread_count\" FROM \"conversations\" WHERE ")
                                   + kOwnerFilter);
             st.bind({ownerId, ownerType});
-            return readCount(st);
+            return saturatedSum(st, QStringLiteral("conversations"), QStringLiteral("unread_count"));
         },
         parent);
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,8 +38,11 @@ public:
 /// One SQLite connection on its own thread. The file is opened, and created
 /// or upgraded, at the first operation; every statement runs in the order
 /// the operations were called. Call from the UI thread; each operation's
-/// result is awaited there. When opening fails, that error fails every
-/// operation of the run.
+/// result is awaited there. A statement waits up to the busy timeout for a
+/// lock that another process holds. When opening fails, that error fails
+/// every operation of the run; a file that stayed locked fails only the
+/// operations waiting for that opening, and the next one opens again. The
+/// file is created 0600, a missing folder of it 0700.
 ///
 /// Chat, conversation and notification operations are scoped to one local
 /// account by (ownerId, ownerType) = the account's (accountId, type).
@@ -58,6 +62,8 @@ public:
         /// Where the token key is kept; null: the operating system's store.
         std::shared_ptr<SecretStore> secretStore;
         QString keyName = QString::fromLatin1(tokenKeyName);
+        /// How long a statement waits for another process's lock.
+        std::chrono::milliseconds busyTimeout = SqliteConnection::defaultBusyTimeout;
     };
 
     /// Does no I/O.

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <limits>
 #include <unistd.h>
 
 using namespace nestvale;
@@ -214,6 +215,20 @@ TEST(AccountFromMapTest, DefaultsAndTypeErrors)
         EXPECT_THROW(AccountFromMap::fromMap({{key, 5}}), AccountTypeError);
         EXPECT_THROW(AccountFromMap::fromMap({{key, QVariantList{"a"}}}), AccountTypeError);
     }
+}
+
+TEST(AccountFromMapTest, IdNumbersAreTakenOnlyInsideTheIntegerRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QVariant& id : {QVariant(nan), QVariant(inf), QVariant(-inf), QVariant(9223372036854775808.0),
+                               QVariant(-9300000000000000000.0), QVariant(1e300), QVariant(float(nan))}) {
+        SCOPED_TRACE(id.toString().toStdString());
+        EXPECT_THROW(AccountFromMap::fromMap({{"id", id}}), AccountTypeError);
+    }
+    EXPECT_EQ(AccountFromMap::fromMap({{"id", -9223372036854775808.0}}).accountId, QString("-9223372036854775808"));
+    EXPECT_EQ(AccountFromMap::fromMap({{"id", 9007199254740992.0}}).accountId, QString("9007199254740992"));
+    EXPECT_EQ(AccountFromMap::fromMap({{"id", 7.5}}).accountId, QString("7.5"));
 }
 
 TEST(AccountRecordTest, TextFormsLeaveTheTokenOut)

@@ -294,6 +294,50 @@ TEST_F(SchemaTest, EveryOlderVersionUpgradesToTheNewSchemaAndKeepsItsRows)
     }
 }
 
+TEST_F(SchemaTest, OldKeyWithSeveralOwnerlessRowsOfOnePartnerStillUpgrades)
+{
+    // A version-5 file whose conversations were keyed by partner and owner:
+    // NULL owners differ in a key, so one partner could have several
+    // owner-less rows, which all become owner '' on the new key.
+    buildOldFile(path(), 5);
+    {
+        auto conn = raw();
+        conn->exec(R"(CREATE TABLE "c2" ("chat_target_id" TEXT NOT NULL, "owner_user_id" TEXT NULL,
+                      "username" TEXT NULL, "nickname" TEXT NULL, "avatar_uri" TEXT NULL,
+                      "is_group" INTEGER NOT NULL, "last_message" TEXT NULL, "last_message_time" INTEGER NULL,
+                      "unread_count" INTEGER NOT NULL, "last_message_uuid" TEXT NULL,
+                      PRIMARY KEY ("chat_target_id", "owner_user_id"));
+                      INSERT INTO "c2" SELECT * FROM "conversations";
+                      DROP TABLE "conversations"; ALTER TABLE "c2" RENAME TO "conversations";)");
+        conn->exec(R"(INSERT INTO "conversations" VALUES
+                      ('10', NULL, 'carol', 'newest', NULL, 1, 'late', 1700000005000, 4, 'm3'),
+                      ('10', '', 'carol', 'empty owner', NULL, 1, 'early', 1700000001000, 1, 'm2'),
+                      ('11', NULL, 'dave', 'first', NULL, 0, NULL, NULL, 1, NULL),
+                      ('11', NULL, 'dave', 'second', NULL, 0, NULL, NULL, 2, NULL),
+                      ('12', NULL, 'erin', 'alone', NULL, 0, 'hi', 5, 0, NULL);)");
+        ASSERT_EQ(column(*conn, R"(SELECT COUNT(*) FROM "conversations" WHERE "chat_target_id" = '10')"),
+                  QStringList{"3"});
+    }
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the upgrade" : "the next start");
+        auto db = open();
+        EXPECT_EQ(awaitTask(db->getKv("current_account_id")), QString("7"));
+        ASSERT_EQ(raw()->userVersion(), 9);
+    }
+    auto conn = raw();
+    // Per partner, the row with the newest message; the last stored among
+    // rows without one. Rows keep their stored order.
+    EXPECT_EQ(column(*conn, R"(SELECT "chat_target_id" || '|' || "owner_id" || '|' || "owner_type" || '|' ||
+                               "nickname" || '|' || "unread_count" FROM "conversations" ORDER BY rowid)"),
+              QStringList({"9|7|USER|Bob|3", "10||USER|newest|4", "11||USER|second|2", "12||USER|alone|0"}));
+    // Nothing else is lost.
+    EXPECT_EQ(awaitTask(open()->getAllAccounts()).size(), 1);
+    EXPECT_EQ(column(*conn, R"(SELECT "uuid" FROM "chat_messages")"), QStringList{"m1"});
+    EXPECT_EQ(column(*conn, R"(SELECT COUNT(*) FROM "k_v_store")"), QStringList{"2"});
+    EXPECT_FALSE(conn->tableExists("conversations_backup"));
+}
+
 TEST_F(SchemaTest, FailingUpgradeLeavesTheFileAsItWasAndFailsEveryOperation)
 {
     // A version-4 file whose conversations table has lost owner_user_id:

@@ -1,5 +1,6 @@
 // The worker under the database: one thread, jobs in the order handed in,
-// results back on the UI thread, a failed opening that fails every job.
+// results back on the UI thread, a failed opening that fails every job
+// (unless the file was only busy).
 #include "database_fixture.h"
 
 #include "platform/async/detached.h"
@@ -8,6 +9,8 @@
 
 #include <QCoroFuture>
 #include <QThread>
+
+#include <sqlite3.h>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -66,6 +69,21 @@ TEST_F(SqliteWorkerTest, FailedOpeningFailsEveryJobWithItsError)
         }
     }
     EXPECT_EQ(prepared, 1) << "the opening happens once";
+}
+
+TEST_F(SqliteWorkerTest, OpeningThatFoundTheFileBusyIsNotKept)
+{
+    int prepared = 0;
+    SqliteWorker worker([this] { return path(); }, [&prepared](SqliteConnection& db) {
+        if (++prepared == 1)
+            throw SqliteError(SQLITE_BUSY_RECOVERY, "database is locked");
+        db.exec("CREATE TABLE IF NOT EXISTS t (n INTEGER)");
+    });
+    auto count = [](SqliteConnection& db) { return column(db, "SELECT COUNT(*) FROM t").value(0); };
+    auto awaited = [](QFuture<QString> f) -> QCoro::Task<QString> { co_return co_await f; };
+    EXPECT_THROW(awaitTask(awaited(worker.run(count))), SqliteError);
+    EXPECT_EQ(awaitTask(awaited(worker.run(count))), "0");
+    EXPECT_EQ(prepared, 2);
 }
 
 TEST_F(SqliteWorkerTest, JobsQueuedBeforeTheEndStillRun)

@@ -5,6 +5,8 @@
 #include "platform/sqlite/sqlite_error.h"
 #include "services/database/app_schema.h"
 
+#include <limits>
+
 using namespace nestvale;
 using namespace nestvale::test;
 
@@ -203,6 +205,134 @@ TEST_F(StoreTest, StoredRowsThatDoNotFitTheRecord)
 
     // This program never writes a boolean other than 0 or 1.
     EXPECT_THROW(raw()->exec(R"(UPDATE "chat_messages" SET "is_read" = 2)"), SqliteError);
+}
+
+/// The text of the error that a read fails with; empty when it succeeds.
+template<typename T>
+QString readError(LiveQuery<T>* query)
+{
+    std::unique_ptr<LiveQuery<T>> owned(query);
+    EXPECT_TRUE(waitUntil([&] { return query->hasValue() || !query->errorString().isEmpty(); }));
+    return query->errorString();
+}
+
+QString readError(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const RowReadError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+TEST_F(StoreTest, StoredNumbersOutsideWhatTheRecordHoldsAreReadErrors)
+{
+    awaitTask(db->getKv("open"));
+    enum Read { ConversationRow, ConversationList, Messages, Notifications };
+    struct Case
+    {
+        const char* what;
+        const char* sql;
+        Read read;
+        const char* column; // the column the error names; none: the read succeeds
+    };
+    const std::vector<Case> cases{
+        {"an unread count past the int range",
+         R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group", "unread_count")
+            VALUES ('9', '7', 'personal', 0, 2147483648))",
+         ConversationRow, "unread_count"},
+        {"an unread count below the int range",
+         R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group", "unread_count")
+            VALUES ('9', '7', 'personal', 0, -2147483649))",
+         ConversationList, "unread_count"},
+        {"the largest unread count an int holds",
+         R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group", "unread_count")
+            VALUES ('9', '7', 'personal', 0, 2147483647))",
+         ConversationRow, nullptr},
+        {"an unread count stored as a real",
+         R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group", "unread_count")
+            VALUES ('9', '7', 'personal', 0, 1e30))",
+         ConversationRow, "unread_count"},
+        {"a last message time past 2^63",
+         R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group", "unread_count",
+            "last_message_time") VALUES ('9', '7', 'personal', 0, 0, 1e19))",
+         ConversationList, "last_message_time"},
+        {"a send time stored as text",
+         R"(INSERT INTO "chat_messages" VALUES ('a', 'x', 'text', '9', '7', 0, '9', 0, 'yesterday', '7', 'personal',
+            NULL, NULL))",
+         Messages, "send_time"},
+        {"a receipt time past what a date holds",
+         R"(INSERT INTO "notifications" VALUES ('n', 't', 'c', 9223372036854775807, 0, '7', 'personal'))",
+         Notifications, "received_at"},
+        {"a receipt time before what a date holds",
+         R"(INSERT INTO "notifications" VALUES ('n', 't', 'c', -9223372036854775807, 0, '7', 'personal'))",
+         Notifications, "received_at"},
+        {"a receipt time whose milliseconds pass 2^63",
+         R"(INSERT INTO "notifications" VALUES ('n', 't', 'c', 9223372036854776, 0, '7', 'personal'))",
+         Notifications, "received_at"},
+        {"the last second of the year 9999",
+         R"(INSERT INTO "notifications" VALUES ('n', 't', 'c', 253402300799, 0, '7', 'personal'))", Notifications,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto conn = raw();
+        conn->exec(R"(DELETE FROM "conversations"; DELETE FROM "chat_messages"; DELETE FROM "notifications";)");
+        conn->exec(QString::fromUtf8(c.sql));
+        QString error;
+        switch (c.read) {
+        case ConversationRow:
+            error = readError([&] { awaitTask(db->getConversation("9", "7", "personal")); });
+            break;
+        case ConversationList: error = readError(db->watchConversations("7", "personal", nullptr)); break;
+        case Messages:
+            error = readError([&] { awaitTask(db->getMessagesForConversation("9", "7", "personal")); });
+            break;
+        case Notifications: error = readError(db->watchNotifications("7", "personal", nullptr)); break;
+        }
+        if (c.column)
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.column))) << error.toStdString();
+        else
+            EXPECT_EQ(error, QString());
+    }
+}
+
+TEST_F(StoreTest, TotalUnreadCountIsExactIn64BitsAndHeldAtTheEnds)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    struct Case
+    {
+        QList<qint64> counts;
+        qint64 total;
+    };
+    const std::vector<Case> cases{
+        {{3000000000, 3000000000}, 6000000000},
+        {{most, 1}, most},
+        {{most, most, most}, most},
+        {{least, -1}, least},
+        {{most, 1, -2}, most - 1},
+    };
+    awaitTask(db->getKv("open"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.counts));
+        auto conn = raw();
+        conn->exec(R"(DELETE FROM "conversations")");
+        for (int i = 0; i < c.counts.size(); ++i) {
+            conn->prepare(R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group",
+                             "unread_count") VALUES (?, '7', 'personal', 0, ?))")
+                .bind({QString::number(i), c.counts[i]})
+                .exec();
+        }
+        // Another account's count is not added.
+        conn->exec(R"(INSERT INTO "conversations" ("chat_target_id", "owner_id", "owner_type", "is_group",
+                      "unread_count") VALUES ('9', '8', 'personal', 0, 9223372036854775807))");
+        std::unique_ptr<LiveQuery<qint64>> total(db->watchTotalUnreadCount("7", "personal", nullptr));
+        ASSERT_TRUE(waitUntil([&] { return total->hasValue() || !total->errorString().isEmpty(); }));
+        EXPECT_EQ(total->errorString(), QString());
+        EXPECT_EQ(total->value(), c.total);
+    }
 }
 
 TEST_F(StoreTest, ConversationUpsertReplacesEveryColumnButTheOldOwner)

@@ -2,6 +2,8 @@
 
 #include "sqlite_error.h"
 
+#include <limits>
+
 namespace nestvale {
 
 QString SqlColumn::definition() const
@@ -189,9 +191,19 @@ std::optional<QString> SqlRow::optionalText(const QString& column) const
     return _st.text(i);
 }
 
+qint64 SqlRow::integerAt(int index, const QString& column) const
+{
+    // SQLite would convert a real or text silently (a real past 2^63 to the
+    // largest integer, a text to 0).
+    if (!_st.isInteger(index))
+        throw RowReadError(QStringLiteral("%1.%2 holds \"%3\" in a stored row, which is not an integer")
+                               .arg(_table, column, _st.text(index).left(40)));
+    return _st.int64(index);
+}
+
 qint64 SqlRow::integer(const QString& column) const
 {
-    return _st.int64(requiredIndex(column));
+    return integerAt(requiredIndex(column), column);
 }
 
 std::optional<qint64> SqlRow::optionalInteger(const QString& column) const
@@ -199,7 +211,17 @@ std::optional<qint64> SqlRow::optionalInteger(const QString& column) const
     const int i = index(column);
     if (_st.isNull(i))
         return std::nullopt;
-    return _st.int64(i);
+    return integerAt(i, column);
+}
+
+int SqlRow::int32(const QString& column) const
+{
+    const qint64 n = integer(column);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        throw RowReadError(QStringLiteral("%1.%2 holds %3 in a stored row, outside the range of a 32-bit integer")
+                               .arg(_table, column)
+                               .arg(n));
+    return int(n);
 }
 
 bool SqlRow::boolean(const QString& column) const

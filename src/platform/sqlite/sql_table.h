@@ -74,7 +74,8 @@ private:
 };
 
 /// Reads one result row by column name, checking the stored values against
-/// the record: a NULL where the record needs a value fails the read.
+/// the record: a NULL where the record needs a value, or a value the field
+/// cannot hold, fails the read.
 class SqlRow
 {
 public:
@@ -86,14 +87,18 @@ public:
 
     QString text(const QString& column) const;
     std::optional<QString> optionalText(const QString& column) const;
+    /// A value stored as an integer; a real, text or blob fails the read.
     qint64 integer(const QString& column) const;
     std::optional<qint64> optionalInteger(const QString& column) const;
+    /// An integer that must fit 32 bits.
+    int int32(const QString& column) const;
     /// 0 is false, any other value true.
     bool boolean(const QString& column) const;
 
 private:
     int index(const QString& column) const;
     int requiredIndex(const QString& column) const;
+    qint64 integerAt(int index, const QString& column) const;
 
     QString _table;
     const SqliteStatement& _st;

@@ -2,6 +2,9 @@
 
 #include "sqlite_error.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace nestvale {
@@ -11,6 +14,23 @@ SqliteError errorOf(sqlite3* db, int rc)
 {
     const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return SqliteError(rc, QString::fromUtf8(text ? text : sqlite3_errstr(rc)));
+}
+
+// The file holds sealed tokens and the user's messages: it is made 0600
+// whatever the umask, before SQLite opens it (an empty file is a new
+// database). SQLite gives the journal, WAL and shared-memory files the
+// mode of the main file.
+void createPrivately(const QString& filePath)
+{
+    if (QFileInfo::exists(filePath))
+        return;
+    QFile file(filePath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    if (QFileInfo::exists(filePath))
+        return; // made meanwhile by another process
+    throw SqliteError(SQLITE_CANTOPEN,
+                      QStringLiteral("Cannot create the database file %1: %2").arg(filePath, file.errorString()));
 }
 } // namespace
 
@@ -101,6 +121,11 @@ bool SqliteStatement::isNull(int column) const
     return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
 }
 
+bool SqliteStatement::isInteger(int column) const
+{
+    return sqlite3_column_type(_stmt, column) == SQLITE_INTEGER;
+}
+
 qint64 SqliteStatement::int64(int column) const
 {
     return sqlite3_column_int64(_stmt, column);
@@ -115,8 +140,9 @@ QString SqliteStatement::text(int column) const
 
 // --- SqliteConnection --------------------------------------------------------
 
-SqliteConnection::SqliteConnection(const QString& filePath)
+SqliteConnection::SqliteConnection(const QString& filePath, std::chrono::milliseconds busyTimeout)
 {
+    createPrivately(filePath);
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -126,6 +152,9 @@ SqliteConnection::SqliteConnection(const QString& filePath)
         throw error;
     }
     sqlite3_extended_result_codes(_db, 1);
+    // Another process (a second instance, a backup tool) may hold the file
+    // for a moment; statements wait for it instead of failing at once.
+    sqlite3_busy_timeout(_db, int(busyTimeout.count()));
     // A double-quoted name that matches no column must be an error, not a
     // string literal (SQLite's legacy fallback), in our own statements.
     // Schemas of existing files are parsed as before.

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     /// Index of a result column by name; -1 when there is none.
     int columnIndex(const QString& name) const;
     bool isNull(int column) const;
+    /// Stored as an integer (not a real, text or blob).
+    bool isInteger(int column) const;
     qint64 int64(int column) const;
     QString text(int column) const;
 
@@ -64,8 +67,12 @@ class SqliteConnection
 public:
     using ChangeHook = std::function<void(const QString& table)>;
 
-    /// Opens (and creates) the file with the engine's defaults.
-    explicit SqliteConnection(const QString& filePath);
+    /// How long a statement waits for a lock that another connection holds
+    /// before it fails with SQLITE_BUSY.
+    static constexpr std::chrono::milliseconds defaultBusyTimeout{5000};
+
+    /// Opens the file, creating it readable and writable by its owner only.
+    explicit SqliteConnection(const QString& filePath, std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -13,6 +13,9 @@ public:
     SqliteError(int code, const QString& message);
 
     int code() const { return _code; }
+    /// "database is locked": another connection held the file for longer
+    /// than the busy timeout. Trying again later may succeed.
+    bool isBusy() const;
     QString message() const { return QString::fromUtf8(what()); }
 
 private:

@@ -1,15 +1,48 @@
 #include "sqlite_worker.h"
 
+#include "sqlite_error.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace nestvale {
 
-SqliteWorker::SqliteWorker(PathProvider path, Prepare prepare, QObject* parent)
+namespace {
+
+bool isBusy(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SqliteError& e) {
+        return e.isBusy();
+    } catch (...) {
+        return false;
+    }
+}
+
+// The folder of the file is the user's own: 0700 whatever the umask. The
+// folders above it are made as usual.
+void makeFolder(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return;
+    const QDir parent = info.dir();
+    const bool made = QDir().mkpath(parent.absolutePath())
+                      && parent.mkdir(info.fileName(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!made && !QFileInfo(dir).isDir())
+        throw std::runtime_error(QStringLiteral("Cannot create the directory %1").arg(dir).toStdString());
+}
+
+} // namespace
+
+SqliteWorker::SqliteWorker(PathProvider path, Prepare prepare, std::chrono::milliseconds busyTimeout,
+                           QObject* parent)
     : QObject(parent)
     , _pathProvider(std::move(path))
     , _prepare(std::move(prepare))
+    , _busyTimeout(busyTimeout)
 {
 }
 
@@ -52,6 +85,16 @@ void SqliteWorker::enqueue(Job job)
     _wake.notify_one();
 }
 
+std::unique_ptr<SqliteConnection> SqliteWorker::openConnection(const QString& path, QSet<QString>& changed)
+{
+    makeFolder(QFileInfo(path).absolutePath());
+    auto db = std::make_unique<SqliteConnection>(path, _busyTimeout);
+    if (_prepare)
+        _prepare(*db);
+    db->setChangeHook([&changed](const QString& table) { changed.insert(table); });
+    return db;
+}
+
 void SqliteWorker::threadMain(QString path)
 {
     std::exception_ptr failure;
@@ -62,20 +105,6 @@ void SqliteWorker::threadMain(QString path)
     }
     QSet<QString> changed;
     std::unique_ptr<SqliteConnection> db;
-    if (!failure) {
-        try {
-            const QString dir = QFileInfo(path).absolutePath();
-            if (!QDir().mkpath(dir))
-                throw std::runtime_error(QStringLiteral("Cannot create the directory %1").arg(dir).toStdString());
-            db = std::make_unique<SqliteConnection>(path);
-            if (_prepare)
-                _prepare(*db);
-            db->setChangeHook([&changed](const QString& table) { changed.insert(table); });
-        } catch (...) {
-            failure = std::current_exception();
-            db.reset();
-        }
-    }
 
     for (;;) {
         Job job;
@@ -86,6 +115,30 @@ void SqliteWorker::threadMain(QString path)
                 break; // stopping, and everything handed in has run
             job = std::move(_queue.front());
             _queue.pop_front();
+        }
+        if (!db && !failure) {
+            try {
+                db = openConnection(path, changed);
+            } catch (...) {
+                db.reset();
+                const std::exception_ptr error = std::current_exception();
+                if (!isBusy(error)) {
+                    failure = error;
+                } else {
+                    // Another process kept the file locked past the busy
+                    // timeout. The jobs that waited for this opening fail
+                    // with it; the next one opens again.
+                    std::deque<Job> waited;
+                    {
+                        std::lock_guard lock(_mutex);
+                        waited.swap(_queue);
+                    }
+                    job(nullptr, error);
+                    for (Job& w : waited)
+                        w(nullptr, error);
+                    continue;
+                }
+            }
         }
         changed.clear();
         job(db.get(), failure);

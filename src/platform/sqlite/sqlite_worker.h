@@ -5,9 +5,11 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,8 +27,11 @@ namespace nestvale {
 /// the connection start with the first job: the file path is asked for, the
 /// file opened and `prepare` (schema creation, upgrades) run before any job.
 /// When that fails, the failure is kept and every job of the run fails with
-/// it. Each job's result comes back as a QFuture; awaited from the UI thread
-/// (QCoroFuture) the awaiting coroutine resumes there.
+/// it; except when the file was locked by another connection for longer
+/// than the busy timeout: then the jobs waiting for the opening fail with
+/// that error and the next job opens again. Each job's result comes back as
+/// a QFuture; awaited from the UI thread (QCoroFuture) the awaiting coroutine
+/// resumes there.
 ///
 /// After a job that changed rows, tablesChanged() is emitted with the tables
 /// it touched; receivers on the UI thread get it queued, in job order.
@@ -39,7 +44,10 @@ public:
     using Prepare = std::function<void(SqliteConnection&)>;
 
     /// Does no I/O; `path` is called at the first job, on the calling thread.
-    SqliteWorker(PathProvider path, Prepare prepare, QObject* parent = nullptr);
+    /// A missing folder of the file is created readable by its owner only.
+    SqliteWorker(PathProvider path, Prepare prepare,
+                 std::chrono::milliseconds busyTimeout = SqliteConnection::defaultBusyTimeout,
+                 QObject* parent = nullptr);
     /// Runs the jobs still queued, then closes the connection.
     ~SqliteWorker() override;
 
@@ -83,9 +91,11 @@ private:
 
     void enqueue(Job job);
     void threadMain(QString path);
+    std::unique_ptr<SqliteConnection> openConnection(const QString& path, QSet<QString>& changed);
 
     PathProvider _pathProvider;
     Prepare _prepare;
+    std::chrono::milliseconds _busyTimeout;
 
     std::mutex _mutex;
     std::condition_variable _wake;

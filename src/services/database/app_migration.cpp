@@ -31,14 +31,21 @@ void rebuildConversations(SqliteConnection& db)
     db.exec(QStringLiteral("DROP TABLE conversations;"));
     db.exec(AppSchema::conversations().createSql());
     // A row without an owner keeps the owner id '' of other rows carried
-    // over from before owners existed, instead of failing NOT NULL.
+    // over from before owners existed, instead of failing NOT NULL. An old
+    // key that held the owner let several owner-less rows of one partner
+    // exist (NULLs differ in a key); on the new key they would collide and
+    // fail the upgrade at every start. Of those, the row with the newest
+    // message is kept (the last stored among equals); rows keep their order.
     db.exec(QStringLiteral(
         "INSERT INTO \"conversations\" (\"chat_target_id\", \"owner_id\", \"owner_type\", \"username\", "
         "\"nickname\", \"avatar_uri\", \"is_group\", \"last_message\", \"last_message_time\", \"unread_count\", "
         "\"last_message_uuid\") "
-        "SELECT \"chat_target_id\", COALESCE(\"owner_user_id\", ''), 'USER', \"username\", \"nickname\", "
-        "\"avatar_uri\", \"is_group\", \"last_message\", \"last_message_time\", \"unread_count\", "
-        "\"last_message_uuid\" FROM conversations_backup;"));
+        "SELECT \"chat_target_id\", \"owner\", 'USER', \"username\", \"nickname\", \"avatar_uri\", \"is_group\", "
+        "\"last_message\", \"last_message_time\", \"unread_count\", \"last_message_uuid\" FROM ("
+        "SELECT *, rowid AS \"stored\", COALESCE(\"owner_user_id\", '') AS \"owner\", "
+        "ROW_NUMBER() OVER (PARTITION BY \"chat_target_id\", COALESCE(\"owner_user_id\", '') "
+        "ORDER BY \"last_message_time\" DESC NULLS LAST, rowid DESC) AS \"newest\" "
+        "FROM conversations_backup) WHERE \"newest\" = 1 ORDER BY \"stored\";"));
     db.exec(QStringLiteral("DROP TABLE conversations_backup;"));
 }
 
