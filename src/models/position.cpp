@@ -17,15 +17,15 @@ Position Position::fromJson(const QJsonValue& json)
     return p;
 }
 
-QJsonObject Position::toJson() const
+json::Object Position::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("tenantId"), tenantId},
-        {QStringLiteral("positionName"), positionName},
-        {QStringLiteral("positionCode"), positionCode},
-        {QStringLiteral("builtin"), builtin},
-        {QStringLiteral("enabled"), enabled},
+    return json::Object{
+        {"id", id},
+        {"tenantId", tenantId},
+        {"positionName", positionName},
+        {"positionCode", positionCode},
+        {"builtin", builtin},
+        {"enabled", enabled},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "platform/json/json_writer.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -18,7 +19,8 @@ struct Position
     bool enabled = true;
 
     static Position fromJson(const QJsonValue& json);
-    QJsonObject toJson() const;
+    /// The six keys in field order.
+    json::Object toJson() const;
 
     bool operator==(const Position&) const = default;
 };

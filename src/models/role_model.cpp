@@ -16,15 +16,10 @@ RoleModel RoleModel::fromJson(const QJsonValue& json)
     return role;
 }
 
-QJsonObject RoleModel::toJson() const
+json::Object RoleModel::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("code"), code},
-        {QStringLiteral("description"),
-         description ? QJsonValue(*description) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("enabled"), enabled},
+    return json::Object{
+        {"id", id}, {"name", name}, {"code", code}, {"description", description}, {"enabled", enabled},
     };
 }
 

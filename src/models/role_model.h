@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "platform/json/json_writer.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -20,7 +21,8 @@ struct RoleModel
 
     /// `id`, `name`, `code` and `enabled` are required.
     static RoleModel fromJson(const QJsonValue& json);
-    QJsonObject toJson() const;
+    /// The five keys in field order (`description` null when absent).
+    json::Object toJson() const;
 
     bool operator==(const RoleModel&) const = default;
 };

@@ -45,27 +45,18 @@ TenantStaff TenantStaff::fromJson(const QJsonValue& json)
     return s;
 }
 
-QJsonObject TenantStaff::toJson() const
+json::Object TenantStaff::toJson() const
 {
-    auto orNull = [](const std::optional<QString>& v) {
-        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-    };
-    QJsonArray roles;
-    for (const RoleModel& role : userRoles)
-        roles.append(role.toJson());
-    QJsonArray positionList;
-    for (const Position& position : positions)
-        positionList.append(position.toJson());
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("tenantId"), tenantId},
-        {QStringLiteral("userId"), userId},
-        {QStringLiteral("enabled"), enabled},
-        {QStringLiteral("nickname"), nickname},
-        {QStringLiteral("avatarUri"), orNull(avatarUri)},
-        {QStringLiteral("idType"), orNull(idType)},
-        {QStringLiteral("userRoles"), roles},
-        {QStringLiteral("positions"), positionList},
+    return json::Object{
+        {"id", id},
+        {"tenantId", tenantId},
+        {"userId", userId},
+        {"enabled", enabled},
+        {"nickname", nickname},
+        {"avatarUri", avatarUri},
+        {"idType", idType},
+        {"userRoles", json::Array::of(userRoles, &RoleModel::toJson)},
+        {"positions", json::Array::of(positions, &Position::toJson)},
     };
 }
 

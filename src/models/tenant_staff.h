@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/json/json_writer.h"
+
 #include "models/position.h"
 #include "models/role_model.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -30,7 +31,8 @@ struct TenantStaff
     /// A role or position entry that does not parse is skipped, so one bad
     /// entry does not hide the staff member.
     static TenantStaff fromJson(const QJsonValue& json);
-    QJsonObject toJson() const;
+    /// The keys in field order; roles and positions in their own forms.
+    json::Object toJson() const;
     /// "TenantStaff(id: 1, tenantId: ..., userRoles: [a, b], positions: [c])".
     QString toString() const;
 

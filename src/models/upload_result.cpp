@@ -2,13 +2,13 @@
 
 namespace nestvale {
 
-QJsonObject UploadResult::toJson() const
+json::Object UploadResult::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("url"), url},   {QStringLiteral("path"), path},
-        {QStringLiteral("name"), name}, {QStringLiteral("originalName"), originalName},
-        {QStringLiteral("size"), size}, {QStringLiteral("resourceType"), resourceType},
-        {QStringLiteral("uuid"), uuid},
+    return json::Object{
+        {"url", url},   {"path", path},
+        {"name", name}, {"originalName", originalName},
+        {"size", size}, {"resourceType", resourceType},
+        {"uuid", uuid},
     };
 }
 

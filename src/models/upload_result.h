@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "platform/json/json_writer.h"
+
 #include <QString>
 
 namespace nestvale {
@@ -22,8 +23,9 @@ struct UploadResult
     QString resourceType;
     QString uuid;
 
-    /// The seven keys: url, path, name, originalName, size, resourceType, uuid.
-    QJsonObject toJson() const;
+    /// The seven keys in this order: url, path, name, originalName, size,
+    /// resourceType, uuid.
+    json::Object toJson() const;
 
     bool operator==(const UploadResult&) const = default;
 };

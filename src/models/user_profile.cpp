@@ -79,22 +79,17 @@ UserProfile UserProfile::fromJson(const QJsonValue& json)
     return p;
 }
 
-QJsonObject UserProfile::toJson() const
+json::Object UserProfile::toJson() const
 {
-    auto orNull = [](const std::optional<QString>& v) {
-        return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+    return json::Object{
+        {"nickname", nickname},
+        {"email", email},
+        {"gender", gender == Gender::unknown ? json::Value() : json::Value(GenderUtil::name(gender))},
+        {"birthday",
+         birthday ? json::Value(birthday->date().toString(QStringLiteral("yyyy-MM-dd"))) : json::Value()},
+        {"adName", countryOrRegion},
+        {"adCode", adCode},
     };
-    QJsonObject json;
-    json.insert(QStringLiteral("nickname"), nickname);
-    json.insert(QStringLiteral("email"), orNull(email));
-    json.insert(QStringLiteral("gender"), gender == Gender::unknown ? QJsonValue(QJsonValue::Null)
-                                                                    : QJsonValue(GenderUtil::name(gender)));
-    json.insert(QStringLiteral("birthday"),
-                birthday ? QJsonValue(birthday->date().toString(QStringLiteral("yyyy-MM-dd")))
-                         : QJsonValue(QJsonValue::Null));
-    json.insert(QStringLiteral("adName"), countryOrRegion);
-    json.insert(QStringLiteral("adCode"), orNull(adCode));
-    return json;
 }
 
 UserProfile UserProfile::empty()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/json/json_writer.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -50,7 +51,9 @@ struct UserProfile
 
     /// Throws ParseError on a value of the wrong type.
     static UserProfile fromJson(const QJsonValue& json);
-    QJsonObject toJson() const;
+    /// nickname, email, gender, birthday (date only), adName (from
+    /// countryOrRegion), adCode; absent values as null.
+    json::Object toJson() const;
     /// The placeholder shown while a profile loads.
     static UserProfile empty();
 

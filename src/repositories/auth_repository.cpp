@@ -17,7 +17,7 @@ AuthRepository::AuthRepository(ApiClient& api) : _api(&api) {}
 QCoro::Task<ApiResponse> AuthRepository::login(QString account, QString loginChannel, QString password)
 {
     return rest::post(QStringLiteral("/login"))
-        .body(QJsonObject{{"account", account}, {"password", password}, {"loginChannel", loginChannel}})
+        .body(json::Object{{"account", account}, {"password", password}, {"loginChannel", loginChannel}})
         .raw(*_api);
 }
 
@@ -25,24 +25,24 @@ QCoro::Task<ApiResponse> AuthRepository::register_(QString account, QString capt
                                                    QString registerChannel)
 {
     return rest::post(QStringLiteral("/user/registrations"))
-        .body(QJsonObject{{"account", account},
-                          {"password", password},
-                          {"captcha", captcha},
-                          {"registerChannel", registerChannel}})
+        .body(json::Object{{"account", account},
+                           {"password", password},
+                           {"captcha", captcha},
+                           {"registerChannel", registerChannel}})
         .raw(*_api);
 }
 
 QCoro::Task<ApiResponse> AuthRepository::sendSmsCode(QString receiver)
 {
     return rest::post(QStringLiteral("/system/captchas"))
-        .body(QJsonObject{{"sendChannel", "SMS"}, {"receiver", receiver}})
+        .body(json::Object{{"sendChannel", "SMS"}, {"receiver", receiver}})
         .raw(*_api);
 }
 
 QCoro::Task<ApiResponse> AuthRepository::sendEmailCode(QString receiver)
 {
     return rest::post(QStringLiteral("/system/captchas"))
-        .body(QJsonObject{{"sendChannel", "EMAIL"}, {"receiver", receiver}})
+        .body(json::Object{{"sendChannel", "EMAIL"}, {"receiver", receiver}})
         .raw(*_api);
 }
 
@@ -50,10 +50,10 @@ QCoro::Task<ApiResponse> AuthRepository::resetPassword(QString account, QString 
                                                        QString captchaChannel, QString password)
 {
     return rest::put(QStringLiteral("/personal/user/passwords"))
-        .body(QJsonObject{{"account", account},
-                          {"password", password},
-                          {"captcha", captcha},
-                          {"captchaChannel", captchaChannel}})
+        .body(json::Object{{"account", account},
+                           {"password", password},
+                           {"captcha", captcha},
+                           {"captchaChannel", captchaChannel}})
         .raw(*_api);
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<QString> AuthRepository::getTokenForAccount(QString toId, QString to
 {
     const QString failure = QStringLiteral("为账户 ") + toId + QStringLiteral(" 获取Token失败");
     return readToken(rest::post(QStringLiteral("/switchId"))
-                         .body(QJsonObject{{"toId", toId}, {"toIdType", toIdType.toUpper()}})
+                         .body(json::Object{{"toId", toId}, {"toIdType", toIdType.toUpper()}})
                          .rule(rest::fixedText(failure))
                          .reply(*_api),
                      failure);

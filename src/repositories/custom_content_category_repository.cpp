@@ -22,7 +22,7 @@ QCoro::Task<void> CustomContentCategoryRepository::createCustomContentCategory(Q
 {
     // The reply is read here: the server may send its envelope as plain text.
     return readCreated(rest::post(QStringLiteral("/tenant/customContentCategories"))
-                           .body(QJsonObject{{"customCategory", name}})
+                           .body(json::Object{{"customCategory", name}})
                            .raw(*_api));
 }
 
@@ -46,7 +46,7 @@ QCoro::Task<void> CustomContentCategoryRepository::readCreated(QCoro::Task<ApiRe
 QCoro::Task<void> CustomContentCategoryRepository::updateCustomContentCategory(qint64 id, QString name)
 {
     return rest::patch(rest::path("/tenant/customContentCategories/", id))
-        .body(QJsonObject{{"customCategory", name}})
+        .body(json::Object{{"customCategory", name}})
         .rule(rest::ignored())
         .none(*_api);
 }

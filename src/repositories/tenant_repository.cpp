@@ -5,8 +5,6 @@
 #include "repositories/session_reader.h"
 #include "repositories/support/endpoint.h"
 
-#include <QJsonArray>
-
 namespace nestvale {
 
 namespace {
@@ -14,22 +12,28 @@ namespace {
 const QString kSearchPrefix = QStringLiteral("获取服务号列表失败: ");
 const QString kSearchDefault = QStringLiteral("获取服务号列表失败");
 
-QJsonArray resourceList(const QList<ResourcePutRequest>& resources)
+json::Array resourceList(const QList<ResourcePutRequest>& resources)
 {
-    QJsonArray list;
-    for (const ResourcePutRequest& r : resources)
-        list.append(r.toJson());
-    return list;
+    return json::Array::of(resources, &ResourcePutRequest::toJson);
 }
 
-// The registrations share the first keys; the rest differ per kind.
-QJsonObject registrationBase(const QString& tenantName, const QString& contactMobile, const QString& domain,
-                             const QString& summary, const QString& subtype, const QString& adCode)
+// The three registrations start with these four keys; each goes on in its
+// own order (the avatar comes early for a group or organisation, late for a
+// business), so the kind keys are a separate step.
+json::Object registrationStart(const QString& tenantName, const QString& contactMobile, const QString& domain,
+                               const QString& summary)
 {
-    return QJsonObject{{"tenantName", tenantName}, {"contactMobile", contactMobile},
-                       {"domain", domain},         {"summary", summary},
-                       {"type", "PUBLIC"},         {"subtype", subtype},
-                       {"adCode", adCode}};
+    return json::Object{{"tenantName", tenantName},
+                        {"contactMobile", contactMobile},
+                        {"domain", domain},
+                        {"summary", summary}};
+}
+
+void insertKind(json::Object& body, const QString& subtype, const QString& adCode)
+{
+    body.insert("type", "PUBLIC");
+    body.insert("subtype", subtype);
+    body.insert("adCode", adCode);
 }
 
 Tenant sentTenant(const QString& tenantName, const QString& contactMobile, const QString& summary,
@@ -135,7 +139,7 @@ QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> 
 QCoro::Task<void> TenantRepository::createPosition(QString positionName)
 {
     return rest::post(QStringLiteral("/tenant/positions"))
-        .body(QJsonObject{{"positionName", positionName}})
+        .body(json::Object{{"positionName", positionName}})
         .rule(rest::prefixed("创建岗位失败: "))
         .none(*_api);
 }
@@ -143,7 +147,7 @@ QCoro::Task<void> TenantRepository::createPosition(QString positionName)
 QCoro::Task<void> TenantRepository::updatePosition(qint64 id, QString positionName)
 {
     return rest::patch(rest::path("/tenant/positions/", id))
-        .body(QJsonObject{{"positionName", positionName}})
+        .body(json::Object{{"positionName", positionName}})
         .rule(rest::prefixed("更新岗位失败: "))
         .none(*_api);
 }
@@ -158,7 +162,7 @@ QCoro::Task<void> TenantRepository::deletePosition(qint64 id)
 QCoro::Task<void> TenantRepository::grantPositionToUser(qint64 userId, qint64 tenantPositionId)
 {
     return rest::post(QStringLiteral("/tenant/positions/grantPosition"))
-        .body(QJsonObject{{"userId", userId}, {"tenantPositionId", tenantPositionId}})
+        .body(json::Object{{"userId", userId}, {"tenantPositionId", tenantPositionId}})
         .rule(rest::prefixed("授予岗位失败: "))
         .none(*_api);
 }
@@ -174,7 +178,7 @@ QCoro::Task<QList<JoinApplicationModel>> TenantRepository::getJoinApplications(q
 QCoro::Task<void> TenantRepository::applyToJoinTenant(QString applyIdType, qint64 tenantId)
 {
     return rest::post(rest::path("/tenants/", tenantId, "/joinApplications"))
-        .body(QJsonObject{{"applyIdType", applyIdType}})
+        .body(json::Object{{"applyIdType", applyIdType}})
         .rule(rest::prefixed("申请加入失败: "))
         .none(*_api);
 }
@@ -227,7 +231,7 @@ QCoro::Task<QJsonObject> TenantRepository::getPersonalTenantInfos()
         .map(*_api);
 }
 
-QCoro::Task<void> TenantRepository::updateTenantInfo(QJsonObject body)
+QCoro::Task<void> TenantRepository::updateTenantInfo(json::Object body)
 {
     return rest::patch(QStringLiteral("/personal/tenant/infos"))
         .body(body)
@@ -245,7 +249,7 @@ QCoro::Task<void> TenantRepository::resignStaff(qint64 staffId)
 QCoro::Task<void> TenantRepository::grantRoleToStaff(qint64 staffId, qint64 roleId)
 {
     return rest::post(rest::path("/personal/tenant/staffs/", staffId, "/roles"))
-        .body(QJsonObject{{"roleId", roleId}})
+        .body(json::Object{{"roleId", roleId}})
         .rule(rest::prefixed("授予角色失败: "))
         .none(*_api);
 }
@@ -254,7 +258,7 @@ QCoro::Task<void> TenantRepository::submitVerification(QString description,
                                                        QList<ResourcePutRequest> resources)
 {
     return rest::post(QStringLiteral("/tenant/verifications"))
-        .body(QJsonObject{{"description", description}, {"resources", resourceList(resources)}})
+        .body(json::Object{{"description", description}, {"resources", resourceList(resources)}})
         .rule(rest::prefixed("提交认证申请失败: "))
         .none(*_api);
 }
@@ -262,9 +266,9 @@ QCoro::Task<void> TenantRepository::submitVerification(QString description,
 QCoro::Task<Tenant> TenantRepository::createTenant(CreateGroupTenantArgs a)
 {
     const QString subtype = QStringLiteral("GROUP");
-    QJsonObject body =
-        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    json::Object body = registrationStart(a.tenantName, a.contactMobile, a.domain, a.summary);
     if (a.avatarResource) body.insert("avatarResource", a.avatarResource->toJson());
+    insertKind(body, subtype, a.adCode);
     body.insert("resourceType", a.resourceType);
     if (a.resourceCa) body.insert("resourceCa", *a.resourceCa);
     body.insert("verificationResources", resourceList(a.verificationResources));
@@ -277,9 +281,9 @@ QCoro::Task<Tenant> TenantRepository::createTenant(CreateGroupTenantArgs a)
 QCoro::Task<Tenant> TenantRepository::createOrganizationTenant(CreateOrganizationTenantArgs a)
 {
     const QString subtype = QStringLiteral("ORGANIZATION");
-    QJsonObject body =
-        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    json::Object body = registrationStart(a.tenantName, a.contactMobile, a.domain, a.summary);
     if (a.avatarResource) body.insert("avatarResource", a.avatarResource->toJson());
+    insertKind(body, subtype, a.adCode);
     if (!a.verificationResources.isEmpty())
         body.insert("verificationResources", resourceList(a.verificationResources));
     return readCreated(
@@ -294,15 +298,15 @@ QCoro::Task<Tenant> TenantRepository::createOrganizationTenant(CreateOrganizatio
 QCoro::Task<Tenant> TenantRepository::createBusinessTenant(CreateBusinessTenantArgs a)
 {
     const QString subtype = QStringLiteral("ENTERPRISE");
-    QJsonObject body =
-        registrationBase(a.tenantName, a.contactMobile, a.domain, a.summary, subtype, a.adCode);
+    json::Object body = registrationStart(a.tenantName, a.contactMobile, a.domain, a.summary);
+    insertKind(body, subtype, a.adCode);
     body.insert("creatorAsSuperAdmin", true);
-    QJsonObject enterprise{{"enterpriseName", a.enterpriseName},
-                           {"businessLicenseNumber", a.businessLicenseNumber},
-                           {"continent", a.continent},
-                           {"country", a.country},
-                           {"province", a.province},
-                           {"city", a.city}};
+    json::Object enterprise{{"enterpriseName", a.enterpriseName},
+                            {"businessLicenseNumber", a.businessLicenseNumber},
+                            {"continent", a.continent},
+                            {"country", a.country},
+                            {"province", a.province},
+                            {"city", a.city}};
     if (a.district) enterprise.insert("district", *a.district);
     body.insert("enterpriseDetail", enterprise);
     body.insert("resourceType", a.resourceType);

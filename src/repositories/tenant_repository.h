@@ -129,8 +129,8 @@ public:
 
     /// The current organisation account's own identity record, unparsed.
     QCoro::Task<QJsonObject> getPersonalTenantInfos();
-    /// Sends the caller's object as given.
-    QCoro::Task<void> updateTenantInfo(QJsonObject body);
+    /// Sends the caller's object as given, keys in its order.
+    QCoro::Task<void> updateTenantInfo(json::Object body);
     /// `staffId` is TenantStaff.id, not the user id.
     QCoro::Task<void> resignStaff(qint64 staffId);
     QCoro::Task<void> grantRoleToStaff(qint64 staffId, qint64 roleId);

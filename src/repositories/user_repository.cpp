@@ -155,7 +155,7 @@ UserRepository::getCertificationApplicationApprovals()
 QCoro::Task<void> UserRepository::blockUser(qint64 userId)
 {
     return rest::post(QStringLiteral("/personal/user/idBlocks"))
-        .body(QJsonObject{{"blockedIdType", "USER"}, {"blockedId", userId}})
+        .body(json::Object{{"blockedIdType", "USER"}, {"blockedId", userId}})
         .rule(rest::whenBodyCame("拉黑用户失败: "))
         .none(*_api);
 }
@@ -170,7 +170,7 @@ QCoro::Task<void> UserRepository::unblockUser(qint64 id)
 QCoro::Task<void> UserRepository::updateNickname(QString nickname)
 {
     return thenRefresh(rest::patch(QStringLiteral("/personal/user/nicknames"))
-                           .body(QJsonObject{{"nickname", nickname}})
+                           .body(json::Object{{"nickname", nickname}})
                            .rule(rest::whenBodyCame("更新昵称失败: "))
                            .none(*_api),
                        *_session);
@@ -202,7 +202,7 @@ QCoro::Task<void> UserRepository::thenRefresh(QCoro::Task<void> change, SessionR
 QCoro::Task<void> UserRepository::requestNeighborhoodCertification(qint64 tenantId)
 {
     return rest::post(QStringLiteral("/common/idCertifications/applications"))
-        .body(QJsonObject{
+        .body(json::Object{
             {"certifierIdType", "TENANT"}, {"certifierId", tenantId}, {"certification", "NEIGHBOURHOOD"}})
         .rule(rest::whenBodyCame("请求邻里认证失败: "))
         .none(*_api);
@@ -211,12 +211,12 @@ QCoro::Task<void> UserRepository::requestNeighborhoodCertification(qint64 tenant
 QCoro::Task<void> UserRepository::approveNeighborhoodCertification(qint64 id, QString status)
 {
     return rest::post(rest::path("/common/idCertifications/applications/", id, "/approve"))
-        .body(QJsonObject{{"status", status}})
+        .body(json::Object{{"status", status}})
         .rule(rest::whenBodyCame("审批邻里认证申请失败: "))
         .none(*_api);
 }
 
-QCoro::Task<void> UserRepository::submitRealNameVerification(QJsonObject body)
+QCoro::Task<void> UserRepository::submitRealNameVerification(json::Object body)
 {
     return rest::post(QStringLiteral("/personal/user/verifications"))
         .body(body)

@@ -54,8 +54,8 @@ public:
     QCoro::Task<void> requestNeighborhoodCertification(qint64 tenantId);
     /// `status`: "APPROVED" or "REJECTED".
     QCoro::Task<void> approveNeighborhoodCertification(qint64 id, QString status);
-    /// Sends the caller's object as given.
-    QCoro::Task<void> submitRealNameVerification(QJsonObject body);
+    /// Sends the caller's object as given, keys in its order.
+    QCoro::Task<void> submitRealNameVerification(json::Object body);
     QCoro::Task<void> deleteAccount();
 
     /// The placeholder for a user whose profile could not be read.

@@ -94,6 +94,12 @@ QByteArray methodName(HttpMethod method)
     return "GET";
 }
 
+void ApiRequest::setJson(const std::optional<json::Value>& data)
+{
+    body = data ? json::write(*data) : QByteArray();
+    hasBody = true;
+}
+
 QByteArray ApiResponse::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
@@ -175,34 +181,32 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters query, Req
     return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonValue> data, bool hasBody)
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<json::Value> data, bool hasBody)
 {
     ApiRequest request;
     request.method = HttpMethod::Post;
     request.path = std::move(path);
-    request.data = hasBody ? std::move(data) : std::nullopt;
-    request.hasBody = hasBody;
+    if (hasBody)
+        request.setJson(data);
     return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<QJsonValue> data, QueryParameters query)
+QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<json::Value> data, QueryParameters query)
 {
     ApiRequest request;
     request.method = HttpMethod::Put;
     request.path = std::move(path);
     request.query = std::move(query);
-    request.data = std::move(data);
-    request.hasBody = true;
+    request.setJson(data);
     return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::patch(QString path, QJsonValue data)
+QCoro::Task<ApiResponse> ApiClient::patch(QString path, json::Value data)
 {
     ApiRequest request;
     request.method = HttpMethod::Patch;
     request.path = std::move(path);
-    request.data = std::move(data);
-    request.hasBody = true;
+    request.setJson(data);
     return send(std::move(request));
 }
 
@@ -283,8 +287,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(ApiRequest request)
     QByteArray body;
     if (request.hasBody) {
         setHeader(headers, "Content-Type", "application/json");
-        if (request.data)
-            body = JsonBody::encode(*request.data);
+        body = request.body;
     }
 
     if (_settings.logExchanges) {

@@ -4,6 +4,7 @@
 #include "config/upload_biz_type.h"
 #include "models/oss_credential.h"
 #include "platform/http/query_parameters.h"
+#include "platform/json/json_writer.h"
 #include "services/api_exception.h"
 #include "services/dynamic_base_url_interceptor.h"
 
@@ -42,11 +43,14 @@ struct ApiRequest
     HttpHeaders headers;
     /// Empty: the session's base is chosen when the request is sent.
     QString baseUrl;
-    /// With `hasBody`, sent as JSON with `Content-Type` "application/json"
-    /// (an absent value: that content type and an empty body). Without
-    /// `hasBody`: neither body nor content type.
-    std::optional<QJsonValue> data;
+    /// With `hasBody`, these bytes go out as they are, with `Content-Type`
+    /// "application/json" (empty: that content type and an empty body).
+    /// Without `hasBody`: neither body nor content type.
+    QByteArray body;
     bool hasBody = false;
+
+    /// Sets the JSON body, written in its keys' order; absent: an empty body.
+    void setJson(const std::optional<json::Value>& data);
 };
 
 /// Per-request options of `get`.
@@ -103,11 +107,11 @@ public:
     QCoro::Task<ApiResponse> get(QString path, QueryParameters query = {}, RequestOptions options = {},
                                  std::optional<QString> overrideBaseUrl = std::nullopt);
     /// With `hasBody` false the request has neither body nor content type.
-    QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonValue> data = std::nullopt,
+    QCoro::Task<ApiResponse> post(QString path, std::optional<json::Value> data = std::nullopt,
                                   bool hasBody = true);
-    QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> data = std::nullopt,
+    QCoro::Task<ApiResponse> put(QString path, std::optional<json::Value> data = std::nullopt,
                                  QueryParameters query = {});
-    QCoro::Task<ApiResponse> patch(QString path, QJsonValue data);
+    QCoro::Task<ApiResponse> patch(QString path, json::Value data);
     /// DELETE without body (`delete` is a C++ keyword).
     QCoro::Task<ApiResponse> delete_(QString path);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/json/json_writer.h"
+
+#include "support/printers.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +21,12 @@ inline QJsonValue obj(const char* text)
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
     return doc.object();
+}
+
+/// The bytes a record's `toJson` puts on the wire.
+inline QByteArray written(const json::Value& value)
+{
+    return json::write(value);
 }
 
 } // namespace nestvale::test

@@ -14,6 +14,7 @@
 
 using namespace nestvale;
 using nestvale::test::obj;
+using nestvale::test::written;
 
 namespace {
 
@@ -162,8 +163,14 @@ TEST(TenantStaffTest, ToJsonRoundTripsAndTextForm)
             "userRoles": [{"id": 1, "name": "甲", "code": "A", "enabled": true, "description": "d"},
                           {"id": 2, "name": "乙", "code": "B", "enabled": false}],
             "positions": [{"id": 5, "tenantId": 2, "positionName": "干事", "positionCode": "P1", "builtin": true, "enabled": false}]})"));
-    EXPECT_EQ(TenantStaff::fromJson(s.toJson()), s);
-    EXPECT_TRUE(s.toJson().value("avatarUri").isNull());
+    EXPECT_EQ(TenantStaff::fromJson(json::toQt(s.toJson())), s);
+    EXPECT_EQ(
+        written(s.toJson()),
+        R"({"id":11,"tenantId":2,"userId":3,"enabled":false,"nickname":"阿芳","avatarUri":null,)"
+        R"("idType":"STAFF","userRoles":[{"id":1,"name":"甲","code":"A","description":"d","enabled":true},)"
+        R"({"id":2,"name":"乙","code":"B","description":null,"enabled":false}],)"
+        R"("positions":[{"id":5,"tenantId":2,"positionName":"干事","positionCode":"P1","builtin":true,)"
+        R"("enabled":false}]})");
     EXPECT_EQ(s.toString(),
               "TenantStaff(id: 11, tenantId: 2, userId: 3, nickname: 阿芳, enabled: false, idType: STAFF, "
               "userRoles: [甲, 乙], positions: [干事])");
@@ -177,7 +184,10 @@ TEST(RoleModelTest, EveryKeyButDescriptionIsRequired)
 {
     const RoleModel r = RoleModel::fromJson(obj(R"({"id": 1, "name": "n", "code": "c", "enabled": true})"));
     EXPECT_FALSE(r.description.has_value());
-    EXPECT_EQ(RoleModel::fromJson(r.toJson()), r);
+    EXPECT_EQ(RoleModel::fromJson(json::toQt(r.toJson())), r);
+    const RoleModel big{9007199254740993, "n", "c", "d", true};
+    EXPECT_EQ(written(big.toJson()),
+              R"({"id":9007199254740993,"name":"n","code":"c","description":"d","enabled":true})");
     for (const char* json :
          {R"({"name": "n", "code": "c", "enabled": true})", R"({"id": 1, "code": "c", "enabled": true})",
           R"({"id": 1, "name": "n", "enabled": true})", R"({"id": 1, "name": "n", "code": "c"})",
@@ -191,12 +201,8 @@ TEST(PositionTest, DefaultsAndToJson)
     EXPECT_FALSE(p.builtin);
     EXPECT_TRUE(p.enabled);
     EXPECT_EQ(p.positionName, "");
-    EXPECT_EQ(p.toJson(), (QJsonObject{{"id", 4},
-                                       {"tenantId", 0},
-                                       {"positionName", ""},
-                                       {"positionCode", ""},
-                                       {"builtin", false},
-                                       {"enabled", true}}));
+    EXPECT_EQ(written(p.toJson()),
+              R"({"id":4,"tenantId":0,"positionName":"","positionCode":"","builtin":false,"enabled":true})");
     EXPECT_EQ(PermissionModel::fromJson(obj(R"({})")).description, "无描述");
 }
 

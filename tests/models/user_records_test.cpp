@@ -14,6 +14,7 @@
 
 using namespace nestvale;
 using nestvale::test::obj;
+using nestvale::test::written;
 
 namespace {
 
@@ -113,9 +114,9 @@ TEST(UserProfileTest, GenderReadAndWritten)
 
     EXPECT_EQ(GenderUtil::toString(Gender::female), "Gender.female");
     UserProfile p = UserProfile::empty();
-    EXPECT_TRUE(p.toJson().value("gender").isNull());
+    EXPECT_TRUE(json::toQt(p.toJson())["gender"].isNull());
     p.gender = Gender::female;
-    EXPECT_EQ(p.toJson().value("gender").toString(), "female");
+    EXPECT_EQ(json::toQt(p.toJson())["gender"], "female");
 }
 
 TEST(UserProfileTest, BirthdayThatIsNotADateIsAbsentButAWrongTypeFails)
@@ -137,19 +138,13 @@ TEST(UserProfileTest, ToJsonWritesTheEditableFields)
     const UserProfile p = UserProfile::fromJson(obj(
         R"({"id": 1, "nickname": "阿明", "email": "a@b.c", "gender": "male",
             "birthday": "1990-03-05T00:00:00Z", "adName": "香港", "adCode": "AS156-810000", "mobile": "+852"})"));
-    const QJsonObject json = p.toJson();
-    EXPECT_EQ(json, (QJsonObject{{"nickname", "阿明"},
-                                 {"email", "a@b.c"},
-                                 {"gender", "male"},
-                                 {"birthday", "1990-03-05"},
-                                 {"adName", "香港"},
-                                 {"adCode", "AS156-810000"}}));
+    EXPECT_EQ(written(p.toJson()),
+              R"({"nickname":"阿明","email":"a@b.c","gender":"male","birthday":"1990-03-05",)"
+              R"("adName":"香港","adCode":"AS156-810000"})");
 
-    const QJsonObject bare = UserProfile::fromJson(obj(R"({})")).toJson();
-    EXPECT_TRUE(bare.value("email").isNull());
-    EXPECT_TRUE(bare.value("birthday").isNull());
-    EXPECT_TRUE(bare.value("adCode").isNull());
-    EXPECT_EQ(bare.value("adName").toString(), "中国大陆");
+    EXPECT_EQ(
+        written(UserProfile::fromJson(obj(R"({})")).toJson()),
+        R"({"nickname":"未设置昵称","email":null,"gender":null,"birthday":null,"adName":"中国大陆","adCode":null})");
 }
 
 TEST(UserProfileTest, WrongTypesFailTheParse)

@@ -44,8 +44,8 @@ struct ExchangeRow
     QByteArray rawPath;
     /// The query string exactly as sent, without "?".
     QByteArray query = {};
-    /// The JSON body; undefined for a request without body.
-    QJsonValue body = QJsonValue::Undefined;
+    /// The body exactly as sent, key order included; empty for none.
+    QByteArray body = {};
     /// When set, the Content-Type the request must carry ("" for none).
     std::optional<QByteArray> contentType = std::nullopt;
     QList<Answer> answers;
@@ -112,11 +112,7 @@ protected:
                 EXPECT_EQ(r.method, row.method);
                 EXPECT_EQ(r.rawPath, row.rawPath);
                 EXPECT_EQ(r.query, row.query);
-                if (row.body.isUndefined()) {
-                    EXPECT_TRUE(r.body.isEmpty()) << r.body.toStdString();
-                } else {
-                    EXPECT_EQ(r.json(), row.body) << r.body.toStdString();
-                }
+                EXPECT_EQ(r.body, row.body);
                 if (row.contentType) {
                     EXPECT_EQ(r.header("Content-Type"), *row.contentType);
                 }

@@ -51,7 +51,7 @@ TEST_F(GeographyRepositoryTest, ChildrenOfADivision)
          "GET",
          "/geography/administrativeDivisions/AS156-810000/children",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          answers},
         {"top of the pickers",
@@ -59,7 +59,7 @@ TEST_F(GeographyRepositoryTest, ChildrenOfADivision)
          "GET",
          "/geography/administrativeDivisions/AS156-810000/children",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          answers},
         // A code is one path segment: "/", "?", "#" and blanks cannot reshape the request.
@@ -68,7 +68,7 @@ TEST_F(GeographyRepositoryTest, ChildrenOfADivision)
          "GET",
          "/geography/administrativeDivisions/x%2F..%2Fy%3Fz%23w%20%E4%B8%AD/children",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {{envelope(QJsonArray{}), Outcome::ok(), ""}}},
     });

@@ -67,16 +67,10 @@ ResourcePutRequest document(const QString& path)
     return r;
 }
 
-const QJsonObject kDocumentJson{{"name", "u.pdf"},
-                                {"originalName", "证书.pdf"},
-                                {"path", "/docs/u.pdf"},
-                                {"size", 1024},
-                                {"resourceType", "FILE"}};
-const QJsonObject kAvatarJson{{"name", "u.pdf"},
-                              {"originalName", "证书.pdf"},
-                              {"path", "/avatars/a.png"},
-                              {"size", 1024},
-                              {"resourceType", "FILE"}};
+const QByteArray kDocumentJson =
+    R"({"name":"u.pdf","originalName":"证书.pdf","path":"/docs/u.pdf","size":1024,"resourceType":"FILE"})";
+const QByteArray kAvatarJson =
+    R"({"name":"u.pdf","originalName":"证书.pdf","path":"/avatars/a.png","size":1024,"resourceType":"FILE"})";
 
 // Answers every "none"-shaped operation with E "P" gets.
 QList<Answer> noneAnswers(const QString& prefix)
@@ -120,7 +114,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenants",
          "paginationNeeded=true&pageNumber=1&pageSize=20",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({tenantJson(3, "甲"), tenantJson(4, "乙")}, 1, 20, 41, 3)), Outcome::ok(),
@@ -146,7 +140,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "paginationNeeded=true&pageNumber=2&pageSize=20&type=COMMUNITY&subtype=GROUP&tenantName=%E8%A1%97%"
          "26%E5%9D%8A%20a"
          "&adCodeContains=AS156-81",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {{envelope(pageOf({tenantJson(3, "甲")})), Outcome::ok(), "甲"}}},
         {"tenant by id",
@@ -154,7 +148,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenants/1790000000000000123",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(tenantJson(Q_INT64_C(1790000000000000123), "甲")), Outcome::ok(),
@@ -169,7 +163,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/user/tenants",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({tenantJson(1, "甲"), tenantJson(2, "乙")})), Outcome::ok(), "甲,乙"},
@@ -190,7 +184,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenant/verifications",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(QJsonArray{verification}), Outcome::ok(), "TenantVerificationStatus.verified"},
@@ -205,7 +199,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenant/positions",
          "paginationNeeded=false&pageNumber=1&pageSize=20",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 1}, {"positionName", "主任"}}})), Outcome::ok(), "主任"},
@@ -217,7 +211,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenant/positions",
          "paginationNeeded=false&pageNumber=1&pageSize=20&builtin=false&enabled=true",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {{envelope(pageOf({})), Outcome::ok(), ""}}},
         {"create position",
@@ -225,7 +219,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/tenant/positions",
          {},
-         QJsonObject{{"positionName", "主任"}},
+         R"({"positionName":"主任"})",
          std::nullopt,
          noneAnswers("创建岗位失败: ")},
         {"rename position",
@@ -233,7 +227,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "PATCH",
          "/tenant/positions/5",
          {},
-         QJsonObject{{"positionName", "副主任"}},
+         R"({"positionName":"副主任"})",
          std::nullopt,
          noneAnswers("更新岗位失败: ")},
         {"delete position",
@@ -241,7 +235,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "DELETE",
          "/tenant/positions/5",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          noneAnswers("删除岗位失败: ")},
         {"grant position",
@@ -249,7 +243,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/tenant/positions/grantPosition",
          {},
-         QJsonObject{{"userId", 7}, {"tenantPositionId", 5}},
+         R"({"userId":7,"tenantPositionId":5})",
          std::nullopt,
          noneAnswers("授予岗位失败: ")},
         {"join applications",
@@ -261,7 +255,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenants/9/joinApplications",
          "status=PENDING",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({joinApplication})), Outcome::ok(), "Ann:STAFF"},
@@ -273,18 +267,23 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/tenants/9/joinApplications",
          {},
-         QJsonObject{{"applyIdType", "VOLUNTEER"}},
+         R"({"applyIdType":"VOLUNTEER"})",
          std::nullopt,
          noneAnswers("申请加入失败: ")},
-        {"process application", [&] { return done(repo->processJoinApplication(4, "APPROVED", 9)); }, "PUT",
-         "/tenants/9/joinApplications/4/approvals", "status=APPROVED", QJsonValue::Undefined,
-         QByteArray("application/json"), noneAnswers("处理申请失败: ")},
+        {"process application",
+         [&] { return done(repo->processJoinApplication(4, "APPROVED", 9)); },
+         "PUT",
+         "/tenants/9/joinApplications/4/approvals",
+         "status=APPROVED",
+         {},
+         QByteArray("application/json"),
+         noneAnswers("处理申请失败: ")},
         {"my personal roles",
          [&] { return summarize(repo->getMyPersonalRoles(), roleNames); },
          "GET",
          "/personal/roles",
          "enabled=true",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({role})), Outcome::ok(), "管理员"},
@@ -296,7 +295,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/tenant/roles",
          "enabled=true",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({role})), Outcome::ok(), "管理员"},
@@ -312,7 +311,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/roles/3/permissions",
          "paginationNeeded=false",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"description", "发布"}}, QJsonObject{}})), Outcome::ok(),
@@ -329,7 +328,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/tenants/9/staffs",
          "paginationNeeded=false",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 11}, {"nickname", "阿芳"}}, QJsonObject{{"id", 12}}})),
@@ -342,7 +341,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/tenant/infos",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(QJsonObject{{"positions", QJsonArray{}}}), Outcome::ok(), R"({"positions":[]})"},
@@ -352,12 +351,12 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"update profile",
          [&] {
-             return done(repo->updateTenantInfo(QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}}));
+             return done(repo->updateTenantInfo(json::Object{{"tenantName", "新名"}, {"adCode", "AS156"}}));
          },
          "PATCH",
          "/personal/tenant/infos",
          {},
-         QJsonObject{{"tenantName", "新名"}, {"adCode", "AS156"}},
+         R"({"tenantName":"新名","adCode":"AS156"})",
          std::nullopt,
          noneAnswers("更新服务号资料失败: ")},
         {"resign staff",
@@ -365,7 +364,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "DELETE",
          "/personal/tenant/staffs/11",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          noneAnswers("员工离职操作失败: ")},
         {"grant role",
@@ -373,7 +372,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/personal/tenant/staffs/11/roles",
          {},
-         QJsonObject{{"roleId", 2}},
+         R"({"roleId":2})",
          std::nullopt,
          noneAnswers("授予角色失败: ")},
         {"submit verification",
@@ -381,7 +380,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/tenant/verifications",
          {},
-         QJsonObject{{"description", "营业执照"}, {"resources", QJsonArray{kDocumentJson}}},
+         R"({"description":"营业执照","resources":[)" + kDocumentJson + "]}",
          std::nullopt,
          noneAnswers("提交认证申请失败: ")},
     });
@@ -423,36 +422,23 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
                                       .tenantName = "商号",
                                       .verificationResources = {document("/docs/u.pdf")}};
 
-    const QJsonObject groupBody{{"tenantName", "街坊会"},
-                                {"contactMobile", "+85291234567"},
-                                {"domain", "hk"},
-                                {"summary", "街坊互助"},
-                                {"avatarResource", kAvatarJson},
-                                {"type", "PUBLIC"},
-                                {"subtype", "GROUP"},
-                                {"adCode", "AS156-810000"},
-                                {"resourceType", "BR"},
-                                {"resourceCa", "商业登记证"},
-                                {"verificationResources", QJsonArray{}}};
-    const QJsonObject organisationBody{
-        {"tenantName", "组织"}, {"contactMobile", "1"},      {"domain", "d"},    {"summary", "s"},
-        {"type", "PUBLIC"},     {"subtype", "ORGANIZATION"}, {"adCode", "AS156"}};
-    const QJsonObject businessBody{{"tenantName", "商号"},
-                                   {"contactMobile", "1"},
-                                   {"domain", "d"},
-                                   {"summary", "s"},
-                                   {"type", "PUBLIC"},
-                                   {"subtype", "ENTERPRISE"},
-                                   {"adCode", "AS156"},
-                                   {"creatorAsSuperAdmin", true},
-                                   {"enterpriseDetail", QJsonObject{{"enterpriseName", "公司"},
-                                                                    {"businessLicenseNumber", "BR-1"},
-                                                                    {"continent", "AS"},
-                                                                    {"country", "CN"},
-                                                                    {"province", "P"},
-                                                                    {"city", "C"}}},
-                                   {"resourceType", "BR"},
-                                   {"verificationResources", QJsonArray{kDocumentJson}}};
+    // The avatar sits after the shared keys for a group, last but one for a business.
+    const QByteArray groupBody =
+        R"({"tenantName":"街坊会","contactMobile":"+85291234567","domain":"hk",)"
+        R"("summary":"街坊互助","avatarResource":)" +
+        kAvatarJson +
+        R"(,"type":"PUBLIC","subtype":"GROUP","adCode":"AS156-810000",)"
+        R"("resourceType":"BR","resourceCa":"商业登记证","verificationResources":[]})";
+    const QByteArray organisationStart =
+        R"({"tenantName":"组织","contactMobile":"1","domain":"d","summary":"s",)"
+        R"("type":"PUBLIC","subtype":"ORGANIZATION","adCode":"AS156")";
+    const QByteArray businessStart =
+        R"({"tenantName":"商号","contactMobile":"1","domain":"d","summary":"s","type":"PUBLIC",)"
+        R"("subtype":"ENTERPRISE","adCode":"AS156","creatorAsSuperAdmin":true,)"
+        R"("enterpriseDetail":{"enterpriseName":"公司","businessLicenseNumber":"BR-1","continent":"AS",)"
+        R"("country":"CN","province":"P","city":"C")";
+    const QByteArray businessEnd =
+        R"(},"resourceType":"BR","verificationResources":[)" + kDocumentJson + "]}";
 
     auto answers = [](const QString& failPrefix, const QString& unknown, const QString& localBuilt) {
         return QList<Answer>{
@@ -483,7 +469,7 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
          "POST",
          "/tenants",
          {},
-         organisationBody,
+         organisationStart + "}",
          std::nullopt,
          answers("创建组织号失败: ", "创建组织号成功，但服务器返回了未知的数据格式。",
                  "42|组织|PUBLIC|ORGANIZATION|-|-")},
@@ -492,7 +478,7 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
          "POST",
          "/tenants",
          {},
-         businessBody,
+         businessStart + businessEnd,
          std::nullopt,
          answers("创建商业服务号失败: ", "创建商业服务号成功，但服务器返回了未知的数据格式。",
                  "42|商号|PUBLIC|ENTERPRISE|-|-")},
@@ -511,10 +497,15 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
 
     organisation.verificationResources = {document("/docs/u.pdf")};
     awaitTask(repo->createOrganizationTenant(organisation));
-    EXPECT_EQ(server.last().json().toObject().value("verificationResources"), QJsonArray{kDocumentJson});
+    EXPECT_EQ(server.last().body, organisationStart + R"(,"verificationResources":[)" + kDocumentJson + "]}");
     business.district = "D";
+    business.resourceCa = "登记证";
+    business.avatarResource = document("/avatars/a.png");
     awaitTask(repo->createBusinessTenant(business));
-    EXPECT_EQ(server.last().json()["enterpriseDetail"]["district"], "D");
+    EXPECT_EQ(server.last().body, businessStart +
+                                      R"(,"district":"D"},"resourceType":"BR","resourceCa":"登记证",)"
+                                      R"("avatarResource":)" +
+                                      kAvatarJson + R"(,"verificationResources":[)" + kDocumentJson + "]}");
 }
 
 TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithoutASessionToken)
@@ -527,7 +518,7 @@ TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithout
          "GET",
          "/tenant/customerServices",
          "tenantId=9",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(

@@ -60,6 +60,7 @@ ResourcePutRequest avatar()
     r.path = "/avatars/u.png";
     r.size = 2048;
     r.resourceType = "IMAGE";
+    r.uuid = "u";
     return r;
 }
 
@@ -93,7 +94,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/user/infos",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(
@@ -110,7 +111,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/users/7",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(QJsonObject{{"id", 7}, {"nickname", "Kit"}, {"gender", "male"}}), Outcome::ok(),
@@ -129,7 +130,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/tenant/infos",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(QJsonObject{{"userId", 3}, {"tenantName", "街坊会"}, {"joinTime", "2024-01-01"}}),
@@ -144,7 +145,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/user/verifications",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(
@@ -167,7 +168,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/permissionExts",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(QJsonObject{{"longVideo", true}}), Outcome::ok(), "yes"},
@@ -190,7 +191,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/user/idBlocks",
          "paginationNeeded=false&pageNumber=1&pageSize=20&blockedIdType&blockedId",
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({QJsonObject{{"id", 8}, {"blockedId", QJsonObject{{"userNickname", "Kit"}}}},
@@ -205,7 +206,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/idCertifications/applications",
          certificationQuery,
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({application})), Outcome::ok(), "4:PENDING:街坊会"},
@@ -217,7 +218,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "GET",
          "/personal/idCertifications/applicationApprovals",
          certificationQuery,
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          {
              {envelope(pageOf({application})), Outcome::ok(), "4:PENDING:街坊会"},
@@ -229,7 +230,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/personal/user/idBlocks",
          {},
-         QJsonObject{{"blockedIdType", "USER"}, {"blockedId", 7}},
+         R"({"blockedIdType":"USER","blockedId":7})",
          std::nullopt,
          whenBodyCameAnswers("拉黑用户失败: ")},
         {"unblock",
@@ -237,7 +238,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "DELETE",
          "/personal/user/idBlocks/8",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          whenBodyCameAnswers("移出黑名单失败: ")},
         {"nickname",
@@ -245,7 +246,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "PATCH",
          "/personal/user/nicknames",
          {},
-         QJsonObject{{"nickname", "阿明"}},
+         R"({"nickname":"阿明"})",
          std::nullopt,
          whenBodyCameAnswers("更新昵称失败: ")},
         {"avatar",
@@ -253,7 +254,8 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "PUT",
          "/personal/user/avatars",
          {},
-         avatar().toJson(),
+         R"({"name":"u.png","originalName":"me.png","path":"/avatars/u.png","size":2048,"resourceType":"IMAGE",)"
+         R"("uuid":"u"})",
          std::nullopt,
          whenBodyCameAnswers("更新头像失败: ")},
         {"organisation avatar",
@@ -261,7 +263,8 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "PUT",
          "/personal/tenant/avatars",
          {},
-         avatar().toJson(),
+         R"({"name":"u.png","originalName":"me.png","path":"/avatars/u.png","size":2048,"resourceType":"IMAGE",)"
+         R"("uuid":"u"})",
          std::nullopt,
          whenBodyCameAnswers("更新租户头像失败: ")},
         {"request certification",
@@ -269,7 +272,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/common/idCertifications/applications",
          {},
-         QJsonObject{{"certifierIdType", "TENANT"}, {"certifierId", 9}, {"certification", "NEIGHBOURHOOD"}},
+         R"({"certifierIdType":"TENANT","certifierId":9,"certification":"NEIGHBOURHOOD"})",
          std::nullopt,
          whenBodyCameAnswers("请求邻里认证失败: ")},
         {"approve certification",
@@ -277,18 +280,18 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "POST",
          "/common/idCertifications/applications/4/approve",
          {},
-         QJsonObject{{"status", "REJECTED"}},
+         R"({"status":"REJECTED"})",
          std::nullopt,
          whenBodyCameAnswers("审批邻里认证申请失败: ")},
         {"real-name verification",
          [&] {
              return done(repo->submitRealNameVerification(
-                 QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}}));
+                 json::Object{{"realName", "陈大文"}, {"birthday", "1990-03-05"}}));
          },
          "POST",
          "/personal/user/verifications",
          {},
-         QJsonObject{{"realName", "陈大文"}, {"birthday", "1990-03-05"}},
+         R"({"realName":"陈大文","birthday":"1990-03-05"})",
          std::nullopt,
          whenBodyCameAnswers("实名认证提交失败: ")},
         {"delete account",
@@ -296,7 +299,7 @@ TEST_F(UserRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "DELETE",
          "/personal/user/delete",
          {},
-         QJsonValue::Undefined,
+         {},
          std::nullopt,
          whenBodyCameAnswers("注销账户失败: ")},
     });

@@ -122,16 +122,16 @@ TEST_F(ApiClientTest, MethodsBodiesAndContentTypes)
         QByteArray contentType; // empty: none sent
         QByteArray body;
     };
-    const QJsonObject data{{"content", "hi"}, {"n", 1}};
+    const json::Object data{{"n", 1}, {"content", "hi"}}; // not in alphabetical order
     const Case cases[] = {
         {"post with body", [&](ApiClient& a) { return a.post("/contents/1/comments", data); }, "POST", {},
-         "application/json", R"({"content":"hi","n":1})"},
+         "application/json", R"({"n":1,"content":"hi"})"},
         {"post without body", [](ApiClient& a) { return a.post("/contents/1/like", std::nullopt, false); }, "POST",
          {}, {}, {}},
         {"post without data, JSON type", [](ApiClient& a) { return a.post("/personal/user/cancelDelete"); },
          "POST", {}, "application/json", {}},
         {"put with query", [&](ApiClient& a) { return a.put("/x", data, QueryParameters().add("a", 1)); }, "PUT",
-         "a=1", "application/json", R"({"content":"hi","n":1})"},
+         "a=1", "application/json", R"({"n":1,"content":"hi"})"},
         {"patch", [](ApiClient& a) { return a.patch("/personal/user/nicknames", QJsonObject{{"nickname", "N"}}); },
          "PATCH", {}, "application/json", R"({"nickname":"N"})"},
         {"delete", [](ApiClient& a) { return a.delete_("/contents/1"); }, "DELETE", {}, {}, {}},

@@ -4,6 +4,7 @@
 #include "models/upload_result.h"
 
 #include "models/json_fixture.h"
+#include "platform/json/json_writer.h"
 
 #include <QJsonObject>
 
@@ -13,6 +14,7 @@
 
 using namespace nestvale;
 using nestvale::test::obj;
+using nestvale::test::written;
 
 namespace {
 
@@ -55,22 +57,24 @@ TEST(ResourcePutRequest, ConvertsAnUploadResultAndWritesOptionalKeysOnlyWhenPres
     result.size = 1234;
     result.resourceType = "IMAGE";
     result.uuid = "u";
-    EXPECT_EQ(result.toJson().keys(),
-              (QStringList{"name", "originalName", "path", "resourceType", "size", "url", "uuid"}));
+    EXPECT_EQ(written(result.toJson()),
+              R"({"url":"https://b.oss.test/im/u.jpg","path":"/im/u.jpg","name":"u.jpg",)"
+              R"("originalName":"photo.jpg","size":1234,"resourceType":"IMAGE","uuid":"u"})");
 
-    const ResourcePutRequest fromResult = ResourcePutRequest::fromJson(result.toJson());
+    const ResourcePutRequest fromResult = ResourcePutRequest::fromJson(json::toQt(result.toJson()));
     EXPECT_EQ(fromResult,
               (ResourcePutRequest{"u.jpg", "photo.jpg", "/im/u.jpg", 1234, "IMAGE", std::nullopt, "u"}));
 
     const ResourcePutRequest plain{"n", "o", "/p", 5, "FILE", std::nullopt, std::nullopt};
-    EXPECT_EQ(plain.toJson(),
-              obj(R"({"name":"n","originalName":"o","path":"/p","size":5,"resourceType":"FILE"})"));
+    EXPECT_EQ(written(plain.toJson()),
+              R"({"name":"n","originalName":"o","path":"/p","size":5,"resourceType":"FILE"})");
     ResourcePutRequest cover = plain;
     cover.isCoverImage = false;
     cover.uuid = "id";
-    EXPECT_EQ(cover.toJson().value("isCoverImage"), QJsonValue(false));
-    EXPECT_EQ(cover.toJson().value("uuid"), QJsonValue("id"));
-    EXPECT_EQ(ResourcePutRequest::fromJson(cover.toJson()), cover);
+    EXPECT_EQ(written(cover.toJson()),
+              R"({"name":"n","originalName":"o","path":"/p","size":5,"resourceType":"FILE",)"
+              R"("isCoverImage":false,"uuid":"id"})");
+    EXPECT_EQ(ResourcePutRequest::fromJson(json::toQt(cover.toJson())), cover);
 }
 
 TEST(ResourcePutRequest, MissingKeysTakeDefaultsAndWrongTypesFail)

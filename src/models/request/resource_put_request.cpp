@@ -18,14 +18,11 @@ ResourcePutRequest ResourcePutRequest::fromJson(const QJsonValue& json)
     return request;
 }
 
-QJsonObject ResourcePutRequest::toJson() const
+json::Object ResourcePutRequest::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("name"), name},
-        {QStringLiteral("originalName"), originalName},
-        {QStringLiteral("path"), path},
-        {QStringLiteral("size"), size},
-        {QStringLiteral("resourceType"), resourceType},
+    json::Object json{
+        {"name", name}, {"originalName", originalName}, {"path", path},
+        {"size", size}, {"resourceType", resourceType},
     };
     if (isCoverImage) json.insert(QStringLiteral("isCoverImage"), *isCoverImage);
     if (uuid) json.insert(QStringLiteral("uuid"), *uuid);

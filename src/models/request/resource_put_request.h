@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "platform/json/json_writer.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -9,7 +10,7 @@
 namespace nestvale {
 
 /// The reference to an uploaded file that request bodies carry. An upload
-/// result converts directly: `ResourcePutRequest::fromJson(result.toJson())`.
+/// result converts directly: `ResourcePutRequest::fromJson(json::toQt(result.toJson()))`.
 struct ResourcePutRequest
 {
     QString name;
@@ -25,8 +26,9 @@ struct ResourcePutRequest
     /// present value of the wrong type throws ParseError. Other keys (an
     /// upload result's `url`) are ignored.
     static ResourcePutRequest fromJson(const QJsonValue& json);
-    /// The five fields always; `isCoverImage` and `uuid` only when present.
-    QJsonObject toJson() const;
+    /// The five fields always, in field order; then `isCoverImage` and
+    /// `uuid` only when present.
+    json::Object toJson() const;
 
     bool operator==(const ResourcePutRequest&) const = default;
 };

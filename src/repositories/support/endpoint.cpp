@@ -16,16 +16,15 @@ Endpoint& Endpoint::query(QueryParameters query)
     return *this;
 }
 
-Endpoint& Endpoint::body(QJsonValue data)
+Endpoint& Endpoint::body(const json::Value& data)
 {
-    _request.data = std::move(data);
-    _request.hasBody = true;
+    _request.setJson(data);
     return *this;
 }
 
 Endpoint& Endpoint::withoutBody()
 {
-    _request.data.reset();
+    _request.body.clear();
     _request.hasBody = false;
     return *this;
 }

@@ -63,8 +63,8 @@ public:
 
     /// The query, in the order given.
     Endpoint& query(QueryParameters query);
-    /// The JSON body (Content-Type "application/json").
-    Endpoint& body(QJsonValue data);
+    /// The JSON body (Content-Type "application/json"), keys in their given order.
+    Endpoint& body(const json::Value& data);
     /// A POST with neither body nor content type.
     Endpoint& withoutBody();
     /// A header of this request only (the session token still wins).
