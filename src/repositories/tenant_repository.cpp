@@ -94,7 +94,7 @@ QCoro::Task<QList<Tenant>> TenantRepository::getTenants()
 {
     return rest::get(QStringLiteral("/personal/user/tenants"))
         .rule(rest::prefixed("获取租户列表失败: ").orDefault("无法加载租户列表，请稍后重试。"))
-        .page<Tenant>(*_api);
+        .pageItems<Tenant>(*_api);
 }
 
 QCoro::Task<QList<TenantVerification>> TenantRepository::getVerifications()
@@ -121,7 +121,7 @@ TenantRepository::fetchCustomerServices(ApiClient& api, SessionReader* session, 
         if (const auto token = co_await session->getOrFetchTokenForAccount(QString::number(tenantId)))
             endpoint.header("Authorization", "Bearer " + token->toUtf8());
     }
-    co_return co_await endpoint.page<CustomerServiceAgentModel>(api);
+    co_return co_await endpoint.pageItems<CustomerServiceAgentModel>(api);
 }
 
 QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> builtin,
@@ -133,7 +133,7 @@ QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> 
     return rest::get(QStringLiteral("/tenant/positions"))
         .query(std::move(query))
         .rule(rest::prefixed("获取岗位列表失败: "))
-        .page<Position>(*_api);
+        .pageItems<Position>(*_api);
 }
 
 QCoro::Task<void> TenantRepository::createPosition(QString positionName)
@@ -172,7 +172,7 @@ QCoro::Task<QList<JoinApplicationModel>> TenantRepository::getJoinApplications(q
     return rest::get(rest::path("/tenants/", tenantId, "/joinApplications"))
         .query(QueryParameters().add("status", "PENDING"))
         .rule(rest::prefixed("获取申请列表失败: "))
-        .page<JoinApplicationModel>(*_api);
+        .pageItems<JoinApplicationModel>(*_api);
 }
 
 QCoro::Task<void> TenantRepository::applyToJoinTenant(QString applyIdType, qint64 tenantId)
@@ -197,7 +197,7 @@ QCoro::Task<QList<RoleModel>> TenantRepository::getMyPersonalRoles()
     return rest::get(QStringLiteral("/personal/roles"))
         .query(QueryParameters().add("enabled", true))
         .rule(rest::prefixed("获取我的角色列表失败: "))
-        .page<RoleModel>(*_api);
+        .pageItems<RoleModel>(*_api);
 }
 
 QCoro::Task<QList<RoleModel>> TenantRepository::getRoles()
@@ -205,7 +205,7 @@ QCoro::Task<QList<RoleModel>> TenantRepository::getRoles()
     return rest::get(QStringLiteral("/personal/tenant/roles"))
         .query(QueryParameters().add("enabled", true))
         .rule(rest::prefixed("获取角色列表失败: "))
-        .page<RoleModel>(*_api);
+        .pageItems<RoleModel>(*_api);
 }
 
 QCoro::Task<QList<PermissionModel>> TenantRepository::getRolePermissions(qint64 roleId)
@@ -213,7 +213,7 @@ QCoro::Task<QList<PermissionModel>> TenantRepository::getRolePermissions(qint64 
     return rest::get(rest::path("/roles/", roleId, "/permissions"))
         .query(QueryParameters().add("paginationNeeded", false))
         .rule(rest::prefixed("API Error: "))
-        .page<PermissionModel>(*_api);
+        .pageItems<PermissionModel>(*_api);
 }
 
 QCoro::Task<QList<TenantStaff>> TenantRepository::getTenantStaffs(qint64 tenantId)
@@ -221,7 +221,7 @@ QCoro::Task<QList<TenantStaff>> TenantRepository::getTenantStaffs(qint64 tenantI
     return rest::get(rest::path("/tenants/", tenantId, "/staffs"))
         .query(QueryParameters().add("paginationNeeded", false))
         .rule(rest::prefixed("获取员工列表失败: "))
-        .page<TenantStaff>(*_api);
+        .pageItems<TenantStaff>(*_api);
 }
 
 QCoro::Task<QJsonObject> TenantRepository::getPersonalTenantInfos()

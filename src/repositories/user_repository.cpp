@@ -132,7 +132,7 @@ QCoro::Task<QList<BlockedUserModel>> UserRepository::getBlockedUsers()
     return rest::get(QStringLiteral("/personal/user/idBlocks"))
         .query(std::move(query))
         .rule(rest::prefixed("获取黑名单列表失败: "))
-        .page<BlockedUserModel>(*_api);
+        .pageItems<BlockedUserModel>(*_api);
 }
 
 QCoro::Task<QList<NeighborhoodCertificationApplication>> UserRepository::getMyCertificationApplications()
@@ -140,7 +140,7 @@ QCoro::Task<QList<NeighborhoodCertificationApplication>> UserRepository::getMyCe
     return rest::get(QStringLiteral("/personal/idCertifications/applications"))
         .query(certificationQuery())
         .rule(rest::prefixed("获取我的认证申请列表失败: "))
-        .page<NeighborhoodCertificationApplication>(*_api);
+        .pageItems<NeighborhoodCertificationApplication>(*_api);
 }
 
 QCoro::Task<QList<NeighborhoodCertificationApplication>>
@@ -149,7 +149,7 @@ UserRepository::getCertificationApplicationApprovals()
     return rest::get(QStringLiteral("/personal/idCertifications/applicationApprovals"))
         .query(certificationQuery())
         .rule(rest::prefixed("获取待我审核的认证申请列表失败: "))
-        .page<NeighborhoodCertificationApplication>(*_api);
+        .pageItems<NeighborhoodCertificationApplication>(*_api);
 }
 
 QCoro::Task<void> UserRepository::blockUser(qint64 userId)

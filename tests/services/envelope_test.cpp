@@ -159,13 +159,13 @@ TEST_F(EnvelopeTest, TextForms)
 TEST_F(EnvelopeTest, ListShapes)
 {
     using Call = std::function<QCoro::Task<QList<Item>>(ApiClient&)>;
-    const Call page = [](ApiClient& a) { return rest::get("/x").rule(rest::prefixed("P: ")).page<Item>(a); };
+    const Call page = [](ApiClient& a) { return rest::get("/x").rule(rest::prefixed("P: ")).pageItems<Item>(a); };
     const Call list = [](ApiClient& a) { return rest::get("/x").rule(rest::prefixed("P: ")).list<Item>(a); };
     const Call content = [](ApiClient& a) {
         return rest::get("/x").rule(rest::prefixed("P: ")).contentList<Item>(a);
     };
     const Call strictPage = [](ApiClient& a) {
-        return rest::get("/x").rule(rest::status200("Failed")).payloadRequired().page<Item>(a);
+        return rest::get("/x").rule(rest::status200("Failed")).payloadRequired().pageItems<Item>(a);
     };
     struct Case
     {
@@ -203,6 +203,38 @@ TEST_F(EnvelopeTest, ListShapes)
         if (value) {
             EXPECT_EQ(names(*value), c.names);
         }
+    }
+}
+
+TEST_F(EnvelopeTest, PageKeepsItsFiguresWithTheEntries)
+{
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        PageFigures figures;
+        QStringList names;
+    };
+    const QJsonArray two{item(1), item(2)};
+    const Case cases[] = {
+        {"all figures", envelope(pageOf(two, 2, 2, 5, 3)), {2, 3, 5}, {"n1", "n2"}},
+        {"no figures: page 1 of 0", envelope(QJsonObject{{"records", two}}), {1, 0, 0}, {"n1", "n2"}},
+        {"without data", envelope(), {1, 0, 0}, {}},
+        {"figures of another type take their defaults",
+         envelope(QJsonObject{{"records", two}, {"pageNum", "2"}, {"totalPages", 2.5}, {"totalCount", QJsonValue()}}),
+         {1, 0, 0},
+         {"n1", "n2"}},
+        {"past 2^53",
+         envelope(QJsonDocument::fromJson(R"({"records": [], "totalCount": 9007199254740993})").object()),
+         {1, 0, 9007199254740993},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/x", c.reply);
+        const Page<Item> page = awaitTask(rest::get("/x").rule(rest::prefixed("P: ")).page<Item>(*api));
+        EXPECT_EQ(static_cast<const PageFigures&>(page), c.figures);
+        EXPECT_EQ(names(page.items), c.names);
     }
 }
 
@@ -303,7 +335,7 @@ TEST_F(EnvelopeTest, QueryKeysKeepOrderBareKeysAndSkipEmptyTexts)
                                       .addBare("blockedIdType")
                                       .addBare("blockedId");
     server.on("GET", "/personal/user/idBlocks", envelope(pageOf({})));
-    awaitTask(rest::get("/personal/user/idBlocks").query(query).rule(rest::prefixed("P: ")).page<Item>(*api));
+    awaitTask(rest::get("/personal/user/idBlocks").query(query).rule(rest::prefixed("P: ")).pageItems<Item>(*api));
     EXPECT_EQ(server.last().query, "paginationNeeded=false&pageNumber=1&pageSize=20&blockedIdType&blockedId");
 
     // Fixed pieces stay, numbers are decimal, a text value is one segment.

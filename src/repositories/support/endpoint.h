@@ -112,20 +112,27 @@ public:
     {
         return readRecordOrNull<T>(raw(api));
     }
+    /// Page: the entries with the page number, total pages and total.
     template<typename T>
-    QCoro::Task<QList<T>> page(ApiClient& api) const
+    QCoro::Task<Page<T>> page(ApiClient& api) const
     {
-        return readList<T>(reply(api), &shape::page<T>, _payloadRequired);
+        return readShape<Page<T>>(reply(api), &shape::page<T>, _payloadRequired);
+    }
+    /// The entries of a page only, for operations that fetch one fixed page.
+    template<typename T>
+    QCoro::Task<QList<T>> pageItems(ApiClient& api) const
+    {
+        return readShape<QList<T>>(reply(api), &shape::pageItems<T>, _payloadRequired);
     }
     template<typename T>
     QCoro::Task<QList<T>> list(ApiClient& api) const
     {
-        return readList<T>(reply(api), &shape::list<T>, _payloadRequired);
+        return readShape<QList<T>>(reply(api), &shape::list<T>, _payloadRequired);
     }
     template<typename T>
     QCoro::Task<QList<T>> contentList(ApiClient& api) const
     {
-        return readList<T>(reply(api), &shape::contentList<T>, _payloadRequired);
+        return readShape<QList<T>>(reply(api), &shape::contentList<T>, _payloadRequired);
     }
 
 private:
@@ -158,9 +165,9 @@ private:
             co_return std::nullopt;
         co_return T::fromJson(data);
     }
-    template<typename T>
-    static QCoro::Task<QList<T>> readList(QCoro::Task<ApiResponse> pending,
-                                          QList<T> (*read)(const ApiResponse&, bool), bool required)
+    template<typename R>
+    static QCoro::Task<R> readShape(QCoro::Task<ApiResponse> pending, R (*read)(const ApiResponse&, bool),
+                                    bool required)
     {
         const ApiResponse r = co_await std::move(pending);
         co_return read(r, required);

@@ -127,6 +127,24 @@ QJsonValue pageRecords(const ApiResponse& reply)
     return underData(reply, QStringLiteral("records"));
 }
 
+PageFigures pageFigures(const ApiResponse& reply)
+{
+    PageFigures figures;
+    const QJsonValue data = payload(reply);
+    if (!data.isObject())
+        return figures;
+    const QJsonObject object = data.toObject();
+    const auto read = [&object](const char* key, qint64& into) {
+        const QJsonValue v = object.value(QLatin1String(key));
+        if (json::isInteger(v))
+            into = v.toInteger();
+    };
+    read("pageNum", figures.pageNumber);
+    read("totalPages", figures.totalPages);
+    read("totalCount", figures.total);
+    return figures;
+}
+
 QJsonValue contentEntries(const ApiResponse& reply)
 {
     return underData(reply, QStringLiteral("content"));

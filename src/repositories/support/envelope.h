@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/support/parse_error.h"
+#include "platform/list/page.h"
 #include "services/api_client.h"
 #include "services/app_error.h"
 
@@ -144,11 +145,26 @@ QJsonValue pageRecords(const ApiResponse& reply);
 /// "data.content", as above.
 QJsonValue contentEntries(const ApiResponse& reply);
 
-/// page: `data.records`; absent `data` or `records` is empty unless `required`.
+/// The paging figures beside `data.records`: `pageNum`, `totalPages` and
+/// `totalCount`. A figure that is absent or no integer takes its default:
+/// the page shape is decided by its records, so a figure cannot fail it.
+PageFigures pageFigures(const ApiResponse& reply);
+
+/// page entries: `data.records`; absent `data` or `records` is empty unless
+/// `required`.
 template<typename T>
-QList<T> page(const ApiResponse& reply, bool required = false)
+QList<T> pageItems(const ApiResponse& reply, bool required = false)
 {
     return entries<T>(pageRecords(reply), QStringLiteral("data.records"), required);
+}
+/// page: the entries with the page's figures.
+template<typename T>
+Page<T> page(const ApiResponse& reply, bool required = false)
+{
+    Page<T> out;
+    out.items = pageItems<T>(reply, required);
+    static_cast<PageFigures&>(out) = pageFigures(reply);
+    return out;
 }
 /// list: `data` itself.
 template<typename T>

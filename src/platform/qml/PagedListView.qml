@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale.Core
+
+// The scaffold of every list page. The page gives the model (a list model of
+// its controller), the delegate and its texts; the scaffold does the rest:
+// pull to refresh (drag or wheel past the top, or F5), the first-page
+// spinner, the footer that asks for the next page near the end and then
+// shows the end text, the empty and the error states with a retry, and
+// scrolling by keyboard (arrows, Page Up/Down, Home/End).
+FocusScope {
+    id: root
+
+    /// The rows and their state: a PagedListModel or a LiveListModel.
+    required property ListModelBase model
+    /// One row; it receives the model's roles as required properties.
+    property Component delegate
+    /// Shown in place of the rows when the list came back empty.
+    property string emptyText
+    /// The footer's text once no further page exists; empty: no end row.
+    property string endText: qsTr("no_more_items")
+    property string retryText: qsTr("retry")
+    /// The next page is asked for once this share of the scroll extent is passed.
+    property real fetchAt: 0.9
+    /// How far the list is pulled past its top before letting go refreshes it.
+    property real pullThreshold: 64
+    /// The list itself, for what a page adds (a header, spacing).
+    readonly property alias view: list
+
+    // Theme: these come from the theme singleton once it is in.
+    readonly property color quietTextColor: Material.hintTextColor
+    readonly property color errorTextColor: Material.color(Material.Red)
+    readonly property int gap: 16
+    readonly property int textSize: 14
+
+    readonly property bool isEmpty: model.count === 0 && model.atEnd && !model.loading
+                                    && !model.refreshing && model.errorText.length === 0
+    readonly property bool failedWithoutRows: model.count === 0 && !model.loading
+                                              && model.errorText.length > 0
+    /// What the footer row shows: "", "spinner", "error" or "end".
+    readonly property string footerShows: model.count === 0 ? ""
+                                        : model.loadingMore ? "spinner"
+                                        : model.errorText.length > 0 ? "error"
+                                        : model.atEnd && endText.length > 0 ? "end" : ""
+
+    /// Rows on view, more to come and nothing loading: the end may call for more.
+    readonly property bool waitingForMore: model.count > 0 && !model.atEnd && !model.loading && !model.refreshing
+                                           && !model.loadingMore && model.errorText.length === 0
+
+    // A failed load waits for its retry: asking again by itself would repeat
+    // the failure at every scroll.
+    function maybeFetchMore() {
+        if (!root.waitingForMore)
+            return
+        const extent = list.contentHeight - list.height
+        if (extent <= 0 || list.contentY - list.originY >= extent * root.fetchAt)
+            root.model.fetchMore()
+    }
+
+    function scrollBy(dy) {
+        const top = list.originY
+        const bottom = list.originY + Math.max(0, list.contentHeight - list.height)
+        list.contentY = Math.max(top, Math.min(bottom, list.contentY + dy))
+    }
+
+    // Once a load ends with more to come, look again whether the end is near.
+    onWaitingForMoreChanged: if (waitingForMore) nearEndCheck.restart()
+    Timer {
+        id: nearEndCheck
+        interval: 0
+        onTriggered: root.maybeFetchMore()
+    }
+
+    ListView {
+        id: list
+        objectName: "listView"
+        anchors.fill: parent
+        model: root.model
+        delegate: root.delegate
+        clip: true
+        focus: true
+        keyNavigationEnabled: false
+        boundsBehavior: Flickable.DragOverBounds
+
+        property bool pulledPastTop: false
+        onVerticalOvershootChanged: {
+            if (dragging && verticalOvershoot < -root.pullThreshold)
+                pulledPastTop = true
+        }
+        onDraggingChanged: {
+            if (!dragging && pulledPastTop) {
+                pulledPastTop = false
+                root.model.refresh()
+            }
+        }
+        onContentYChanged: root.maybeFetchMore()
+        onContentHeightChanged: root.maybeFetchMore()
+        onHeightChanged: root.maybeFetchMore()
+
+        Keys.onPressed: (event) => {
+            const page = list.height * 0.9
+            switch (event.key) {
+            case Qt.Key_Up: root.scrollBy(-48); break
+            case Qt.Key_Down: root.scrollBy(48); break
+            case Qt.Key_PageUp: root.scrollBy(-page); break
+            case Qt.Key_PageDown: root.scrollBy(page); break
+            case Qt.Key_Home: list.positionViewAtBeginning(); break
+            case Qt.Key_End: list.positionViewAtEnd(); break
+            case Qt.Key_F5: root.model.refresh(); break
+            default: return
+            }
+            event.accepted = true
+        }
+
+        ScrollBar.vertical: ScrollBar {}
+
+        // A component cannot see this file's ids; it finds the scaffold
+        // through the view, whose parent the scaffold is.
+        footer: Item {
+            id: footerBox
+            objectName: "listFooter"
+            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+            readonly property string shows: scaffold ? scaffold.footerShows : ""
+            readonly property int gap: scaffold ? scaffold.gap : 0
+            width: ListView.view ? ListView.view.width : 0
+            visible: shows.length > 0
+            height: visible ? footerColumn.implicitHeight + 2 * gap : 0
+
+            ColumnLayout {
+                id: footerColumn
+                anchors.centerIn: parent
+                width: parent.width - 2 * footerBox.gap
+                spacing: footerBox.gap / 2
+
+                BusyIndicator {
+                    objectName: "footerSpinner"
+                    running: footerBox.shows === "spinner"
+                    visible: running
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    objectName: "footerError"
+                    visible: footerBox.shows === "error"
+                    text: footerBox.scaffold ? footerBox.scaffold.model.errorText : ""
+                    textFormat: Text.PlainText
+                    color: footerBox.scaffold ? footerBox.scaffold.errorTextColor : Material.foreground
+                    font.pixelSize: footerBox.scaffold ? footerBox.scaffold.textSize : 14
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "footerRetry"
+                    visible: footerBox.shows === "error"
+                    text: footerBox.scaffold ? footerBox.scaffold.retryText : ""
+                    flat: true
+                    onClicked: footerBox.scaffold.model.retry()
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    objectName: "endText"
+                    visible: footerBox.shows === "end"
+                    text: footerBox.scaffold ? footerBox.scaffold.endText : ""
+                    textFormat: Text.PlainText
+                    color: footerBox.scaffold ? footerBox.scaffold.quietTextColor : Material.foreground
+                    font.pixelSize: footerBox.scaffold ? footerBox.scaffold.textSize : 14
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    // Wheel past the top: a few notches while at the top refresh the list.
+    MouseArea {
+        anchors.fill: list
+        acceptedButtons: Qt.NoButton
+        property real pulled: 0
+        onWheel: (wheel) => {
+            if (list.atYBeginning && wheel.angleDelta.y > 0) {
+                pulled += wheel.angleDelta.y
+                wheelPause.restart()
+                if (pulled >= 360) {
+                    pulled = 0
+                    root.model.refresh()
+                }
+            } else {
+                pulled = 0
+            }
+            wheel.accepted = false
+        }
+        Timer {
+            id: wheelPause
+            interval: 500
+            onTriggered: parent.pulled = 0
+        }
+    }
+
+    BusyIndicator {
+        objectName: "refreshIndicator"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.gap / 2
+        implicitWidth: 36
+        implicitHeight: 36
+        running: root.model.refreshing
+        visible: running || list.verticalOvershoot < 0
+        opacity: running ? 1 : Math.min(1, -list.verticalOvershoot / root.pullThreshold)
+    }
+
+    BusyIndicator {
+        objectName: "firstPageSpinner"
+        anchors.centerIn: parent
+        running: root.model.loading
+        visible: running
+    }
+
+    Label {
+        objectName: "emptyText"
+        anchors.centerIn: parent
+        width: parent.width - 2 * root.gap
+        text: root.emptyText
+        textFormat: Text.PlainText
+        color: root.quietTextColor
+        font.pixelSize: root.textSize
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        visible: root.isEmpty
+    }
+
+    ColumnLayout {
+        objectName: "errorState"
+        anchors.centerIn: parent
+        width: parent.width - 2 * root.gap
+        spacing: root.gap / 2
+        visible: root.failedWithoutRows
+
+        Label {
+            text: root.model.errorText
+            textFormat: Text.PlainText
+            color: root.errorTextColor
+            font.pixelSize: root.textSize
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "retryButton"
+            text: root.retryText
+            onClicked: root.model.retry()
+            Layout.alignment: Qt.AlignHCenter
+        }
+    }
+}

@@ -1,0 +1,178 @@
+// The list scaffold loaded with a paged model: each state shows its piece,
+// the footer asks for the next page by itself, and F5 and retry reload.
+#include "list_fixture.h"
+
+#include "support/async.h"
+#include "support/model_check.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+using namespace nestvale::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* kPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+Window {
+    id: window
+    width: 360
+    height: 400
+    visible: true
+    required property ListModelBase listModel
+
+    PagedListView {
+        anchors.fill: parent
+        focus: true
+        model: window.listModel
+        emptyText: "空空如也"
+        endText: "到底了"
+        delegate: Label {
+            required property string name
+            width: ListView.view.width
+            height: 40
+            text: name
+        }
+    }
+}
+)";
+
+class PagedListViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.setInitialProperties({{"listModel", QVariant::fromValue<QObject*>(&model)}});
+        engine.loadData(kPage);
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        ASSERT_NE(window, nullptr);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void click(const char* name)
+    {
+        QQuickItem* item = piece(name);
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isVisible()) << name;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QString textOf(const char* name) const
+    {
+        QQuickItem* item = piece(name);
+        return item ? item->property("text").toString() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    }
+    QQuickItem* piece(const char* name) const
+    {
+        return window->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    /// The pieces on view among the state pieces.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const char* name : {"firstPageSpinner", "emptyText", "errorState", "footerSpinner",
+                                 "footerError", "endText", "refreshIndicator"}) {
+            QQuickItem* item = piece(name);
+            if (item && item->isVisible())
+                out << QString::fromLatin1(name);
+        }
+        return out;
+    }
+
+    PendingPages server;
+    PagedListModel<Item> model{
+        itemRoles<PagedListModel<Item>>(), &Item::id, server.loader(), {.pageSize = 2}};
+    ModelCheck check{&model};
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(PagedListViewTest, EachStateShowsItsPiece)
+{
+    EXPECT_EQ(shown(), QStringList{});
+    model.refresh();
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"firstPageSpinner"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    server.answer(0, pageOf({}, 1, 0));
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"emptyText"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_EQ(textOf("emptyText"), "空空如也");
+
+    // F5 refreshes; two rows do not fill the view, so the footer asks for
+    // the next page at once.
+    QTest::keyClick(window, Qt::Key_F5);
+    ASSERT_EQ(server.asked(), (QList<int>{1, 1}));
+    server.answer(1, pageOf({item(1), item(2)}, 1, 2));
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 3; }, 2s));
+    EXPECT_EQ(server.asked().last(), 2);
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"footerSpinner"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    server.answer(2, pageOf({item(3)}, 2, 2));
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"endText"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_EQ(textOf("endText"), "到底了");
+    EXPECT_EQ(server.calls.size(), 3);
+
+    // A failed refresh keeps the rows and says so in the footer.
+    model.refresh();
+    EXPECT_TRUE(waitUntil([&] { return shown().contains("refreshIndicator"); }, 2s));
+    server.fail(3, "Exception: 网络错误");
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"footerError"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    // Its retry sits under the wheel catcher and still takes the tap.
+    click("footerRetry");
+    ASSERT_EQ(server.asked(), (QList<int>{1, 1, 2, 1, 1}));
+    server.fail(4, "Exception: 网络错误");
+
+    // With nothing on view, the error takes the page, and retry reloads.
+    model.reload();
+    server.fail(5, "Exception: 网络错误");
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"errorState"}; }, 2s))
+        << shown().join(' ').toStdString();
+    click("retryButton");
+    EXPECT_EQ(server.asked(), (QList<int>{1, 1, 2, 1, 1, 1, 1}));
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"firstPageSpinner"}; }, 2s))
+        << shown().join(' ').toStdString();
+}
+
+TEST_F(PagedListViewTest, KeysScrollTheList)
+{
+    model.refresh();
+    QList<Item> many;
+    for (int i = 1; i <= 40; ++i)
+        many << item(i);
+    server.answer(0, pageOf(many, 1, 1));
+    auto* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > 1000; }, 2s));
+    const auto y = [&] { return list->property("contentY").toReal(); };
+
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(y(), 48);
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(y(), 0);
+    QTest::keyClick(window, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(y(), 360);
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_TRUE(waitUntil([&] { return list->property("atYEnd").toBool(); }, 2s));
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_TRUE(waitUntil([&] { return y() == 0; }, 2s)) << y();
+}
+
+} // namespace
