@@ -3,6 +3,7 @@
 #include "platform/async/cancel_token.h"
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
+#include "platform/list/list_model_base.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "services/app_error.h"
@@ -85,6 +86,9 @@ void Controller::registryDispose()
     for (Ticker* t : findChildren<Ticker*>())
         t->stop();
     if (_cancelToken) _cancelToken->cancel();
+    // The page's lists drop the replies still on their way.
+    for (ListModelBase* list : findChildren<ListModelBase*>())
+        list->cancel();
     emit closing();
     onClose();
 }

@@ -73,7 +73,8 @@ struct ActionOptions
 /// router calls onReady() once after the first frame in which it exists, and
 /// onClose() runs when its route leaves the stack. Closing cancels what the
 /// controller started: its timers and tickers stop, delayed calls are
-/// dropped, its cancel token fires (requests and uploads abort) and every
+/// dropped, its cancel token fires (requests and uploads abort), its list
+/// models (children) stop loading, and every
 /// running action ends at its next step without writing anything.
 ///
 /// Work that awaits goes through runAction()/runLatest(): they raise the busy
