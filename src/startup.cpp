@@ -11,7 +11,7 @@
 #include "repositories/session_reader.h"
 #include "repositories/tenant_repository.h"
 #include "repositories/user_repository.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"

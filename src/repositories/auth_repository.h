@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/user_info.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/custom_content_category.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -8,8 +8,8 @@
 #include "platform/http/reply_handle.h"
 #include "platform/sigv4/sigv4_signer.h"
 #include "repositories/support/envelope.h"
-#include "services/api_client.h"
-#include "services/api_exception.h"
+#include "platform/http/api_client.h"
+#include "platform/http/api_exception.h"
 #include "utils/logger.h"
 
 #include <QCoroNetworkReply>

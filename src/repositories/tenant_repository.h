@@ -10,7 +10,7 @@
 #include "models/tenant_page.h"
 #include "models/tenant_staff.h"
 #include "models/tenant_verification.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -6,7 +6,7 @@
 #include "models/tenant_user_info.h"
 #include "models/user_profile.h"
 #include "models/verification_info.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

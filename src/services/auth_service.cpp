@@ -10,7 +10,7 @@
 #include "repositories/auth_repository.h"
 #include "repositories/support/envelope.h"
 #include "repositories/tenant_repository.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 #include "services/database_service.h"
 #include "utils/logger.h"
 
@@ -106,6 +106,7 @@ AuthService::AuthService(AuthRepository& auth, TenantRepository& tenants, AppDat
     : QObject(parent), _auth(&auth), _tenants(&tenants), _db(&database)
 {
     liveServices().append(this);
+    installRequestSession();
 }
 
 AuthService::~AuthService()
@@ -136,6 +137,12 @@ bool AuthService::isCurrentAccountTenant()
 void AuthService::publish(SessionSnapshot snapshot)
 {
     guestSnapshot() = std::move(snapshot);
+    installRequestSession();
+}
+
+void AuthService::installRequestSession()
+{
+    RequestSession::setSource([] { return SessionSnapshot{currentToken(), currentStatus(), isCurrentAccountTenant()}; });
 }
 
 void AuthService::clear()

@@ -3,6 +3,7 @@
 #include "models/account.h"
 #include "models/tenant.h"
 #include "models/tenant_verification.h"
+#include "platform/http/request_session.h"
 #include "repositories/session_reader.h"
 
 #include <QCoroTask>
@@ -59,15 +60,6 @@ struct RegistrationResult
     bool refusedByServer = false;
 };
 
-/// What the REST client reads of the session while no session service
-/// exists (a guest; tests of the client set it by hand).
-struct SessionSnapshot
-{
-    std::optional<QString> token;
-    std::optional<QString> userStatus;
-    bool isTenant = false;
-};
-
 /// The session: the bearer token, the current local account, the local
 /// accounts (the user's personal account first, then one per organisation
 /// the user acts for, each with its own token), the current organisation's
@@ -116,6 +108,8 @@ public:
     static void publish(SessionSnapshot snapshot);
     /// Back to a guest (while no session service exists).
     static void clear();
+    /// Makes the statics above what the REST client reads for each request.
+    static void installRequestSession();
 
     // --- state ----------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "platform/controller/controller.h"
 #include "platform/navigation/router.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 #include "support/async.h"
 
 #include <QCoroSignal>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_service.h"
 
 #include "support/async.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/support/parse_error.h"
-#include "services/api_exception.h"
-#include "services/app_error.h"
+#include "platform/http/api_exception.h"
+#include "platform/http/app_error.h"
 #include "support/async.h"
 
 #include <QCoroTask>

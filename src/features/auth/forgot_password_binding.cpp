@@ -2,7 +2,7 @@
 
 #include "features/auth/forgot_password_controller.h"
 #include "repositories/auth_repository.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 namespace nestvale {
 

@@ -3,7 +3,7 @@
 #include "features/auth/account_rules.h"
 #include "platform/i18n/translations.h"
 #include "repositories/auth_repository.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 
 namespace nestvale {
 

@@ -6,7 +6,7 @@
 #include "platform/navigation/router.h"
 #include "route_names.h"
 #include "repositories/auth_repository.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 #include "services/auth_service.h"
 #include "utils/logger.h"
 

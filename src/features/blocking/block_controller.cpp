@@ -2,7 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "repositories/user_repository.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 
 namespace nestvale {
 

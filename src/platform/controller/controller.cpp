@@ -6,7 +6,7 @@
 #include "platform/list/list_model_base.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
-#include "services/app_error.h"
+#include "platform/http/app_error.h"
 
 #include <QTimer>
 

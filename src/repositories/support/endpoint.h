@@ -3,7 +3,7 @@
 #include "platform/http/query_parameters.h"
 #include "platform/http/request_url.h"
 #include "repositories/support/envelope.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include <QCoroTask>
 

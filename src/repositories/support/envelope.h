@@ -2,8 +2,8 @@
 
 #include "models/support/parse_error.h"
 #include "platform/list/page.h"
-#include "services/api_client.h"
-#include "services/app_error.h"
+#include "platform/http/api_client.h"
+#include "platform/http/app_error.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 #include "platform/http/reply_handle.h"
 #include "platform/http/json_body.h"
 #include "platform/http/request_url.h"
-#include "services/app_error.h"
-#include "services/auth_service.h"
+#include "platform/http/app_error.h"
+#include "platform/http/request_session.h"
 #include "utils/logger.h"
 
 #include <QCoroNetworkReply>
@@ -249,7 +249,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     // An account whose deletion is pending may only look at itself,
     // cancel the deletion or sign in anew; the refusal is not sent and has
     // no status.
-    if (AuthService::currentStatus() == kPreDeletedStatus && !isOpenWhilePreDeleted(request.path)) {
+    if (RequestSession::current().userStatus == kPreDeletedStatus && !isOpenWhilePreDeleted(request.path)) {
         if (_settings.logExchanges)
             log().info(QStringLiteral("--x %1 %2 refused: account pending deletion")
                            .arg(QString::fromLatin1(methodName(request.method)), request.path));
@@ -258,7 +258,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 
     // The session's token replaces any Authorization the caller set.
     if (!isTokenExempt(request.path)) {
-        const std::optional<QString> token = AuthService::currentToken();
+        const std::optional<QString> token = RequestSession::current().token;
         if (token && !token->isEmpty())
             setHeader(request.headers, "Authorization", "Bearer " + token->toUtf8());
     }

@@ -6,7 +6,7 @@
 #include "platform/secrets/keychain_secret_store.h"
 #include "repositories/auth_repository.h"
 #include "repositories/tenant_repository.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 

@@ -8,7 +8,7 @@
 #include "platform/http/dev_trust.h"
 #include "repositories/auth_repository.h"
 #include "repositories/tenant_repository.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_service.h"
 
 #include "support/async.h"

@@ -1,6 +1,6 @@
 #include "platform/jwt/jwt_payload.h"
 
-#include "session_fixture.h"
+#include "support/jwt.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
 #include "dynamic_base_url_interceptor.h"
 
-#include "services/api_client.h"
-#include "services/auth_service.h"
+#include "platform/http/api_client.h"
+#include "platform/http/request_session.h"
 
 namespace nestvale {
 
@@ -14,7 +14,7 @@ void DynamicBaseUrlInterceptor::onRequest(ApiRequest& request) const
 {
     if (!request.baseUrl.isEmpty())
         return;
-    request.baseUrl = AuthService::isCurrentAccountTenant() ? _config.tenantApiBaseUrl() : _config.apiBaseUrl();
+    request.baseUrl = RequestSession::current().isTenant ? _config.tenantApiBaseUrl() : _config.apiBaseUrl();
 }
 
 } // namespace nestvale

@@ -1,7 +1,7 @@
 #include "app_error.h"
 
 #include "models/support/parse_error.h"
-#include "services/api_exception.h"
+#include "platform/http/api_exception.h"
 
 namespace nestvale {
 

@@ -5,8 +5,8 @@
 #include "models/oss_credential.h"
 #include "platform/http/query_parameters.h"
 #include "platform/json/json_writer.h"
-#include "services/api_exception.h"
-#include "services/dynamic_base_url_interceptor.h"
+#include "platform/http/api_exception.h"
+#include "platform/http/dynamic_base_url_interceptor.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -80,7 +80,7 @@ struct ApiResponse
 /// account being deleted, logs each exchange (masked, debug builds only)
 /// and turns every failed exchange into an ApiException.
 ///
-/// It reads the session through AuthService's statics on every request and
+/// It reads the session through RequestSession on every request and
 /// holds no session state itself. Requests run concurrently; a base
 /// override lives in its one request.
 class ApiClient : public QObject

@@ -1,4 +1,4 @@
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 
 #include "repositories/support/endpoint.h"
 #include "services/auth_service.h"

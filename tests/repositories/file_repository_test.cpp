@@ -4,7 +4,7 @@
 #include "models/request/resource_put_request.h"
 #include "platform/async/cancel_token.h"
 #include "platform/controller/controller.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_service.h"
 #include "utils/logger.h"
 

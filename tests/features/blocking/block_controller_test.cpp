@@ -5,7 +5,7 @@
 #include "repositories/auth_repository.h"
 #include "repositories/tenant_repository.h"
 #include "repositories/user_repository.h"
-#include "services/api_client.h"
+#include "platform/http/api_client.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
