@@ -1,0 +1,34 @@
+#include "dashboard_binding.h"
+
+#include "config/app_config.h"
+#include "platform/http/api_client.h"
+#include "repositories/file_repository.h"
+#include "repositories/geography_repository.h"
+#include "repositories/tenant_repository.h"
+#include "repositories/user_repository.h"
+#include "services/auth_service.h"
+
+namespace nestvale {
+
+void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
+{
+    constexpr bool recreatable = true;
+    registry.lazyPut<FileRepository>(
+        [&registry] { return std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()); },
+        recreatable);
+    registry.lazyPut<GeographyRepository>(
+        [&registry] { return std::make_unique<GeographyRepository>(*registry.find<ApiClient>()); }, recreatable);
+    registry.lazyPut<UserRepository>(
+        [&registry] {
+            return std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>());
+        },
+        recreatable);
+    registry.lazyPut<TenantRepository>(
+        [&registry] {
+            return std::make_unique<TenantRepository>(*registry.find<ApiClient>(),
+                                                      [reg = &registry] { return reg->tryFind<AuthService>(); });
+        },
+        recreatable);
+}
+
+} // namespace nestvale
