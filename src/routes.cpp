@@ -2,6 +2,8 @@
 
 #include "config/app_config.h"
 #include "features/auth/auth_binding.h"
+#include "features/dashboard/dashboard_binding.h"
+#include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
 #include "features/auth/forgot_password_controller.h"
 #include "features/auth/login_controller.h"
@@ -22,7 +24,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{
         pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
-        {Routes::dashboard(), page("features/dashboard/DashboardScreen.qml"), {}, Transition::Default, {}},
+        pageRoute<DashboardController>(Routes::dashboard(), "features/dashboard/DashboardScreen.qml",
+                                       {DashboardBinding::dependencies}),
         pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
                                    {AuthBinding::dependencies}),
         pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
