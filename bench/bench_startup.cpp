@@ -1,7 +1,8 @@
 // Time from process start to the first frame of "/splash", against the same
 // for a minimal Qt Quick window, measured in one run. Each iteration starts a
-// fresh child process (this program in probe mode) that exits at its first
-// frame; the ratio of the two medians is printed at the end.
+// fresh child process (this program in probe mode) that reports, through a
+// pipe, when each of its steps ended; the ratio of the two medians is printed
+// at the end, after where the time goes, step by step.
 #include "my_app.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
@@ -16,13 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -30,20 +34,39 @@ namespace {
 
 std::string g_self;
 
-int exitOnFirstFrame(QQuickWindow* window)
+// --- the child ------------------------------------------------------------------
+
+constexpr const char* kFirstFrame = "first frame";
+
+/// One line per step on stdout: "step <name>\t<steady clock ns>". The steady
+/// clock is the system's monotonic clock, so the parent can compare.
+void mark(const char* step)
 {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::printf("step %s\t%lld\n", step, static_cast<long long>(ns));
+    std::fflush(stdout);
 }
 
 int probeMinimal(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    mark("toolkit");
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { anchors.fill: parent; color: 'white' } }");
+    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { "
+                    "anchors.fill: parent; color: 'white' } }");
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    return window ? exitOnFirstFrame(window) : 2;
+    if (!window) return 2;
+    mark("root view");
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            mark(kFirstFrame);
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 int probeApp(int argc, char** argv)
@@ -51,34 +74,92 @@ int probeApp(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-bench"));
+    mark("toolkit");
+    nestvale::setStartupStepObserver(mark);
     std::unique_ptr<nestvale::MyApp> myApp;
-    int rc = 2;
     auto run = [&]() -> QCoro::Task<> {
         auto result = co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
         myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/splash"), result.savedLocale);
         myApp->build();
-        QObject::connect(myApp->window(), &QQuickWindow::frameSwapped, myApp->window(),
-                         [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        mark("root view");
+        QObject::connect(
+            myApp->window(), &QQuickWindow::frameSwapped, myApp->window(),
+            [] {
+                mark(kFirstFrame);
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
     };
     auto task = run();
-    rc = QCoreApplication::exec();
+    const int rc = QCoreApplication::exec();
     myApp.reset();
     nestvale::ServiceRegistry::instance().clear();
     return rc;
 }
 
+// --- the parent -----------------------------------------------------------------
+
+/// Per probe mode: each step's end, in ms since the child was started, one
+/// entry per iteration, steps in the order they were first reported.
+struct StepTimes
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> endsAt;
+    std::map<std::string, std::vector<double>> takes;
+};
+std::map<std::string, StepTimes> g_steps;
+
+/// Runs one child; its time to the first frame in seconds, or -1.
 double runProbe(const char* mode)
 {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
+                    nullptr};
     const auto start = std::chrono::steady_clock::now();
-    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, args, environ) != 0)
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
         return -1;
+    }
+    std::string out;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    StepTimes& times = g_steps[mode];
+    double previous = 0;
+    double firstFrame = -1;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        const size_t end = std::min(out.find('\n', pos), out.size());
+        const std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t tab = line.rfind('\t');
+        if (line.rfind("step ", 0) != 0 || tab == std::string::npos) continue;
+        const std::string name = line.substr(5, tab - 5);
+        const double at = double(std::stoll(line.substr(tab + 1)) - startNs) / 1e6;
+        if (!times.endsAt.count(name)) times.order.push_back(name);
+        times.endsAt[name].push_back(at);
+        times.takes[name].push_back(at - previous);
+        previous = at;
+        if (name == kFirstFrame) firstFrame = at / 1e3;
+    }
+    return firstFrame;
 }
 
 void measure(benchmark::State& state, const char* mode)
@@ -93,6 +174,29 @@ void measure(benchmark::State& state, const char* mode)
     }
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+/// Medians over every iteration; the first line is the start of the process
+/// up to main(), the rest each step's own time and where it ended.
+void printSteps(const char* mode, const char* title)
+{
+    const auto it = g_steps.find(mode);
+    if (it == g_steps.end()) return;
+    const StepTimes& times = it->second;
+    std::printf("\nsteps of %s (median ms)            takes    ends at\n", title);
+    bool afterFirstFrame = false;
+    for (const std::string& name : times.order) {
+        std::printf("  %-36s %7.1f    %7.1f%s\n", name.c_str(), median(times.takes.at(name)),
+                    median(times.endsAt.at(name)), afterFirstFrame ? "   (after the first frame)" : "");
+        afterFirstFrame = afterFirstFrame || name == kFirstFrame;
+    }
+}
+
 void BM_FirstFrameMinimalWindow(benchmark::State& state)
 {
     measure(state, "minimal");
@@ -101,14 +205,25 @@ void BM_FirstFrameSplash(benchmark::State& state)
 {
     measure(state, "app");
 }
-BENCHMARK(BM_FirstFrameMinimalWindow)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrameSplash)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameMinimalWindow)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameSplash)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
+        mark("process start to main");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return std::strcmp(argv[2], "app") == 0 ? probeApp(1, argv) : probeMinimal(1, argv);
     }
@@ -119,7 +234,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash", "BM_FirstFrameMinimalWindow");
+    printSteps("minimal", "the minimal window");
+    printSteps("app", "the app");
+    // Last, so that a caller that keeps only the tail still sees it.
+    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash",
+                        "BM_FirstFrameMinimalWindow");
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace nestvale {
@@ -21,6 +22,10 @@ struct StartupResult
 /// Throws when a step fails (the media runtime missing, the session restore
 /// failing); the app then does not start.
 QCoro::Task<StartupResult> startUp(ServiceRegistry& registry);
+
+/// Called with each start-up step's name as the step ends; the start-up
+/// benchmark prints where the time goes from it. None by default.
+void setStartupStepObserver(std::function<void(const char* step)> observer);
 
 /// Opens and closes one in-memory SQLite database; throws when SQLite is unusable.
 void checkSqliteEngine();
