@@ -1,8 +1,9 @@
 // Time from process start to the first frame of "/splash", against the same
 // for a minimal Qt Quick window, measured in one run. Each iteration starts a
 // fresh child process (this program in probe mode) that reports, through a
-// pipe, when each of its steps ended; the ratio of the two medians is printed
-// at the end, after where the time goes, step by step.
+// pipe, when each of its steps ended (the app's probe runs on until start-up
+// has finished, so the steps behind the splash page show too). Printed at
+// the end: where the time goes, step by step, then the ratio of the medians.
 #include "my_app.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
@@ -77,21 +78,20 @@ int probeApp(int argc, char** argv)
     mark("toolkit");
     nestvale::setStartupStepObserver(mark);
     std::unique_ptr<nestvale::MyApp> myApp;
+    int rc = 0;
+    // Runs until start-up has finished, so the steps after the first frame
+    // are reported too.
     auto run = [&]() -> QCoro::Task<> {
-        auto result = co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
-        myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/splash"), result.savedLocale);
-        myApp->build();
-        mark("root view");
-        QObject::connect(
-            myApp->window(), &QQuickWindow::frameSwapped, myApp->window(),
-            [] {
-                mark(kFirstFrame);
-                QCoreApplication::exit(0);
-            },
-            Qt::QueuedConnection);
+        try {
+            co_await nestvale::launchApp(nestvale::ServiceRegistry::instance(), myApp);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "start-up failed: %s\n", e.what());
+            rc = 2;
+        }
+        QCoreApplication::exit(rc);
     };
     auto task = run();
-    const int rc = QCoreApplication::exec();
+    QCoreApplication::exec();
     myApp.reset();
     nestvale::ServiceRegistry::instance().clear();
     return rc;

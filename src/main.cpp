@@ -1,11 +1,10 @@
-// The entry routine: prepares the platform services, registers the app-wide
-// services in their order (startup.cpp), then shows the app at "/splash".
+// The entry routine: prepares the platform services, shows the app at
+// "/splash" and registers the app-wide services in their order behind it
+// (startup.cpp).
 #include "my_app.h"
-#include "platform/async/detached.h"
 #include "platform/http/dev_trust.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
-#include "utils/logger.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -17,13 +16,6 @@ namespace {
 
 std::unique_ptr<nestvale::MyApp> g_app;
 
-QCoro::Task<> launch()
-{
-    auto result = co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
-    g_app = std::make_unique<nestvale::MyApp>(QStringLiteral("/splash"), result.savedLocale);
-    g_app->build();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -32,13 +24,14 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("nestvale"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(nestvale::MyApp::kTitle));
+
+    int exitCode = 0;
     // Before any request: an emulator build also trusts the development CA.
     nestvale::trustDevelopmentCa();
 
-    int exitCode = 0;
     auto start = [&]() -> QCoro::Task<> {
         try {
-            co_await launch();
+            co_await nestvale::launchApp(nestvale::ServiceRegistry::instance(), g_app);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Nestvale could not start: %s\n", e.what());
             exitCode = 1;

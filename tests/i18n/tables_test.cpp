@@ -328,6 +328,7 @@ const GivenRow kPartialRows[] = {
 const QString kAddedKeys[] = {
     u"session_expired_title"_s, u"session_expired_content"_s, u"re_login"_s, u"enterprise_name"_s,
     u"enterprise_info"_s, u"ocr_recognizing"_s, u"no_public_activities"_s, u"no_deadline"_s, u"video"_s,
+    u"sign_in_not_remembered"_s,
 };
 
 class TablesTest : public ::testing::Test
@@ -357,10 +358,10 @@ TEST_F(TablesTest, SetHoldsTheThreeTablesInOrder)
 
 TEST_F(TablesTest, EachTableHoldsExactlyItsRows)
 {
-    // The given sizes, plus the nine added keys in every table.
-    EXPECT_EQ(en().size(), 404 + 9);
-    EXPECT_EQ(cn().size(), 410 + 9);
-    EXPECT_EQ(hk().size(), 540 + 9);
+    // The given sizes, plus the ten added keys in every table.
+    EXPECT_EQ(en().size(), 404 + 10);
+    EXPECT_EQ(cn().size(), 410 + 10);
+    EXPECT_EQ(hk().size(), 540 + 10);
 
     QSet<QString> inAllThree(std::begin(kInAllThree), std::end(kInAllThree));
     ASSERT_EQ(inAllThree.size(), 402);
