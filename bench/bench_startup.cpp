@@ -5,10 +5,13 @@
 // has finished, so the steps behind the splash page show too). Printed at
 // the end: where the time goes, step by step, then the ratio of the medians.
 #include "my_app.h"
+#include "platform/instance/single_instance.h"
 #include "platform/registry/service_registry.h"
+#include "services/database_service.h"
 #include "startup.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -76,6 +79,10 @@ int probeApp(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-bench"));
     mark("toolkit");
+    // As the app's entry routine does, before anything else.
+    nestvale::SingleInstance instance(QFileInfo(nestvale::AppDatabase::defaultFilePath()).absolutePath());
+    if (instance.claim() != nestvale::SingleInstance::Claim::Held) return 3;
+    mark("single-instance check");
     nestvale::setStartupStepObserver(mark);
     std::unique_ptr<nestvale::MyApp> myApp;
     int rc = 0;
