@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +52,7 @@ SingleInstance::SingleInstance(QString dataDirectory, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     if (_server) _server->close();
+    if (_lockFd >= 0) ::close(_lockFd);
 }
 
 QString SingleInstance::lockFilePath(const QString& dataDirectory)
@@ -77,23 +80,30 @@ QString SingleInstance::serverName(const QString& dataDirectory)
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
 {
     _error.clear();
-    if (_lock && _lock->isLocked()) return Claim::Held;
+    if (_lockFd >= 0) return Claim::Held;
     if (!ensureDirectory(_directory, &_error)) return Claim::Unavailable;
 
-    _lock = std::make_unique<QLockFile>(lockFilePath(_directory));
-    // Held for the whole run: only a holder that is gone (its process ended)
-    // makes the lock stale, never its age.
-    _lock->setStaleLockTime(0);
-    if (_lock->tryLock()) {
+    // flock, not a lock file with a process id in it: the system releases it
+    // when the holder ends (a crash included), and taking it writes nothing.
+    const QString path = lockFilePath(_directory);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        _error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return Claim::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        _lockFd = fd;
         listen();
         return Claim::Held;
     }
-    if (_lock->error() != QLockFile::LockFailedError) {
-        _error = QStringLiteral("cannot lock %1").arg(lockFilePath(_directory));
-        _lock.reset();
+    const int lockError = errno;
+    ::close(fd);
+    if (lockError != EWOULDBLOCK) {
+        _error =
+            QStringLiteral("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(lockError)));
         return Claim::Unavailable;
     }
-    _lock.reset();
     if (askToActivate(patience)) return Claim::RunningElsewhere;
     _error = QStringLiteral("the running instance did not answer");
     return Claim::RunningElsewhereSilent;

@@ -4,18 +4,17 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace nestvale {
 
 /// Keeps a data directory to one running instance of the app. The first
-/// start holds a lock file in the directory for its whole run and listens on
-/// a local socket named after the directory; a later start on the same
-/// directory finds the lock held, asks the running instance to come to the
-/// front, and must then leave without touching the directory's files.
+/// start holds a lock on a file in the directory for its whole run and
+/// listens on a local socket named after the directory; a later start on the
+/// same directory finds the lock held, asks the running instance to come to
+/// the front, and must then leave without touching the directory's files.
+/// The system drops the lock when its process ends, however it ends.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -62,7 +61,7 @@ private:
 
     QString _directory;
     QString _error;
-    std::unique_ptr<QLockFile> _lock;
+    int _lockFd = -1;
     QLocalServer* _server = nullptr;
 };
 
