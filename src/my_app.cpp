@@ -57,6 +57,7 @@ void MyApp::build()
     translations.attach(*QCoreApplication::instance());
     QObject::connect(&translations, &Translations::retranslateRequested, _engine.get(),
                      &QQmlEngine::retranslate);
+    startupStepDone("translation tables");
 
     Router& router = Router::instance();
     router.setRoutes(AppRoutes::routes());
@@ -67,8 +68,10 @@ void MyApp::build()
     _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
     if (!_window) throw std::runtime_error("The root view is not a window");
     _window->setTitle(QString::fromUtf8(kTitle));
+    startupStepDone("root window");
     router.setWindow(_window);
     router.offAll(_initialRoute);
+    startupStepDone("first page");
 
     // Start-up may still be running (it finishes behind the splash page) or
     // be done already; the notice needs the tables installed above.

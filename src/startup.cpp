@@ -73,7 +73,7 @@ std::function<void(const char*)>& stepObserver()
 
 void stepDone(const char* step)
 {
-    if (stepObserver()) stepObserver()(step);
+    startupStepDone(step);
 }
 
 QCoro::Task<std::unique_ptr<AuthService>> buildAuthService(ServiceRegistry& registry)
@@ -123,6 +123,11 @@ bool StartupProgress::takeSignInNotKeptNotice()
 void setStartupStepObserver(std::function<void(const char* step)> observer)
 {
     stepObserver() = std::move(observer);
+}
+
+void startupStepDone(const char* step)
+{
+    if (stepObserver()) stepObserver()(step);
 }
 
 StartupResult startUpForSplash(ServiceRegistry& registry)
@@ -221,7 +226,6 @@ QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app)
     const StartupResult result = startUpForSplash(registry);
     app = std::make_unique<MyApp>(QStringLiteral("/splash"), result.savedLocale);
     app->build();
-    stepDone("root view");
     // The remaining steps run on this thread and would hold the frame back.
     const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(1));
     stepDone(framed ? "first frame" : "no first frame yet");

@@ -74,6 +74,8 @@ QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app);
 /// Called with each start-up step's name as the step ends; the start-up
 /// benchmark prints where the time goes from it. None by default.
 void setStartupStepObserver(std::function<void(const char* step)> observer);
+/// Tells the observer that a step ended (the root view reports its own steps).
+void startupStepDone(const char* step);
 
 /// Opens and closes one in-memory SQLite database; throws when SQLite is unusable.
 void checkSqliteEngine();
