@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -169,15 +170,41 @@ double runProbe(const char* mode)
     return firstFrame;
 }
 
-void measure(benchmark::State& state, const char* mode)
+// The app's probe runs right after each minimal window's, and its time waits
+// here for BM_FirstFrameSplash: the two alternate, so that a change in the
+// machine's load (other builds, a secret store still busy with the previous
+// start) weighs on both alike. Both benchmarks have the same iterations.
+std::deque<double> g_appTimes;
+
+void BM_FirstFrameMinimalWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double seconds = runProbe(mode);
-        if (seconds < 0) {
+        const double minimal = runProbe("minimal");
+        const double app = runProbe("app");
+        if (minimal < 0 || app < 0) {
             state.SkipWithError("probe failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        g_appTimes.push_back(app);
+        state.SetIterationTime(minimal);
+    }
+}
+
+void BM_FirstFrameSplash(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double app = -1;
+        if (g_appTimes.empty()) {
+            app = runProbe("app");
+        } else {
+            app = g_appTimes.front();
+            g_appTimes.pop_front();
+        }
+        if (app < 0) {
+            state.SkipWithError("probe failed");
+            break;
+        }
+        state.SetIterationTime(app);
     }
 }
 
@@ -204,14 +231,6 @@ void printSteps(const char* mode, const char* title)
     }
 }
 
-void BM_FirstFrameMinimalWindow(benchmark::State& state)
-{
-    measure(state, "minimal");
-}
-void BM_FirstFrameSplash(benchmark::State& state)
-{
-    measure(state, "app");
-}
 BENCHMARK(BM_FirstFrameMinimalWindow)
     ->UseManualTime()
     ->Iterations(5)

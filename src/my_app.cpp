@@ -48,6 +48,7 @@ void MyApp::build()
     prepareStyle();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
+    startupStepDone("QML engine");
 
     // The tables, once per run; the start locale and the fallback. Pages look
     // their texts up through qsTr, so a locale change retranslates the engine.

@@ -109,9 +109,9 @@ TEST_F(StartupTest, SplashIsShownBeforeTheSecretStoreAnswersAndWaitsForTheRestor
 
     // The restore is waiting for the store, and the splash page has had its
     // first frame already; nothing that needs the session exists yet.
-    EXPECT_EQ(steps.mid(0, 6),
-              (QStringList{"preference store", "language service and saved locale", "translation tables",
-                           "root window", "first page", "first frame"}));
+    EXPECT_EQ(steps.mid(0, 7),
+              (QStringList{"preference store", "language service and saved locale", "QML engine",
+                           "translation tables", "root window", "first page", "first frame"}));
     EXPECT_FALSE(steps.contains("session restore"));
     ASSERT_NE(app, nullptr);
     EXPECT_TRUE(app->window()->isVisible());
