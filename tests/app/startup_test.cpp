@@ -142,6 +142,23 @@ TEST_F(StartupTest, SplashIsShownBeforeTheSecretStoreAnswersAndWaitsForTheRestor
     EXPECT_TRUE(waitUntil([&] { return snackbar->isVisible(); }, 2s));
 }
 
+TEST_F(StartupTest, WindowClosedWhileTheRestoreWaitsEndsStartUpQuietly)
+{
+    auto store = std::make_shared<HeldSecretStore>();
+    useDatabase(store);
+    auto launched = launchApp(ServiceRegistry::instance(), app);
+    ASSERT_TRUE(waitUntil([&] { return store->reads > 0; }));
+
+    // The app goes away (as when its window is closed) before the store answers.
+    app.reset();
+    ServiceRegistry::instance().clear();
+    spin(50ms);
+    store->released = true;
+    EXPECT_ANY_THROW(awaitTask(std::move(launched)));
+    spin(50ms);
+    EXPECT_FALSE(ServiceRegistry::instance().isRegistered<AuthService>()) << "nothing left for the next run";
+}
+
 TEST_F(StartupTest, RunWithoutASecretStoreKeepsNoTokenInTheClear)
 {
     AppDatabase* db = useDatabase(std::make_shared<UnavailableSecretStore>());
