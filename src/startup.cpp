@@ -227,7 +227,7 @@ QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app)
     app = std::make_unique<MyApp>(QStringLiteral("/splash"), result.savedLocale);
     app->build();
     // The remaining steps run on this thread and would hold the frame back.
-    const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(1));
+    const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(2));
     stepDone(framed ? "first frame" : "no first frame yet");
     co_await finishStartUp(registry);
 }
