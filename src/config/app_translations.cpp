@@ -61,8 +61,7 @@ std::optional<QString> repeatedTopLevelKey(const QByteArray& json)
                                                  .toString()
                                                  .toUtf8()
                                            : lastString;
-                if (seen.contains(key))
-                    return QString::fromUtf8(key);
+                if (seen.contains(key)) return QString::fromUtf8(key);
                 seen.insert(key);
             }
             break;
