@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "config/environment.h"
 #include "features/blocking/block_controller.h"
+#include "features/dashboard/dashboard_controller.h"
 #include "my_app.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
@@ -175,8 +176,8 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     registry.putPermanent(
         std::make_unique<AppConfig>(AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
     stepDone("configuration");
-    // The REST client; it reads the session through AuthService's statics,
-    // so it need not wait for the session.
+    // The REST client; it reads the session through RequestSession (which
+    // the session service fills in), so it need not wait for the session.
     registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
     stepDone("REST client");
 
@@ -200,12 +201,19 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     stepDone("session restore");
 
     // What needs the restored session: the user repository, the block list,
-    // then the sign-in guard. The chat service belongs before the guard and
-    // the dashboard controller after it.
+    // the sign-in guard, then the dashboard's controller, which follows the
+    // current account's kind. The chat service belongs before the guard.
     registry.putPermanent(
         std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
     registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
     registry.putPermanent(std::make_unique<AuthGuardService>());
+    {
+        AuthService* session = registry.find<AuthService>();
+        auto dashboard = std::make_unique<DashboardController>([session] { return session->isTenant(); });
+        QObject::connect(session, &AuthService::isTenantChanged, dashboard.get(),
+                         &DashboardController::accountKindChanged);
+        registry.putPermanent(std::move(dashboard));
+    }
     stepDone("services that need the session");
 
     // The restore has asked the secret store already, so this answers at once.
