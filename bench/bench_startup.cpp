@@ -1,12 +1,17 @@
 // Time from process start to the first frame of "/splash", against the same
 // for a minimal Qt Quick window, measured in one run. Each iteration starts a
-// fresh child process (this program in probe mode) that exits at its first
-// frame; the ratio of the two medians is printed at the end.
+// fresh child process (this program in probe mode) that reports, through a
+// pipe, when each of its steps ended (the app's probe runs on until start-up
+// has finished, so the steps behind the splash page show too). Printed at
+// the end: where the time goes, step by step, then the ratio of the medians.
 #include "my_app.h"
+#include "platform/instance/single_instance.h"
 #include "platform/registry/service_registry.h"
+#include "services/database_service.h"
 #include "startup.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -16,13 +21,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -30,20 +39,39 @@ namespace {
 
 std::string g_self;
 
-int exitOnFirstFrame(QQuickWindow* window)
+// --- the child ------------------------------------------------------------------
+
+constexpr const char* kFirstFrame = "first frame";
+
+/// One line per step on stdout: "step <name>\t<steady clock ns>". The steady
+/// clock is the system's monotonic clock, so the parent can compare.
+void mark(const char* step)
 {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::printf("step %s\t%lld\n", step, static_cast<long long>(ns));
+    std::fflush(stdout);
 }
 
 int probeMinimal(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    mark("toolkit");
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { anchors.fill: parent; color: 'white' } }");
+    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { "
+                    "anchors.fill: parent; color: 'white' } }");
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    return window ? exitOnFirstFrame(window) : 2;
+    if (!window) return 2;
+    mark("root view");
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            mark(kFirstFrame);
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 int probeApp(int argc, char** argv)
@@ -51,64 +79,177 @@ int probeApp(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-bench"));
+    mark("toolkit");
+    // As the app's entry routine does, before anything else.
+    nestvale::SingleInstance instance(QFileInfo(nestvale::AppDatabase::defaultFilePath()).absolutePath());
+    if (instance.claim() != nestvale::SingleInstance::Claim::Held) return 3;
+    mark("single-instance check");
+    nestvale::setStartupStepObserver(mark);
     std::unique_ptr<nestvale::MyApp> myApp;
-    int rc = 2;
+    int rc = 0;
+    // Runs until start-up has finished, so the steps after the first frame
+    // are reported too.
     auto run = [&]() -> QCoro::Task<> {
-        auto result = co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
-        myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/splash"), result.savedLocale);
-        myApp->build();
-        QObject::connect(myApp->window(), &QQuickWindow::frameSwapped, myApp->window(),
-                         [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        try {
+            co_await nestvale::launchApp(nestvale::ServiceRegistry::instance(), myApp);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "start-up failed: %s\n", e.what());
+            rc = 2;
+        }
+        QCoreApplication::exit(rc);
     };
     auto task = run();
-    rc = QCoreApplication::exec();
+    QCoreApplication::exec();
     myApp.reset();
     nestvale::ServiceRegistry::instance().clear();
     return rc;
 }
 
+// --- the parent -----------------------------------------------------------------
+
+/// Per probe mode: each step's end, in ms since the child was started, one
+/// entry per iteration, steps in the order they were first reported.
+struct StepTimes
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> endsAt;
+    std::map<std::string, std::vector<double>> takes;
+};
+std::map<std::string, StepTimes> g_steps;
+
+/// Runs one child; its time to the first frame in seconds, or -1.
 double runProbe(const char* mode)
 {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
+                    nullptr};
     const auto start = std::chrono::steady_clock::now();
-    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, args, environ) != 0)
+    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
         return -1;
+    }
+    std::string out;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, size_t(n));
+    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    StepTimes& times = g_steps[mode];
+    double previous = 0;
+    double firstFrame = -1;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        const size_t end = std::min(out.find('\n', pos), out.size());
+        const std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t tab = line.rfind('\t');
+        if (line.rfind("step ", 0) != 0 || tab == std::string::npos) continue;
+        const std::string name = line.substr(5, tab - 5);
+        const double at = double(std::stoll(line.substr(tab + 1)) - startNs) / 1e6;
+        if (!times.endsAt.count(name)) times.order.push_back(name);
+        times.endsAt[name].push_back(at);
+        times.takes[name].push_back(at - previous);
+        previous = at;
+        if (name == kFirstFrame) firstFrame = at / 1e3;
+    }
+    return firstFrame;
 }
 
-void measure(benchmark::State& state, const char* mode)
-{
-    for (auto _ : state) {
-        const double seconds = runProbe(mode);
-        if (seconds < 0) {
-            state.SkipWithError("probe failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-}
+// The app's probe runs right after each minimal window's, and its time waits
+// here for BM_FirstFrameSplash: the two alternate, so that a change in the
+// machine's load (other builds, a secret store still busy with the previous
+// start) weighs on both alike. Both benchmarks have the same iterations.
+std::deque<double> g_appTimes;
 
 void BM_FirstFrameMinimalWindow(benchmark::State& state)
 {
-    measure(state, "minimal");
+    for (auto _ : state) {
+        const double minimal = runProbe("minimal");
+        const double app = runProbe("app");
+        if (minimal < 0 || app < 0) {
+            state.SkipWithError("probe failed");
+            break;
+        }
+        g_appTimes.push_back(app);
+        state.SetIterationTime(minimal);
+    }
 }
+
 void BM_FirstFrameSplash(benchmark::State& state)
 {
-    measure(state, "app");
+    for (auto _ : state) {
+        double app = -1;
+        if (g_appTimes.empty()) {
+            app = runProbe("app");
+        } else {
+            app = g_appTimes.front();
+            g_appTimes.pop_front();
+        }
+        if (app < 0) {
+            state.SkipWithError("probe failed");
+            break;
+        }
+        state.SetIterationTime(app);
+    }
 }
-BENCHMARK(BM_FirstFrameMinimalWindow)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrameSplash)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+/// Medians over every iteration; the first line is the start of the process
+/// up to main(), the rest each step's own time and where it ended.
+void printSteps(const char* mode, const char* title)
+{
+    const auto it = g_steps.find(mode);
+    if (it == g_steps.end()) return;
+    const StepTimes& times = it->second;
+    std::printf("\nsteps of %s (median ms)            takes    ends at\n", title);
+    bool afterFirstFrame = false;
+    for (const std::string& name : times.order) {
+        std::printf("  %-36s %7.1f    %7.1f%s\n", name.c_str(), median(times.takes.at(name)),
+                    median(times.endsAt.at(name)), afterFirstFrame ? "   (after the first frame)" : "");
+        afterFirstFrame = afterFirstFrame || name == kFirstFrame;
+    }
+}
+
+BENCHMARK(BM_FirstFrameMinimalWindow)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameSplash)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
+        mark("process start to main");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return std::strcmp(argv[2], "app") == 0 ? probeApp(1, argv) : probeMinimal(1, argv);
     }
@@ -119,7 +260,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash", "BM_FirstFrameMinimalWindow");
+    printSteps("minimal", "the minimal window");
+    printSteps("app", "the app");
+    // Last, so that a caller that keeps only the tail still sees it.
+    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash",
+                        "BM_FirstFrameMinimalWindow");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,27 +1,55 @@
-// The entry routine: prepares the platform services, registers the app-wide
-// services in their order (startup.cpp), then shows the app at "/splash".
+// The entry routine: makes sure no other instance runs on the same data
+// directory, prepares the platform services, shows the app at "/splash" and
+// registers the app-wide services in their order behind it (startup.cpp).
 #include "my_app.h"
-#include "platform/async/detached.h"
 #include "platform/http/dev_trust.h"
+#include "platform/instance/single_instance.h"
 #include "platform/registry/service_registry.h"
+#include "services/database_service.h"
 #include "startup.h"
-#include "utils/logger.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
 std::unique_ptr<nestvale::MyApp> g_app;
 
-QCoro::Task<> launch()
+/// None when this process may go on: it holds the data directory, or the
+/// directory cannot be locked at all (then the database reports its own
+/// error). Otherwise the exit code of a second start, which leaves before
+/// anything opens the database.
+std::optional<int> claimDataDirectory(nestvale::SingleInstance& instance)
 {
-    auto result = co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
-    g_app = std::make_unique<nestvale::MyApp>(QStringLiteral("/splash"), result.savedLocale);
-    g_app->build();
+    using Claim = nestvale::SingleInstance::Claim;
+    const QString dir = instance.dataDirectory();
+    switch (instance.claim()) {
+    case Claim::Held:
+        return std::nullopt;
+    case Claim::Unavailable:
+        std::fprintf(stderr, "Nestvale could not check for another running instance (%s); starting anyway.\n",
+                     qPrintable(instance.errorString()));
+        return std::nullopt;
+    case Claim::RunningElsewhere:
+        std::fprintf(
+            stderr,
+            "Nestvale is already running with the data in %s; its window was asked to come to the front.\n",
+            qPrintable(dir));
+        return 0;
+    case Claim::RunningElsewhereSilent:
+        std::fprintf(
+            stderr,
+            "Nestvale is already running with the data in %s, but it does not answer. Close it, then start "
+            "Nestvale again.\n",
+            qPrintable(dir));
+        return 1;
+    }
+    return 1;
 }
 
 } // namespace
@@ -32,13 +60,27 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("nestvale"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(nestvale::MyApp::kTitle));
+
+    int exitCode = 0;
+    std::unique_ptr<nestvale::SingleInstance> instance;
+    try {
+        instance = std::make_unique<nestvale::SingleInstance>(
+            QFileInfo(nestvale::AppDatabase::defaultFilePath()).absolutePath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Nestvale could not start: %s\n", e.what());
+        return 1;
+    }
+    if (const std::optional<int> leave = claimDataDirectory(*instance)) return *leave;
+    QObject::connect(instance.get(), &nestvale::SingleInstance::activationRequested, [] {
+        if (g_app) g_app->bringToFront();
+    });
+
     // Before any request: an emulator build also trusts the development CA.
     nestvale::trustDevelopmentCa();
 
-    int exitCode = 0;
     auto start = [&]() -> QCoro::Task<> {
         try {
-            co_await launch();
+            co_await nestvale::launchApp(nestvale::ServiceRegistry::instance(), g_app);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Nestvale could not start: %s\n", e.what());
             exitCode = 1;

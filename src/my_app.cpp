@@ -1,11 +1,15 @@
 #include "my_app.h"
 
 #include "config/app_translations.h"
+#include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
+#include "platform/registry/service_registry.h"
 #include "routes.h"
+#include "startup.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -19,8 +23,7 @@ const QUrl kRootView(QStringLiteral("qrc:/Nestvale/platform/qml/AppWindow.qml"))
 }
 
 MyApp::MyApp(QString initialRoute, std::optional<AppLocale> locale)
-    : _initialRoute(std::move(initialRoute))
-    , _locale(std::move(locale))
+    : _initialRoute(std::move(initialRoute)), _locale(std::move(locale))
 {
 }
 
@@ -35,8 +38,7 @@ void MyApp::prepareStyle()
 {
     // Must happen before any QML that imports the controls is loaded.
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
@@ -46,6 +48,7 @@ void MyApp::build()
     prepareStyle();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
+    startupStepDone("QML engine");
 
     // The tables, once per run; the start locale and the fallback. Pages look
     // their texts up through qsTr, so a locale change retranslates the engine.
@@ -53,21 +56,45 @@ void MyApp::build()
     translations.install(AppTranslations::keys(), _locale.value_or(AppTranslations::defaultLocale()),
                          AppTranslations::fallbackLocale());
     translations.attach(*QCoreApplication::instance());
-    QObject::connect(&translations, &Translations::retranslateRequested, _engine.get(), &QQmlEngine::retranslate);
+    QObject::connect(&translations, &Translations::retranslateRequested, _engine.get(),
+                     &QQmlEngine::retranslate);
+    startupStepDone("translation tables");
 
     Router& router = Router::instance();
     router.setRoutes(AppRoutes::routes());
     router.setEngine(_engine.get());
 
     _engine->load(kRootView);
-    if (_engine->rootObjects().isEmpty())
-        throw std::runtime_error("The root view could not be loaded");
+    if (_engine->rootObjects().isEmpty()) throw std::runtime_error("The root view could not be loaded");
     _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
-    if (!_window)
-        throw std::runtime_error("The root view is not a window");
+    if (!_window) throw std::runtime_error("The root view is not a window");
     _window->setTitle(QString::fromUtf8(kTitle));
+    startupStepDone("root window");
     router.setWindow(_window);
     router.offAll(_initialRoute);
+    startupStepDone("first page");
+
+    // Start-up may still be running (it finishes behind the splash page) or
+    // be done already; the notice needs the tables installed above.
+    if (auto* progress = ServiceRegistry::instance().tryFind<StartupProgress>()) {
+        auto tell = [progress = QPointer<StartupProgress>(progress)] {
+            if (progress && progress->takeSignInNotKeptNotice())
+                Feedback::instance().showSnackbar(QString(), tr_(QString::fromLatin1(kSignInNotKeptKey)));
+        };
+        QObject::connect(progress, &StartupProgress::finished, _window, tell);
+        tell();
+    }
+}
+
+void MyApp::bringToFront()
+{
+    if (!_window) return;
+    if (_window->windowStates() & Qt::WindowMinimized)
+        _window->showNormal();
+    else
+        _window->show();
+    _window->raise();
+    _window->requestActivate();
 }
 
 } // namespace nestvale

@@ -13,7 +13,8 @@ class QQuickWindow;
 namespace nestvale {
 
 /// The root view: the window with its title and theme, the translation
-/// tables and locale, the route table and the initial route.
+/// tables and locale, the route table and the initial route. It also tells
+/// the user, once, when start-up found that a sign-in cannot be kept.
 class MyApp
 {
 public:
@@ -27,6 +28,13 @@ public:
 
     /// Selects the controls style; once per process, before any page loads.
     static void prepareStyle();
+
+    /// Shows the window in front of the others (another start of the app
+    /// asked for it).
+    void bringToFront();
+
+    /// Key of the notice shown once when this run cannot keep a sign-in.
+    static constexpr const char* kSignInNotKeptKey = "sign_in_not_remembered";
 
     QQmlApplicationEngine& engine() { return *_engine; }
     QQuickWindow* window() const { return _window; }

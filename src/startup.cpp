@@ -3,6 +3,8 @@
 #include "config/app_config.h"
 #include "config/environment.h"
 #include "features/blocking/block_controller.h"
+#include "features/dashboard/dashboard_controller.h"
+#include "my_app.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/auth_repository.h"
@@ -18,10 +20,19 @@
 #include "services/language_service.h"
 #include "utils/logger.h"
 
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <QQuickWindow>
+#include <QTimer>
+
 #include <mpv/client.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <stdexcept>
 
 namespace nestvale {
@@ -43,86 +54,190 @@ void checkMediaRuntime()
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
     mpv_handle* handle = mpv_create();
-    if (!handle)
-        throw std::runtime_error("The media runtime (libmpv) could not be created");
+    if (!handle) throw std::runtime_error("The media runtime (libmpv) could not be created");
     mpv_set_option_string(handle, "vo", "null");
     mpv_set_option_string(handle, "ao", "null");
     const int rc = mpv_initialize(handle);
     mpv_terminate_destroy(handle);
     if (rc < 0)
-        throw std::runtime_error(std::string("The media runtime (libmpv) could not be initialised: ")
-                                 + mpv_error_string(rc));
+        throw std::runtime_error(std::string("The media runtime (libmpv) could not be initialised: ") +
+                                 mpv_error_string(rc));
 }
 
 namespace {
 
+std::function<void(const char*)>& stepObserver()
+{
+    static std::function<void(const char*)> observer;
+    return observer;
+}
+
+void stepDone(const char* step)
+{
+    startupStepDone(step);
+}
+
 QCoro::Task<std::unique_ptr<AuthService>> buildAuthService(ServiceRegistry& registry)
 {
-    auto service = std::make_unique<AuthService>(*registry.find<AuthRepository>(), *registry.find<TenantRepository>(),
-                                                 *registry.find<AppDatabase>());
+    auto service = std::make_unique<AuthService>(
+        *registry.find<AuthRepository>(), *registry.find<TenantRepository>(), *registry.find<AppDatabase>());
     co_await service->init();
     co_return service;
 }
 
+/// True at the window's first frame; false when none came within `limit`
+/// (a window the platform does not show yet must not hold start-up back).
+QCoro::Task<bool> firstFrameOf(QQuickWindow* window, std::chrono::milliseconds limit)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    auto settle = [promise](bool framed) {
+        if (promise->future().isFinished()) return;
+        promise->addResult(framed);
+        promise->finish();
+    };
+    // The render thread may emit it: queued, so it lands on this thread.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [settle] { settle(true); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(limit, QCoreApplication::instance(), [settle] { settle(false); });
+    co_return co_await promise->future();
+}
+
 } // namespace
 
-QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
+void StartupProgress::finish(bool tokensPersist)
 {
-    // 1. The toolkit exists already (the caller built the application object).
-    // 2. Locale data for date formatting ships with Qt: nothing to load.
-    // 3. The preference store.
+    if (_finished) return;
+    _finished = true;
+    _noticeDue = !tokensPersist;
+    emit finished();
+}
+
+bool StartupProgress::takeSignInNotKeptNotice()
+{
+    const bool due = _noticeDue;
+    _noticeDue = false;
+    return due;
+}
+
+void setStartupStepObserver(std::function<void(const char* step)> observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void startupStepDone(const char* step)
+{
+    if (stepObserver()) stepObserver()(step);
+}
+
+StartupResult startUpForSplash(ServiceRegistry& registry)
+{
+    // The caller built the application object, and Qt ships the locale data
+    // for formatting dates: neither needs a step here.
+    registry.putPermanent(std::make_unique<StartupProgress>());
+
+    // The preference store, which keeps the chosen locale.
     registry.putPermanent(std::make_unique<PreferenceStore>());
+    stepDone("preference store");
 
-    // 4. The SQL engine: one in-memory database as a check.
+    // The language service needs nothing but the preference store; the root
+    // view needs the saved locale before it shows its first page.
+    registry.putPermanent(
+        std::make_unique<LanguageService>(*registry.find<PreferenceStore>(), Translations::instance()));
+    StartupResult result;
+    result.savedLocale = registry.find<LanguageService>()->getLocale();
+    stepDone("language service and saved locale");
+    return result;
+}
+
+QCoro::Task<> finishStartUp(ServiceRegistry& registry)
+{
+    // One in-memory database shows that the SQL engine works.
     checkSqliteEngine();
+    stepDone("SQL engine");
 
-    // 5. The media runtime.
+    // The media runtime; without it the app does not start.
     try {
         checkMediaRuntime();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         throw;
     }
+    stepDone("media runtime");
 
-    // 6. and 7. The app-wide services, in this order (each needs the ones
-    // above it):
-    //   7.1 AppDatabase (opened on first use, on its own thread)
+    // The app-wide services, each after the ones it needs. Anything
+    // registered already (a test's own instance) stays.
+    //
+    // The database: its file is opened at the first query, on its own thread.
     registry.putPermanent(std::make_unique<AppDatabase>());
-    //   7.2 AppConfig of the build's environment
-    registry.putPermanent(std::make_unique<AppConfig>(
-        AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
-    //   7.3 ApiClient (reads the session through AuthService's statics)
+    stepDone("database");
+    // The configuration of the build's environment.
+    registry.putPermanent(
+        std::make_unique<AppConfig>(AppConfig::getConfig(EnvironmentUtil::buildEnvironment())));
+    stepDone("configuration");
+    // The REST client; it reads the session through RequestSession (which
+    // the session service fills in), so it need not wait for the session.
     registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
-    //   7.4 FileRepository (its own upload client: no token, no exchange log)
-    registry.putPermanent(std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
-    //   7.5 AuthRepository
+    stepDone("REST client");
+
+    // The repositories over the REST client. Uploads use a client of their
+    // own (no token, no exchange log). The organisation repository comes
+    // before the session and looks the session up when it needs it. The
+    // content repository belongs between it and the custom categories, and
+    // the appointment repository (built per page) after them.
+    registry.putPermanent(
+        std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
-    //   7.6 TenantRepository (built before the session, so it looks the session up when it needs it)
     registry.putPermanent(std::make_unique<TenantRepository>(
         *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<AuthService>(); }));
-    //   7.7 ContentRepository
-    //   7.8 CustomContentCategoryRepository
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
-    //   7.9 AppointmentRepository (lazy, re-creatable)
-    //   7.10 AuthService (built asynchronously: restores the previous session;
-    //        the REST client reads it from its construction on)
-    co_await registry.putAsync<AuthService>([&registry] { return buildAuthService(registry); });
-    //   7.11 UserRepository (reads the session through the AuthService)
-    registry.putPermanent(std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
-    //   7.12 BlockController
-    registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
-    //   7.13 IMService
-    //   7.14 AuthGuardService
-    registry.putPermanent(std::make_unique<AuthGuardService>());
-    //   7.15 DashboardController
-    //   7.16 LanguageService
-    registry.putPermanent(std::make_unique<LanguageService>(*registry.find<PreferenceStore>(),
-                                                            Translations::instance()));
+    stepDone("repositories");
 
-    // 8. The saved locale.
-    StartupResult result;
-    result.savedLocale = registry.find<LanguageService>()->getLocale();
+    // The session, built asynchronously: it restores the previous session
+    // (asking the secret store for the token key on the way). A request made
+    // meanwhile already carries the session being restored.
+    co_await registry.putAsync<AuthService>([&registry] { return buildAuthService(registry); });
+    stepDone("session restore");
+
+    // What needs the restored session: the user repository, the block list,
+    // the sign-in guard, then the dashboard's controller, which follows the
+    // current account's kind. The chat service belongs before the guard.
+    registry.putPermanent(
+        std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
+    registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
+    registry.putPermanent(std::make_unique<AuthGuardService>());
+    {
+        AuthService* session = registry.find<AuthService>();
+        auto dashboard = std::make_unique<DashboardController>([session] { return session->isTenant(); });
+        QObject::connect(session, &AuthService::isTenantChanged, dashboard.get(),
+                         &DashboardController::accountKindChanged);
+        registry.putPermanent(std::move(dashboard));
+    }
+    stepDone("services that need the session");
+
+    // The restore has asked the secret store already, so this answers at once.
+    const bool tokensPersist = co_await registry.find<AppDatabase>()->tokensPersist();
+    if (auto* progress = registry.tryFind<StartupProgress>()) progress->finish(tokensPersist);
+    stepDone("start-up finished");
+}
+
+QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
+{
+    StartupResult result = startUpForSplash(registry);
+    co_await finishStartUp(registry);
     co_return result;
+}
+
+QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app)
+{
+    const StartupResult result = startUpForSplash(registry);
+    app = std::make_unique<MyApp>(QStringLiteral("/splash"), result.savedLocale);
+    app->build();
+    // The remaining steps run on this thread and would hold the frame back.
+    const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(2));
+    stepDone(framed ? "first frame" : "no first frame yet");
+    co_await finishStartUp(registry);
 }
 
 } // namespace nestvale

@@ -4,10 +4,15 @@
 #include "platform/registry/service_registry.h"
 
 #include <QCoroTask>
+#include <QObject>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace nestvale {
+
+class MyApp;
 
 /// What start-up hands to the root view.
 struct StartupResult
@@ -16,11 +21,61 @@ struct StartupResult
     std::optional<AppLocale> savedLocale;
 };
 
-/// Start-up after the toolkit exists: prepares the platform services and
-/// registers the app-wide services in their fixed order (see startup.cpp).
-/// Throws when a step fails (the media runtime missing, the session restore
-/// failing); the app then does not start.
+/// Where start-up stands. Registered before the first frame; the splash page
+/// waits for it before it moves on, and the root view tells the user what
+/// start-up found out.
+class StartupProgress : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Every service is registered and the previous session is restored.
+    bool isFinished() const { return _finished; }
+    /// Called by start-up when its last step is done. `tokensPersist`: the
+    /// secret store keeps the token key, so a sign-in outlasts this run.
+    void finish(bool tokensPersist);
+
+    /// True once per run, when this run cannot keep a sign-in (the secret
+    /// store did not answer) and the user has not been told yet.
+    bool takeSignInNotKeptNotice();
+
+signals:
+    void finished();
+
+private:
+    bool _finished = false;
+    bool _noticeDue = false;
+};
+
+/// The steps the splash page needs, run before its first frame: the
+/// preference store, the language service and the saved locale. Registers a
+/// StartupProgress. Throws when a step fails.
+StartupResult startUpForSplash(ServiceRegistry& registry);
+
+/// The remaining steps, in their fixed order (see startup.cpp): the engine
+/// checks, the database, the configuration, the REST client, the
+/// repositories, the session restore and the services that need the
+/// session. Marks the StartupProgress finished at the end. Throws when a
+/// step fails (the media runtime missing, the session restore failing); the
+/// app then does not start.
+QCoro::Task<> finishStartUp(ServiceRegistry& registry);
+
+/// Both parts, one after the other, for a caller that opens a page other
+/// than the splash (that page may need any service).
 QCoro::Task<StartupResult> startUp(ServiceRegistry& registry);
+
+/// The app's start: the steps the splash needs, the root view on "/splash",
+/// and once its first frame is out, the remaining steps. `app` receives the
+/// root view and must outlive the task. Throws as finishStartUp().
+QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app);
+
+/// Called with each start-up step's name as the step ends; the start-up
+/// benchmark prints where the time goes from it. None by default.
+void setStartupStepObserver(std::function<void(const char* step)> observer);
+/// Tells the observer that a step ended (the root view reports its own steps).
+void startupStepDone(const char* step);
 
 /// Opens and closes one in-memory SQLite database; throws when SQLite is unusable.
 void checkSqliteEngine();

@@ -52,10 +52,17 @@ std::optional<QString> repeatedTopLevelKey(const QByteArray& json)
         case ':':
             if (depth == 1) {
                 // Compare the decoded keys, so "a" and "\u0061" are one key.
-                const QString key = QJsonDocument::fromJson("[\"" + lastString + "\"]").array().at(0).toString();
-                if (seen.contains(key.toUtf8()))
-                    return key;
-                seen.insert(key.toUtf8());
+                // Only a key with an escape needs decoding (parsing each key
+                // on its own made this a noticeable part of start-up).
+                const QByteArray key = lastString.contains('\\')
+                                           ? QJsonDocument::fromJson("[\"" + lastString + "\"]")
+                                                 .array()
+                                                 .at(0)
+                                                 .toString()
+                                                 .toUtf8()
+                                           : lastString;
+                if (seen.contains(key)) return QString::fromUtf8(key);
+                seen.insert(key);
             }
             break;
         default:

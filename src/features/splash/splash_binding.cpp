@@ -1,12 +1,15 @@
 #include "splash_binding.h"
 
 #include "splash_controller.h"
+#include "startup.h"
 
 namespace nestvale {
 
 void SplashBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
 {
-    registry.lazyPut<SplashController>([] { return std::make_unique<SplashController>(); });
+    // Start-up finishes behind the splash page; the page waits for it.
+    registry.lazyPut<SplashController>(
+        [&registry] { return std::make_unique<SplashController>(registry.tryFind<StartupProgress>()); });
 }
 
 } // namespace nestvale

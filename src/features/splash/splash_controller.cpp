@@ -2,16 +2,16 @@
 
 #include "platform/navigation/router.h"
 #include "route_names.h"
+#include "startup.h"
 
 namespace nestvale {
 
-SplashController::SplashController(QObject* parent)
-    : Controller(parent)
-    , _timer(this)
+SplashController::SplashController(StartupProgress* progress, QObject* parent)
+    : Controller(parent), _timer(this), _progress(progress)
 {
     _timer.setSingleShot(true);
     _timer.setInterval(kDelayMs);
-    connect(&_timer, &QTimer::timeout, this, [] { Router::instance().offAll(Routes::dashboard()); });
+    connect(&_timer, &QTimer::timeout, this, &SplashController::moveOnWhenStartedUp);
 }
 
 void SplashController::onReady()
@@ -22,8 +22,19 @@ void SplashController::onReady()
 void SplashController::_navigate()
 {
     // onReady runs once per controller, so there is only ever one move.
-    if (!_timer.isActive())
-        _timer.start();
+    if (!_timer.isActive()) _timer.start();
+}
+
+void SplashController::moveOnWhenStartedUp()
+{
+    auto moveOn = [this] {
+        if (!isClosed()) Router::instance().offAll(Routes::dashboard());
+    };
+    if (!_progress || _progress->isFinished()) {
+        moveOn();
+        return;
+    }
+    connect(_progress, &StartupProgress::finished, this, moveOn, Qt::SingleShotConnection);
 }
 
 } // namespace nestvale

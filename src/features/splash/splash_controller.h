@@ -2,12 +2,16 @@
 
 #include "platform/controller/controller.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace nestvale {
 
+class StartupProgress;
+
 /// Moves on to the dashboard half a second after the splash page is ready,
-/// whether anyone is signed in or not.
+/// whether anyone is signed in or not, but not before start-up has finished
+/// (the dashboard needs the restored session).
 class SplashController : public Controller
 {
     Q_OBJECT
@@ -16,14 +20,17 @@ class SplashController : public Controller
 
 public:
     static constexpr int kDelayMs = 500;
-    explicit SplashController(QObject* parent = nullptr);
+    /// `progress`: the start-up to wait for; none moves on after the delay alone.
+    explicit SplashController(StartupProgress* progress = nullptr, QObject* parent = nullptr);
 
 protected:
     void onReady() override;
 
 private:
     void _navigate();
+    void moveOnWhenStartedUp();
     QTimer _timer;
+    QPointer<StartupProgress> _progress;
 };
 
 } // namespace nestvale

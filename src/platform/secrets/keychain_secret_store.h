@@ -12,8 +12,12 @@ namespace nestvale {
 class KeychainSecretStore : public SecretStore
 {
 public:
-    explicit KeychainSecretStore(QString service,
-                                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    /// A store that does not answer at once seldom answers at all (no
+    /// session bus, a keyring that cannot show its prompt), and the session
+    /// restore waits for it: give up soon.
+    static constexpr std::chrono::milliseconds kDefaultTimeout{2000};
+
+    explicit KeychainSecretStore(QString service, std::chrono::milliseconds timeout = kDefaultTimeout);
 
     QCoro::Task<std::optional<QByteArray>> read(QString key) override;
     QCoro::Task<> write(QString key, QByteArray secret) override;

@@ -338,6 +338,7 @@ const GivenRow kNotInHongKong[] = {
 const QString kAddedKeys[] = {
     u"session_expired_title"_s, u"session_expired_content"_s, u"re_login"_s, u"enterprise_name"_s,
     u"enterprise_info"_s, u"ocr_recognizing"_s, u"no_public_activities"_s, u"no_deadline"_s, u"video"_s,
+    u"sign_in_not_remembered"_s,
 };
 
 class TablesTest : public ::testing::Test
@@ -367,9 +368,9 @@ TEST_F(TablesTest, SetHoldsTheThreeTablesInOrder)
 
 TEST_F(TablesTest, EachChineseTableHoldsExactlyItsRows)
 {
-    // The given sizes, plus the nine added keys in both.
-    EXPECT_EQ(cn().size(), 410 + 9);
-    EXPECT_EQ(hk().size(), 540 + 9);
+    // The given sizes, plus the ten added keys in both.
+    EXPECT_EQ(cn().size(), 410 + 10);
+    EXPECT_EQ(hk().size(), 540 + 10);
 
     QSet<QString> inBoth(std::begin(kInAllThree), std::end(kInAllThree));
     ASSERT_EQ(inBoth.size(), 402);
