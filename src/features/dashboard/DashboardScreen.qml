@@ -90,7 +90,8 @@ Page {
                     focusPolicy: Qt.TabFocus
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Accessible.name: qsTr(modelData.key)
+                    text: qsTr(modelData.key)
+                    Accessible.name: text
                     onClicked: page.controller.changeIndex(index)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
@@ -126,7 +127,7 @@ Page {
                             }
                         }
                         Label {
-                            text: qsTr(tabButton.modelData.key)
+                            text: tabButton.text
                             font.pixelSize: Theme.fontCaption
                             color: tabButton.current ? Theme.primary : Theme.grey
                             Layout.alignment: Qt.AlignHCenter
