@@ -2,6 +2,7 @@
 
 #include "config/app_translations.h"
 #include "platform/i18n/translations.h"
+#include "platform/icons/icon_font.h"
 #include "platform/navigation/router.h"
 #include "routes.h"
 
@@ -44,6 +45,7 @@ void MyApp::prepareStyle()
 void MyApp::build()
 {
     prepareStyle();
+    IconFont::load();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(QStringLiteral("qrc:/"));
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 
 // The one-time-code button at the end of a code field: a small spinner while
 // a request runs, else its label (a count while the countdown runs).
@@ -9,7 +10,7 @@ Button {
     property bool sending: false
 
     flat: true
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontSmall
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
     leftPadding: 14
@@ -24,7 +25,7 @@ Button {
             anchors.centerIn: parent
             text: button.text
             font: button.font
-            color: button.enabled ? button.Material.accent : "#79747e"
+            color: button.enabled ? button.Material.accent : Theme.grey
             visible: !button.sending
         }
         BusyIndicator {
@@ -39,6 +40,6 @@ Button {
     background: Rectangle {
         implicitHeight: 40
         radius: 20
-        color: button.enabled ? (button.down ? "#d1c4e9" : "#ede7f6") : "#f3f0f5"
+        color: button.enabled ? (button.down ? Theme.primaryTintPressed : Theme.primaryTint) : Theme.disabledTonal
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 
 // The country calling code of a phone account. Shows each code (with "+"
 // when `withPlus`) and reports the bare code.
@@ -17,7 +18,7 @@ ComboBox {
     textRole: "text"
     valueRole: "value"
     model: codes.map(c => ({ text: (withPlus ? "+" : "") + c, value: c }))
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontBody
     Component.onCompleted: currentIndex = Math.max(0, indexOfValue(initialCode))
     onActivated: (index) => box.chosen(box.valueAt(index))
 
@@ -31,7 +32,7 @@ ComboBox {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 4
             height: box.activeFocus ? 2 : 1
-            color: box.activeFocus ? box.Material.accent : "#79747e"
+            color: box.activeFocus ? box.Material.accent : Theme.grey
         }
     }
 }

@@ -14,7 +14,7 @@ Page {
     required property ForgotPasswordController controller
     objectName: "forgotPasswordScreen"
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     header: PageHeader {
         title: qsTr("forgot_password")
@@ -50,8 +50,8 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 24
-            width: Math.min(flick.width - 48, 460)
-            spacing: 14
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
+            spacing: Theme.formGap
 
             StackLayout {
                 currentIndex: (root.controller?.currentTabIndex ?? 0)
@@ -127,8 +127,8 @@ Page {
                 objectName: "errorLine"
                 text: (root.controller?.errorMessage ?? "")
                 textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
+                color: Theme.error
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -137,8 +137,8 @@ Page {
                 objectName: "successLine"
                 text: (root.controller?.successMessage ?? "")
                 textFormat: Text.PlainText
-                color: "#2e7d32"
-                font.pixelSize: 14
+                color: Theme.success
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 visible: text.length > 0
                 Layout.fillWidth: true

@@ -18,7 +18,7 @@ Page {
     readonly property bool byPassword: (controller?.loginType ?? 0) === LoginController.Password
     readonly property int fadeScale: Router.animationsEnabled ? 1 : 0
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     header: PageHeader {
         // Back to a fresh entry page, whatever lies below.
@@ -38,7 +38,7 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 8
-            width: Math.min(flick.width - 48, 460)
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: 0
 
             BrandMark {
@@ -48,16 +48,16 @@ Page {
             }
             Label {
                 text: qsTr("welcome_back")
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontDisplay
                 font.bold: true
-                color: "#1d1b20"
+                color: Theme.textStrong
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
                 text: qsTr("login_to_continue")
-                font.pixelSize: 16
-                color: "#79747e"
+                font.pixelSize: Theme.fontBody
+                color: Theme.grey
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Layout.topMargin: 6
@@ -69,15 +69,15 @@ Page {
                 Layout.topMargin: 28
                 implicitHeight: 48
                 radius: 24
-                color: "#f3edf7"
+                color: Theme.surfaceContainer
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 4
                     spacing: 4
                     Repeater {
                         model: [
-                            { name: "passwordSegment", key: "password", icon: "lock", type: LoginController.Password },
-                            { name: "captchaSegment", key: "verification_code", icon: "message", type: LoginController.Captcha }
+                            { name: "passwordSegment", key: "password", icon: "lock_outline", type: LoginController.Password },
+                            { name: "captchaSegment", key: "verification_code", icon: "chat_bubble_outline", type: LoginController.Captcha }
                         ]
                         AbstractButton {
                             id: segment
@@ -90,26 +90,25 @@ Page {
                             onClicked: root.controller.setLoginType(modelData.type)
                             background: Rectangle {
                                 radius: height / 2
-                                color: segment.selected ? segment.Material.accent : "transparent"
+                                color: segment.selected ? segment.Material.accent : Theme.transparent
                                 Behavior on color { ColorAnimation { duration: 150 * root.fadeScale } }
                             }
                             contentItem: Item {
                                 Row {
                                     anchors.centerIn: parent
                                     spacing: 8
-                                    LineIcon {
+                                    Icon {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: 20
-                                        height: 20
+                                        size: 20
                                         name: segment.modelData.icon
-                                        color: segment.selected ? "white" : "#49454f"
+                                        color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
                                     }
                                     Label {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: qsTr(segment.modelData.key)
-                                        font.pixelSize: 15
+                                        font.pixelSize: Theme.fontSubtitle
                                         font.weight: Font.Medium
-                                        color: segment.selected ? "white" : "#49454f"
+                                        color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
                                     }
                                 }
                             }
@@ -217,11 +216,10 @@ Page {
                                    root.byPhone ? LoginController.Email : LoginController.Phone)
                     contentItem: Row {
                         spacing: 6
-                        LineIcon {
+                        Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 20
-                            height: 20
-                            name: root.byPhone ? "email" : "phone"
+                            size: 20
+                            name: root.byPhone ? "mail_outline" : "phone_android"
                             color: accountKindButton.Material.accent
                         }
                         Label {
@@ -258,8 +256,8 @@ Page {
                 objectName: "errorLine"
                 text: (root.controller?.errorMessage ?? "")
                 textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
+                color: Theme.error
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 visible: text.length > 0
@@ -271,7 +269,7 @@ Page {
                 text: (root.controller?.successMessage ?? "")
                 textFormat: Text.PlainText
                 color: root.Material.accent
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 visible: text.length > 0
@@ -288,8 +286,8 @@ Page {
                 onClicked: root.controller.cancelDeactivation()
                 contentItem: Label {
                     text: cancelLink.text
-                    color: cancelLink.down ? "#49454f" : "#938f99"
-                    font.pixelSize: 13
+                    color: cancelLink.down ? Theme.textMuted : Theme.greyLight
+                    font.pixelSize: Theme.fontLabel
                     font.underline: true
                 }
             }

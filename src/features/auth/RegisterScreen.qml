@@ -17,7 +17,7 @@ Page {
     readonly property bool onEmailTab: (controller?.currentTabIndex ?? 0) === 1
     readonly property var fieldErrors: (controller?.fieldErrors ?? ({}))
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     header: PageHeader {
         title: qsTr("user_registration")
@@ -54,8 +54,8 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 24
-            width: Math.min(flick.width - 48, 460)
-            spacing: 14
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
+            spacing: Theme.formGap
 
             StackLayout {
                 currentIndex: (root.controller?.currentTabIndex ?? 0)
@@ -141,8 +141,8 @@ Page {
                 objectName: "successLine"
                 text: (root.controller?.successMessage ?? "")
                 textFormat: Text.PlainText
-                color: "#2e7d32"
-                font.pixelSize: 14
+                color: Theme.success
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -165,8 +165,8 @@ Page {
                     Layout.alignment: Qt.AlignVCenter
                     Label {
                         text: qsTr("i_have_read_and_agree") + " "
-                        font.pixelSize: 14
-                        color: "#49454f"
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.textMuted
                     }
                     AbstractButton {
                         id: termsLink
@@ -175,7 +175,7 @@ Page {
                         onClicked: Router.push("/terms")
                         contentItem: Label {
                             text: termsLink.text
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSmall
                             font.underline: true
                             color: termsLink.Material.accent
                         }
@@ -187,8 +187,8 @@ Page {
                 objectName: "errorLine"
                 text: (root.controller?.errorMessage ?? "")
                 textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
+                color: Theme.error
+                font.pixelSize: Theme.fontSmall
                 wrapMode: Text.Wrap
                 visible: text.length > 0
                 Layout.fillWidth: true

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // Shows what the Feedback service asks for: one snackbar at a time, and
@@ -18,8 +19,8 @@ Item {
         anchors.bottomMargin: 24
         width: Math.min(parent.width - 32, 560)
         height: snackColumn.implicitHeight + 24
-        radius: 8
-        color: "#322f35"
+        radius: Theme.radiusSmall
+        color: Theme.inverseSurface
         opacity: Feedback.snackbarVisible ? 1 : 0
         visible: opacity > 0
         z: 10
@@ -33,7 +34,7 @@ Item {
             Label {
                 text: Feedback.snackbarTitle
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.inverseTitle
                 font.bold: true
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -41,7 +42,7 @@ Item {
             Label {
                 text: Feedback.snackbarMessage
                 textFormat: Text.PlainText
-                color: "#e6e0e9"
+                color: Theme.inverseText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }

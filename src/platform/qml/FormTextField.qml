@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 
 // A labelled text field with its message line underneath and room for a
 // trailing control (a code button). The typed text is `text`.
@@ -23,8 +24,8 @@ ColumnLayout {
     Label {
         id: caption
         objectName: "caption"
-        color: field.activeFocus ? root.Material.accent : "#49454f"
-        font.pixelSize: 13
+        color: field.activeFocus ? root.Material.accent : Theme.textMuted
+        font.pixelSize: Theme.fontLabel
         font.weight: Font.Medium
         visible: text.length > 0
     }
@@ -36,8 +37,8 @@ ColumnLayout {
             objectName: "textField"
             Layout.fillWidth: true
             selectByMouse: true
-            font.pixelSize: 16
-            Material.accent: root.errorText.length > 0 ? "#b3261e" : root.Material.accent
+            font.pixelSize: Theme.fontBody
+            Material.accent: root.errorText.length > 0 ? Theme.error : root.Material.accent
         }
         Row {
             id: trailingRow
@@ -50,8 +51,8 @@ ColumnLayout {
         objectName: "errorText"
         text: root.errorText
         textFormat: Text.PlainText
-        color: "#b3261e"
-        font.pixelSize: 12
+        color: Theme.error
+        font.pixelSize: Theme.fontCaption
         wrapMode: Text.Wrap
         visible: text.length > 0
         Layout.fillWidth: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 
 // The main action of a form: a full-width filled button that shows a
 // spinner and takes no taps while `busy`.
@@ -11,7 +12,7 @@ Button {
     highlighted: true
     enabled: !busy
     implicitHeight: 52
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
 
@@ -23,7 +24,7 @@ Button {
             anchors.centerIn: parent
             text: button.text
             font: button.font
-            color: "white"
+            color: Theme.textOnPrimary
             visible: !button.busy
         }
         BusyIndicator {
@@ -33,7 +34,7 @@ Button {
             height: 28
             running: button.busy
             visible: button.busy
-            Material.accent: "white"
+            Material.accent: Theme.textOnPrimary
         }
     }
 
@@ -42,6 +43,6 @@ Button {
         radius: height / 2
         color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
              : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)
-             : "#cac4d0"
+             : Theme.disabledFill
     }
 }
