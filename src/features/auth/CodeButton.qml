@@ -17,17 +17,13 @@ Button {
     rightPadding: 14
     implicitHeight: 44
 
-    contentItem: Item {
-        implicitWidth: Math.max(label.implicitWidth, 20)
-        implicitHeight: label.implicitHeight
-        Label {
-            id: label
-            anchors.centerIn: parent
-            text: button.text
-            font: button.font
-            color: button.enabled ? button.Material.accent : Theme.grey
-            visible: !button.sending
-        }
+    // The label keeps its place while sending (drawn clear) under the spinner.
+    contentItem: Label {
+        text: button.text
+        font: button.font
+        color: button.sending ? Theme.transparent : button.enabled ? button.Material.accent : Theme.grey
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
         BusyIndicator {
             objectName: "codeSpinner"
             anchors.centerIn: parent

@@ -9,8 +9,6 @@ import Nestvale.Core
 // The page closes itself shortly after a successful reset.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property ForgotPasswordController controller
     objectName: "forgotPasswordScreen"
 
@@ -22,8 +20,8 @@ Page {
         bottomContent: TabBar {
             objectName: "resetTabs"
             Layout.fillWidth: true
-            currentIndex: (root.controller?.currentTabIndex ?? 0)
-            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            currentIndex: root.controller.currentTabIndex
+            onCurrentIndexChanged: root.controller.currentTabIndex = currentIndex
             TabButton {
                 objectName: "phoneTab"
                 text: qsTr("reset_with_phone")
@@ -54,7 +52,7 @@ Page {
             spacing: Theme.formGap
 
             StackLayout {
-                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                currentIndex: root.controller.currentTabIndex
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
@@ -65,7 +63,7 @@ Page {
                         objectName: "countryCodeBox"
                         codes: ["852", "853", "86"]
                         withPlus: false
-                        initialCode: (root.controller?.countryCode ?? "852")
+                        initialCode: root.controller.countryCode
 
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 19
@@ -97,9 +95,9 @@ Page {
                 onTextChanged: root.controller.updateCaptcha(text)
                 trailing: CodeButton {
                     objectName: "codeButton"
-                    sending: (root.controller?.isSendingCaptcha ?? false)
-                    enabled: (root.controller?.canSendCaptcha ?? false)
-                    text: (root.controller?.countdown ?? 0) > 0 ? (root.controller?.countdown ?? 0) + "s" : qsTr("get_code")
+                    sending: root.controller.isSendingCaptcha
+                    enabled: root.controller.canSendCaptcha
+                    text: root.controller.countdown > 0 ? root.controller.countdown + "s" : qsTr("get_code")
                     onClicked: root.controller.sendCaptcha()
                 }
             }
@@ -125,7 +123,7 @@ Page {
 
             Label {
                 objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
+                text: root.controller.errorMessage
                 textFormat: Text.PlainText
                 color: Theme.error
                 font.pixelSize: Theme.fontSmall
@@ -135,7 +133,7 @@ Page {
             }
             Label {
                 objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
+                text: root.controller.successMessage
                 textFormat: Text.PlainText
                 color: Theme.success
                 font.pixelSize: Theme.fontSmall
@@ -147,7 +145,7 @@ Page {
             PrimaryButton {
                 objectName: "resetButton"
                 text: qsTr("reset_password")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 onClicked: root.controller.resetPassword()

@@ -9,16 +9,48 @@ import Nestvale.Core
 // address. The fields only report what is typed; the controller holds it.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property LoginController controller
     objectName: "loginScreen"
 
-    readonly property bool byPhone: (controller?.accountInputType ?? 0) === LoginController.Phone
-    readonly property bool byPassword: (controller?.loginType ?? 0) === LoginController.Password
+    readonly property bool byPhone: controller.accountInputType === LoginController.Phone
+    readonly property bool byPassword: controller.loginType === LoginController.Password
     readonly property int fadeScale: Router.animationsEnabled ? 1 : 0
 
     background: Rectangle { color: Theme.surface }
+
+    // One half of the switch between password and one-time-code sign-in.
+    component Segment: AbstractButton {
+        id: segment
+        property string iconName
+        property bool selected
+        checkable: false
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        background: Rectangle {
+            radius: height / 2
+            color: segment.selected ? segment.Material.accent : Theme.transparent
+            Behavior on color { ColorAnimation { duration: Router.animationsEnabled ? 150 : 0 } }
+        }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: Theme.gapS
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 20
+                    name: segment.iconName
+                    color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.text
+                    font.pixelSize: Theme.fontSubtitle
+                    font.weight: Font.Medium
+                    color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
+                }
+            }
+        }
+    }
 
     header: PageHeader {
         // Back to a fresh entry page, whatever lies below.
@@ -74,45 +106,19 @@ Page {
                     anchors.fill: parent
                     anchors.margins: 4
                     spacing: 4
-                    Repeater {
-                        model: [
-                            { name: "passwordSegment", key: "password", icon: "lock_outline", type: LoginController.Password },
-                            { name: "captchaSegment", key: "verification_code", icon: "chat_bubble_outline", type: LoginController.Captcha }
-                        ]
-                        AbstractButton {
-                            id: segment
-                            required property var modelData
-                            readonly property bool selected: (root.controller?.loginType ?? 0) === modelData.type
-                            objectName: modelData.name
-                            checkable: false
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            onClicked: root.controller.setLoginType(modelData.type)
-                            background: Rectangle {
-                                radius: height / 2
-                                color: segment.selected ? segment.Material.accent : Theme.transparent
-                                Behavior on color { ColorAnimation { duration: 150 * root.fadeScale } }
-                            }
-                            contentItem: Item {
-                                Row {
-                                    anchors.centerIn: parent
-                                    spacing: 8
-                                    Icon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        size: 20
-                                        name: segment.modelData.icon
-                                        color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
-                                    }
-                                    Label {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: qsTr(segment.modelData.key)
-                                        font.pixelSize: Theme.fontSubtitle
-                                        font.weight: Font.Medium
-                                        color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
-                                    }
-                                }
-                            }
-                        }
+                    Segment {
+                        objectName: "passwordSegment"
+                        text: qsTr("password")
+                        iconName: "lock_outline"
+                        selected: root.controller.loginType === LoginController.Password
+                        onClicked: root.controller.setLoginType(LoginController.Password)
+                    }
+                    Segment {
+                        objectName: "captchaSegment"
+                        text: qsTr("verification_code")
+                        iconName: "chat_bubble_outline"
+                        selected: root.controller.loginType === LoginController.Captcha
+                        onClicked: root.controller.setLoginType(LoginController.Captcha)
                     }
                 }
             }
@@ -132,7 +138,7 @@ Page {
                     Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
                     CountryCodeBox {
                         objectName: "countryCodeBox"
-                        initialCode: (root.controller?.countryCode ?? "852")
+                        initialCode: root.controller.countryCode
 
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 19
@@ -189,10 +195,10 @@ Page {
                     onTextChanged: root.controller.updateCaptcha(text)
                     trailing: CodeButton {
                         objectName: "codeButton"
-                        sending: (root.controller?.isSendingCaptcha ?? false)
-                        enabled: (root.controller?.canSendCaptcha ?? false)
-                        text: (root.controller?.countdown ?? 0) > 0
-                              ? (root.controller?.countdown ?? 0) + qsTr("seconds_remaining")
+                        sending: root.controller.isSendingCaptcha
+                        enabled: root.controller.canSendCaptcha
+                        text: root.controller.countdown > 0
+                              ? root.controller.countdown + qsTr("seconds_remaining")
                               : qsTr("get_code")
                         onClicked: root.controller.sendLoginCaptcha()
                     }
@@ -246,7 +252,7 @@ Page {
             PrimaryButton {
                 objectName: "loginButton"
                 text: qsTr("login")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 20
                 onClicked: root.controller.login()
@@ -254,7 +260,7 @@ Page {
 
             Label {
                 objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
+                text: root.controller.errorMessage
                 textFormat: Text.PlainText
                 color: Theme.error
                 font.pixelSize: Theme.fontSmall
@@ -266,7 +272,7 @@ Page {
             }
             Label {
                 objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
+                text: root.controller.successMessage
                 textFormat: Text.PlainText
                 color: root.Material.accent
                 font.pixelSize: Theme.fontSmall

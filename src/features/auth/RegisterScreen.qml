@@ -9,13 +9,11 @@ import Nestvale.Core
 // themselves only when the register button is tapped.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property RegisterController controller
     objectName: "registerScreen"
 
-    readonly property bool onEmailTab: (controller?.currentTabIndex ?? 0) === 1
-    readonly property var fieldErrors: (controller?.fieldErrors ?? ({}))
+    readonly property bool onEmailTab: controller.currentTabIndex === 1
+    readonly property var fieldErrors: controller.fieldErrors
 
     background: Rectangle { color: Theme.surface }
 
@@ -26,8 +24,8 @@ Page {
             id: tabs
             objectName: "registerTabs"
             Layout.fillWidth: true
-            currentIndex: (root.controller?.currentTabIndex ?? 0)
-            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            currentIndex: root.controller.currentTabIndex
+            onCurrentIndexChanged: root.controller.currentTabIndex = currentIndex
             TabButton {
                 objectName: "phoneTab"
                 text: qsTr("register_with_phone")
@@ -58,7 +56,7 @@ Page {
             spacing: Theme.formGap
 
             StackLayout {
-                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                currentIndex: root.controller.currentTabIndex
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
@@ -68,7 +66,7 @@ Page {
                     CountryCodeBox {
                         objectName: "countryCodeBox"
                         withPlus: false
-                        initialCode: (root.controller?.countryCode ?? "852")
+                        initialCode: root.controller.countryCode
 
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 19
@@ -129,17 +127,17 @@ Page {
                 onTextChanged: root.controller.updateCaptcha(text)
                 trailing: CodeButton {
                     objectName: "codeButton"
-                    sending: (root.controller?.isSendingCaptcha ?? false)
-                    enabled: (root.controller?.canSendCaptcha ?? false)
-                    text: (root.controller?.countdown ?? 0) > 0
-                          ? (root.controller?.countdown ?? 0) + "s"
+                    sending: root.controller.isSendingCaptcha
+                    enabled: root.controller.canSendCaptcha
+                    text: root.controller.countdown > 0
+                          ? root.controller.countdown + "s"
                           : (root.onEmailTab ? qsTr("get_email_code") : qsTr("get_sms_code"))
                     onClicked: root.controller.sendCaptcha()
                 }
             }
             Label {
                 objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
+                text: root.controller.successMessage
                 textFormat: Text.PlainText
                 color: Theme.success
                 font.pixelSize: Theme.fontSmall
@@ -154,7 +152,7 @@ Page {
                 Layout.topMargin: 4
                 CheckBox {
                     objectName: "agreeTermsBox"
-                    checked: (root.controller?.agreeTerms ?? false)
+                    checked: root.controller.agreeTerms
                     Layout.leftMargin: -10
                     onToggled: root.controller.toggleAgreeTerms(checked)
                 }
@@ -185,7 +183,7 @@ Page {
 
             Label {
                 objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
+                text: root.controller.errorMessage
                 textFormat: Text.PlainText
                 color: Theme.error
                 font.pixelSize: Theme.fontSmall
@@ -197,7 +195,7 @@ Page {
             PrimaryButton {
                 objectName: "registerButton"
                 text: qsTr("register")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 onClicked: root.controller.registerPressed()

@@ -22,7 +22,7 @@ struct ApiResponse;
 ///
 /// The typed texts live only here; the pages' fields are never filled from
 /// them. Message texts are empty when there is no line to show.
-class AccountFormController : public Controller
+class AccountFormController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,7 +8,7 @@ namespace nestvale {
 
 /// Sets a new password for a phone (tab 0) or e-mail (tab 1) account, proven
 /// by a one-time code. Changes nothing on the device: no session starts.
-class ForgotPasswordController : public AccountFormController
+class ForgotPasswordController : public nestvale::AccountFormController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ class AuthService;
 /// A successful sign-in hands the token to the session, which builds the
 /// local accounts and opens the dashboard. An account whose deletion is
 /// pending is offered a restore instead.
-class LoginController : public AccountFormController
+class LoginController : public nestvale::AccountFormController
 {
     Q_OBJECT
     QML_ELEMENT

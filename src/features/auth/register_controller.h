@@ -12,7 +12,7 @@ class AuthService;
 /// Personal registration by phone number (tab 0) or e-mail address (tab 1),
 /// followed by an automatic sign-in with the same account and password.
 /// Values typed on either tab stay; each step uses the selected tab's.
-class RegisterController : public AccountFormController
+class RegisterController : public nestvale::AccountFormController
 {
     Q_OBJECT
     QML_ELEMENT

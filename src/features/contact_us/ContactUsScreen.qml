@@ -15,12 +15,13 @@ Page {
     // Fixed, in every app language.
     title: "联系我们"
 
-    // One entry (icon, label): the channel's icon (a name in the icon font),
-    // then its label above the number.
+    // One entry: the channel's icon (a name in the icon font), then its
+    // label above the number.
     component ContactInfo: RowLayout {
         id: entry
         property string icon
         property string label
+        property string number
         spacing: Theme.gapL
         Icon {
             name: entry.icon
@@ -39,7 +40,7 @@ Page {
             }
             Label {
                 objectName: "contactNumber"
-                text: root.contactNumber
+                text: entry.number
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontLarge
                 font.bold: true
@@ -71,18 +72,21 @@ Page {
             objectName: "contactPhone"
             icon: "phone"
             label: "电话"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
         ContactInfo {
             objectName: "contactWeChat"
             icon: "sms"
             label: "微信"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
         ContactInfo {
             objectName: "contactWhatsApp"
             icon: "phone_android"
             label: "WhatsApp"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
     }

@@ -8,7 +8,7 @@ namespace nestvale {
 
 /// Moves on to the dashboard half a second after the splash page is ready,
 /// whether anyone is signed in or not.
-class SplashController : public Controller
+class SplashController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -65,7 +65,7 @@ Item {
             property bool answered: false
             property bool dismissible: true
             anchors.centerIn: parent
-            width: Math.min(overlay.width - 48, 400)
+            width: Math.min(parent.width - 48, 400)
             modal: true
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
             contentItem: Label {
@@ -73,17 +73,26 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            footer: DialogButtonBox {
-                Button {
-                    text: dlg.cancelText
-                    flat: true
-                    visible: text.length > 0
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                }
-                Button {
-                    text: dlg.confirmText
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            // The actions at the end of the footer, cancel before confirm.
+            footer: Item {
+                implicitHeight: actions.implicitHeight + 2 * Theme.gapS
+                RowLayout {
+                    id: actions
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.gapS
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.gapS
+                    Button {
+                        text: dlg.cancelText
+                        flat: true
+                        visible: text.length > 0
+                        onClicked: dlg.reject()
+                    }
+                    Button {
+                        text: dlg.confirmText
+                        flat: true
+                        onClicked: dlg.accept()
+                    }
                 }
             }
             function finish(value) {
@@ -94,6 +103,7 @@ Item {
             onAccepted: finish(true)
             onRejected: finish(false)
             onClosed: { finish(false); destroy() }
+            Component.onCompleted: open()
         }
     }
 
@@ -106,13 +116,12 @@ Item {
             property var entries: []
             property bool answered: false
             edge: Qt.BottomEdge
-            width: overlay.width
+            width: parent.width
             height: sheetColumn.implicitHeight + 24
             function finish(value) {
                 if (answered) return
                 answered = true
                 Feedback.answer(requestId, value)
-                close()
             }
             ColumnLayout {
                 id: sheetColumn
@@ -129,17 +138,20 @@ Item {
                     Layout.margins: 16
                 }
                 Repeater {
-                    model: sheet.entries
+                    // Each entry carries its request, as a delegate cannot see the sheet.
+                    model: sheet.entries.map(text => ({ text: text, requestId: sheet.requestId }))
                     ItemDelegate {
                         required property int index
-                        required property string modelData
-                        text: modelData
+                        required property var modelData
+                        text: modelData.text
                         Layout.fillWidth: true
-                        onClicked: sheet.finish(index)
+                        // Feedback closes the sheet through requestClosed.
+                        onClicked: Feedback.answer(modelData.requestId, index)
                     }
                 }
             }
             onClosed: { finish(-1); destroy() }
+            Component.onCompleted: open()
         }
     }
 
@@ -153,12 +165,10 @@ Item {
                 cancelText: cancelText, confirmText: confirmText, dismissible: dismissible
             })
             overlay.openPopups[id] = d
-            d.open()
         }
         function onSheetRequested(id, title, entries) {
             const s = sheetComponent.createObject(overlay, { requestId: id, sheetTitle: title, entries: entries })
             overlay.openPopups[id] = s
-            s.open()
         }
         function onRequestClosed(id) {
             const p = overlay.openPopups[id]

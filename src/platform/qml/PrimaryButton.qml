@@ -16,17 +16,14 @@ Button {
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
-        Label {
-            id: label
-            anchors.centerIn: parent
-            text: button.text
-            font: button.font
-            color: Theme.textOnPrimary
-            visible: !button.busy
-        }
+    // The label keeps its place while busy (drawn clear), so the button
+    // does not change size under the spinner.
+    contentItem: Label {
+        text: button.text
+        font: button.font
+        color: button.busy ? Theme.transparent : Theme.textOnPrimary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
         BusyIndicator {
             objectName: "busyIndicator"
             anchors.centerIn: parent
