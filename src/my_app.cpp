@@ -3,6 +3,7 @@
 #include "config/app_translations.h"
 #include "platform/i18n/translations.h"
 #include "platform/icons/icon_font.h"
+#include "platform/images/network_images.h"
 #include "platform/navigation/router.h"
 #include "routes.h"
 
@@ -47,6 +48,7 @@ void MyApp::build()
     prepareStyle();
     IconFont::load();
     _engine = std::make_unique<QQmlApplicationEngine>();
+    _engine->setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
     _engine->addImportPath(QStringLiteral("qrc:/"));
 
     // The tables, once per run; the start locale and the fallback. Pages look
