@@ -79,4 +79,7 @@ ApplicationWindow {
     FeedbackOverlay {
         anchors.fill: parent
     }
+    MediaPickerLayer {
+        anchors.fill: parent
+    }
 }
