@@ -56,26 +56,19 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
-                    spacing: 12
-                    CountryCodeBox {
+                    objectName: "phoneInput"
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    Layout.fillWidth: true
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
                         codes: ["852", "853", "86"]
                         withPlus: false
                         initialCode: root.controller.countryCode
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -119,30 +112,17 @@ Page {
                 echoMode: TextInput.Password
                 Layout.fillWidth: true
                 onTextChanged: root.controller.updateConfirmPassword(text)
+                onAccepted: resetButton.submit()
             }
 
-            Label {
-                objectName: "errorLine"
-                text: root.controller.errorMessage
-                textFormat: Text.PlainText
-                color: Theme.error
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                errorText: root.controller.errorMessage
+                successText: root.controller.successMessage
             }
-            Label {
-                objectName: "successLine"
-                text: root.controller.successMessage
-                textFormat: Text.PlainText
-                color: Theme.success
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
-            }
+
 
             PrimaryButton {
+                id: resetButton
                 objectName: "resetButton"
                 text: qsTr("reset_password")
                 busy: root.controller.isLoading

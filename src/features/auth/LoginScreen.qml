@@ -129,28 +129,20 @@ Page {
                 Layout.topMargin: 24
                 implicitHeight: root.byPhone ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
+                    objectName: "phoneInput"
                     width: parent.width
-                    spacing: 12
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
                     opacity: root.byPhone ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
-                    CountryCodeBox {
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
                         initialCode: root.controller.countryCode
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -182,6 +174,7 @@ Page {
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
                     onTextChanged: root.controller.updatePassword(text)
+                    onAccepted: loginButton.submit()
                 }
                 FormTextField {
                     id: captchaInput
@@ -193,6 +186,7 @@ Page {
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
                     onTextChanged: root.controller.updateCaptcha(text)
+                    onAccepted: loginButton.submit()
                     trailing: CodeButton {
                         objectName: "codeButton"
                         sending: root.controller.isSendingCaptcha
@@ -250,6 +244,7 @@ Page {
             }
 
             PrimaryButton {
+                id: loginButton
                 objectName: "loginButton"
                 text: qsTr("login")
                 busy: root.controller.isLoading
@@ -258,30 +253,14 @@ Page {
                 onClicked: root.controller.login()
             }
 
-            Label {
-                objectName: "errorLine"
-                text: root.controller.errorMessage
-                textFormat: Text.PlainText
-                color: Theme.error
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
+            MessageArea {
+                errorText: root.controller.errorMessage
+                successText: root.controller.successMessage
+                successColor: root.Material.accent
                 horizontalAlignment: Text.AlignHCenter
-                visible: text.length > 0
-                Layout.fillWidth: true
                 Layout.topMargin: 14
             }
-            Label {
-                objectName: "successLine"
-                text: root.controller.successMessage
-                textFormat: Text.PlainText
-                color: root.Material.accent
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                visible: text.length > 0
-                Layout.fillWidth: true
-                Layout.topMargin: 14
-            }
+
             AbstractButton {
                 id: cancelLink
                 objectName: "cancelDeactivationLink"

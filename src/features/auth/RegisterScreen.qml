@@ -60,26 +60,19 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
-                    spacing: 12
-                    CountryCodeBox {
+                    objectName: "phoneInput"
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    errorText: root.fieldErrors.phone || ""
+                    Layout.fillWidth: true
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
                         withPlus: false
                         initialCode: root.controller.countryCode
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        errorText: root.fieldErrors.phone || ""
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -125,6 +118,7 @@ Page {
                 errorText: root.fieldErrors.captcha || ""
                 Layout.fillWidth: true
                 onTextChanged: root.controller.updateCaptcha(text)
+                onAccepted: registerButton.submit()
                 trailing: CodeButton {
                     objectName: "codeButton"
                     sending: root.controller.isSendingCaptcha
@@ -135,16 +129,11 @@ Page {
                     onClicked: root.controller.sendCaptcha()
                 }
             }
-            Label {
-                objectName: "successLine"
-                text: root.controller.successMessage
-                textFormat: Text.PlainText
-                color: Theme.success
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                successText: root.controller.successMessage
+                hasErrorLine: false
             }
+
 
             RowLayout {
                 spacing: 0
@@ -181,18 +170,14 @@ Page {
                 }
             }
 
-            Label {
-                objectName: "errorLine"
-                text: root.controller.errorMessage
-                textFormat: Text.PlainText
-                color: Theme.error
-                font.pixelSize: Theme.fontSmall
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                errorText: root.controller.errorMessage
+                hasSuccessLine: false
             }
 
+
             PrimaryButton {
+                id: registerButton
                 objectName: "registerButton"
                 text: qsTr("register")
                 busy: root.controller.isLoading

@@ -9,6 +9,13 @@ Button {
     id: button
     property bool busy: false
 
+    /// Acts as a tap, unless the button takes no taps now (Enter in a form's
+    /// last field calls it).
+    function submit() {
+        if (enabled)
+            clicked()
+    }
+
     highlighted: true
     enabled: !busy
     implicitHeight: 52

@@ -70,6 +70,8 @@ QtObject {
     readonly property int formGap: 14
     /// The widest a form column grows.
     readonly property int formMaxWidth: 460
+    /// One line of a form's message area (fontSmall text).
+    readonly property int messageLineHeight: 20
     /// Left and right of a page's content.
     readonly property int pageMargin: 24
 
