@@ -1,5 +1,6 @@
 #include "icon_font.h"
 
+#include "platform/registry/qml_singleton.h"
 #include "utils/logger.h"
 
 #include <QFile>
@@ -37,9 +38,7 @@ IconFont& IconFont::instance()
 
 IconFont* IconFont::create(QQmlEngine*, QJSEngine*)
 {
-    IconFont* f = &instance();
-    QJSEngine::setObjectOwnership(f, QJSEngine::CppOwnership);
-    return f;
+    return sharedWithQml(instance());
 }
 
 IconFont::IconFont(QObject* parent) : QObject(parent) {}

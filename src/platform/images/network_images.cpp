@@ -1,5 +1,7 @@
 #include "network_images.h"
 
+#include "platform/registry/qml_singleton.h"
+
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -18,9 +20,7 @@ NetworkImages& NetworkImages::instance()
 
 NetworkImages* NetworkImages::create(QQmlEngine*, QJSEngine*)
 {
-    NetworkImages* i = &instance();
-    QJSEngine::setObjectOwnership(i, QJSEngine::CppOwnership);
-    return i;
+    return sharedWithQml(instance());
 }
 
 NetworkImages::NetworkImages(QObject* parent) : QObject(parent) {}

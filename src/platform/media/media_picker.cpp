@@ -1,5 +1,6 @@
 #include "media_picker.h"
 
+#include "platform/registry/qml_singleton.h"
 #include "utils/logger.h"
 
 #include <QCoroSignal>
@@ -15,9 +16,7 @@ MediaPicker& MediaPicker::instance()
 
 MediaPicker* MediaPicker::create(QQmlEngine*, QJSEngine*)
 {
-    MediaPicker* p = &instance();
-    QJSEngine::setObjectOwnership(p, QJSEngine::CppOwnership);
-    return p;
+    return sharedWithQml(instance());
 }
 
 MediaPicker::MediaPicker(QObject* parent) : QObject(parent) {}
@@ -39,8 +38,7 @@ QCoro::Task<std::optional<QList<QUrl>>> MediaPicker::ask(QString title, QStringL
 
 QCoro::Task<PicturePick> MediaPicker::pickPictures(QString title, int alreadyChosen)
 {
-    if (alreadyChosen >= MediaLimits::kMaxPictures)
-        co_return applyPictureLimits(alreadyChosen, {});
+    if (alreadyChosen >= MediaLimits::kMaxPictures) co_return applyPictureLimits(alreadyChosen, {});
     // Locals, not braced lists inside the co_await: g++ 12 rejects those.
     const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::pictureSuffixes()));
     const auto files = co_await ask(title, filters, true);
