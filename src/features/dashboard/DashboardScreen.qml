@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // PLACEHOLDER: stands in for the dashboard until its tabs are built. It shows
@@ -14,14 +15,14 @@ Page {
         spacing: 8
         Label {
             text: "栖谷"
-            font.pixelSize: 28
+            font.pixelSize: Theme.fontHeadline
             font.bold: true
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
             objectName: "localeLabel"
             text: I18n.locale + " · " + qsTr("terms_and_conditions")
-            color: "#79747e"
+            color: Theme.grey
             Layout.alignment: Qt.AlignHCenter
         }
     }
