@@ -3,6 +3,8 @@
 #include "config/app_translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
+#include "platform/icons/icon_font.h"
+#include "platform/images/network_images.h"
 #include "platform/navigation/router.h"
 #include "platform/registry/service_registry.h"
 #include "routes.h"
@@ -46,7 +48,9 @@ void MyApp::prepareStyle()
 void MyApp::build()
 {
     prepareStyle();
+    IconFont::load();
     _engine = std::make_unique<QQmlApplicationEngine>();
+    _engine->setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
     _engine->addImportPath(QStringLiteral("qrc:/"));
     startupStepDone("QML engine");
 

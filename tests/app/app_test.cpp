@@ -2,6 +2,7 @@
 #include "features/splash/splash_controller.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
+#include "platform/media/media_picker.h"
 #include "platform/navigation/router.h"
 #include "routes.h"
 #include "startup.h"
@@ -148,6 +149,18 @@ TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
     auto* snackbar = app->window()->findChild<QQuickItem*>("snackbar");
     ASSERT_NE(snackbar, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return snackbar->isVisible(); }, 2s));
+}
+
+TEST_F(AppTest, TheWindowOpensTheFileDialogThatThePickerAsksFor)
+{
+    build(QStringLiteral("/dashboard"));
+    test::spin(50ms);
+    QObject* dialog = app->window()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto task = MediaPicker::instance().pickVideo(QStringLiteral("Video"));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }, 2s));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(test::awaitTask(std::move(task), 2s).cancelled);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Nestvale
 
 // The app's mark: "栖" on a deep-purple tile, with the app's name beside or
 // under it.
@@ -21,13 +22,13 @@ Item {
         x: mark.stacked ? (mark.width - width) / 2 : 0
         anchors.verticalCenter: mark.stacked ? undefined : parent.verticalCenter
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#7e57c2" }
-            GradientStop { position: 1.0; color: "#4527a0" }
+            GradientStop { position: 0.0; color: Theme.brandLight }
+            GradientStop { position: 1.0; color: Theme.brandDark }
         }
         Label {
             anchors.centerIn: parent
             text: "栖"
-            color: "white"
+            color: Theme.textOnPrimary
             font.pixelSize: mark.size * 0.5
             font.bold: true
         }
@@ -36,7 +37,7 @@ Item {
         id: name
         objectName: "brandTitle"
         text: "栖谷"
-        color: "#311b92"
+        color: Theme.brandInk
         font.pixelSize: mark.stacked ? mark.size * 0.4 : mark.size * 0.5
         font.bold: true
         font.letterSpacing: mark.stacked ? 4 : 2

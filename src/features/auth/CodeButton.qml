@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 
 // The one-time-code button at the end of a code field: a small spinner while
 // a request runs, else its label (a count while the countdown runs).
@@ -9,24 +10,20 @@ Button {
     property bool sending: false
 
     flat: true
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontSmall
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
     leftPadding: 14
     rightPadding: 14
     implicitHeight: 44
 
-    contentItem: Item {
-        implicitWidth: Math.max(label.implicitWidth, 20)
-        implicitHeight: label.implicitHeight
-        Label {
-            id: label
-            anchors.centerIn: parent
-            text: button.text
-            font: button.font
-            color: button.enabled ? button.Material.accent : "#79747e"
-            visible: !button.sending
-        }
+    // The label keeps its place while sending (drawn clear) under the spinner.
+    contentItem: Label {
+        text: button.text
+        font: button.font
+        color: button.sending ? Theme.transparent : button.enabled ? button.Material.accent : Theme.grey
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
         BusyIndicator {
             objectName: "codeSpinner"
             anchors.centerIn: parent
@@ -39,6 +36,6 @@ Button {
     background: Rectangle {
         implicitHeight: 40
         radius: 20
-        color: button.enabled ? (button.down ? "#d1c4e9" : "#ede7f6") : "#f3f0f5"
+        color: button.enabled ? (button.down ? Theme.primaryTintPressed : Theme.primaryTint) : Theme.disabledTonal
     }
 }

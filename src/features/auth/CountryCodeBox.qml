@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
 
-// The country calling code of a phone account. Shows each code (with "+"
+// The country calling code of a phone account, placed as the `leading`
+// control of the phone number's FormTextField. Shows each code (with "+"
 // when `withPlus`) and reports the bare code.
 ComboBox {
     id: box
@@ -13,25 +16,33 @@ ComboBox {
     signal chosen(string code)
 
     implicitWidth: 104
+    // The field beside it sets the line's height; the box fills it.
+    implicitHeight: 40
+    Layout.fillHeight: true
+    // Centred 4 px above the middle, as the text field centres its text
+    // (paddings 8 and 16); the box's own text item pads 6 more on each side.
+    topInset: 0
+    bottomInset: 0
+    topPadding: 2
+    bottomPadding: 10
     flat: true
     textRole: "text"
     valueRole: "value"
     model: codes.map(c => ({ text: (withPlus ? "+" : "") + c, value: c }))
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontBody
     Component.onCompleted: currentIndex = Math.max(0, indexOfValue(initialCode))
     onActivated: (index) => box.chosen(box.valueAt(index))
 
-    // Underlined like the text field beside it.
+    // Underlined like the text field beside it: 8 px above the bottom.
     background: Item {
         implicitWidth: 104
-        implicitHeight: 48
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 4
+            anchors.bottomMargin: 8
             height: box.activeFocus ? 2 : 1
-            color: box.activeFocus ? box.Material.accent : "#79747e"
+            color: box.activeFocus ? box.Material.accent : box.Material.hintTextColor
         }
     }
 }

@@ -14,9 +14,9 @@ AbstractButton {
     hoverEnabled: true
 
     background: Rectangle {
-        radius: 18
-        color: card.down ? "#ede7f6" : card.hovered ? "#faf7ff" : "white"
-        border.color: "#e4dcf3"
+        radius: Theme.radiusCard
+        color: card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
+        border.color: Theme.cardBorder
         border.width: 1
         Rectangle {
             // A soft shadow line under the card.
@@ -25,7 +25,7 @@ AbstractButton {
             anchors.topMargin: 3
             anchors.bottomMargin: -3
             radius: parent.radius
-            color: "#14311b92"
+            color: Theme.cardShadow
         }
     }
 
@@ -36,8 +36,8 @@ AbstractButton {
             implicitWidth: 44
             implicitHeight: 44
             radius: 22
-            color: "#ede7f6"
-            LineIcon {
+            color: Theme.primaryTint
+            Icon {
                 anchors.centerIn: parent
                 name: card.iconName
                 color: card.Material.accent
@@ -45,15 +45,15 @@ AbstractButton {
         }
         Label {
             text: card.text
-            font.pixelSize: 17
+            font.pixelSize: Theme.fontLarge
             font.weight: Font.Medium
-            color: "#1d1b20"
+            color: Theme.textStrong
             elide: Label.ElideRight
             Layout.fillWidth: true
         }
-        LineIcon {
+        Icon {
             name: "chevron_right"
-            color: "#79747e"
+            color: Theme.grey
             Layout.rightMargin: 16
         }
     }

@@ -9,12 +9,10 @@ import Nestvale.Core
 // The page closes itself shortly after a successful reset.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property ForgotPasswordController controller
     objectName: "forgotPasswordScreen"
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     header: PageHeader {
         title: qsTr("forgot_password")
@@ -22,8 +20,8 @@ Page {
         bottomContent: TabBar {
             objectName: "resetTabs"
             Layout.fillWidth: true
-            currentIndex: (root.controller?.currentTabIndex ?? 0)
-            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            currentIndex: root.controller.currentTabIndex
+            onCurrentIndexChanged: root.controller.currentTabIndex = currentIndex
             TabButton {
                 objectName: "phoneTab"
                 text: qsTr("reset_with_phone")
@@ -50,34 +48,27 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 24
-            width: Math.min(flick.width - 48, 460)
-            spacing: 14
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
+            spacing: Theme.formGap
 
             StackLayout {
-                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                currentIndex: root.controller.currentTabIndex
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
-                    spacing: 12
-                    CountryCodeBox {
+                    objectName: "phoneInput"
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    Layout.fillWidth: true
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
                         codes: ["852", "853", "86"]
                         withPlus: false
-                        initialCode: (root.controller?.countryCode ?? "852")
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
+                        initialCode: root.controller.countryCode
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -97,9 +88,9 @@ Page {
                 onTextChanged: root.controller.updateCaptcha(text)
                 trailing: CodeButton {
                     objectName: "codeButton"
-                    sending: (root.controller?.isSendingCaptcha ?? false)
-                    enabled: (root.controller?.canSendCaptcha ?? false)
-                    text: (root.controller?.countdown ?? 0) > 0 ? (root.controller?.countdown ?? 0) + "s" : qsTr("get_code")
+                    sending: root.controller.isSendingCaptcha
+                    enabled: root.controller.canSendCaptcha
+                    text: root.controller.countdown > 0 ? root.controller.countdown + "s" : qsTr("get_code")
                     onClicked: root.controller.sendCaptcha()
                 }
             }
@@ -121,33 +112,20 @@ Page {
                 echoMode: TextInput.Password
                 Layout.fillWidth: true
                 onTextChanged: root.controller.updateConfirmPassword(text)
+                onAccepted: resetButton.submit()
             }
 
-            Label {
-                objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
-                textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                errorText: root.controller.errorMessage
+                successText: root.controller.successMessage
             }
-            Label {
-                objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
-                textFormat: Text.PlainText
-                color: "#2e7d32"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
-            }
+
 
             PrimaryButton {
+                id: resetButton
                 objectName: "resetButton"
                 text: qsTr("reset_password")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 onClicked: root.controller.resetPassword()

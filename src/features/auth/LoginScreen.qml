@@ -9,16 +9,48 @@ import Nestvale.Core
 // address. The fields only report what is typed; the controller holds it.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property LoginController controller
     objectName: "loginScreen"
 
-    readonly property bool byPhone: (controller?.accountInputType ?? 0) === LoginController.Phone
-    readonly property bool byPassword: (controller?.loginType ?? 0) === LoginController.Password
+    readonly property bool byPhone: controller.accountInputType === LoginController.Phone
+    readonly property bool byPassword: controller.loginType === LoginController.Password
     readonly property int fadeScale: Router.animationsEnabled ? 1 : 0
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
+
+    // One half of the switch between password and one-time-code sign-in.
+    component Segment: AbstractButton {
+        id: segment
+        property string iconName
+        property bool selected
+        checkable: false
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        background: Rectangle {
+            radius: height / 2
+            color: segment.selected ? segment.Material.accent : Theme.transparent
+            Behavior on color { ColorAnimation { duration: Router.animationsEnabled ? 150 : 0 } }
+        }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: Theme.gapS
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 20
+                    name: segment.iconName
+                    color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.text
+                    font.pixelSize: Theme.fontSubtitle
+                    font.weight: Font.Medium
+                    color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
+                }
+            }
+        }
+    }
 
     header: PageHeader {
         // Back to a fresh entry page, whatever lies below.
@@ -38,7 +70,7 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 8
-            width: Math.min(flick.width - 48, 460)
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: 0
 
             BrandMark {
@@ -48,16 +80,16 @@ Page {
             }
             Label {
                 text: qsTr("welcome_back")
-                font.pixelSize: 30
+                font.pixelSize: Theme.fontDisplay
                 font.bold: true
-                color: "#1d1b20"
+                color: Theme.textStrong
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             Label {
                 text: qsTr("login_to_continue")
-                font.pixelSize: 16
-                color: "#79747e"
+                font.pixelSize: Theme.fontBody
+                color: Theme.grey
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Layout.topMargin: 6
@@ -69,51 +101,24 @@ Page {
                 Layout.topMargin: 28
                 implicitHeight: 48
                 radius: 24
-                color: "#f3edf7"
+                color: Theme.surfaceContainer
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 4
                     spacing: 4
-                    Repeater {
-                        model: [
-                            { name: "passwordSegment", key: "password", icon: "lock", type: LoginController.Password },
-                            { name: "captchaSegment", key: "verification_code", icon: "message", type: LoginController.Captcha }
-                        ]
-                        AbstractButton {
-                            id: segment
-                            required property var modelData
-                            readonly property bool selected: (root.controller?.loginType ?? 0) === modelData.type
-                            objectName: modelData.name
-                            checkable: false
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            onClicked: root.controller.setLoginType(modelData.type)
-                            background: Rectangle {
-                                radius: height / 2
-                                color: segment.selected ? segment.Material.accent : "transparent"
-                                Behavior on color { ColorAnimation { duration: 150 * root.fadeScale } }
-                            }
-                            contentItem: Item {
-                                Row {
-                                    anchors.centerIn: parent
-                                    spacing: 8
-                                    LineIcon {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 20
-                                        height: 20
-                                        name: segment.modelData.icon
-                                        color: segment.selected ? "white" : "#49454f"
-                                    }
-                                    Label {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: qsTr(segment.modelData.key)
-                                        font.pixelSize: 15
-                                        font.weight: Font.Medium
-                                        color: segment.selected ? "white" : "#49454f"
-                                    }
-                                }
-                            }
-                        }
+                    Segment {
+                        objectName: "passwordSegment"
+                        text: qsTr("password")
+                        iconName: "lock_outline"
+                        selected: root.controller.loginType === LoginController.Password
+                        onClicked: root.controller.setLoginType(LoginController.Password)
+                    }
+                    Segment {
+                        objectName: "captchaSegment"
+                        text: qsTr("verification_code")
+                        iconName: "chat_bubble_outline"
+                        selected: root.controller.loginType === LoginController.Captcha
+                        onClicked: root.controller.setLoginType(LoginController.Captcha)
                     }
                 }
             }
@@ -124,28 +129,20 @@ Page {
                 Layout.topMargin: 24
                 implicitHeight: root.byPhone ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
+                    objectName: "phoneInput"
                     width: parent.width
-                    spacing: 12
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
                     opacity: root.byPhone ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
-                    CountryCodeBox {
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
-                        initialCode: (root.controller?.countryCode ?? "852")
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
+                        initialCode: root.controller.countryCode
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -177,6 +174,7 @@ Page {
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
                     onTextChanged: root.controller.updatePassword(text)
+                    onAccepted: loginButton.submit()
                 }
                 FormTextField {
                     id: captchaInput
@@ -188,12 +186,13 @@ Page {
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 300 * root.fadeScale } }
                     onTextChanged: root.controller.updateCaptcha(text)
+                    onAccepted: loginButton.submit()
                     trailing: CodeButton {
                         objectName: "codeButton"
-                        sending: (root.controller?.isSendingCaptcha ?? false)
-                        enabled: (root.controller?.canSendCaptcha ?? false)
-                        text: (root.controller?.countdown ?? 0) > 0
-                              ? (root.controller?.countdown ?? 0) + qsTr("seconds_remaining")
+                        sending: root.controller.isSendingCaptcha
+                        enabled: root.controller.canSendCaptcha
+                        text: root.controller.countdown > 0
+                              ? root.controller.countdown + qsTr("seconds_remaining")
                               : qsTr("get_code")
                         onClicked: root.controller.sendLoginCaptcha()
                     }
@@ -217,11 +216,10 @@ Page {
                                    root.byPhone ? LoginController.Email : LoginController.Phone)
                     contentItem: Row {
                         spacing: 6
-                        LineIcon {
+                        Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 20
-                            height: 20
-                            name: root.byPhone ? "email" : "phone"
+                            size: 20
+                            name: root.byPhone ? "mail_outline" : "phone_android"
                             color: accountKindButton.Material.accent
                         }
                         Label {
@@ -246,38 +244,23 @@ Page {
             }
 
             PrimaryButton {
+                id: loginButton
                 objectName: "loginButton"
                 text: qsTr("login")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 20
                 onClicked: root.controller.login()
             }
 
-            Label {
-                objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
-                textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
+            MessageArea {
+                errorText: root.controller.errorMessage
+                successText: root.controller.successMessage
+                successColor: root.Material.accent
                 horizontalAlignment: Text.AlignHCenter
-                visible: text.length > 0
-                Layout.fillWidth: true
                 Layout.topMargin: 14
             }
-            Label {
-                objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
-                textFormat: Text.PlainText
-                color: root.Material.accent
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                visible: text.length > 0
-                Layout.fillWidth: true
-                Layout.topMargin: 14
-            }
+
             AbstractButton {
                 id: cancelLink
                 objectName: "cancelDeactivationLink"
@@ -288,8 +271,8 @@ Page {
                 onClicked: root.controller.cancelDeactivation()
                 contentItem: Label {
                     text: cancelLink.text
-                    color: cancelLink.down ? "#49454f" : "#938f99"
-                    font.pixelSize: 13
+                    color: cancelLink.down ? Theme.textMuted : Theme.greyLight
+                    font.pixelSize: Theme.fontLabel
                     font.underline: true
                 }
             }

@@ -9,15 +9,13 @@ import Nestvale.Core
 // themselves only when the register button is tapped.
 Page {
     id: root
-    // The controller is released with the route while the page may still be
-    // animating out, so bindings read it through "?.".
     required property RegisterController controller
     objectName: "registerScreen"
 
-    readonly property bool onEmailTab: (controller?.currentTabIndex ?? 0) === 1
-    readonly property var fieldErrors: (controller?.fieldErrors ?? ({}))
+    readonly property bool onEmailTab: controller.currentTabIndex === 1
+    readonly property var fieldErrors: controller.fieldErrors
 
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.surface }
 
     header: PageHeader {
         title: qsTr("user_registration")
@@ -26,8 +24,8 @@ Page {
             id: tabs
             objectName: "registerTabs"
             Layout.fillWidth: true
-            currentIndex: (root.controller?.currentTabIndex ?? 0)
-            onCurrentIndexChanged: if (root.controller) root.controller.currentTabIndex = currentIndex
+            currentIndex: root.controller.currentTabIndex
+            onCurrentIndexChanged: root.controller.currentTabIndex = currentIndex
             TabButton {
                 objectName: "phoneTab"
                 text: qsTr("register_with_phone")
@@ -54,34 +52,27 @@ Page {
             id: column
             x: (flick.width - width) / 2
             y: 24
-            width: Math.min(flick.width - 48, 460)
-            spacing: 14
+            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
+            spacing: Theme.formGap
 
             StackLayout {
-                currentIndex: (root.controller?.currentTabIndex ?? 0)
+                currentIndex: root.controller.currentTabIndex
                 Layout.fillWidth: true
                 Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
 
-                RowLayout {
+                FormTextField {
                     id: phoneRow
-                    spacing: 12
-                    CountryCodeBox {
+                    objectName: "phoneInput"
+                    label: qsTr("phone_number")
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    errorText: root.fieldErrors.phone || ""
+                    Layout.fillWidth: true
+                    onTextChanged: root.controller.updatePhone(text)
+                    leading: CountryCodeBox {
                         objectName: "countryCodeBox"
                         withPlus: false
-                        initialCode: (root.controller?.countryCode ?? "852")
-
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 19
+                        initialCode: root.controller.countryCode
                         onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                    FormTextField {
-                        objectName: "phoneInput"
-                        label: qsTr("phone_number")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        errorText: root.fieldErrors.phone || ""
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        onTextChanged: root.controller.updatePhone(text)
                     }
                 }
                 FormTextField {
@@ -127,26 +118,22 @@ Page {
                 errorText: root.fieldErrors.captcha || ""
                 Layout.fillWidth: true
                 onTextChanged: root.controller.updateCaptcha(text)
+                onAccepted: registerButton.submit()
                 trailing: CodeButton {
                     objectName: "codeButton"
-                    sending: (root.controller?.isSendingCaptcha ?? false)
-                    enabled: (root.controller?.canSendCaptcha ?? false)
-                    text: (root.controller?.countdown ?? 0) > 0
-                          ? (root.controller?.countdown ?? 0) + "s"
+                    sending: root.controller.isSendingCaptcha
+                    enabled: root.controller.canSendCaptcha
+                    text: root.controller.countdown > 0
+                          ? root.controller.countdown + "s"
                           : (root.onEmailTab ? qsTr("get_email_code") : qsTr("get_sms_code"))
                     onClicked: root.controller.sendCaptcha()
                 }
             }
-            Label {
-                objectName: "successLine"
-                text: (root.controller?.successMessage ?? "")
-                textFormat: Text.PlainText
-                color: "#2e7d32"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                successText: root.controller.successMessage
+                hasErrorLine: false
             }
+
 
             RowLayout {
                 spacing: 0
@@ -154,7 +141,7 @@ Page {
                 Layout.topMargin: 4
                 CheckBox {
                     objectName: "agreeTermsBox"
-                    checked: (root.controller?.agreeTerms ?? false)
+                    checked: root.controller.agreeTerms
                     Layout.leftMargin: -10
                     onToggled: root.controller.toggleAgreeTerms(checked)
                 }
@@ -165,8 +152,8 @@ Page {
                     Layout.alignment: Qt.AlignVCenter
                     Label {
                         text: qsTr("i_have_read_and_agree") + " "
-                        font.pixelSize: 14
-                        color: "#49454f"
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.textMuted
                     }
                     AbstractButton {
                         id: termsLink
@@ -175,7 +162,7 @@ Page {
                         onClicked: Router.push("/terms")
                         contentItem: Label {
                             text: termsLink.text
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSmall
                             font.underline: true
                             color: termsLink.Material.accent
                         }
@@ -183,21 +170,17 @@ Page {
                 }
             }
 
-            Label {
-                objectName: "errorLine"
-                text: (root.controller?.errorMessage ?? "")
-                textFormat: Text.PlainText
-                color: "#b3261e"
-                font.pixelSize: 14
-                wrapMode: Text.Wrap
-                visible: text.length > 0
-                Layout.fillWidth: true
+            MessageArea {
+                errorText: root.controller.errorMessage
+                hasSuccessLine: false
             }
 
+
             PrimaryButton {
+                id: registerButton
                 objectName: "registerButton"
                 text: qsTr("register")
-                busy: (root.controller?.isLoading ?? false)
+                busy: root.controller.isLoading
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 onClicked: root.controller.registerPressed()

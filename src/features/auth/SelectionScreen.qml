@@ -14,9 +14,9 @@ Page {
 
     background: Rectangle {
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#ede7f6" }
-            GradientStop { position: 0.45; color: "#f8f5fc" }
-            GradientStop { position: 1.0; color: "#ffffff" }
+            GradientStop { position: 0.0; color: Theme.primaryTint }
+            GradientStop { position: 0.45; color: Theme.surfaceWash }
+            GradientStop { position: 1.0; color: Theme.surface }
         }
     }
 
@@ -32,8 +32,8 @@ Page {
         Label {
             objectName: "welcomeText"
             text: qsTr("welcome_to_nestvale")
-            color: "#49454f"
-            font.pixelSize: 17
+            color: Theme.textMuted
+            font.pixelSize: Theme.fontLarge
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -55,7 +55,7 @@ Page {
             EntryOptionCard {
                 objectName: "passwordOption"
                 text: qsTr("login_with_password")
-                iconName: "lock"
+                iconName: "lock_outline"
                 Layout.fillWidth: true
                 onClicked: {
                     root.controller.setLoginType(LoginController.Password)
@@ -65,7 +65,7 @@ Page {
             EntryOptionCard {
                 objectName: "captchaOption"
                 text: qsTr("login_with_captcha")
-                iconName: "message"
+                iconName: "chat_bubble_outline"
                 Layout.fillWidth: true
                 onClicked: {
                     root.controller.setLoginType(LoginController.Captcha)
@@ -89,21 +89,20 @@ Page {
                     implicitWidth: 64
                     implicitHeight: 64
                     radius: 32
-                    color: registerButton.down ? "#d1c4e9" : "white"
-                    border.color: "#b39ddb"
+                    color: registerButton.down ? Theme.primaryTintPressed : Theme.surface
+                    border.color: Theme.primaryBorder
                     border.width: 1.5
-                    LineIcon {
+                    Icon {
                         anchors.centerIn: parent
-                        width: 30
-                        height: 30
-                        name: "person_add"
+                        size: 30
+                        name: "person_add_alt"
                         color: registerButton.Material.accent
                     }
                 }
                 Label {
                     text: registerButton.text
                     color: registerButton.Material.accent
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.Medium
                     Layout.alignment: Qt.AlignHCenter
                 }

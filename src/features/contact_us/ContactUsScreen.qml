@@ -15,15 +15,18 @@ Page {
     // Fixed, in every app language.
     title: "联系我们"
 
-    // One entry (icon, label): the channel's icon, then its label above the number.
+    // One entry: the channel's icon (a name in the icon font), then its
+    // label above the number.
     component ContactInfo: RowLayout {
         id: entry
         property string icon
         property string label
-        spacing: 16
-        ContactIcon {
-            kind: entry.icon
-            color: root.Material.primary
+        property string number
+        spacing: Theme.gapL
+        Icon {
+            name: entry.icon
+            size: 28
+            color: Theme.primary
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {
@@ -31,15 +34,15 @@ Page {
             Layout.fillWidth: true
             Label {
                 text: entry.label
-                color: "#79747e"
-                font.pixelSize: 14
+                color: Theme.grey
+                font.pixelSize: Theme.fontSmall
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "contactNumber"
-                text: root.contactNumber
+                text: entry.number
                 textFormat: Text.PlainText
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontLarge
                 font.bold: true
                 Layout.fillWidth: true
             }
@@ -55,13 +58,13 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 24
-        spacing: 24
+        anchors.margins: Theme.pageMargin
+        spacing: Theme.gapXl
 
         Label {
             text: "您可以通过以下方式联系我们："
             font.bold: true
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -69,18 +72,21 @@ Page {
             objectName: "contactPhone"
             icon: "phone"
             label: "电话"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
         ContactInfo {
             objectName: "contactWeChat"
-            icon: "message"
+            icon: "sms"
             label: "微信"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
         ContactInfo {
             objectName: "contactWhatsApp"
-            icon: "mobile"
+            icon: "phone_android"
             label: "WhatsApp"
+            number: root.contactNumber
             Layout.fillWidth: true
         }
     }

@@ -12,7 +12,7 @@ class StartupProgress;
 /// Moves on to the dashboard half a second after the splash page is ready,
 /// whether anyone is signed in or not, but not before start-up has finished
 /// (the dashboard needs the restored session).
-class SplashController : public Controller
+class SplashController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,7 +7,7 @@
 namespace nestvale {
 
 /// Holds the terms text that the terms page shows; it never changes.
-class TermsController : public Controller
+class TermsController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT

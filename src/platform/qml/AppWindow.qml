@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 import Nestvale.Core
 
 // The root view: one stack of pages driven by the router, and the overlay
@@ -13,8 +14,8 @@ ApplicationWindow {
     title: "栖谷"
 
     Material.theme: Material.System
-    Material.primary: Material.DeepPurple
-    Material.accent: Material.DeepPurple
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
 
     readonly property int animationDuration: Router.animationsEnabled ? 250 : 0
 
@@ -76,6 +77,9 @@ ApplicationWindow {
     }
 
     FeedbackOverlay {
+        anchors.fill: parent
+    }
+    MediaPickerLayer {
         anchors.fill: parent
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // Shown in place of a page that could not be built (a missing registration,
@@ -14,8 +15,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
-                text: "‹"
-                font.pixelSize: 24
+                contentItem: Icon { name: "arrow_back" }
                 onClicked: Router.back()
                 visible: Router.depth > 1
             }
@@ -31,10 +31,10 @@ Page {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 12
-        Label {
-            text: "⚠"
-            font.pixelSize: 40
-            color: "#b3261e"
+        Icon {
+            name: "error_outline"
+            size: 40
+            color: Theme.error
             Layout.alignment: Qt.AlignHCenter
         }
         Label {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // Shows what the Feedback service asks for: one snackbar at a time, and
@@ -18,8 +19,8 @@ Item {
         anchors.bottomMargin: 24
         width: Math.min(parent.width - 32, 560)
         height: snackColumn.implicitHeight + 24
-        radius: 8
-        color: "#322f35"
+        radius: Theme.radiusSmall
+        color: Theme.inverseSurface
         opacity: Feedback.snackbarVisible ? 1 : 0
         visible: opacity > 0
         z: 10
@@ -33,7 +34,7 @@ Item {
             Label {
                 text: Feedback.snackbarTitle
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.inverseTitle
                 font.bold: true
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -41,7 +42,7 @@ Item {
             Label {
                 text: Feedback.snackbarMessage
                 textFormat: Text.PlainText
-                color: "#e6e0e9"
+                color: Theme.inverseText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -64,7 +65,7 @@ Item {
             property bool answered: false
             property bool dismissible: true
             anchors.centerIn: parent
-            width: Math.min(overlay.width - 48, 400)
+            width: Math.min(parent.width - 48, 400)
             modal: true
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
             contentItem: Label {
@@ -72,17 +73,26 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            footer: DialogButtonBox {
-                Button {
-                    text: dlg.cancelText
-                    flat: true
-                    visible: text.length > 0
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                }
-                Button {
-                    text: dlg.confirmText
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            // The actions at the end of the footer, cancel before confirm.
+            footer: Item {
+                implicitHeight: actions.implicitHeight + 2 * Theme.gapS
+                RowLayout {
+                    id: actions
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.gapS
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.gapS
+                    Button {
+                        text: dlg.cancelText
+                        flat: true
+                        visible: text.length > 0
+                        onClicked: dlg.reject()
+                    }
+                    Button {
+                        text: dlg.confirmText
+                        flat: true
+                        onClicked: dlg.accept()
+                    }
                 }
             }
             function finish(value) {
@@ -93,6 +103,7 @@ Item {
             onAccepted: finish(true)
             onRejected: finish(false)
             onClosed: { finish(false); destroy() }
+            Component.onCompleted: open()
         }
     }
 
@@ -105,13 +116,12 @@ Item {
             property var entries: []
             property bool answered: false
             edge: Qt.BottomEdge
-            width: overlay.width
+            width: parent.width
             height: sheetColumn.implicitHeight + 24
             function finish(value) {
                 if (answered) return
                 answered = true
                 Feedback.answer(requestId, value)
-                close()
             }
             ColumnLayout {
                 id: sheetColumn
@@ -128,17 +138,20 @@ Item {
                     Layout.margins: 16
                 }
                 Repeater {
-                    model: sheet.entries
+                    // Each entry carries its request, as a delegate cannot see the sheet.
+                    model: sheet.entries.map(text => ({ text: text, requestId: sheet.requestId }))
                     ItemDelegate {
                         required property int index
-                        required property string modelData
-                        text: modelData
+                        required property var modelData
+                        text: modelData.text
                         Layout.fillWidth: true
-                        onClicked: sheet.finish(index)
+                        // Feedback closes the sheet through requestClosed.
+                        onClicked: Feedback.answer(modelData.requestId, index)
                     }
                 }
             }
             onClosed: { finish(-1); destroy() }
+            Component.onCompleted: open()
         }
     }
 
@@ -152,12 +165,10 @@ Item {
                 cancelText: cancelText, confirmText: confirmText, dismissible: dismissible
             })
             overlay.openPopups[id] = d
-            d.open()
         }
         function onSheetRequested(id, title, entries) {
             const s = sheetComponent.createObject(overlay, { requestId: id, sheetTitle: title, entries: entries })
             overlay.openPopups[id] = s
-            s.open()
         }
         function onRequestClosed(id) {
             const p = overlay.openPopups[id]

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 
 // A labelled text field with its message line underneath and room for a
-// trailing control (a code button). The typed text is `text`.
+// leading control (a country-code box) and a trailing one (a code button)
+// on the field's line. The typed text is `text`; Enter emits `accepted`.
 ColumnLayout {
     id: root
     property alias label: caption.text
@@ -15,33 +17,50 @@ ColumnLayout {
     property alias field: field
     /// Shown in the error colour under the field; empty hides the line.
     property string errorText
+    /// Items placed before the field, on its line. They get the field's
+    /// height (give them Layout.fillHeight), so an underline drawn 8 px
+    /// above their bottom, as the field draws its own, lines up with it.
+    property alias leading: leadingRow.data
     /// Items placed after the field, on its line.
     property alias trailing: trailingRow.data
+    /// Enter or Return in the field.
+    signal accepted()
 
     spacing: 2
 
     Label {
         id: caption
         objectName: "caption"
-        color: field.activeFocus ? root.Material.accent : "#49454f"
-        font.pixelSize: 13
+        color: field.activeFocus ? root.Material.accent : Theme.textMuted
+        font.pixelSize: Theme.fontLabel
         font.weight: Font.Medium
         visible: text.length > 0
+        // Over the field, not over the leading control.
+        Layout.leftMargin: root.fieldX
     }
     RowLayout {
-        spacing: 8
+        id: fieldRow
+        spacing: Theme.gapS
         Layout.fillWidth: true
+        RowLayout {
+            id: leadingRow
+            spacing: Theme.gapS
+            visible: children.length > 0
+            Layout.fillHeight: true
+            Layout.rightMargin: Theme.gapXs
+        }
         TextField {
             id: field
             objectName: "textField"
             Layout.fillWidth: true
             selectByMouse: true
-            font.pixelSize: 16
-            Material.accent: root.errorText.length > 0 ? "#b3261e" : root.Material.accent
+            font.pixelSize: Theme.fontBody
+            Material.accent: root.errorText.length > 0 ? Theme.error : root.Material.accent
+            onAccepted: root.accepted()
         }
         Row {
             id: trailingRow
-            spacing: 8
+            spacing: Theme.gapS
             Layout.alignment: Qt.AlignVCenter
             visible: children.length > 0
         }
@@ -50,10 +69,14 @@ ColumnLayout {
         objectName: "errorText"
         text: root.errorText
         textFormat: Text.PlainText
-        color: "#b3261e"
-        font.pixelSize: 12
+        color: Theme.error
+        font.pixelSize: Theme.fontCaption
         wrapMode: Text.Wrap
         visible: text.length > 0
         Layout.fillWidth: true
+        Layout.leftMargin: root.fieldX
     }
+
+    /// Where the field starts, right of the leading controls.
+    readonly property real fieldX: leadingRow.visible ? leadingRow.width + Theme.gapXs + fieldRow.spacing : 0
 }

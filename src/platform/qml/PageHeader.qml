@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 
 // A page's app bar: a back arrow, an optional title, and optional content
 // below them (a tab bar). The page decides what the arrow does.
@@ -13,8 +14,8 @@ ToolBar {
     property alias bottomContent: bottom.data
     signal backClicked()
 
-    Material.background: "white"
-    Material.foreground: "#1d1b20"
+    Material.background: Theme.surface
+    Material.foreground: Theme.textStrong
     Material.elevation: 0
 
     ColumnLayout {
@@ -29,9 +30,9 @@ ToolBar {
                 objectName: "backButton"
                 visible: bar.showBack
                 onClicked: bar.backClicked()
-                contentItem: LineIcon {
-                    name: "back"
-                    color: "#1d1b20"
+                contentItem: Icon {
+                    name: "arrow_back"
+                    color: Theme.textStrong
                 }
                 Layout.leftMargin: 4
             }
@@ -39,7 +40,7 @@ ToolBar {
                 objectName: "pageTitle"
                 text: bar.title
                 textFormat: Text.PlainText
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.weight: Font.Medium
                 elide: Label.ElideRight
                 Layout.fillWidth: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Nestvale
 
 // The main action of a form: a full-width filled button that shows a
 // spinner and takes no taps while `busy`.
@@ -8,24 +9,28 @@ Button {
     id: button
     property bool busy: false
 
+    /// Acts as a tap, unless the button takes no taps now (Enter in a form's
+    /// last field calls it).
+    function submit() {
+        if (enabled)
+            clicked()
+    }
+
     highlighted: true
     enabled: !busy
     implicitHeight: 52
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
-        Label {
-            id: label
-            anchors.centerIn: parent
-            text: button.text
-            font: button.font
-            color: "white"
-            visible: !button.busy
-        }
+    // The label keeps its place while busy (drawn clear), so the button
+    // does not change size under the spinner.
+    contentItem: Label {
+        text: button.text
+        font: button.font
+        color: button.busy ? Theme.transparent : Theme.textOnPrimary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
         BusyIndicator {
             objectName: "busyIndicator"
             anchors.centerIn: parent
@@ -33,7 +38,7 @@ Button {
             height: 28
             running: button.busy
             visible: button.busy
-            Material.accent: "white"
+            Material.accent: Theme.textOnPrimary
         }
     }
 
@@ -42,6 +47,6 @@ Button {
         radius: height / 2
         color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
              : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)
-             : "#cac4d0"
+             : Theme.disabledFill
     }
 }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Nestvale
 
 // A form's section heading: bold blue-grey text with a small gap below.
 Label {
-    font.pixelSize: 15
+    font.pixelSize: Theme.fontSubtitle
     font.bold: true
-    color: "#546e7a"
+    color: Theme.blueGrey
     wrapMode: Text.Wrap
     bottomPadding: 6
     Layout.fillWidth: true

@@ -1,0 +1,101 @@
+#include "media_picker.h"
+
+#include "platform/registry/qml_singleton.h"
+#include "utils/logger.h"
+
+#include <QCoroSignal>
+#include <QFileInfo>
+
+namespace nestvale {
+
+MediaPicker& MediaPicker::instance()
+{
+    static MediaPicker* picker = new MediaPicker(nullptr);
+    return *picker;
+}
+
+MediaPicker* MediaPicker::create(QQmlEngine*, QJSEngine*)
+{
+    return sharedWithQml(instance());
+}
+
+MediaPicker::MediaPicker(QObject* parent) : QObject(parent) {}
+
+QCoro::Task<std::optional<QList<QUrl>>> MediaPicker::ask(QString title, QStringList nameFilters,
+                                                         bool multiple)
+{
+    if (_open) {
+        logger().warning(QStringLiteral("A file dialog is open already; the new pick is cancelled"));
+        co_return std::nullopt;
+    }
+    _open = Request{_nextId++, title, nameFilters, multiple};
+    auto channel = std::make_shared<MediaPickerAnswer>();
+    _channel = channel;
+    emit pickRequested(_open->id, title, nameFilters, multiple);
+    const QList<QUrl> files = co_await qCoro(channel.get(), &MediaPickerAnswer::answered);
+    co_return files;
+}
+
+QCoro::Task<PicturePick> MediaPicker::pickPictures(QString title, int alreadyChosen)
+{
+    if (alreadyChosen >= MediaLimits::kMaxPictures) co_return applyPictureLimits(alreadyChosen, {});
+    // Locals, not braced lists inside the co_await: g++ 12 rejects those.
+    const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::pictureSuffixes()));
+    const auto files = co_await ask(title, filters, true);
+    if (!files) {
+        PicturePick cancelled;
+        cancelled.cancelled = true;
+        co_return cancelled;
+    }
+    co_return applyPictureLimits(alreadyChosen, describe(*files));
+}
+
+QCoro::Task<VideoPick> MediaPicker::pickVideo(QString title)
+{
+    const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::videoSuffixes()));
+    const auto files = co_await ask(title, filters, false);
+    VideoPick pick;
+    if (!files || files->isEmpty()) {
+        pick.cancelled = true;
+        co_return pick;
+    }
+    const QUrl& file = files->constFirst();
+    if (!file.isLocalFile() || !MediaLimits::isVideo(file.toLocalFile())) {
+        pick.wrongType = true;
+        co_return pick;
+    }
+    pick.path = file.toLocalFile();
+    co_return pick;
+}
+
+void MediaPicker::answer(int id, const QList<QUrl>& files)
+{
+    if (!_open || _open->id != id) return;
+    auto channel = std::move(_channel);
+    _open.reset();
+    emit pickClosed(id);
+    emit channel->answered(files);
+}
+
+void MediaPicker::cancel()
+{
+    if (_open) answer(_open->id, {});
+}
+
+QList<PickedFile> MediaPicker::describe(const QList<QUrl>& files)
+{
+    QList<PickedFile> out;
+    out.reserve(files.size());
+    for (const QUrl& url : files) {
+        if (!url.isLocalFile()) {
+            out.append(PickedFile{url.toString(), std::nullopt, false});
+            continue;
+        }
+        const QFileInfo info(url.toLocalFile());
+        out.append(PickedFile{info.filePath(), info.isFile() && info.isReadable() ? std::optional(info.size())
+                                                                                  : std::nullopt});
+    }
+    return out;
+}
+
+} // namespace nestvale

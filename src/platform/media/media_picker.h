@@ -1,0 +1,84 @@
+#pragma once
+
+#include "media_limits.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace nestvale {
+
+/// Carries the files of one dialog to whoever awaits them.
+class MediaPickerAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void answered(const QList<QUrl>& files);
+};
+
+/// Picks pictures or a video from the user's files, for any page. The QML
+/// layer (MediaPickerLayer in the window) opens the file dialog this class
+/// asks for and reports the chosen files through answer(); the caller
+/// awaits the result with the limits of MediaLimits applied. One dialog is
+/// open at a time: a second request meanwhile ends at once as cancelled.
+class MediaPicker : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    /// The open dialog, as the layer (or a test) sees it.
+    struct Request
+    {
+        int id = 0;
+        QString title;
+        QStringList nameFilters;
+        bool multiple = false;
+    };
+
+    static MediaPicker& instance();
+    static MediaPicker* create(QQmlEngine*, QJSEngine*);
+
+    // No default argument: QML must use create(), i.e. the one C++ instance.
+    explicit MediaPicker(QObject* parent);
+
+    /// Several pictures, `alreadyChosen` being chosen before; the dialog
+    /// does not open when the limit is reached already.
+    QCoro::Task<PicturePick> pickPictures(QString title, int alreadyChosen);
+    /// One video.
+    QCoro::Task<VideoPick> pickVideo(QString title);
+
+    /// The layer reports the chosen files; none for a cancelled dialog.
+    Q_INVOKABLE void answer(int id, const QList<QUrl>& files);
+    /// Closes the open dialog as cancelled.
+    Q_INVOKABLE void cancel();
+
+    std::optional<Request> openRequest() const { return _open; }
+
+    /// Sizes and locality of picked files, for the limits.
+    static QList<PickedFile> describe(const QList<QUrl>& files);
+
+signals:
+    void pickRequested(int id, const QString& title, const QStringList& nameFilters, bool multiple);
+    /// The request was answered or cancelled; the layer closes its dialog.
+    void pickClosed(int id);
+
+private:
+    /// The chosen files; none when another dialog is open.
+    QCoro::Task<std::optional<QList<QUrl>>> ask(QString title, QStringList nameFilters, bool multiple);
+
+    std::optional<Request> _open;
+    std::shared_ptr<MediaPickerAnswer> _channel;
+    int _nextId = 1;
+};
+
+} // namespace nestvale

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+// A picture from the network, the one way pages show one: a spinner while it
+// loads and a grey broken-picture icon when it cannot be shown. Only http and
+// https addresses load; any other source (a file, qrc, data) shows the
+// placeholder and loads nothing.
+Item {
+    id: root
+    property url source
+    /// False for personal documents (identity-card photos): the picture is
+    /// neither read from nor written to the disk cache, nor kept in memory.
+    property bool cacheable: true
+    property int fillMode: Image.PreserveAspectCrop
+    /// The broken-picture icon's size (smaller when the item is).
+    property real placeholderSize: 50
+    /// The Image status of the picture (Image.Null when the source may not load).
+    readonly property int status: image.status
+    readonly property bool loading: image.status === Image.Loading
+    /// Nothing is shown: the source may not load, or it failed.
+    readonly property bool broken: image.status === Image.Null || image.status === Image.Error
+
+    implicitWidth: image.implicitWidth
+    implicitHeight: image.implicitHeight
+    clip: true
+
+    Image {
+        id: image
+        objectName: "networkImagePicture"
+        anchors.fill: parent
+        asynchronous: true
+        cache: root.cacheable
+        fillMode: root.fillMode
+        source: NetworkImages.requestUrl(root.source, root.cacheable)
+    }
+    BusyIndicator {
+        objectName: "networkImageSpinner"
+        anchors.centerIn: parent
+        width: Math.min(36, root.width, root.height)
+        height: width
+        running: root.loading
+        visible: running
+    }
+    Icon {
+        objectName: "networkImagePlaceholder"
+        anchors.centerIn: parent
+        name: "broken_image"
+        size: Math.min(root.placeholderSize, root.width, root.height)
+        color: Theme.grey
+        visible: root.broken
+    }
+}

@@ -1,0 +1,259 @@
+// The theme, the icon font and the network image item, each opened in a
+// window of its own under the offscreen platform.
+#include "platform/icons/icon_font.h"
+#include "platform/images/network_images.h"
+#include "support/async.h"
+#include "support/qml_warnings.h"
+#include "support/rest_server.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace nestvale;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+test::Reply pngReply()
+{
+    return test::Reply::text(pngBytes(), 200, "image/png").withHeader("Cache-Control", "max-age=3600");
+}
+
+/// An engine set up as the app sets up its own, and a window to show one
+/// piece of QML in.
+class QmlPieceTest : public ::testing::Test
+{
+protected:
+    QmlPieceTest()
+    {
+        IconFont::load();
+        engine.addImportPath(u"qrc:/"_s);
+        engine.setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
+        window.resize(240, 240);
+    }
+
+    /// Builds `body` (the inside of an Item) in the window; fails on errors.
+    QQuickItem* show(const QString& body)
+    {
+        QQmlComponent component(&engine);
+        component.setData(
+            (u"import QtQuick\nimport Nestvale\nItem {\n    anchors.fill: parent\n"_s + body + u"\n}\n"_s)
+                .toUtf8(),
+            QUrl(u"qrc:/piece-test/piece.qml"_s));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        if (!item) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        root.reset(item);
+        item->setParentItem(window.contentItem());
+        window.show();
+        return item;
+    }
+
+    QQuickItem* find(const char* objectName) const
+    {
+        auto* item = root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
+        EXPECT_NE(item, nullptr) << objectName;
+        return item;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(QmlPieceTest, ThemeAndIconsDrawFromTheInstalledFont)
+{
+    ASSERT_TRUE(IconFont::load()) << "fonts-material-design-icons-iconfont is not installed (scripts/setup)";
+    QQuickItem* item = show(uR"(
+        Rectangle { objectName: "swatch"; color: Theme.primary; radius: Theme.radiusSmall; width: Theme.gapXl; height: 10 }
+        Icon { objectName: "lockIcon"; name: "lock"; color: Theme.error; size: 30 }
+    )"_s);
+    ASSERT_NE(item, nullptr);
+    test::spin(50ms);
+
+    EXPECT_EQ(find("swatch")->property("color").value<QColor>(), QColor(u"#673ab7"_s));
+    QQuickItem* icon = find("lockIcon");
+    EXPECT_EQ(icon->width(), 30);
+    QQuickItem* glyph = icon->findChild<QQuickItem*>(u"iconGlyph"_s);
+    ASSERT_NE(glyph, nullptr);
+    // The codepoint as the package's own table gives it.
+    EXPECT_EQ(glyph->property("text").toString(), QString(QChar(0xe897)));
+    EXPECT_EQ(glyph->property("font").value<QFont>().family(), IconFont::instance().family());
+    EXPECT_EQ(glyph->property("color").value<QColor>(), QColor(u"#b3261e"_s));
+
+    // A name the font lacks draws nothing rather than a wrong glyph.
+    EXPECT_TRUE(IconFont::instance().glyph(u"no_such_icon"_s).isEmpty());
+}
+
+TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)
+{
+    const QByteArray text = "$material-icons-codepoints: map-merge((\n"
+                            "\t\"10k\": e951,\n"
+                            "\t\"arrow_back\": e5c4,\n"
+                            "\t\"not a name\": e000,\n"
+                            "\t\"lock\": e897\n"
+                            "), $material-icons-codepoints);\n";
+    const QHash<QString, char32_t> table = IconFont::parseCodepoints(text);
+    EXPECT_EQ(table.size(), 3);
+    EXPECT_EQ(table.value(u"10k"_s), 0xe951u);
+    EXPECT_EQ(table.value(u"arrow_back"_s), 0xe5c4u);
+    EXPECT_EQ(table.value(u"lock"_s), 0xe897u);
+}
+
+class NetworkImageTest : public QmlPieceTest
+{
+protected:
+    /// Shows one NetworkImage with `source` and `cacheable`.
+    QQuickItem* showImage(const QString& source, bool cacheable = true)
+    {
+        QQuickItem* item = show(uR"(
+            property alias source: picture.source
+            NetworkImage { id: picture; objectName: "picture"; anchors.fill: parent; cacheable: %1 }
+        )"_s.arg(cacheable ? u"true"_s : u"false"_s));
+        if (item) item->setProperty("source", QUrl(source));
+        return item;
+    }
+    bool shown(const char* objectName) const { return find(objectName)->isVisible(); }
+    QString loadedSource() const
+    {
+        return find("networkImagePicture")->property("source").toUrl().toString();
+    }
+
+    test::RestServer server;
+};
+
+TEST_F(NetworkImageTest, LoadsNothingButHttpAndHttps)
+{
+    QTemporaryDir dir;
+    const QString localFile = dir.filePath(u"local.png"_s);
+    QImage(4, 4, QImage::Format_RGB32).save(localFile);
+    server.on("GET", u"/*"_s, pngReply());
+
+    const QString refused[] = {
+        QUrl::fromLocalFile(localFile).toString(),
+        u"qrc:/Nestvale/platform/qml/Theme.qml"_s,
+        u"data:image/png;base64,"_s + QString::fromLatin1(pngBytes().toBase64()),
+        u"ftp://127.0.0.1:%1/picture.png"_s.arg(server.port()),
+        u"image://provider/picture"_s,
+        u"javascript:alert(1)"_s,
+        u"http:///no-host.png"_s,
+        u""_s,
+    };
+    for (const QString& source : refused) {
+        SCOPED_TRACE(source.left(60).toStdString());
+        EXPECT_FALSE(NetworkImages::isLoadable(QUrl(source)));
+        ASSERT_NE(showImage(source), nullptr);
+        test::spin(100ms);
+        EXPECT_TRUE(loadedSource().isEmpty()) << loadedSource().toStdString();
+        EXPECT_EQ(find("picture")->property("status").toInt(), 0); // Image.Null
+        EXPECT_TRUE(shown("networkImagePlaceholder"));
+        EXPECT_FALSE(shown("networkImageSpinner"));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+
+    for (const QString& accepted : {server.baseUrl() + u"/a.png"_s, u"HTTPS://example.org/b.png"_s})
+        EXPECT_TRUE(NetworkImages::isLoadable(QUrl(accepted))) << accepted.toStdString();
+}
+
+TEST_F(NetworkImageTest, ShowsASpinnerWhileLoadingAndThePlaceholderOnFailure)
+{
+    server.on("GET", u"/slow.png"_s, pngReply().after(400ms));
+    server.on("GET", u"/missing.png"_s, test::Reply::text("no", 404));
+
+    ASSERT_NE(showImage(server.baseUrl() + u"/slow.png"_s), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return shown("networkImageSpinner"); }, 2s));
+    EXPECT_FALSE(shown("networkImagePlaceholder"));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return find("picture")->property("status").toInt() == 1; }, 5s)); // Ready
+    EXPECT_FALSE(shown("networkImageSpinner"));
+    EXPECT_FALSE(shown("networkImagePlaceholder"));
+
+    // The engine reports a failed load as a QML warning of its own.
+    test::ToleratedQmlWarnings failedLoad;
+    ASSERT_NE(showImage(server.baseUrl() + u"/missing.png"_s), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return shown("networkImagePlaceholder"); }, 5s));
+    EXPECT_FALSE(shown("networkImageSpinner"));
+    EXPECT_TRUE(test::qmlWarnings().join(u' ').contains(u"missing.png"_s));
+}
+
+TEST_F(NetworkImageTest, PersonalPicturesStayOutOfTheDiskCache)
+{
+    server.on("GET", u"/*"_s, pngReply());
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(NetworkImages::cacheDirectory());
+    cache.clear();
+
+    const QUrl personal(server.baseUrl() + u"/id-card.png"_s);
+    ASSERT_NE(showImage(personal.toString(), false), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return find("picture")->property("status").toInt() == 1; }, 5s));
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.last().path, u"/id-card.png"_s);
+    EXPECT_EQ(server.last().header("Cache-Control"), "no-store");
+    EXPECT_FALSE(cache.metaData(personal).isValid());
+
+    const QUrl shared(server.baseUrl() + u"/post.png"_s);
+    ASSERT_NE(showImage(shared.toString(), true), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return find("picture")->property("status").toInt() == 1; }, 5s));
+    EXPECT_TRUE(test::waitUntil([&] { return cache.metaData(shared).isValid(); }, 2s));
+    EXPECT_FALSE(server.last().hasHeader("Cache-Control"));
+}
+
+TEST(ImageNetworkAccessManagerTest, AMarkedRequestNeitherReadsNorWritesTheCache)
+{
+    test::RestServer server;
+    server.on("GET", u"/*"_s, pngReply());
+    QTemporaryDir dir;
+    ImageNetworkAccessManager manager(dir.path());
+
+    auto fetch = [&](const QUrl& url) {
+        QNetworkReply* reply = manager.get(QNetworkRequest(url));
+        EXPECT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, 5s));
+        const bool fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+        EXPECT_EQ(reply->readAll(), pngBytes());
+        reply->deleteLater();
+        return fromCache;
+    };
+
+    const QUrl shared(server.baseUrl() + u"/post.png"_s);
+    EXPECT_FALSE(fetch(NetworkImages::requestUrl(shared, true)));
+    EXPECT_TRUE(fetch(NetworkImages::requestUrl(shared, true)));
+    EXPECT_EQ(server.requestsTo("GET", u"/post.png"_s).size(), 1);
+
+    // Even a picture already in the cache is fetched again once marked.
+    EXPECT_FALSE(fetch(NetworkImages::requestUrl(shared, false)));
+
+    const QUrl personal(server.baseUrl() + u"/id-card.png"_s);
+    EXPECT_FALSE(fetch(NetworkImages::requestUrl(personal, false)));
+    EXPECT_FALSE(fetch(NetworkImages::requestUrl(personal, false)));
+    EXPECT_EQ(server.requestsTo("GET", u"/id-card.png"_s).size(), 2);
+    EXPECT_FALSE(manager.cache()->metaData(personal).isValid());
+}
+
+} // namespace
