@@ -17,14 +17,19 @@ Page {
     readonly property var shownTab: controller.tabs[controller.shownIndex]
     title: shownTab ? qsTr(shownTab.key) : ""
 
-    Component.onCompleted: Qt.callLater(controller.settleIndex)
+    // After the frame: an index the current account kind has no tab for goes back to 0.
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: page.controller.settleIndex()
+    }
+    Component.onCompleted: settle.start()
     Connections {
         target: page.controller
-        function onTabsChanged() { Qt.callLater(page.controller.settleIndex) }
+        function onTabsChanged() { settle.start() }
     }
 
     StackLayout {
-        id: pages
         objectName: "tabPages"
         anchors.fill: parent
         currentIndex: page.controller.shownIndex
@@ -32,36 +37,14 @@ Page {
         Repeater {
             model: page.controller.tabs
             delegate: Loader {
-                id: tabLoader
                 required property var modelData
                 objectName: "tabPage_" + modelData.key
                 Component.onCompleted: {
                     if (modelData.page)
-                        setSource("qrc:/Nestvale/" + modelData.page,
-                                  {controller: page.tabControllers[modelData.key]})
+                        setSource("qrc:/Nestvale/" + modelData.page, {controller: page.tabControllers[modelData.key]})
                     else
-                        sourceComponent = standIn
-                }
-                Component {
-                    id: standIn
-                    Item {
-                        ColumnLayout {
-                            anchors.centerIn: parent
-                            spacing: Theme.gapS
-                            Icon {
-                                name: tabLoader.modelData.selectedIcon
-                                size: 48
-                                color: Theme.greyLight
-                                Layout.alignment: Qt.AlignHCenter
-                            }
-                            Label {
-                                text: qsTr(tabLoader.modelData.key)
-                                font.pixelSize: Theme.fontTitle
-                                color: Theme.grey
-                                Layout.alignment: Qt.AlignHCenter
-                            }
-                        }
-                    }
+                        setSource("qrc:/Nestvale/features/dashboard/TabStandIn.qml",
+                                  {iconName: modelData.selectedIcon, titleKey: modelData.key})
                 }
             }
         }
@@ -81,59 +64,12 @@ Page {
             spacing: 0
             Repeater {
                 model: page.controller.tabs
-                delegate: AbstractButton {
-                    id: tabButton
-                    required property var modelData
-                    required property int index
-                    readonly property bool current: index === page.controller.shownIndex
-                    objectName: "tab_" + modelData.key
-                    focusPolicy: Qt.TabFocus
+                delegate: DashboardTabButton {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    text: qsTr(modelData.key)
-                    Accessible.name: text
-                    onClicked: page.controller.changeIndex(index)
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-
-                    background: Rectangle {
-                        color: tabButton.down ? Theme.primaryTint : Theme.transparent
-                        border.width: tabButton.visualFocus ? 2 : 0
-                        border.color: Theme.primary
-                        radius: Theme.radiusSmall
-                    }
-                    contentItem: ColumnLayout {
-                        spacing: 2
-                        Item {
-                            implicitWidth: Theme.iconSize
-                            implicitHeight: Theme.iconSize
-                            Layout.alignment: Qt.AlignHCenter
-                            Icon {
-                                anchors.fill: parent
-                                name: tabButton.current ? tabButton.modelData.selectedIcon
-                                                        : tabButton.modelData.icon
-                                color: tabButton.current ? Theme.primary : Theme.grey
-                            }
-                            // The unread dot of the messages tab: no number.
-                            Rectangle {
-                                objectName: "unreadDot"
-                                visible: tabButton.modelData.key === "messages" && page.controller.hasUnread
-                                width: 10
-                                height: 10
-                                radius: 5
-                                color: Theme.error
-                                x: parent.width - width / 2 + 4
-                                y: -2
-                            }
-                        }
-                        Label {
-                            text: tabButton.text
-                            font.pixelSize: Theme.fontCaption
-                            color: tabButton.current ? Theme.primary : Theme.grey
-                            Layout.alignment: Qt.AlignHCenter
-                        }
-                    }
                 }
+                // Handed over here: the lint of this Qt cannot follow the page's id into a delegate.
+                onItemAdded: (index, item) => { item.controller = page.controller }
             }
         }
     }

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// One entry of the dashboard's bottom bar: icon, label and, on the messages
+// tab, the unread dot (no number). Tab moves the focus here; Enter or Space
+// selects the tab.
+AbstractButton {
+    id: button
+    property DashboardController controller
+    required property var modelData
+    required property int index
+    readonly property bool current: controller !== null && index === controller.shownIndex
+
+    objectName: "tab_" + modelData.key
+    text: qsTr(modelData.key)
+    focusPolicy: Qt.TabFocus
+    Accessible.name: text
+    onClicked: if (controller) controller.changeIndex(index)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        color: button.down ? Theme.primaryTint : Theme.transparent
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.primary
+        radius: Theme.radiusSmall
+    }
+    contentItem: ColumnLayout {
+        spacing: 2
+        Item {
+            implicitWidth: Theme.iconSize
+            implicitHeight: Theme.iconSize
+            Layout.alignment: Qt.AlignHCenter
+            Icon {
+                anchors.fill: parent
+                name: button.current ? button.modelData.selectedIcon : button.modelData.icon
+                color: button.current ? Theme.primary : Theme.grey
+            }
+            Rectangle {
+                objectName: "unreadDot"
+                visible: button.modelData.key === "messages" && button.controller !== null && button.controller.hasUnread
+                width: 10
+                height: 10
+                radius: 5
+                color: Theme.error
+                x: parent.width - width / 2 + 4
+                y: -2
+            }
+        }
+        Label {
+            text: button.text
+            font.pixelSize: Theme.fontCaption
+            color: button.current ? Theme.primary : Theme.grey
+            Layout.alignment: Qt.AlignHCenter
+        }
+    }
+}
