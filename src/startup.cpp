@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "route_names.h"
+
 #include "config/app_config.h"
 #include "config/environment.h"
 #include "features/blocking/block_controller.h"
@@ -232,7 +234,7 @@ QCoro::Task<StartupResult> startUp(ServiceRegistry& registry)
 QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app)
 {
     const StartupResult result = startUpForSplash(registry);
-    app = std::make_unique<MyApp>(QStringLiteral("/splash"), result.savedLocale);
+    app = std::make_unique<MyApp>(Routes::splash(), result.savedLocale);
     app->build();
     // The remaining steps run on this thread and would hold the frame back.
     const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(2));

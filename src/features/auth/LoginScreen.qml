@@ -54,7 +54,7 @@ Page {
 
     header: PageHeader {
         // Back to a fresh entry page, whatever lies below.
-        onBackClicked: Router.offAll("/selection")
+        onBackClicked: Router.offAll(Routes.selection)
     }
 
     Flickable {
@@ -239,7 +239,7 @@ Page {
                     font.capitalization: Font.MixedCase
                     Material.foreground: root.Material.accent
                     Layout.rightMargin: -8
-                    onClicked: Router.push("/forgot-password")
+                    onClicked: Router.push(Routes.forgotPassword)
                 }
             }
 

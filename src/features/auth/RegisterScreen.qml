@@ -159,7 +159,7 @@ Page {
                         id: termsLink
                         objectName: "termsLink"
                         text: qsTr("terms_and_conditions")
-                        onClicked: Router.push("/terms")
+                        onClicked: Router.push(Routes.terms)
                         contentItem: Label {
                             text: termsLink.text
                             font.pixelSize: Theme.fontSmall

@@ -59,7 +59,7 @@ Page {
                 Layout.fillWidth: true
                 onClicked: {
                     root.controller.setLoginType(LoginController.Password)
-                    Router.push("/login")
+                    Router.push(Routes.login)
                 }
             }
             EntryOptionCard {
@@ -69,7 +69,7 @@ Page {
                 Layout.fillWidth: true
                 onClicked: {
                     root.controller.setLoginType(LoginController.Captcha)
-                    Router.push("/login")
+                    Router.push(Routes.login)
                 }
             }
         }
@@ -81,7 +81,7 @@ Page {
             objectName: "registerOption"
             text: qsTr("register")
             Layout.alignment: Qt.AlignHCenter
-            onClicked: Router.push("/register")
+            onClicked: Router.push(Routes.register_)
             contentItem: ColumnLayout {
                 spacing: 8
                 Rectangle {
