@@ -447,32 +447,60 @@ QCoro::Task<> AppDatabase::clearUnreadCount(QString chatTargetId, QString ownerI
     }));
 }
 
-LiveQuery<QList<Conversation>>* AppDatabase::watchConversations(QString ownerId, QString ownerType,
-                                                                QObject* parent)
+namespace {
+
+/// A live query over one table, filtered to one owner's rows: `sql` ends in
+/// the owner filter's place holders, `read` turns the bound statement into T.
+template<typename T>
+LiveQuery<T>* watchOwnedRows(SqliteWorker* worker, const QString& table, const QString& sql, QString ownerId,
+                             QString ownerType, std::function<T(SqliteStatement&)> read, QObject* parent)
 {
-    return new LiveQuery<QList<Conversation>>(
-        _worker.get(), {QStringLiteral("conversations")},
-        [ownerId, ownerType](SqliteConnection& db) {
-            // Latest message first; conversations without one last.
-            auto& st = db.prepare(QStringLiteral("SELECT * FROM \"conversations\" WHERE ") + kOwnerFilter
-                                  + QStringLiteral(" ORDER BY \"last_message_time\" DESC, rowid"));
+    return new LiveQuery<T>(
+        worker, {table},
+        [sql, ownerId, ownerType, read](SqliteConnection& db) {
+            auto& st = db.prepare(sql);
             st.bind({ownerId, ownerType});
-            return readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
+            return read(st);
         },
         parent);
 }
 
+// What the owner-filtered live queries select and how their rows read.
+const QString kConversationsOfOwner = QStringLiteral("SELECT * FROM \"conversations\" WHERE ") + kOwnerFilter +
+                                      QStringLiteral(" ORDER BY \"last_message_time\" DESC, rowid"); // latest first
+const QString kUnreadCountsOfOwner =
+    QStringLiteral("SELECT \"unread_count\" FROM \"conversations\" WHERE ") + kOwnerFilter;
+const QString kNotificationsOfOwner = QStringLiteral("SELECT * FROM \"notifications\" WHERE ") + kOwnerFilter +
+                                      QStringLiteral(" ORDER BY \"received_at\" DESC");
+const QString kUnreadNotificationsOfOwner = QStringLiteral("SELECT COUNT(*) FROM \"notifications\" WHERE ") +
+                                            kOwnerFilter + QStringLiteral(" AND \"is_read\" = 0");
+
+QList<Conversation> conversationRows(SqliteStatement& st)
+{
+    return readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
+}
+qint64 unreadTotal(SqliteStatement& st)
+{
+    return saturatedSum(st, QStringLiteral("conversations"), QStringLiteral("unread_count"));
+}
+QList<Notification> notificationRows(SqliteStatement& st)
+{
+    return readAll<Notification>(st, QStringLiteral("notifications"), &readNotification);
+}
+
+} // namespace
+
+LiveQuery<QList<Conversation>>* AppDatabase::watchConversations(QString ownerId, QString ownerType,
+                                                                QObject* parent)
+{
+    return watchOwnedRows<QList<Conversation>>(_worker.get(), QStringLiteral("conversations"), kConversationsOfOwner,
+                                               ownerId, ownerType, conversationRows, parent);
+}
+
 LiveQuery<qint64>* AppDatabase::watchTotalUnreadCount(QString ownerId, QString ownerType, QObject* parent)
 {
-    return new LiveQuery<qint64>(
-        _worker.get(), {QStringLiteral("conversations")},
-        [ownerId, ownerType](SqliteConnection& db) {
-            auto& st = db.prepare(QStringLiteral("SELECT \"unread_count\" FROM \"conversations\" WHERE ")
-                                  + kOwnerFilter);
-            st.bind({ownerId, ownerType});
-            return saturatedSum(st, QStringLiteral("conversations"), QStringLiteral("unread_count"));
-        },
-        parent);
+    return watchOwnedRows<qint64>(_worker.get(), QStringLiteral("conversations"), kUnreadCountsOfOwner, ownerId,
+                                  ownerType, unreadTotal, parent);
 }
 
 // --- notifications -----------------------------------------------------------------------
@@ -511,28 +539,14 @@ QCoro::Task<> AppDatabase::markAllAsRead(QString ownerId, QString ownerType)
 LiveQuery<QList<Notification>>* AppDatabase::watchNotifications(QString ownerId, QString ownerType,
                                                                 QObject* parent)
 {
-    return new LiveQuery<QList<Notification>>(
-        _worker.get(), {QStringLiteral("notifications")},
-        [ownerId, ownerType](SqliteConnection& db) {
-            auto& st = db.prepare(QStringLiteral("SELECT * FROM \"notifications\" WHERE ") + kOwnerFilter
-                                  + QStringLiteral(" ORDER BY \"received_at\" DESC"));
-            st.bind({ownerId, ownerType});
-            return readAll<Notification>(st, QStringLiteral("notifications"), &readNotification);
-        },
-        parent);
+    return watchOwnedRows<QList<Notification>>(_worker.get(), QStringLiteral("notifications"), kNotificationsOfOwner,
+                                               ownerId, ownerType, notificationRows, parent);
 }
 
 LiveQuery<qint64>* AppDatabase::watchUnreadNotificationCount(QString ownerId, QString ownerType, QObject* parent)
 {
-    return new LiveQuery<qint64>(
-        _worker.get(), {QStringLiteral("notifications")},
-        [ownerId, ownerType](SqliteConnection& db) {
-            auto& st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"notifications\" WHERE ") + kOwnerFilter
-                                  + QStringLiteral(" AND \"is_read\" = 0"));
-            st.bind({ownerId, ownerType});
-            return readCount(st);
-        },
-        parent);
+    return watchOwnedRows<qint64>(_worker.get(), QStringLiteral("notifications"), kUnreadNotificationsOfOwner,
+                                  ownerId, ownerType, readCount, parent);
 }
 
 } // namespace nestvale

@@ -116,9 +116,7 @@ qint64 JsonReader::intOr(const QString& key, qint64 fallback) const
 
 qint64 JsonReader::requiredInt(const QString& key) const
 {
-    const auto v = optInt(key);
-    if (!v) failMissing(key);
-    return *v;
+    return present(optInt(key), key);
 }
 
 std::optional<QString> JsonReader::optString(const QString& key) const
@@ -136,9 +134,7 @@ QString JsonReader::stringOr(const QString& key, const QString& fallback) const
 
 QString JsonReader::requiredString(const QString& key) const
 {
-    const auto v = optString(key);
-    if (!v) failMissing(key);
-    return *v;
+    return present(optString(key), key);
 }
 
 std::optional<bool> JsonReader::optBool(const QString& key) const
@@ -156,9 +152,7 @@ bool JsonReader::boolOr(const QString& key, bool fallback) const
 
 bool JsonReader::requiredBool(const QString& key) const
 {
-    const auto v = optBool(key);
-    if (!v) failMissing(key);
-    return *v;
+    return present(optBool(key), key);
 }
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const
@@ -171,9 +165,7 @@ std::optional<QJsonObject> JsonReader::optObject(const QString& key) const
 
 QJsonObject JsonReader::requiredObject(const QString& key) const
 {
-    const auto v = optObject(key);
-    if (!v) failMissing(key);
-    return *v;
+    return present(optObject(key), key);
 }
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const
@@ -197,9 +189,7 @@ std::optional<QDateTime> JsonReader::optDateTime(const QString& key) const
 
 QDateTime JsonReader::requiredDateTime(const QString& key) const
 {
-    const auto v = optDateTime(key);
-    if (!v) failMissing(key);
-    return *v;
+    return present(optDateTime(key), key);
 }
 
 std::optional<QString> JsonReader::stringIfText(const QString& key) const

@@ -101,6 +101,14 @@ public:
     [[noreturn]] void failEntry(const QString& key, qsizetype index, const QJsonValue& entry) const;
 
 private:
+    /// The value of a required key; its absence fails the record.
+    template<typename T>
+    T present(std::optional<T> value, const QString& key) const
+    {
+        if (!value) failMissing(key);
+        return std::move(*value);
+    }
+
     QJsonObject _object;
     QString _record;
 };
