@@ -11,7 +11,9 @@ ApplicationWindow {
     width: 420
     height: 820
     visible: true
-    title: "栖谷"
+    // The page's own title first, so the task bar tells windows apart.
+    readonly property string pageTitle: (stack.currentItem as Page)?.title ?? ""
+    title: pageTitle ? pageTitle + " — 栖谷" : "栖谷"
 
     Material.theme: Material.System
     Material.primary: Theme.primary
@@ -23,6 +25,8 @@ ApplicationWindow {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        // Keyboard focus lives in the page on top, so Tab walks its controls.
+        focus: true
         // Set before each operation: 0 default, 1 right to left, 2 fade.
         property int transitionKind: 0
 
@@ -74,6 +78,12 @@ ApplicationWindow {
             stack.replace(null, page)
             if (!stack.busy) Router.transitionsFinished()
         }
+    }
+
+    // Alt+Left goes back, as a browser does.
+    Shortcut {
+        sequence: "Alt+Left"
+        onActivated: if (Router.depth > 1) Router.back()
     }
 
     FeedbackOverlay {

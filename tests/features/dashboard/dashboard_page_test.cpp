@@ -1,0 +1,97 @@
+// The dashboard as a person uses it: the bar by keyboard, the unread dot,
+// the publishing sheet and Esc.
+#include "features/dashboard/dashboard_controller.h"
+#include "my_app.h"
+#include "platform/feedback/feedback.h"
+#include "platform/navigation/router.h"
+#include "startup.h"
+#include "support/async.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+using namespace std::chrono_literals;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+class DashboardPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::awaitTask(startUp(ServiceRegistry::instance()));
+        app = std::make_unique<MyApp>(QStringLiteral("/dashboard"), std::nullopt);
+        Router::instance().setAnimationsEnabled(false);
+        app->build();
+        controller = ServiceRegistry::instance().find<DashboardController>();
+        window = app->window();
+        window->requestActivate();
+        ASSERT_TRUE(test::waitUntil([&] { return findItem(page(), "tab_home") != nullptr; }, 5s));
+    }
+    void TearDown() override
+    {
+        Feedback::instance().dismissAll();
+        app.reset();
+        ServiceRegistry::instance().clear();
+    }
+    QQuickItem* page() const { return Router::instance().currentPage(); }
+    QQuickItem* tab(const char* key) const { return findItem(page(), QStringLiteral("tab_") + key); }
+
+    std::unique_ptr<MyApp> app;
+    DashboardController* controller = nullptr;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(DashboardPageTest, TabAndEnterSelectATabAndEscClosesThePublishingSheet)
+{
+    // A guest: home, messages, publish, profile.
+    // Tab reaches the bar within a few presses (the page takes the first).
+    for (int i = 0; i < 4 && window->activeFocusItem() != tab("home"); ++i)
+        QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), tab("home"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), tab("publish"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(controller->selectedIndex(), 2);
+    EXPECT_TRUE(window->title().startsWith(QString::fromUtf8("發佈"))) << window->title().toStdString();
+
+    // The second Enter on publish opens the sheet with the guest's entries.
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 1s));
+    EXPECT_EQ(Feedback::instance().openRequests().front().entries.size(), 4);
+    test::spin(50ms);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([] { return Feedback::instance().openRequests().empty(); }, 1s));
+    EXPECT_EQ(controller->selectedIndex(), 2);
+}
+
+TEST_F(DashboardPageTest, TheRedDotShowsWhileMessagesAreUnread)
+{
+    QQuickItem* dot = findItem(tab("messages"), "unreadDot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_FALSE(dot->isVisible());
+    controller->setTotalUnreadCount(1);
+    EXPECT_TRUE(dot->isVisible());
+    controller->changeIndex(1); // on the active icon too
+    EXPECT_TRUE(dot->isVisible());
+    controller->setTotalUnreadCount(0);
+    EXPECT_FALSE(dot->isVisible());
+    controller->setTotalUnreadCount(3);
+    EXPECT_FALSE(findItem(tab("home"), "unreadDot")->isVisible()) << "only the messages tab has a dot";
+}
+
+} // namespace
