@@ -1,0 +1,157 @@
+// Resident memory of the idle dashboard (start-up done, every tab built)
+// against a minimal Qt Quick window, both measured in this run. Each probe is
+// a fresh child process (this program in probe mode) that settles for a
+// second after its first frame and reports its resident set size.
+#include "my_app.h"
+#include "platform/registry/service_registry.h"
+#include "startup.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kSettleMs = 1000;
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+/// After the window's first frame and a quiet second, print the RSS and quit.
+void reportWhenSettled(QQuickWindow* window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [] {
+            QTimer::singleShot(kSettleMs, [] {
+                std::printf("rss %ld\n", residentKiB());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+int probeMinimal(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { "
+                    "anchors.fill: parent; color: 'white' } }");
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    if (!window) return 2;
+    reportWhenSettled(window);
+    return QCoreApplication::exec();
+}
+
+int probeDashboard(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    std::unique_ptr<nestvale::MyApp> myApp;
+    int rc = 0;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
+            myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/dashboard"), std::nullopt);
+            myApp->build();
+            reportWhenSettled(myApp->window());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "start-up failed: %s\n", e.what());
+            rc = 3;
+            QCoreApplication::exit(3);
+        }
+    };
+    auto task = run();
+    const int exec = QCoreApplication::exec();
+    myApp.reset();
+    nestvale::ServiceRegistry::instance().clear();
+    return rc ? rc : exec;
+}
+
+/// Runs this program as a probe and answers the RSS it reported (KiB), or -1.
+long runProbe(const std::string& self, const char* mode)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
+        out.append(buf, size_t(n));
+    close(fds[0]);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto at = out.find("rss ");
+    if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::stol(out.substr(at + 4));
+}
+
+long median(std::vector<long> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return std::strcmp(argv[2], "dashboard") == 0 ? probeDashboard(1, argv) : probeMinimal(1, argv);
+    }
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    const std::string self = n > 0 ? std::string(path, size_t(n)) : std::string(argv[0]);
+
+    std::vector<long> minimal;
+    std::vector<long> dashboard;
+    for (int i = 0; i < kRuns; ++i) { // alternating, so load changes hit both alike
+        minimal.push_back(runProbe(self, "minimal"));
+        dashboard.push_back(runProbe(self, "dashboard"));
+    }
+    const long m = median(minimal);
+    const long d = median(dashboard);
+    std::printf("resident memory, median of %d: minimal window %ld KiB, idle dashboard %ld KiB\n", kRuns, m, d);
+    if (m > 0 && d > 0)
+        std::printf("ratio resident-memory dashboard/minimal-window: %.2f\n", double(d) / double(m));
+    else
+        std::printf("ratio resident-memory dashboard/minimal-window: unavailable (a probe failed)\n");
+    return 0;
+}
