@@ -1,6 +1,7 @@
 #include "routes.h"
 
 #include "config/app_config.h"
+#include "platform/navigation/router.h"
 #include "features/auth/auth_binding.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
@@ -18,6 +19,11 @@ namespace nestvale {
 QUrl AppRoutes::page(const char* relativePath)
 {
     return QUrl(QStringLiteral("qrc:/Nestvale/") + QString::fromUtf8(relativePath));
+}
+
+void AppRoutes::openChat(const Conversation& conversation)
+{
+    Router::instance().push(Routes::chat(), QVariant::fromValue(conversation));
 }
 
 const std::vector<RouteDefinition>& AppRoutes::routes()

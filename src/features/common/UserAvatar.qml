@@ -1,0 +1,45 @@
+import QtQuick
+import Nestvale
+import Nestvale.Core
+
+// Another user's round avatar. A tap offers a chat with that user and
+// blocking that user (nothing while nobody is signed in).
+Item {
+    id: avatar
+    /// The user's id in decimal (64-bit ids do not fit a QML number).
+    property string userId
+    property string nickname
+    property string avatarUrl
+    property real radius: 20
+
+    implicitWidth: radius * 2
+    implicitHeight: radius * 2
+
+    Rectangle {
+        id: circle
+        anchors.fill: parent
+        radius: avatar.radius
+        color: Theme.surfaceContainer
+        clip: true
+
+        NetworkImage {
+            anchors.fill: parent
+            visible: avatar.avatarUrl.length > 0
+            source: avatar.avatarUrl
+        }
+        Icon {
+            anchors.centerIn: parent
+            visible: avatar.avatarUrl.length === 0
+            name: "person"
+            size: avatar.radius
+            color: Theme.grey
+        }
+    }
+
+    MouseArea {
+        objectName: "userAvatarArea"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: UserAvatarMenu.showUserOptions(avatar.userId, avatar.nickname, avatar.avatarUrl)
+    }
+}

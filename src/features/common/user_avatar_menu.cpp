@@ -1,0 +1,55 @@
+#include "user_avatar_menu.h"
+
+#include "features/blocking/block_controller.h"
+#include "platform/async/detached.h"
+#include "platform/feedback/feedback.h"
+#include "platform/i18n/translations.h"
+#include "platform/registry/service_registry.h"
+#include "routes.h"
+#include "services/auth_service.h"
+
+namespace nestvale {
+
+Conversation UserAvatarMenu::conversationWith(qint64 userId, const QString& nickname, const QString& avatarUrl,
+                                              const Account& owner)
+{
+    Conversation c;
+    c.chatTargetId = QString::number(userId);
+    c.nickname = nickname;
+    c.avatarUri = avatarUrl;
+    c.isGroup = false;
+    c.unreadCount = 0;
+    c.ownerId = owner.accountId;
+    c.ownerType = owner.type;
+    return c;
+}
+
+void UserAvatarMenu::showUserOptions(const QString& userId, const QString& nickname, const QString& avatarUrl)
+{
+    bool isNumber = false;
+    const qint64 id = userId.toLongLong(&isNumber);
+    if (!isNumber) return;
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    AuthService* session = registry.tryFind<AuthService>();
+    BlockController* blocker = registry.tryFind<BlockController>();
+    // The block action reports its own success or failure.
+    auto block = [blocker](qint64 user) {
+        if (blocker) runDetached(blocker->blockUser(user), QStringLiteral("Block user"));
+    };
+    runDetached(showFor(session ? session->currentLocalAccount() : std::nullopt, block, id, nickname, avatarUrl),
+                QStringLiteral("User options"));
+}
+
+QCoro::Task<> UserAvatarMenu::showFor(std::optional<Account> owner, std::function<void(qint64)> block, qint64 userId,
+                                      QString nickname, QString avatarUrl)
+{
+    if (!owner) co_return; // nobody signed in: the tap does nothing
+    const Conversation chat = conversationWith(userId, nickname, avatarUrl, *owner);
+    QStringList entries;
+    entries << tr_(QStringLiteral("chat_action")) << QStringLiteral("拉黑");
+    const int chosen = co_await Feedback::instance().bottomSheet(QString(), entries);
+    if (chosen == 0) AppRoutes::openChat(chat);
+    if (chosen == 1) block(userId);
+}
+
+} // namespace nestvale
