@@ -5,6 +5,7 @@
 #include "my_app.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
+#include "support/probe_process.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -18,13 +19,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -96,30 +93,10 @@ int probeDashboard(int argc, char** argv)
 /// Runs this program as a probe and answers the RSS it reported (KiB), or -1.
 long runProbe(const std::string& self, const char* mode)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
-                    nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
-        out.append(buf, size_t(n));
-    close(fds[0]);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto at = out.find("rss ");
-    if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::stol(out.substr(at + 4));
+    const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(self, mode);
+    const auto at = run.out.find("rss ");
+    if (!run.ok || at == std::string::npos) return -1;
+    return std::stol(run.out.substr(at + 4));
 }
 
 long median(std::vector<long> v)

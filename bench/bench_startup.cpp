@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 
+#include "support/probe_process.h"
 #include "support/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -120,32 +121,10 @@ std::map<std::string, StepTimes> g_steps;
 /// Runs one child; its time to the first frame in seconds, or -1.
 double runProbe(const char* mode)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* args[] = {const_cast<char*>(g_self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
-                    nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    std::string out;
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(g_self, mode);
+    if (!run.ok) return -1;
+    const std::string& out = run.out;
+    const auto start = run.start;
 
     const long long startNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
