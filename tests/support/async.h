@@ -105,4 +105,11 @@ inline void spin(std::chrono::milliseconds duration)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+/// Runs the deletions that deleteLater() queued; processEvents() alone
+/// never does outside a running event loop.
+inline void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace nestvale::test

@@ -345,11 +345,18 @@ void Router::releasePage(QQuickItem* page, std::vector<std::shared_ptr<void>> ke
     // Deleted once the stack view has finished animating it out; the route's
     // controllers go only after the page, which may still read them.
     _retired.push_back({page, std::make_shared<std::vector<std::shared_ptr<void>>>(std::move(keep))});
-    if (!_window)
-        transitionsFinished();
+    if (!_window || !_transitionRunning)
+        deleteRetiredPages();
 }
 
-void Router::transitionsFinished()
+void Router::setTransitionRunning(bool running)
+{
+    _transitionRunning = running;
+    if (!running)
+        deleteRetiredPages();
+}
+
+void Router::deleteRetiredPages()
 {
     auto retired = std::move(_retired);
     _retired.clear();
@@ -403,7 +410,7 @@ void Router::reset()
         _registry.markClosing(e->id);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
         close(std::move(*it), QVariant());
-    transitionsFinished();
+    deleteRetiredPages();
     _registry.setTopRoute(ServiceRegistry::NoRoute);
     emit stackChanged();
 }

@@ -82,8 +82,9 @@ public:
     bool animationsEnabled() const { return _animationsEnabled; }
     void setAnimationsEnabled(bool enabled);
 
-    /// The QML stack view calls this when it has no transition running.
-    Q_INVOKABLE void transitionsFinished();
+    /// The QML stack view reports whether a transition is running; pages
+    /// that left are deleted once none is.
+    Q_INVOKABLE void setTransitionRunning(bool running);
 
     /// Drops every route and its instances (tests, shutdown).
     void reset();
@@ -126,6 +127,7 @@ private:
     void close(std::unique_ptr<Entry> entry, const QVariant& result);
     void scheduleReady(QObject* created);
     void releasePage(QQuickItem* page, std::vector<std::shared_ptr<void>> keep);
+    void deleteRetiredPages();
     QQmlComponent* component(const QUrl& url);
 
     ServiceRegistry& _registry;
@@ -137,6 +139,7 @@ private:
     QPointer<QQuickWindow> _window;
     std::map<QUrl, QQmlComponent*> _components;
     std::vector<Retired> _retired;
+    bool _transitionRunning = false;
     std::vector<QPointer<QObject>> _awaitingReady;
     bool _readyScheduled = false;
     bool _animationsEnabled = true;

@@ -53,7 +53,7 @@ ApplicationWindow {
         replaceEnter: pushEnter
         replaceExit: pushExit
 
-        onBusyChanged: if (!busy) Router.transitionsFinished()
+        onBusyChanged: Router.setTransitionRunning(busy)
     }
 
     Connections {
@@ -61,22 +61,22 @@ ApplicationWindow {
         function onPushRequested(page, transition) {
             stack.transitionKind = transition
             stack.push(page)
-            if (!stack.busy) Router.transitionsFinished()
+            Router.setTransitionRunning(stack.busy)
         }
         function onPopRequested(transition) {
             stack.transitionKind = transition
             stack.pop()
-            if (!stack.busy) Router.transitionsFinished()
+            Router.setTransitionRunning(stack.busy)
         }
         function onReplaceTopRequested(page, transition) {
             stack.transitionKind = transition
             stack.replace(page)
-            if (!stack.busy) Router.transitionsFinished()
+            Router.setTransitionRunning(stack.busy)
         }
         function onReplaceAllRequested(page, transition) {
             stack.transitionKind = transition
             stack.replace(null, page)
-            if (!stack.busy) Router.transitionsFinished()
+            Router.setTransitionRunning(stack.busy)
         }
     }
 

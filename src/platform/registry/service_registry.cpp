@@ -117,6 +117,20 @@ void ServiceRegistry::markClosing(RouteId route)
         _closing.push_back(route);
 }
 
+std::vector<ServiceRegistry::OwnedInstance> ServiceRegistry::instancesOwnedBy(RouteId route) const
+{
+    std::vector<std::pair<quint64, OwnedInstance>> owned;
+    for (const auto& [key, e] : _entries) {
+        if (!e.permanent && e.instance && e.owner == route)
+            owned.push_back({e.createdSeq, {e.typeName, e.asObject ? e.asObject(e.instance.get()) : nullptr}});
+    }
+    std::sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<OwnedInstance> result;
+    for (auto& [seq, instance] : owned)
+        result.push_back(std::move(instance));
+    return result;
+}
+
 std::vector<std::shared_ptr<void>> ServiceRegistry::routeRemoved(RouteId route)
 {
     std::vector<std::shared_ptr<void>> released;

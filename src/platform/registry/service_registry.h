@@ -179,6 +179,16 @@ public:
     /// still animating out never reads a deleted controller).
     std::vector<std::shared_ptr<void>> routeRemoved(RouteId route);
 
+    /// A live instance and the type it was registered as.
+    struct OwnedInstance
+    {
+        QString typeName;
+        QObject* object = nullptr; ///< null for a type that is not a QObject
+    };
+    /// The live lazy instances that belong to a route, oldest first (the
+    /// route-table test checks what each page builds and disposes).
+    std::vector<OwnedInstance> instancesOwnedBy(RouteId route) const;
+
     /// Hook that runs once after an instance is created by a factory (the
     /// router uses it to schedule the controller's ready call after a frame).
     void setCreatedHook(std::function<void(QObject*)> hook) { _createdHook = std::move(hook); }
