@@ -1,4 +1,6 @@
-// The app as a whole: start-up, the root view, and every route of the table.
+// The app as a whole: start-up, the root view, and every route of the table
+// (each page builds without a QML warning, gets the controller its route
+// names, and closing the route disposes what its bindings built).
 #include "features/splash/splash_controller.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
@@ -9,16 +11,38 @@
 #include "support/async.h"
 #include "support/qml_warnings.h"
 
+#include <QPointer>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 using namespace nestvale;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+/// What a route is opened with in this test: a path for its ":param"
+/// segments and the argument its page reads. Routes that take neither are
+/// not listed.
+struct SampleOpening
+{
+    QString path;
+    QVariant argument;
+};
+
+const QHash<QString, SampleOpening>& sampleOpenings()
+{
+    static const QHash<QString, SampleOpening> openings{};
+    return openings;
+}
+
+/// Routes whose page moves on by itself once it is shown.
+bool leavesByItself(const QString& name)
+{
+    return name == Routes::splash();
+}
 
 class AppTest : public ::testing::Test
 {
@@ -60,24 +84,62 @@ TEST_F(AppTest, OpensOnSplashAndMovesToTheDashboardOnce)
     QObject::disconnect(&Router::instance(), &Router::replaceAllRequested, nullptr, nullptr);
 }
 
-TEST_F(AppTest, EveryRouteOpensWithoutErrorOrQmlWarning)
+TEST_F(AppTest, EveryRouteOpensItsPageWithItsControllerAndDisposesWhatItBuilt)
 {
     build(QStringLiteral("/dashboard"));
+    test::spin(30ms);
     QStringList failures;
     QObject::connect(&Router::instance(), &Router::pageFailed, &Router::instance(),
                      [&](const QString& route, const QString& message) { failures << route + ": " + message; });
-    for (const auto& def : AppRoutes::routes()) {
-        if (def.name == "/splash")
-            continue; // it moves on by itself; covered above
-        QString path = def.name;
-        path.replace(QRegularExpression(QStringLiteral(":[A-Za-z]+")), QStringLiteral("1"));
-        ASSERT_TRUE(Router::instance().push(path)) << path.toStdString();
+    Router& router = Router::instance();
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    for (const RouteDefinition& route : AppRoutes::routes()) {
+        SCOPED_TRACE(route.name.toStdString());
+        const SampleOpening opening = sampleOpenings().value(route.name, {route.name, {}});
+        ASSERT_FALSE(opening.path.contains(u':')) << "give the route a sample path for its parameters";
+
+        const int depthBefore = router.depth();
+        ASSERT_TRUE(router.push(opening.path, opening.argument));
+        test::spin(50ms);
+        const ServiceRegistry::RouteId id = router.topRouteId();
+        QQuickItem* page = router.currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->objectName(), u"errorView"_s) << "the page did not build";
+        EXPECT_EQ(router.currentRoute(), opening.path);
+
+        // The page holds the controller its route hands it: one its bindings
+        // built for this route, or one that lives for the whole run.
+        const std::vector<ServiceRegistry::OwnedInstance> owned = registry.instancesOwnedBy(id);
+        QPointer<QObject> controller = page->property("controller").value<QObject*>();
+        const bool ownedByRoute =
+            std::any_of(owned.begin(), owned.end(), [&](const auto& o) { return o.object == controller; });
+        if (page->property("controller").isValid()) {
+            EXPECT_NE(controller, nullptr);
+        }
+
+        std::vector<QPointer<QObject>> built;
+        for (const auto& o : owned) {
+            if (o.object)
+                built.emplace_back(o.object);
+        }
+        if (!leavesByItself(route.name))
+            router.back();
+        EXPECT_TRUE(test::waitUntil([&] { return router.depth() == depthBefore; }, 2s));
+        EXPECT_TRUE(registry.instancesOwnedBy(id).empty());
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                test::runDeferredDeletes();
+                return std::all_of(built.begin(), built.end(), [](const auto& p) { return p.isNull(); });
+            },
+            2s))
+            << "an instance of the closed route is still alive";
+        if (controller && !ownedByRoute) {
+            EXPECT_FALSE(controller.isNull()) << "a controller of the whole run went with one route";
+        }
+        EXPECT_TRUE(test::qmlWarnings().isEmpty()) << test::qmlWarnings().join(u'\n').toStdString();
+        if (router.currentRoute() != Routes::dashboard())
+            router.offAll(Routes::dashboard());
         test::spin(30ms);
-        QQuickItem* page = Router::instance().currentPage();
-        ASSERT_NE(page, nullptr) << path.toStdString();
-        EXPECT_NE(page->objectName(), "errorView") << path.toStdString();
-        Router::instance().back();
-        test::spin(10ms);
     }
     QObject::disconnect(&Router::instance(), &Router::pageFailed, nullptr, nullptr);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();

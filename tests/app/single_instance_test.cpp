@@ -5,14 +5,17 @@
 #include "support/async.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace nestvale;
 using namespace nestvale::test;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Claim = SingleInstance::Claim;
 
@@ -85,6 +88,7 @@ protected:
         env.insert("XDG_DATA_HOME", tmp.filePath("data"));
         env.insert("XDG_CONFIG_HOME", tmp.filePath("config"));
         env.insert("XDG_CACHE_HOME", tmp.filePath("cache"));
+        env.insert("HOME", tmp.filePath("home"));
         auto* p = new QProcess;
         processes << p;
         p->setProcessEnvironment(env);
@@ -122,6 +126,31 @@ TEST_F(AppProcessTest, StartOnADirectoryInUseLeavesWithoutOpeningTheDatabase)
     EXPECT_EQ(activations, 1);
     // Nothing but the lock in the directory: no database, no preferences.
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{".nestvale.lock"});
+}
+
+TEST_F(AppProcessTest, KeepsDataAndPreferencesInTheXdgDirectoriesAndNothingInHome)
+{
+    // A saved preference from an earlier build, beside the database.
+    QDir().mkpath(dataDir());
+    QSettings earlier(QDir(dataDir()).filePath(u"preferences.ini"_s), QSettings::IniFormat);
+    earlier.setValue(u"locale"_s, u"en_US"_s);
+    earlier.sync();
+
+    QProcess* app = start();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(databaseFile()); }, 20s))
+        << app->readAllStandardError().toStdString();
+    app->kill();
+    app->waitForFinished(5000);
+
+    const QString preferences = QDir(tmp.filePath("config")).filePath(u"nestvale/nestvale/preferences.ini"_s);
+    EXPECT_TRUE(QFileInfo::exists(preferences));
+    EXPECT_EQ(QSettings(preferences, QSettings::IniFormat).value(u"locale"_s).toString(), u"en_US"_s);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dataDir()).filePath(u"preferences.ini"_s)));
+    QDirIterator inHome(tmp.filePath("home"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList written;
+    while (inHome.hasNext())
+        written << inHome.next();
+    EXPECT_TRUE(written.isEmpty()) << written.join(u'\n').toStdString();
 }
 
 TEST_F(AppProcessTest, OnlyOneOfTwoStartsRunsAndACrashedOneDoesNotLockTheDirectoryForever)

@@ -22,13 +22,21 @@ Page {
     // page, and a ScrollView would feed it back into the page's implicit width.
     Flickable {
         id: scroll
+        objectName: "termsScroll"
         anchors.fill: parent
         contentWidth: width
         contentHeight: body.height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        focus: true
         ScrollBar.vertical: ScrollBar {}
+        Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
+
+        KeyScroller {
+            id: scroller
+            flickable: scroll
+        }
 
         Label {
             id: body

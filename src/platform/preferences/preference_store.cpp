@@ -1,6 +1,8 @@
 #include "preference_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace nestvale {
@@ -12,9 +14,15 @@ PreferenceStore::PreferenceStore(const QString& filePath)
 
 QString PreferenceStore::defaultPath()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(dir);
-    return dir + QStringLiteral("/preferences.ini");
+    const QString path = dir + QStringLiteral("/preferences.ini");
+    // Earlier builds kept the file beside the database; take it along once.
+    const QString earlier =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.ini");
+    if (!QFileInfo::exists(path) && QFileInfo::exists(earlier))
+        QFile::rename(earlier, path);
+    return path;
 }
 
 QString PreferenceStore::getString(const QString& key) const

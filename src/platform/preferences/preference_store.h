@@ -13,7 +13,7 @@ class PreferenceStore
 {
 public:
     /// A store in the given file; by default the app's settings file in its
-    /// data directory.
+    /// configuration directory (XDG_CONFIG_HOME).
     explicit PreferenceStore(const QString& filePath = defaultPath());
 
     QString getString(const QString& key) const;

@@ -59,10 +59,9 @@ FocusScope {
             root.model.fetchMore()
     }
 
-    function scrollBy(dy) {
-        const top = list.originY
-        const bottom = list.originY + Math.max(0, list.contentHeight - list.height)
-        list.contentY = Math.max(top, Math.min(bottom, list.contentY + dy))
+    KeyScroller {
+        id: scroller
+        flickable: list
     }
 
     // Once a load ends with more to come, look again whether the end is near.
@@ -100,16 +99,12 @@ FocusScope {
         onHeightChanged: root.maybeFetchMore()
 
         Keys.onPressed: (event) => {
-            const page = list.height * 0.9
             switch (event.key) {
-            case Qt.Key_Up: root.scrollBy(-48); break
-            case Qt.Key_Down: root.scrollBy(48); break
-            case Qt.Key_PageUp: root.scrollBy(-page); break
-            case Qt.Key_PageDown: root.scrollBy(page); break
+            case Qt.Key_F5: root.model.refresh(); break
+            // A list view knows its ends better than its estimated height does.
             case Qt.Key_Home: list.positionViewAtBeginning(); break
             case Qt.Key_End: list.positionViewAtEnd(); break
-            case Qt.Key_F5: root.model.refresh(); break
-            default: return
+            default: event.accepted = scroller.handle(event.key); return
             }
             event.accepted = true
         }

@@ -10,6 +10,8 @@
 #include "support/async.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,32 @@ TEST_F(PagesTest, TermsTitleFollowsTheLanguageWhileTheTextStaysTheSame)
     Router::instance().back();
     test::spin(30ms);
     EXPECT_FALSE(ServiceRegistry::instance().isRegistered<TermsController>());
+}
+
+TEST_F(PagesTest, TermsScrollByKeyboard)
+{
+    test::awaitTask(startUp(ServiceRegistry::instance()));
+    build(u"/dashboard"_s, AppLocale(u"en"_s, u"US"_s));
+    ASSERT_TRUE(Router::instance().push(u"/terms"_s));
+    test::spin(50ms);
+    auto* scroll = Router::instance().currentPage()->findChild<QQuickItem*>(u"termsScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->hasActiveFocus());
+    const auto y = [&] { return scroll->property("contentY").toReal(); };
+    const qreal bottom = scroll->property("contentHeight").toReal() - scroll->height();
+    ASSERT_GT(bottom, 2 * scroll->height());
+
+    QWindow* window = scroll->window();
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(y(), 48);
+    QTest::keyClick(window, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(y(), 48 + scroll->height() * 0.9);
+    QTest::keyClick(window, Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(y(), 48);
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_DOUBLE_EQ(y(), bottom);
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(y(), 0);
 }
 
 TEST_F(PagesTest, ContactUsOpensWithoutAnyRegistrationAndTheSameTextsInEveryLanguage)
