@@ -225,6 +225,29 @@ TEST_F(NetworkImageTest, PersonalPicturesStayOutOfTheDiskCache)
     EXPECT_FALSE(server.last().hasHeader("Cache-Control"));
 }
 
+TEST_F(NetworkImageTest, ARoundPictureShowsOnlyInsideItsCircle)
+{
+    server.on("GET", u"/*"_s, pngReply());
+    QQuickItem* item = show(uR"(
+        NetworkImage { objectName: "picture"; width: 100; height: 100; round: true; source: "%1/face.png" }
+    )"_s.arg(server.baseUrl()));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return find("picture")->property("status").toInt() == 1; }, 5s));
+    test::spin(100ms);
+    window.show();
+    QImage frame;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            frame = window.grabWindow();
+            return frame.pixelColor(50, 50) == QColor(Qt::darkCyan);
+        },
+        3s))
+        << "the centre is " << frame.pixelColor(50, 50).name().toStdString();
+    for (const QPoint corner : {QPoint(3, 3), QPoint(96, 3), QPoint(3, 96), QPoint(96, 96)})
+        EXPECT_NE(frame.pixelColor(corner), QColor(Qt::darkCyan)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(frame.pixelColor(50, 2), QColor(Qt::darkCyan)); // the circle's top edge, inside
+}
+
 TEST(ImageNetworkAccessManagerTest, AMarkedRequestNeitherReadsNorWritesTheCache)
 {
     test::RestServer server;

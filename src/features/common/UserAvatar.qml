@@ -20,10 +20,12 @@ Item {
         anchors.fill: parent
         radius: avatar.radius
         color: Theme.surfaceContainer
-        clip: true
 
         NetworkImage {
+            objectName: "userAvatarPicture"
             anchors.fill: parent
+            round: true
+            placeholderSize: avatar.radius
             visible: avatar.avatarUrl.length > 0
             source: avatar.avatarUrl
         }
