@@ -1,6 +1,11 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
-// [--size WxH] [--wait MS]. Runs the normal start-up against a throw-away data directory.
+// [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]]. Runs the normal start-up
+// against a throw-away data directory; with --sign-in (an emulator build, the development
+// server running) it signs in first and, given an organisation's name, makes that account current.
+#include "features/auth/account_rules.h"
 #include "my_app.h"
+#include "platform/http/dev_trust.h"
+#include "services/auth_service.h"
 #include "platform/navigation/router.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
@@ -15,6 +20,35 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// Signs in by e-mail and password and, when named, switches to the
+// organisation account; throws when either step fails.
+QCoro::Task<> signIn(QString credentials)
+{
+    using namespace nestvale;
+    const QStringList parts = credentials.split(u':');
+    if (parts.size() < 2)
+        throw std::runtime_error("--sign-in wants email:password[:organisation]");
+    AuthService& auth = *ServiceRegistry::instance().find<AuthService>();
+    const SignInResult result =
+        co_await auth.signIn(parts[0], QStringLiteral("EMAIL"), AccountRules::encodeSecret(parts[1]));
+    if (result.outcome != SignInResult::Outcome::SignedIn)
+        throw std::runtime_error(("sign-in failed: " + result.failureText).toStdString());
+    if (parts.size() < 3)
+        co_return;
+    for (const Account& account : auth.accounts()) {
+        if (account.name == parts[2]) {
+            if (!co_await auth.switchAccount(account))
+                throw std::runtime_error("could not switch to the organisation");
+            co_return;
+        }
+    }
+    throw std::runtime_error(("no account named " + parts[2]).toStdString());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,7 +66,10 @@ int main(int argc, char* argv[])
                                   QStringLiteral("420x820"));
     QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("ms to wait after opening"), QStringLiteral("ms"),
                                   QStringLiteral("800"));
-    parser.addOptions({argOption, localeOption, sizeOption, waitOption});
+    QCommandLineOption signInOption(QStringLiteral("sign-in"),
+                                    QStringLiteral("sign in first: email:password[:organisation name]"),
+                                    QStringLiteral("credentials"));
+    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption});
     parser.addHelpOption();
     parser.process(app);
     const QStringList pos = parser.positionalArguments();
@@ -46,6 +83,9 @@ int main(int argc, char* argv[])
         argument = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).toVariant();
     const QStringList size = parser.value(sizeOption).split(u'x');
 
+    // As the app: an emulator build also trusts the development CA.
+    nestvale::trustDevelopmentCa();
+
     std::unique_ptr<nestvale::MyApp> myApp;
     int exitCode = 0;
     auto run = [&]() -> QCoro::Task<> {
@@ -58,6 +98,9 @@ int main(int argc, char* argv[])
             myApp = std::make_unique<nestvale::MyApp>(route, locale);
             nestvale::Router::instance().setAnimationsEnabled(false);
             myApp->build();
+            // Signing in reopens the dashboard, as it does in the app.
+            if (parser.isSet(signInOption))
+                co_await signIn(parser.value(signInOption));
             if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
             myApp->window()->resize(size.value(0).toInt(), size.value(1).toInt());

@@ -65,7 +65,9 @@ Page {
             Repeater {
                 model: page.controller.tabs
                 delegate: DashboardTabButton {
+                    // Equal widths whatever the label's length.
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     Layout.fillHeight: true
                 }
                 // Handed over here: the lint of this Qt cannot follow the page's id into a delegate.
