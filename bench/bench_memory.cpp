@@ -1,13 +1,18 @@
-// Resident memory of the idle dashboard (start-up done, every tab built)
-// against a minimal Qt Quick window, both measured in this run. Each probe is
+// Resident memory of the idle dashboard (start-up done, a personal account
+// signed in, every tab built) against a minimal Qt Quick window, both
+// measured in this run. Each probe is
 // a fresh child process (this program in probe mode) that settles for a
 // second after its first frame and reports its resident set size.
+#include "models/account.h"
 #include "my_app.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
 #include "support/probe_process.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -65,6 +70,30 @@ int probeMinimal(int argc, char** argv)
     return QCoreApplication::exec();
 }
 
+/// A token the client accepts until it expires; nobody checks its signature
+/// before a request reaches a server, and this probe sends none.
+QString localToken()
+{
+    const QByteArray claims = QByteArrayLiteral(R"({"id_type":"USER","user_id":"7","exp":)") +
+                              QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) + '}';
+    return QString::fromLatin1(QByteArrayLiteral("eyJhbGciOiJIUzI1NiJ9.") +
+                               claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
+                               QByteArrayLiteral(".c2lnbmF0dXJl"));
+}
+
+/// Leaves a signed-in personal account in the database, as a previous run
+/// would, so that start-up restores it.
+QCoro::Task<> storePreviousSession()
+{
+    using namespace nestvale;
+    AppDatabase db;
+    QList<AccountsCompanion> accounts;
+    accounts << AccountsCompanion::insert(QStringLiteral("7"), QStringLiteral("陈大文"), QString(),
+                                          QStringLiteral("personal"), QStringLiteral("个人账号"), localToken());
+    co_await db.replaceAllAccounts(accounts);
+    co_await db.setKv(QStringLiteral("current_account_id"), QStringLiteral("7"));
+}
+
 int probeDashboard(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -73,7 +102,10 @@ int probeDashboard(int argc, char** argv)
     int rc = 0;
     auto run = [&]() -> QCoro::Task<> {
         try {
+            co_await storePreviousSession();
             co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
+            // Without a secret store the token cannot come back: say so.
+            std::printf("signed-in %d\n", nestvale::AuthService::currentToken() ? 1 : 0);
             myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/dashboard"), std::nullopt);
             myApp->build();
             reportWhenSettled(myApp->window());
@@ -96,6 +128,8 @@ long runProbe(const std::string& self, const char* mode)
     const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(self, mode);
     const auto at = run.out.find("rss ");
     if (!run.ok || at == std::string::npos) return -1;
+    if (std::strcmp(mode, "dashboard") == 0 && run.out.find("signed-in 1") == std::string::npos)
+        std::printf("note: the dashboard probe ran as a guest (no secret store in this session)\n");
     return std::stol(run.out.substr(at + 4));
 }
 
