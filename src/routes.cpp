@@ -9,6 +9,8 @@
 #include "features/auth/forgot_password_controller.h"
 #include "features/auth/login_controller.h"
 #include "features/auth/register_controller.h"
+#include "features/profile/profile_binding.h"
+#include "features/profile/profile_edit_controller.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
 #include "features/terms/terms_binding.h"
@@ -30,8 +32,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{
         pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
-        pageRoute<DashboardController>(Routes::dashboard(), "features/dashboard/DashboardScreen.qml",
-                                       {DashboardBinding::dependencies}),
+        {Routes::dashboard(), page("features/dashboard/DashboardScreen.qml"), {DashboardBinding::dependencies},
+         Transition::Default, DashboardBinding::pageProperties},
         pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
                                    {AuthBinding::dependencies}),
         pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
@@ -39,6 +41,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                       {AuthBinding::dependencies}),
         pageRoute<ForgotPasswordController>(Routes::forgotPassword(), "features/auth/ForgotPasswordScreen.qml",
                                             {ForgotPasswordBinding::dependencies}),
+        pageRoute<ProfileEditController>(Routes::profileEdit(), "features/profile/ProfileEditScreen.qml",
+                                         {ProfileBinding::dependencies}),
         pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
                                    Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.

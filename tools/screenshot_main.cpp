@@ -1,8 +1,9 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
-// [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]]. Runs the normal start-up
+// [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
 // server running) it signs in first and, given an organisation's name, makes that account current.
 #include "features/auth/account_rules.h"
+#include "features/dashboard/dashboard_controller.h"
 #include "my_app.h"
 #include "platform/http/dev_trust.h"
 #include "services/auth_service.h"
@@ -69,7 +70,9 @@ int main(int argc, char* argv[])
     QCommandLineOption signInOption(QStringLiteral("sign-in"),
                                     QStringLiteral("sign in first: email:password[:organisation name]"),
                                     QStringLiteral("credentials"));
-    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption});
+    QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("on the dashboard, show this tab (home, profile, ...)"),
+                                 QStringLiteral("key"));
+    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption, tabOption});
     parser.addHelpOption();
     parser.process(app);
     const QStringList pos = parser.positionalArguments();
@@ -103,6 +106,14 @@ int main(int argc, char* argv[])
                 co_await signIn(parser.value(signInOption));
             if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
+            if (parser.isSet(tabOption)) {
+                auto* dashboard = nestvale::ServiceRegistry::instance().find<nestvale::DashboardController>();
+                const QVariantList tabs = dashboard->tabs();
+                for (int i = 0; i < tabs.size(); ++i) {
+                    if (tabs[i].toMap().value(QStringLiteral("key")).toString() == parser.value(tabOption))
+                        dashboard->changeIndex(i);
+                }
+            }
             myApp->window()->resize(size.value(0).toInt(), size.value(1).toInt());
             QTimer::singleShot(parser.value(waitOption).toInt(), [&]() {
                 const QImage image = myApp->window()->grabWindow();

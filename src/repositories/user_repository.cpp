@@ -1,5 +1,7 @@
 #include "user_repository.h"
 
+#include "platform/http/app_error.h"
+
 #include "repositories/session_reader.h"
 #include "repositories/support/endpoint.h"
 
@@ -193,10 +195,22 @@ QCoro::Task<void> UserRepository::updateTenantAvatar(ResourcePutRequest avatar)
                        *_session);
 }
 
+AccountsNotRefreshed::AccountsNotRefreshed(const QString& reason)
+    : std::runtime_error(reason.toStdString())
+{
+}
+
 QCoro::Task<void> UserRepository::thenRefresh(QCoro::Task<void> change, SessionReader& session)
 {
     co_await std::move(change);
-    co_await session.refreshAccounts();
+    QString failure;
+    try {
+        co_await session.refreshAccounts();
+        co_return;
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    throw AccountsNotRefreshed(failure);
 }
 
 QCoro::Task<void> UserRepository::requestNeighborhoodCertification(qint64 tenantId)

@@ -14,10 +14,19 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace nestvale {
 
 class SessionReader;
+
+/// The change went through, but the local accounts were not refreshed after
+/// it; they catch up at the next refresh. Callers report the change as made.
+class AccountsNotRefreshed : public std::runtime_error
+{
+public:
+    explicit AccountsNotRefreshed(const QString& reason);
+};
 
 /// The signed-in user's own area: profile, verification, block list,
 /// neighbourhood certification, nickname and avatar, account deletion.

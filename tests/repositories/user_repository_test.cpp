@@ -346,10 +346,14 @@ TEST_F(UserRepositoryTest, NameAndOrganisationAvatarChangesRefreshTheAccountsOnl
         EXPECT_EQ(outcomeOf(c.call()), Outcome::ok());
         EXPECT_EQ(session.refreshCount, c.refreshes ? 1 : 0);
 
-        // The change is stored; a failed refresh still reaches the caller.
+        // The change is stored; a failed refresh still reaches the caller,
+        // as its own kind, so a page can say the change was made.
         session.refreshFailure = QStringLiteral("refresh failed");
-        const Outcome afterFailedRefresh = outcomeOf(c.call());
-        EXPECT_EQ(afterFailedRefresh.kind, c.refreshes ? Outcome::Kind::Other : Outcome::Kind::Ok);
+        if (c.refreshes) {
+            EXPECT_THROW(awaitTask(c.call()), AccountsNotRefreshed);
+        } else {
+            EXPECT_EQ(outcomeOf(c.call()), Outcome::ok());
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "dashboard_binding.h"
 
 #include "config/app_config.h"
+#include "dashboard_controller.h"
+#include "features/profile/profile_binding.h"
+#include "features/profile/profile_controller.h"
 #include "platform/http/api_client.h"
 #include "repositories/file_repository.h"
 #include "repositories/geography_repository.h"
@@ -29,6 +32,18 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
                                                       [reg = &registry] { return reg->tryFind<AuthService>(); });
         },
         recreatable);
+    registry.lazyPut<ProfileController>([&registry] { return ProfileBinding::makeProfileController(registry); },
+                                        recreatable);
+}
+
+QVariantMap DashboardBinding::pageProperties(ServiceRegistry& registry, const RouteContext&)
+{
+    QVariantMap tabControllers;
+    for (const DashboardTab& tab : DashboardController::tabTable()) {
+        if (tab.controller) tabControllers.insert(tab.key, QVariant::fromValue(tab.controller(registry)));
+    }
+    return {{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject*>(registry.find<DashboardController>()))},
+            {QStringLiteral("tabControllers"), tabControllers}};
 }
 
 } // namespace nestvale

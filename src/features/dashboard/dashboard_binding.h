@@ -11,6 +11,8 @@ namespace nestvale {
 struct DashboardBinding
 {
     static void dependencies(ServiceRegistry& registry, const RouteContext& route);
+    /// The page's `controller` and its tab pages' controllers (`tabControllers`, by tab key).
+    static QVariantMap pageProperties(ServiceRegistry& registry, const RouteContext& route);
 };
 
 } // namespace nestvale

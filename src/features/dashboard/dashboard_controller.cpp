@@ -1,5 +1,7 @@
 #include "dashboard_controller.h"
 
+#include "features/profile/profile_controller.h"
+
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
@@ -16,7 +18,8 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
         {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"), {}, false},
         {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
         {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"), {}, false},
-        {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"), {}, false},
+        {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"),
+         QStringLiteral("features/profile/ProfileScreen.qml"), false, &tabController<ProfileController>},
     };
     return table;
 }

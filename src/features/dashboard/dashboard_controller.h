@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/controller/controller.h"
+#include "platform/registry/service_registry.h"
 
 #include <QString>
 #include <QVariantList>
@@ -18,9 +19,19 @@ struct DashboardTab
     QString key; ///< translation key of the label, also the tab's name
     QString icon;
     QString selectedIcon;
+    /// The tab page's QML file under src/; empty: the title stands in.
     QString page;
     bool organisationOnly = false;
+    /// Looks up the page's controller (the dashboard's binding registered it).
+    QObject* (*controller)(ServiceRegistry&) = nullptr;
 };
+
+/// A tab page's controller of type T, for DashboardTab::controller.
+template<typename T>
+QObject* tabController(ServiceRegistry& registry)
+{
+    return registry.find<T>();
+}
 
 /// One entry of the publishing sheet.
 struct PublishEntry

@@ -56,16 +56,16 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
     _pending[request.id] = Pending{request, channel};
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
-                             request.dismissible);
+                             request.dismissible, request.destructive);
     else
         emit sheetRequested(request.id, request.title, request.entries);
     return channel;
 }
 
 QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
-                                    bool dismissible)
+                                    bool dismissible, bool destructive)
 {
-    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible});
+    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible, destructive});
     const QVariant value = co_await PendingAnswer::wait(channel);
     co_return value.toBool();
 }

@@ -42,6 +42,8 @@ public:
         QStringList entries;
         /// A tap beside the dialog dismisses it (as a cancel).
         bool dismissible = true;
+        /// The confirm action destroys something: it is drawn in red.
+        bool destructive = false;
     };
 
     static Feedback& instance();
@@ -55,9 +57,10 @@ public:
     Q_INVOKABLE void hideSnackbar();
 
     /// A confirmation dialog; true when the confirm action was taken. A
-    /// dialog that is not `dismissible` stays open when tapped beside.
+    /// dialog that is not `dismissible` stays open when tapped beside; a
+    /// `destructive` one draws its confirm action in red.
     QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
-                              bool dismissible = true);
+                              bool dismissible = true, bool destructive = false);
     /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
     QCoro::Task<int> bottomSheet(QString title, QStringList entries);
 
@@ -79,7 +82,7 @@ public:
 signals:
     void snackbarChanged();
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
-                         const QString& confirmText, bool dismissible);
+                         const QString& confirmText, bool dismissible, bool destructive);
     void sheetRequested(int id, const QString& title, const QStringList& entries);
     /// An overlay was answered or dismissed; the QML layer closes it.
     void requestClosed(int id);

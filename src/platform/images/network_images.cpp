@@ -41,6 +41,11 @@ QUrl NetworkImages::requestUrl(const QUrl& source, bool cacheable)
     return marked;
 }
 
+QUrl NetworkImages::localFileUrl(const QUrl& source)
+{
+    return source.isLocalFile() ? source : QUrl();
+}
+
 QString NetworkImages::cacheDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");

@@ -40,6 +40,9 @@ public:
     /// kNoStoreFragment.
     Q_INVOKABLE static QUrl requestUrl(const QUrl& source, bool cacheable);
 
+    /// A local file's address as it stands; empty for anything else.
+    Q_INVOKABLE static QUrl localFileUrl(const QUrl& source);
+
     /// The folder of the picture disk cache, under the user's XDG cache dir.
     static QString cacheDirectory();
 

@@ -68,6 +68,17 @@ QCoro::Task<VideoPick> MediaPicker::pickVideo(QString title)
     co_return pick;
 }
 
+QCoro::Task<std::optional<QString>> MediaPicker::pickPicture(QString title)
+{
+    const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::pictureSuffixes()));
+    const auto files = co_await ask(title, filters, false);
+    if (!files || files->isEmpty()) co_return std::nullopt;
+    const QUrl& file = files->constFirst();
+    if (!file.isLocalFile() || !MediaLimits::isPicture(file.toLocalFile()))
+        throw PickError("所选文件不是图片");
+    co_return file.toLocalFile();
+}
+
 void MediaPicker::answer(int id, const QList<QUrl>& files)
 {
     if (!_open || _open->id != id) return;

@@ -11,8 +11,15 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace nestvale {
+
+/// A picked file that cannot be used.
+struct PickError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 /// Carries the files of one dialog to whoever awaits them.
 class MediaPickerAnswer : public QObject
@@ -56,6 +63,9 @@ public:
     QCoro::Task<PicturePick> pickPictures(QString title, int alreadyChosen);
     /// One video.
     QCoro::Task<VideoPick> pickVideo(QString title);
+    /// One picture (an avatar): its local path, none when the dialog was
+    /// cancelled. Throws PickError for a file that is not a local picture.
+    QCoro::Task<std::optional<QString>> pickPicture(QString title);
 
     /// The layer reports the chosen files; none for a cancelled dialog.
     Q_INVOKABLE void answer(int id, const QList<QUrl>& files);

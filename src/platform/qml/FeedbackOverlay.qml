@@ -64,6 +64,7 @@ Item {
             property string confirmText
             property bool answered: false
             property bool dismissible: true
+            property bool destructive: false
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 400)
             modal: true
@@ -89,8 +90,10 @@ Item {
                         onClicked: dlg.reject()
                     }
                     Button {
+                        objectName: "dialogConfirm"
                         text: dlg.confirmText
                         flat: true
+                        Material.foreground: dlg.destructive ? Theme.error : dlg.Material.foreground
                         onClicked: dlg.accept()
                     }
                 }
@@ -159,10 +162,11 @@ Item {
 
     Connections {
         target: Feedback
-        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible) {
+        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible, destructive) {
             const d = dialogComponent.createObject(overlay, {
                 requestId: id, title: title, bodyText: message,
-                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible
+                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible,
+                destructive: destructive
             })
             overlay.openPopups[id] = d
         }

@@ -14,6 +14,9 @@ Item {
     /// neither read from nor written to the disk cache, nor kept in memory.
     property bool cacheable: true
     property int fillMode: Image.PreserveAspectCrop
+    /// The source is a file the user just chose on this machine (before it
+    /// is uploaded); only a local file loads then, and nothing is cached.
+    property bool chosenHere: false
     /// Shows the picture inside the largest circle that fits (avatars).
     property bool round: false
     /// The broken-picture icon's size (smaller when the item is).
@@ -35,7 +38,8 @@ Item {
         asynchronous: true
         cache: root.cacheable
         fillMode: root.fillMode
-        source: NetworkImages.requestUrl(root.source, root.cacheable)
+        source: root.chosenHere ? NetworkImages.localFileUrl(root.source)
+                                : NetworkImages.requestUrl(root.source, root.cacheable)
         // A round picture is drawn by the canvas below from this one.
         visible: !root.round
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // The scaffold of every list page. The page gives the model (a list model of
@@ -29,11 +30,10 @@ FocusScope {
     /// The list itself, for what a page adds (a header, spacing).
     readonly property alias view: list
 
-    // Theme: these come from the theme singleton once it is in.
-    readonly property color quietTextColor: Material.hintTextColor
-    readonly property color errorTextColor: Material.color(Material.Red)
-    readonly property int gap: 16
-    readonly property int textSize: 14
+    readonly property color quietTextColor: Theme.grey
+    readonly property color errorTextColor: Theme.error
+    readonly property int gap: Theme.gapL
+    readonly property int textSize: Theme.fontSmall
 
     readonly property bool isEmpty: model.count === 0 && model.atEnd && !model.loading
                                     && !model.refreshing && model.errorText.length === 0
@@ -83,17 +83,6 @@ FocusScope {
         keyNavigationEnabled: false
         boundsBehavior: Flickable.DragOverBounds
 
-        property bool pulledPastTop: false
-        onVerticalOvershootChanged: {
-            if (dragging && verticalOvershoot < -root.pullThreshold)
-                pulledPastTop = true
-        }
-        onDraggingChanged: {
-            if (!dragging && pulledPastTop) {
-                pulledPastTop = false
-                root.model.refresh()
-            }
-        }
         onContentYChanged: root.maybeFetchMore()
         onContentHeightChanged: root.maybeFetchMore()
         onHeightChanged: root.maybeFetchMore()
@@ -142,8 +131,8 @@ FocusScope {
                     visible: footerBox.shows === "error"
                     text: footerBox.scaffold ? footerBox.scaffold.model.errorText : ""
                     textFormat: Text.PlainText
-                    color: footerBox.scaffold ? footerBox.scaffold.errorTextColor : Material.foreground
-                    font.pixelSize: footerBox.scaffold ? footerBox.scaffold.textSize : 14
+                    color: Theme.error
+                    font.pixelSize: Theme.fontSmall
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
@@ -161,8 +150,8 @@ FocusScope {
                     visible: footerBox.shows === "end"
                     text: footerBox.scaffold ? footerBox.scaffold.endText : ""
                     textFormat: Text.PlainText
-                    color: footerBox.scaffold ? footerBox.scaffold.quietTextColor : Material.foreground
-                    font.pixelSize: footerBox.scaffold ? footerBox.scaffold.textSize : 14
+                    color: Theme.grey
+                    font.pixelSize: Theme.fontSmall
                     horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
                 }
@@ -170,40 +159,12 @@ FocusScope {
         }
     }
 
-    // Wheel past the top: a few notches while at the top refresh the list.
-    MouseArea {
+    PullToRefresh {
         anchors.fill: list
-        acceptedButtons: Qt.NoButton
-        property real pulled: 0
-        onWheel: (wheel) => {
-            if (list.atYBeginning && wheel.angleDelta.y > 0) {
-                pulled += wheel.angleDelta.y
-                wheelPause.restart()
-                if (pulled >= 360) {
-                    pulled = 0
-                    root.model.refresh()
-                }
-            } else {
-                pulled = 0
-            }
-            wheel.accepted = false
-        }
-        Timer {
-            id: wheelPause
-            interval: 500
-            onTriggered: parent.pulled = 0
-        }
-    }
-
-    BusyIndicator {
-        objectName: "refreshIndicator"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: root.gap / 2
-        implicitWidth: 36
-        implicitHeight: 36
-        running: root.model.refreshing
-        visible: running || list.verticalOvershoot < 0
-        opacity: running ? 1 : Math.min(1, -list.verticalOvershoot / root.pullThreshold)
+        flickable: list
+        threshold: root.pullThreshold
+        refreshing: root.model.refreshing
+        onRefresh: root.model.refresh()
     }
 
     BusyIndicator {

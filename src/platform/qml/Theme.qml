@@ -19,6 +19,7 @@ QtObject {
 
     readonly property color error: "#b3261e"
     readonly property color success: "#2e7d32"
+    readonly property color warning: "#ef6c00"
 
     /// Text and icons on a light surface, strongest first.
     readonly property color textStrong: "#1d1b20"
