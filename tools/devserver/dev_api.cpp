@@ -27,11 +27,6 @@ Reply badRequest()
     return businessError(kBadRequest, QStringLiteral("请求参数错误"));
 }
 
-Reply unauthorized()
-{
-    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
-}
-
 bool isPhoneAccount(const QString& account)
 {
     static const QRegularExpression phone(QStringLiteral("^\\+\\d{6,15}$"));
@@ -65,6 +60,28 @@ std::optional<QString> decodeSecret(const QJsonValue& value)
 
 } // namespace
 
+void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
+                 const std::function<void(const QString&)>& log, test::Handler handler)
+{
+    server.on(method, path, [&log, handler = std::move(handler)](const RecordedRequest& r) {
+        const Reply reply = handler(r);
+        if (log) {
+            const QJsonValue code =
+                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
+            log(QStringLiteral("%1 %2 %3 code %4")
+                    .arg(QString::fromLatin1(r.method), r.path)
+                    .arg(reply.status)
+                    .arg(code.toVariant().toString()));
+        }
+        return reply;
+    });
+}
+
+Reply DevApi::unauthorized()
+{
+    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
+}
+
 DevApi::DevApi(SampleData data, TokenIssuer tokens) : _data(std::move(data)), _tokens(std::move(tokens)) {}
 
 void DevApi::install(test::RestServer& server)
@@ -89,18 +106,8 @@ void DevApi::install(test::RestServer& server)
 
 void DevApi::route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler)
 {
-    server.on(method, path, [this, handler](const RecordedRequest& r) {
-        const Reply reply = (this->*handler)(r);
-        if (log) {
-            const QJsonValue code =
-                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
-            note(QStringLiteral("%1 %2 %3 code %4")
-                     .arg(QString::fromLatin1(r.method), r.path)
-                     .arg(reply.status)
-                     .arg(code.toVariant().toString()));
-        }
-        return reply;
-    });
+    routeLogged(server, method, path, log,
+                [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
 }
 
 void DevApi::note(const QString& line) const
