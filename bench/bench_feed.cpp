@@ -114,14 +114,10 @@ BENCHMARK(BM_FeedPageIntoListModel)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    nestvale::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string note = " (" + std::to_string(kPageSize) + "-item feed page of " +
-                             std::to_string(replyBytes().size()) +
-                             " bytes: records and list model / JSON decoding alone)";
-    reporter.printRatio("feed/json", "BM_FeedPageIntoListModel", "BM_FeedPageQJsonDocumentOnly",
-                        note.c_str());
-    benchmark::Shutdown();
-    return 0;
+    return nestvale::bench::runWithRatio(argc, argv, "feed/json", "BM_FeedPageIntoListModel",
+                                         "BM_FeedPageQJsonDocumentOnly", [] {
+                                             return " (" + std::to_string(kPageSize) + "-item feed page of " +
+                                                    std::to_string(replyBytes().size()) +
+                                                    " bytes: records and list model / JSON decoding alone)";
+                                         });
 }

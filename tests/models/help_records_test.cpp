@@ -7,6 +7,7 @@
 #include "models/help/signature_task.h"
 #include "models/support/parse_error.h"
 
+#include "help_json.h"
 #include "json_fixture.h"
 
 #include <QJsonArray>
@@ -132,12 +133,7 @@ TEST(HelpPostModelTest, WritesItsKeysInOrderAndLeavesOutAbsentLevels)
         R"("contactAddrDistrict":"810001","contactAddrCommunity":"","contactDetailAddress":"栖谷道 1 号"})");
 }
 
-const QJsonObject kProcessItem{{"id", 5},
-                               {"createTime", "2024-05-01T08:00:00Z"},
-                               {"updateTime", "2024-05-01T09:00:00Z"},
-                               {"creatorId", 1},
-                               {"helpId", 3},
-                               {"helpProcessInstanceId", 4}};
+const QJsonObject kProcessItem = test::processItemJson(5);
 
 TEST(ProcessRecordsTest, InstanceAndItemRules)
 {
@@ -176,16 +172,7 @@ TEST(ProcessRecordsTest, InstanceAndItemRules)
     EXPECT_THROW(ProcessInstanceItemModel::fromJson(with(kProcessItem, {{"signed", "true"}})), ParseError);
 }
 
-const QJsonObject kTask{{"id", 8},
-                        {"signIdType", "PUBLISHER"},
-                        {"signUserId", 1},
-                        {"signed", false},
-                        {"mine", true},
-                        {"helpId", 3},
-                        {"helpProcessInstanceId", 4},
-                        {"helpProcessInstanceItemId", 5},
-                        {"helpSignatureId", 6},
-                        {"signUserIdType", "USER"}};
+const QJsonObject kTask = test::signatureTaskJson(8);
 
 TEST(SignatureTaskTest, RequiredKeysAndTheOptionalSignature)
 {

@@ -12,6 +12,7 @@
 #include "support/object_store_server.h"
 #include "support/outcome.h"
 #include "support/rest_server.h"
+#include "upload_credentials.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +28,9 @@ using namespace nestvale;
 using namespace nestvale::test;
 using namespace std::chrono_literals;
 
-namespace {
+using namespace nestvale::test::upload;
 
-const QString kEndpoint = QStringLiteral("oss.test");
-const QString kBucket = QStringLiteral("nestvale-media");
-const QString kKeyId = QStringLiteral("STS.publish-key");
-const QString kSecret = QStringLiteral("publish-secret");
-const QString kToken = QStringLiteral("publish-token");
-const QString kRegion = QStringLiteral("cn-test-1");
+namespace {
 
 /// One resource entry as the body carries it.
 struct Entry
@@ -61,15 +57,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         store.addAccount({kKeyId, kSecret, kToken, kRegion});
         rest.on("GET", "/oss/acs/sts", [](const RecordedRequest& r) {
-            const QString kind = r.queryValue("ossOperation").value_or("?");
-            return envelope(QJsonObject{{"accessKeyId", kKeyId},
-                                        {"accessKeySecret", kSecret},
-                                        {"securityToken", kToken},
-                                        {"region", kRegion},
-                                        {"endpoint", kEndpoint},
-                                        {"bucket", kBucket},
-                                        {"path", "/" + kind.toLower()},
-                                        {"expiration", "2099-01-01T00:00:00Z"}});
+            return envelope(credentialJson("/" + r.queryValue("ossOperation").value_or("?").toLower()));
         });
         rest.on("POST", "/content/infos", envelope());
         rest.on("POST", "/content/helps/3/processInstances/4/items", envelope());

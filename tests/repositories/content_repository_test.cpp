@@ -6,6 +6,7 @@
 #include "repositories/file_repository.h"
 
 #include "exchange_table.h"
+#include "models/help_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -378,27 +379,9 @@ QJsonObject helpDetail(qint64 id)
 
 QJsonObject processItem(qint64 id)
 {
-    return QJsonObject{{"id", id},
-                       {"createTime", "2024-05-01T08:00:00Z"},
-                       {"updateTime", "2024-05-01T08:00:00Z"},
-                       {"creatorId", 1},
-                       {"helpId", 3},
-                       {"helpProcessInstanceId", 4},
-                       {"type", "NORMAL"}};
-}
-
-QJsonObject signatureTask(qint64 id)
-{
-    return QJsonObject{{"id", id},
-                       {"signIdType", "PUBLISHER"},
-                       {"signUserId", 1},
-                       {"signed", false},
-                       {"mine", true},
-                       {"helpId", 3},
-                       {"helpProcessInstanceId", 4},
-                       {"helpProcessInstanceItemId", 5},
-                       {"helpSignatureId", 6},
-                       {"signUserIdType", "USER"}};
+    QJsonObject item = processItemJson(id);
+    item.insert("type", "NORMAL");
+    return item;
 }
 
 TEST_F(ContentRepositoryTest, HelpRequestsAndTheirProcessing)
@@ -583,7 +566,7 @@ TEST_F(ContentRepositoryTest, HelpRequestsAndTheirProcessing)
          {},
          std::nullopt,
          {
-             {envelope(QJsonArray{signatureTask(8)}), Outcome::ok(), "PUBLISHER"},
+             {envelope(QJsonArray{signatureTaskJson(8)}), Outcome::ok(), "PUBLISHER"},
              {businessError(1, "M"), Outcome::business("获取签字任务列表失败: M")},
              {envelope(QJsonArray{QJsonObject{{"id", 8}}}), Outcome::parse()},
              {kServerError, kServerErrorOutcome},

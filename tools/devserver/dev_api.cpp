@@ -12,20 +12,12 @@ using test::Reply;
 
 namespace {
 
-// Business failures: HTTP 200 with a code other than 0, as the real server answers.
-constexpr int kBadRequest = 400;
-constexpr int kForbidden = 403;
 constexpr int kWrongCredentials = 10001;
 constexpr int kWrongCode = 10002;
 constexpr int kAccountExists = 10003;
 constexpr int kNoSuchAccount = 10004;
 
 constexpr qint64 kCodeLifetimeSeconds = 5 * 60;
-
-Reply badRequest()
-{
-    return businessError(kBadRequest, QStringLiteral("请求参数错误"));
-}
 
 bool isPhoneAccount(const QString& account)
 {
@@ -75,6 +67,16 @@ void routeLogged(test::RestServer& server, const QByteArray& method, const QStri
         }
         return reply;
     });
+}
+
+Reply badRequest(const QString& message)
+{
+    return businessError(400, message);
+}
+
+Reply forbidden(const QString& message)
+{
+    return businessError(403, message);
 }
 
 Reply DevApi::unauthorized()
@@ -220,7 +222,7 @@ Reply DevApi::switchAccount(const RecordedRequest& request)
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, std::nullopt})}});
     if (kind == u"TENANT" && _data.isMember(*user, toId))
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, toId})}});
-    return businessError(kForbidden, QStringLiteral("无权切换到该账户"));
+    return forbidden(QStringLiteral("无权切换到该账户"));
 }
 
 Reply DevApi::tenants(const RecordedRequest& request)
@@ -236,7 +238,7 @@ Reply DevApi::verifications(const RecordedRequest& request)
     const SampleUser* user = signedIn(request, &claims);
     if (!user) return unauthorized();
     if (claims.idType != u"TENANT" || !claims.tenantId || !_data.isMember(*user, *claims.tenantId))
-        return businessError(kForbidden, QStringLiteral("当前账户不是服务号"));
+        return forbidden(QStringLiteral("当前账户不是服务号"));
     return envelope(_data.tenant(*claims.tenantId)->verifications);
 }
 

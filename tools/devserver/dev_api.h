@@ -18,6 +18,12 @@ namespace nestvale::devserver {
 void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
                  const std::function<void(const QString&)>& log, test::Handler handler);
 
+/// Business failures answer HTTP 200 with a code other than 0, as the real
+/// server does: 400 for a request that does not fit, 403 for one the
+/// account may not make.
+test::Reply badRequest(const QString& message = QStringLiteral("请求参数错误"));
+test::Reply forbidden(const QString& message);
+
 /// The sign-in area of the development server over the sample data:
 /// password and one-time-code sign-in, one-time codes, registration,
 /// password reset, restoring an account whose deletion is pending, the

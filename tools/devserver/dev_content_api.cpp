@@ -15,25 +15,13 @@ using test::Reply;
 
 namespace {
 
-// Business failures: HTTP 200 with a code other than 0, as the real server answers.
-constexpr int kBadRequest = 400;
-constexpr int kForbidden = 403;
+// Besides the shared 400 and 403 answers.
 constexpr int kNotFound = 404;
 constexpr int kConflict = 409;
-
-Reply badRequest(const QString& message = QStringLiteral("请求参数错误"))
-{
-    return businessError(kBadRequest, message);
-}
 
 Reply notFound(const QString& what)
 {
     return businessError(kNotFound, what + QStringLiteral("不存在"));
-}
-
-Reply forbidden(const QString& message)
-{
-    return businessError(kForbidden, message);
 }
 
 /// A path parameter that must be a decimal id.

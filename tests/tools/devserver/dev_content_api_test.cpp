@@ -4,8 +4,8 @@
 #include "dev_api.h"
 #include "dev_content_api.h"
 #include "dev_object_store.h"
+#include "development_ca.h"
 #include "sample_media.h"
-#include "server_tls.h"
 
 #include "config/app_config.h"
 #include "platform/http/api_client.h"
@@ -28,7 +28,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSet>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -422,16 +421,8 @@ TEST(DevObjectStoreTls, TheDevelopmentCertificateCoversTheBucketName)
 {
     QTemporaryDir caDir;
     ASSERT_TRUE(caDir.isValid());
-    QProcess makeCa;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NESTVALE_DEV_CA_DIR", caDir.path());
-    makeCa.setProcessEnvironment(env);
-    makeCa.start(QStringLiteral(NESTVALE_SOURCE_DIR "/scripts/dev-ca"), {});
-    ASSERT_TRUE(makeCa.waitForFinished(60'000));
-    ASSERT_EQ(makeCa.exitCode(), 0) << makeCa.readAllStandardError().toStdString();
-    QString error;
-    const auto tls = serverTls(caDir.filePath("server.pem"), caDir.filePath("server.key"), &error);
-    ASSERT_TRUE(tls) << error.toStdString();
+    const auto tls = makeDevelopmentTls(caDir);
+    ASSERT_TRUE(tls);
 
     DevObjectStore store(kBucket);
     ASSERT_TRUE(store.listen(tls, 0));
