@@ -65,6 +65,8 @@ const auto commentTexts = [](const Page<CommentModel>& page) {
 
 const Reply kServerError = Reply::json(QJsonObject{{"message", "服务繁忙"}}, 500);
 const Outcome kServerErrorOutcome = Outcome::api("服务繁忙", 500);
+/// A body that is not JSON fails in the client, before any rule reads it.
+const Outcome kMalformedOutcome = Outcome::api("服务器返回了非JSON格式的未知错误 (代码: 200)。", 200);
 
 /// The answers of an operation of the shape none under E "P".
 QList<Answer> noneAnswers(const QString& prefix)
@@ -76,6 +78,7 @@ QList<Answer> noneAnswers(const QString& prefix)
         {businessError("403"), Outcome::business(prefix + "未知错误")},
         {Reply::json(QJsonObject{{"message", "无权操作"}}), Outcome::business(prefix + "无权操作")},
         {Reply::empty(), Outcome::business(prefix + "未知错误")},
+        {Reply::malformedJson(), kMalformedOutcome},
         {kServerError, kServerErrorOutcome},
     };
 }
@@ -91,6 +94,7 @@ QList<Answer> feedPageAnswers(const QString& prefix)
         {businessError(1), Outcome::business(prefix + "未知错误")},
         {envelope(pageOf({item(1, {{"pubTime", "soon"}})})), Outcome::parse()},
         {envelope(QJsonObject{{"records", "none"}}), Outcome::parse()},
+        {Reply::malformedJson(), kMalformedOutcome},
         {kServerError, kServerErrorOutcome},
     };
 }
@@ -132,6 +136,7 @@ TEST_F(ContentRepositoryTest, FeedsAndDetail)
              {businessError(1, "稍后再试"), Outcome::parse()},
              {envelope(QJsonObject{}), Outcome::parse()},
              {envelope(pageOf({QJsonObject{{"id", 1}}})), Outcome::parse()},
+             {Reply::malformedJson(), kMalformedOutcome},
              {kServerError, kServerErrorOutcome},
          }},
         {"recommended feed, empty filters",
@@ -468,6 +473,14 @@ TEST_F(ContentRepositoryTest, HelpRequestsAndTheirProcessing)
              {businessError(1, "M"), Outcome::business("根据阶段[IN_PROGRESS]获取求助列表失败: M")},
              {envelope(QJsonArray{helpItem(1), 2}), Outcome::parse()},
          }},
+        {"help requests by a stage that needs encoding",
+         [&] { return summarize(repo->getHelpsByStage("A&B=C"), helpContents); },
+         "GET",
+         "/content/helps",
+         "userRole=PROCESSOR&stage=A%26B%3DC",
+         {},
+         std::nullopt,
+         {{businessError(1, "M"), Outcome::business("根据阶段[A&B=C]获取求助列表失败: M")}}},
         {"accept a help request",
          [&] { return done(repo->acceptHelp(3)); },
          "POST",
@@ -587,6 +600,8 @@ TEST_F(ContentRepositoryTest, HelpDetailFromAContentItemFollowsItsActualContentI
     server.on("GET", "/contents/70", envelope(item(70, {{"contentType", "HELP"}, {"actualContentId", "3"}})));
     server.on("GET", "/contents/71", envelope(item(71, {{"contentType", "HELP"}})));
     server.on("GET", "/contents/72", businessError(1, "已下架"));
+    // Text from the server never becomes a path: only a whole number is an id.
+    server.on("GET", "/contents/73", envelope(item(73, {{"actualContentId", "3/../../login"}})));
     server.on("GET", "/content/helps/3", envelope(helpDetail(3)));
 
     std::optional<HelpItemDetailModel> detail;
@@ -598,6 +613,10 @@ TEST_F(ContentRepositoryTest, HelpDetailFromAContentItemFollowsItsActualContentI
     EXPECT_EQ(outcomeOf(repo->getHelpDetailFromContent(71)),
               Outcome::business("该内容 (ID: 71) 不是有效的求助，或缺少 actualContentId。"));
     EXPECT_EQ(outcomeOf(repo->getHelpDetailFromContent(72)), Outcome::business("获取内容详情失败: 已下架"));
+    server.clearRequests();
+    EXPECT_EQ(outcomeOf(repo->getHelpDetailFromContent(73)),
+              Outcome::business("该内容 (ID: 73) 不是有效的求助，或缺少 actualContentId。"));
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 } // namespace
