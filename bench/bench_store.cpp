@@ -202,11 +202,9 @@ BENCHMARK(BM_StoreThroughAppDatabase)->UseManualTime()->Iterations(2)->Repetitio
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    nestvale::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string note = " (" + std::to_string(kMessages) + " messages with their conversation updates)";
-    reporter.printRatio("store/bare", "BM_StoreThroughAppDatabase", "BM_StoreBareSqliteLoop", note.c_str());
-    benchmark::Shutdown();
-    return 0;
+    return nestvale::bench::runWithRatio(argc, argv, "store/bare", "BM_StoreThroughAppDatabase",
+                                         "BM_StoreBareSqliteLoop", [] {
+                                             return " (" + std::to_string(kMessages) +
+                                                    " messages with their conversation updates)";
+                                         });
 }

@@ -10,6 +10,7 @@
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/auth_repository.h"
+#include "repositories/content_repository.h"
 #include "repositories/custom_content_category_repository.h"
 #include "repositories/file_repository.h"
 #include "repositories/session_reader.h"
@@ -186,13 +187,16 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // The repositories over the REST client. Uploads use a client of their
     // own (no token, no exchange log). The organisation repository comes
     // before the session and looks the session up when it needs it. The
-    // content repository belongs between it and the custom categories, and
-    // the appointment repository (built per page) after them.
+    // content repository uploads through the file repository. The
+    // appointment repository (built per page) belongs after the custom
+    // categories.
     registry.putPermanent(
         std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
     registry.putPermanent(std::make_unique<TenantRepository>(
         *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<AuthService>(); }));
+    registry.putPermanent(
+        std::make_unique<ContentRepository>(*registry.find<ApiClient>(), *registry.find<FileRepository>()));
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
     stepDone("repositories");
 

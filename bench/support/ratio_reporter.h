@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -47,5 +48,19 @@ private:
     }
     std::map<std::string, double> _medians;
 };
+
+/// The body of a benchmark program's main (after its application object):
+/// runs the benchmarks, then prints the ratio of `measured` to `baseline`
+/// with the note that `note` gives once they have run.
+inline int runWithRatio(int& argc, char** argv, const char* label, const std::string& measured,
+                        const std::string& baseline, const std::function<std::string()>& note)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(label, measured, baseline, note().c_str());
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace nestvale::bench

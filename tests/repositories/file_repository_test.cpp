@@ -13,6 +13,7 @@
 #include "support/object_store_server.h"
 #include "support/outcome.h"
 #include "support/rest_server.h"
+#include "upload_credentials.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,28 +28,9 @@ using namespace nestvale;
 using namespace nestvale::test;
 using namespace std::chrono_literals;
 
+using namespace nestvale::test::upload;
+
 namespace {
-
-const QString kEndpoint = QStringLiteral("oss.test");
-const QString kBucket = QStringLiteral("nestvale-media");
-const QString kKeyId = QStringLiteral("STS.upload-key");
-const QString kSecret = QStringLiteral("secret-value-never-logged");
-const QString kToken = QStringLiteral("security-token-never-logged");
-const QString kRegion = QStringLiteral("cn-test-1");
-
-QJsonObject credentialJson(const QString& path)
-{
-    return QJsonObject{
-        {"accessKeyId", kKeyId},
-        {"accessKeySecret", kSecret},
-        {"securityToken", kToken},
-        {"region", kRegion},
-        {"endpoint", kEndpoint},
-        {"bucket", kBucket},
-        {"path", path},
-        {"expiration", "2099-01-01T00:00:00Z"},
-    };
-}
 
 /// The REST API (credentials, IM resources) and the object store on loopback
 /// ports; the repository's upload client reaches the store through the seam.

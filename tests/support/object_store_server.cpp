@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QMessageAuthenticationCode>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -92,22 +93,48 @@ QByteArray ObjectStoreServer::Attempt::header(const QByteArray& name) const
 }
 
 ObjectStoreServer::ObjectStoreServer(QString endpoint, QObject* parent)
-    : QObject(parent), _endpoint(std::move(endpoint).toLower()), _server(new QTcpServer(this))
+    : QObject(parent), _endpoint(std::move(endpoint).toLower())
 {
     _clock.start();
-    connect(_server, &QTcpServer::newConnection, this, &ObjectStoreServer::onNewConnection);
 }
 
 ObjectStoreServer::~ObjectStoreServer() = default;
 
 bool ObjectStoreServer::listen(const QHostAddress& address, quint16 port)
 {
+    if (!_server) {
+        _server = new QTcpServer(this);
+        connect(_server, &QTcpServer::newConnection, this, &ObjectStoreServer::onNewConnection);
+    }
     return _server->listen(address, port);
+}
+
+bool ObjectStoreServer::listen(const QSslConfiguration& tls, quint16 port)
+{
+    if (!_server) {
+        auto* server = new QSslServer(this);
+        server->setSslConfiguration(tls);
+        // A TLS connection becomes pending only after its handshake.
+        connect(server, &QTcpServer::pendingConnectionAvailable, this, &ObjectStoreServer::onNewConnection);
+        _server = server;
+    }
+    return _server->listen(QHostAddress::LocalHost, port);
+}
+
+QString ObjectStoreServer::errorString() const
+{
+    return _server ? _server->errorString() : QString();
 }
 
 quint16 ObjectStoreServer::port() const
 {
-    return _server->serverPort();
+    return _server ? _server->serverPort() : 0;
+}
+
+void ObjectStoreServer::putObject(const QString& bucket, const QString& key, const QByteArray& bytes,
+                                  const QByteArray& contentType)
+{
+    _buckets[bucket][key] = StoredObject{bytes, contentType};
 }
 
 void ObjectStoreServer::addAccount(const Account& account)
@@ -250,9 +277,14 @@ bool ObjectStoreServer::handle(QTcpSocket* socket, Attempt attempt)
         if (const qsizetype at = name.indexOf("SignedHeaders="); at >= 0)
             attempt.signedHeaders = name.mid(at + 14).trimmed().split(';');
 
-    const qsizetype index = _attempts.size();
-    _attempts.append(attempt);
-    Attempt& recorded = _attempts.last();
+    // Without recording, the attempt lives only while it is handled.
+    Attempt unrecorded;
+    const qsizetype index = _recording ? _attempts.size() : -1;
+    if (_recording)
+        _attempts.append(attempt);
+    else
+        unrecorded = attempt;
+    Attempt& recorded = _recording ? _attempts.last() : unrecorded;
     const bool closeAfter = attempt.header("connection").toLower() == "close";
 
     auto finish = [&](int status, const QByteArray& body,

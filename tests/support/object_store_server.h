@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,7 @@ namespace nestvale::test {
 /// GET and HEAD read an object back without a signature (a public bucket).
 ///
 /// It can be told to fail the next attempts, so clients' retries can be seen.
+/// With a TLS configuration it speaks HTTPS (the development server).
 class ObjectStoreServer : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,9 @@ public:
     ~ObjectStoreServer() override;
 
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    /// HTTPS on 127.0.0.1 with this certificate chain and key.
+    bool listen(const QSslConfiguration& tls, quint16 port);
+    QString errorString() const;
     quint16 port() const;
     const QString& endpoint() const { return _endpoint; }
 
@@ -98,6 +103,13 @@ public:
     /// checked, before anything is stored).
     void failNext(int count, Failure how = Failure::BrokenReply, int status = 503);
 
+    /// Whether requests are kept for attempts() (on by default); a server
+    /// that runs for hours turns it off.
+    void setRecording(bool on) { _recording = on; }
+
+    /// Stores an object as a signed PUT would (sample data of a server).
+    void putObject(const QString& bucket, const QString& key, const QByteArray& bytes,
+                   const QByteArray& contentType);
     /// The stored bytes of an object; nullopt when there is none.
     std::optional<QByteArray> object(const QString& bucket, const QString& key) const;
     QStringList keys(const QString& bucket) const;
@@ -113,7 +125,8 @@ public:
     QString verifySignature(const Attempt& request) const;
 
 signals:
-    /// A request was received (its entry in attempts() is complete).
+    /// A request was received (its entry in attempts() is complete; -1
+    /// while requests are not recorded).
     void attemptReceived(int index);
 
 private:
@@ -132,7 +145,8 @@ private:
     static QByteArray errorBody(const QString& code, const QString& message);
 
     QString _endpoint;
-    QTcpServer* _server;
+    QTcpServer* _server = nullptr;
+    bool _recording = true;
     QHash<QString, Account> _accounts;
     QList<QByteArray> _requiredSignedHeaders;
     int _allowedSkewSeconds = 15 * 60;

@@ -3,9 +3,11 @@
 //
 // Ports of the emulator build: 443 for the user and the organisation API
 // (one address), 8080 for the chat WebSocket and 8081 for the chat's HTTP
-// base. Only the REST API is served so far; the two chat ports stay free for
-// the chat server.
+// base, and 8443 for the object store (its bucket as "<bucket>.localhost").
+// The two chat ports stay free for the chat server.
 #include "dev_api.h"
+#include "dev_content_api.h"
+#include "dev_object_store.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
@@ -14,8 +16,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 using namespace nestvale;
 
@@ -55,7 +59,14 @@ int main(int argc, char* argv[])
         QStringLiteral("token-key"),
         QStringLiteral("File with the key that signs tokens; without it tokens last as long as the process."),
         QStringLiteral("file"));
-    parser.addOptions({port, cert, key, tokenKey});
+    const QCommandLineOption ossPort(QStringLiteral("oss-port"),
+                                     QStringLiteral("Object store port (default 8443)."),
+                                     QStringLiteral("port"), QStringLiteral("8443"));
+    const QCommandLineOption bucket(
+        QStringLiteral("bucket"),
+        QStringLiteral("Object store bucket, reached as <bucket>.localhost (default nestvale-dev)."),
+        QStringLiteral("name"), QStringLiteral("nestvale-dev"));
+    parser.addOptions({port, cert, key, tokenKey, ossPort, bucket});
     parser.process(app);
 
     if (!parser.isSet(cert) || !parser.isSet(key))
@@ -65,10 +76,19 @@ int main(int argc, char* argv[])
         devserver::serverTls(parser.value(cert), parser.value(key), &error);
     if (!tls) return fail(error);
 
-    bool portOk = false;
-    const uint portNumber = parser.value(port).toUInt(&portOk);
-    if (!portOk || portNumber == 0 || portNumber > 65535)
-        return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
+    auto portOf = [&parser](const QCommandLineOption& option) -> std::optional<quint16> {
+        bool ok = false;
+        const uint number = parser.value(option).toUInt(&ok);
+        if (!ok || number == 0 || number > 65535) return std::nullopt;
+        return static_cast<quint16>(number);
+    };
+    const std::optional<quint16> portNumber = portOf(port);
+    if (!portNumber) return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
+    const std::optional<quint16> storePort = portOf(ossPort);
+    if (!storePort) return fail(QStringLiteral("invalid port %1").arg(parser.value(ossPort)));
+    static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9-]{1,61}[a-z0-9]$"));
+    if (!bucketName.match(parser.value(bucket)).hasMatch())
+        return fail(QStringLiteral("invalid bucket name %1").arg(parser.value(bucket)));
 
     QByteArray signingKey;
     if (parser.isSet(tokenKey)) {
@@ -81,15 +101,26 @@ int main(int argc, char* argv[])
 
     devserver::DevApi api(devserver::SampleData::standard(), devserver::TokenIssuer(signingKey));
     api.log = printLine;
-    test::RestServer server(test::RestServer::Listen{static_cast<quint16>(portNumber), tls});
+    // The store and its sample media first: the REST API answers only once all is in place.
+    devserver::DevObjectStore store(parser.value(bucket));
+    if (!store.listen(tls, *storePort))
+        return fail(
+            QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(*storePort).arg(store.errorString()));
+    printLine(QStringLiteral("Drawing the sample pictures and videos..."));
+    devserver::DevContentApi content(api, store);
+
+    test::RestServer server(test::RestServer::Listen{*portNumber, tls});
     if (!server.isListening())
         return fail(QStringLiteral("cannot listen on 127.0.0.1:%1: %2 (a port below 1024 needs root or "
                                    "the capability cap_net_bind_service)")
-                        .arg(portNumber)
+                        .arg(*portNumber)
                         .arg(server.errorString()));
     server.setRecording(false);
     api.install(server);
+    store.install(server, api);
+    content.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
+    printLine(QStringLiteral("Object store on %1").arg(store.publicBase()));
     return app.exec();
 }

@@ -1,7 +1,7 @@
 // The development server's sign-in area, driven by the app's own repositories
 // the way the sign-in pages and the session use them.
 #include "dev_api.h"
-#include "server_tls.h"
+#include "development_ca.h"
 
 #include "config/app_config.h"
 #include "models/tenant_verification.h"
@@ -17,7 +17,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
@@ -204,17 +203,8 @@ TEST(DevServerTls, OnlyTheDevelopmentCaMakesTheServerTrusted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess makeCa;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("NESTVALE_DEV_CA_DIR", dir.path());
-    makeCa.setProcessEnvironment(env);
-    makeCa.start(QStringLiteral(NESTVALE_SOURCE_DIR "/scripts/dev-ca"), {});
-    ASSERT_TRUE(makeCa.waitForFinished(60'000));
-    ASSERT_EQ(makeCa.exitCode(), 0) << makeCa.readAllStandardError().toStdString();
-
-    QString error;
-    const auto tls = serverTls(dir.filePath("server.pem"), dir.filePath("server.key"), &error);
-    ASSERT_TRUE(tls) << error.toStdString();
+    const auto tls = makeDevelopmentTls(dir);
+    ASSERT_TRUE(tls);
     DevApi devApi(SampleData::standard(), TokenIssuer());
     RestServer server(RestServer::Listen{0, tls});
     ASSERT_TRUE(server.isListening());
