@@ -9,6 +9,7 @@
 #include "my_app.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
+#include "repositories/appointment_repository.h"
 #include "repositories/auth_repository.h"
 #include "repositories/custom_content_category_repository.h"
 #include "repositories/file_repository.h"
@@ -186,14 +187,18 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // The repositories over the REST client. Uploads use a client of their
     // own (no token, no exchange log). The organisation repository comes
     // before the session and looks the session up when it needs it. The
-    // content repository belongs between it and the custom categories, and
-    // the appointment repository (built per page) after them.
+    // content repository belongs between it and the custom categories.
     registry.putPermanent(
         std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));
     registry.putPermanent(std::make_unique<TenantRepository>(
         *registry.find<ApiClient>(), [reg = &registry] { return reg->tryFind<AuthService>(); }));
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
+    // Built at its first lookup and disposed with the route that made it;
+    // the next lookup builds a new one.
+    registry.lazyPut<AppointmentRepository>(
+        [&registry] { return std::make_unique<AppointmentRepository>(*registry.find<ApiClient>()); },
+        /*recreatable=*/true);
     stepDone("repositories");
 
     // The session, built asynchronously: it restores the previous session
