@@ -39,16 +39,6 @@ QString describeTenant(const Tenant& t)
         .join('|');
 }
 
-template <typename T, typename F> auto joined(F field)
-{
-    return [field](const QList<T>& list) {
-        QStringList parts;
-        for (const T& item : list)
-            parts << field(item);
-        return parts.join(',');
-    };
-}
-
 const auto tenantNames = joined<Tenant>([](const Tenant& t) { return t.tenantName.value_or("-"); });
 
 QJsonObject tenantJson(qint64 id, const QString& name)
@@ -71,18 +61,6 @@ const QByteArray kDocumentJson =
     R"({"name":"u.pdf","originalName":"证书.pdf","path":"/docs/u.pdf","size":1024,"resourceType":"FILE"})";
 const QByteArray kAvatarJson =
     R"({"name":"u.pdf","originalName":"证书.pdf","path":"/avatars/a.png","size":1024,"resourceType":"FILE"})";
-
-// Answers every "none"-shaped operation with E "P" gets.
-QList<Answer> noneAnswers(const QString& prefix)
-{
-    return {
-        {envelope(), Outcome::ok(), "done"},
-        {Reply::json(QJsonObject{{"code", "0"}}), Outcome::ok(), "done"},
-        {businessError(1, "已存在"), Outcome::business(prefix + "已存在")},
-        {businessError(500), Outcome::business(prefix + "未知错误")},
-        {Reply::empty(), Outcome::business(prefix + "未知错误")},
-    };
-}
 
 TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
 {
