@@ -1,4 +1,5 @@
 #include "dev_api.h"
+#include "dev_support.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -12,25 +13,12 @@ using test::Reply;
 
 namespace {
 
-// Business failures: HTTP 200 with a code other than 0, as the real server answers.
-constexpr int kBadRequest = 400;
-constexpr int kForbidden = 403;
 constexpr int kWrongCredentials = 10001;
 constexpr int kWrongCode = 10002;
 constexpr int kAccountExists = 10003;
 constexpr int kNoSuchAccount = 10004;
 
 constexpr qint64 kCodeLifetimeSeconds = 5 * 60;
-
-Reply badRequest()
-{
-    return businessError(kBadRequest, QStringLiteral("请求参数错误"));
-}
-
-Reply unauthorized()
-{
-    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
-}
 
 bool isPhoneAccount(const QString& account)
 {
@@ -89,8 +77,13 @@ void DevApi::install(test::RestServer& server)
 
 void DevApi::route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler)
 {
-    server.on(method, path, [this, handler](const RecordedRequest& r) {
-        const Reply reply = (this->*handler)(r);
+    serve(server, method, path, [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
+}
+
+void DevApi::serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler)
+{
+    server.on(method, path, [this, handler = std::move(handler)](const RecordedRequest& r) {
+        const Reply reply = handler(r);
         if (log) {
             const QJsonValue code =
                 QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
@@ -114,6 +107,16 @@ SampleUser* DevApi::signedIn(const RecordedRequest& request, TokenClaims* claims
     if (!found) return nullptr;
     if (claims) *claims = *found;
     return _data.user(found->userId);
+}
+
+DevApi::Caller DevApi::caller(const RecordedRequest& request)
+{
+    TokenClaims claims;
+    Caller out;
+    out.user = signedIn(request, &claims);
+    if (out.user && claims.idType == u"TENANT" && claims.tenantId && _data.isMember(*out.user, *claims.tenantId))
+        out.tenantId = claims.tenantId;
+    return out;
 }
 
 bool DevApi::takeCode(const QString& account, const QString& code)
@@ -213,7 +216,7 @@ Reply DevApi::switchAccount(const RecordedRequest& request)
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, std::nullopt})}});
     if (kind == u"TENANT" && _data.isMember(*user, toId))
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, toId})}});
-    return businessError(kForbidden, QStringLiteral("无权切换到该账户"));
+    return forbidden(QStringLiteral("无权切换到该账户"));
 }
 
 Reply DevApi::tenants(const RecordedRequest& request)
@@ -225,12 +228,10 @@ Reply DevApi::tenants(const RecordedRequest& request)
 
 Reply DevApi::verifications(const RecordedRequest& request)
 {
-    TokenClaims claims;
-    const SampleUser* user = signedIn(request, &claims);
-    if (!user) return unauthorized();
-    if (claims.idType != u"TENANT" || !claims.tenantId || !_data.isMember(*user, *claims.tenantId))
-        return businessError(kForbidden, QStringLiteral("当前账户不是服务号"));
-    return envelope(_data.tenant(*claims.tenantId)->verifications);
+    const Caller who = caller(request);
+    if (!who) return unauthorized();
+    if (!who.tenantId) return forbidden(QStringLiteral("当前账户不是服务号"));
+    return envelope(_data.tenant(*who.tenantId)->verifications);
 }
 
 } // namespace nestvale::devserver

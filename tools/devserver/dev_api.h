@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace nestvale::devserver {
 
@@ -35,10 +36,31 @@ public:
     /// sent; nothing when unset.
     std::function<void(const QString&)> log;
 
+    // --- what the other areas of the server share ------------------------------
+
+    /// Who sent a request.
+    struct Caller
+    {
+        SampleUser* user = nullptr;
+        /// The organisation the token acts for, when the user belongs to it.
+        std::optional<qint64> tenantId;
+
+        explicit operator bool() const { return user != nullptr; }
+    };
+
+    SampleData& data() { return _data; }
+    /// The signed-in user and the token's claims; null when the bearer
+    /// token is missing, not ours, expired or of an unknown user.
+    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
+    /// The signed-in user, with the organisation of an organisation token.
+    Caller caller(const test::RecordedRequest& request);
+    /// Registers a route whose every answer is logged.
+    void serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler);
+    void note(const QString& line) const;
+
 private:
     using Route = test::Reply (DevApi::*)(const test::RecordedRequest&);
     void route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler);
-    void note(const QString& line) const;
 
     test::Reply login(const test::RecordedRequest& request);
     test::Reply sendCode(const test::RecordedRequest& request);
@@ -50,9 +72,6 @@ private:
     test::Reply tenants(const test::RecordedRequest& request);
     test::Reply verifications(const test::RecordedRequest& request);
 
-    /// The signed-in user and the token's claims; null when the bearer
-    /// token is missing, not ours, expired or of an unknown user.
-    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
     /// Takes the code requested for `account` when it matches.
     bool takeCode(const QString& account, const QString& code);
 

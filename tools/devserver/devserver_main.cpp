@@ -5,7 +5,11 @@
 // (one address), 8080 for the chat WebSocket and 8081 for the chat's HTTP
 // base. Only the REST API is served so far; the two chat ports stay free for
 // the chat server.
+#include "dev_activity_api.h"
 #include "dev_api.h"
+#include "dev_appointment_api.h"
+#include "dev_partner_api.h"
+#include "dev_questionnaire_api.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
@@ -89,6 +93,14 @@ int main(int argc, char* argv[])
                         .arg(server.errorString()));
     server.setRecording(false);
     api.install(server);
+    devserver::DevActivityApi activities(api);
+    activities.install(server);
+    devserver::DevAppointmentApi appointments(api);
+    appointments.install(server);
+    devserver::DevQuestionnaireApi questionnaires(api);
+    questionnaires.install(server);
+    devserver::DevPartnerApi partners(api);
+    partners.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
     return app.exec();
