@@ -131,23 +131,20 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
 
 void DevActivityApi::install(test::RestServer& server)
 {
-    const auto route = [&](const QByteArray& method, const QString& path,
-                           Reply (DevActivityApi::*handler)(const RecordedRequest&)) {
-        _session->serve(server, method, path,
-                        [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
-    };
-    route("GET", "/content/activities", &DevActivityApi::list);
-    route("POST", "/content/activities", &DevActivityApi::create);
-    route("GET", "/content/activities/:id", &DevActivityApi::detail);
-    route("GET", "/content/activities/:id/items", &DevActivityApi::items);
-    route("POST", "/content/activities/:id/signUps", &DevActivityApi::signUp);
-    route("POST", "/content/activities/:id/checkIns", &DevActivityApi::checkIn);
-    route("POST", "/content/activities/:id/writeOffs", &DevActivityApi::writeOff);
-    route("PUT", "/content/activities/:id/signUps/confirm", &DevActivityApi::confirmSignUps);
-    route("PUT", "/content/activities/:id/payments/confirm", &DevActivityApi::confirmPayments);
-    route("GET", "/personal/activities", &DevActivityApi::mine);
-    route("GET", "/personal/activities/signups", &DevActivityApi::signUps);
-    route("GET", "/personal/tenant/activities/payments", &DevActivityApi::payments);
+    _session->serve(server, "GET", "/content/activities", this, &DevActivityApi::list);
+    _session->serve(server, "POST", "/content/activities", this, &DevActivityApi::create);
+    _session->serve(server, "GET", "/content/activities/:id", this, &DevActivityApi::detail);
+    _session->serve(server, "GET", "/content/activities/:id/items", this, &DevActivityApi::items);
+    _session->serve(server, "POST", "/content/activities/:id/signUps", this, &DevActivityApi::signUp);
+    _session->serve(server, "POST", "/content/activities/:id/checkIns", this, &DevActivityApi::checkIn);
+    _session->serve(server, "POST", "/content/activities/:id/writeOffs", this, &DevActivityApi::writeOff);
+    _session->serve(server, "PUT", "/content/activities/:id/signUps/confirm", this,
+                    &DevActivityApi::confirmSignUps);
+    _session->serve(server, "PUT", "/content/activities/:id/payments/confirm", this,
+                    &DevActivityApi::confirmPayments);
+    _session->serve(server, "GET", "/personal/activities", this, &DevActivityApi::mine);
+    _session->serve(server, "GET", "/personal/activities/signups", this, &DevActivityApi::signUps);
+    _session->serve(server, "GET", "/personal/tenant/activities/payments", this, &DevActivityApi::payments);
 }
 
 // --- reading ---------------------------------------------------------------------------
@@ -437,25 +434,39 @@ Reply DevActivityApi::writeOff(const RecordedRequest& request)
     return advance(request, from, QStringLiteral("WRITE_OFF"), QStringLiteral("您已核销"));
 }
 
+namespace {
+
+/// Gives every row of `ids` (all of the activity, or nothing changes) the status.
+template <typename Row>
+Reply setStatus(QList<Row>& rows, qint64 activityId, const QJsonValue& ids, const QString& status,
+                const QString& missingText)
+{
+    const auto wanted = idsIn(ids);
+    if (!wanted) return badRequest();
+    QList<Row*> found;
+    for (qint64 id : *wanted) {
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.id == id && row.activityId == activityId;
+        });
+        if (it == rows.end()) return notFound(missingText);
+        found.append(&*it);
+    }
+    for (Row* row : found) {
+        row->status = status;
+        row->updateTime = QDateTime::currentDateTimeUtc();
+    }
+    return envelope();
+}
+
+} // namespace
+
 Reply DevActivityApi::confirmSignUps(const RecordedRequest& request)
 {
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     if (auto refusal = organiserOnly(_session->caller(request), *a)) return *refusal;
-    const auto ids = idsIn(request.json().toObject().value(QStringLiteral("signUpIds")));
-    if (!ids) return badRequest();
-    QList<SignUp*> found;
-    for (qint64 id : *ids) {
-        const auto it = std::find_if(_signUps.begin(), _signUps.end(),
-                                     [&](const SignUp& s) { return s.id == id && s.activityId == a->id; });
-        if (it == _signUps.end()) return notFound(QStringLiteral("报名记录不存在"));
-        found.append(&*it);
-    }
-    for (SignUp* s : found) {
-        s->status = QStringLiteral("CONFIRMED");
-        s->updateTime = QDateTime::currentDateTimeUtc();
-    }
-    return envelope();
+    return setStatus(_signUps, a->id, request.json().toObject().value(QStringLiteral("signUpIds")),
+                     QStringLiteral("CONFIRMED"), QStringLiteral("报名记录不存在"));
 }
 
 Reply DevActivityApi::confirmPayments(const RecordedRequest& request)
@@ -463,20 +474,8 @@ Reply DevActivityApi::confirmPayments(const RecordedRequest& request)
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     if (auto refusal = organiserOnly(_session->caller(request), *a)) return *refusal;
-    const auto ids = idsIn(request.json().toObject().value(QStringLiteral("paymentIds")));
-    if (!ids) return badRequest();
-    QList<Payment*> found;
-    for (qint64 id : *ids) {
-        const auto it = std::find_if(_payments.begin(), _payments.end(),
-                                     [&](const Payment& p) { return p.id == id && p.activityId == a->id; });
-        if (it == _payments.end()) return notFound(QStringLiteral("支付记录不存在"));
-        found.append(&*it);
-    }
-    for (Payment* p : found) {
-        p->status = QStringLiteral("PAID");
-        p->updateTime = QDateTime::currentDateTimeUtc();
-    }
-    return envelope();
+    return setStatus(_payments, a->id, request.json().toObject().value(QStringLiteral("paymentIds")),
+                     QStringLiteral("PAID"), QStringLiteral("支付记录不存在"));
 }
 
 Reply DevActivityApi::create(const RecordedRequest& request)

@@ -64,20 +64,15 @@ void DevApi::install(test::RestServer& server)
         return Reply::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("接口不存在: ") + r.path}},
                            404);
     });
-    route(server, "POST", "/login", &DevApi::login);
-    route(server, "POST", "/system/captchas", &DevApi::sendCode);
-    route(server, "POST", "/user/registrations", &DevApi::registerUser);
-    route(server, "PUT", "/personal/user/passwords", &DevApi::resetPassword);
-    route(server, "POST", "/personal/user/cancelDelete", &DevApi::cancelDeletion);
-    route(server, "GET", "/personal/user/infos", &DevApi::userInfo);
-    route(server, "POST", "/switchId", &DevApi::switchAccount);
-    route(server, "GET", "/personal/user/tenants", &DevApi::tenants);
-    route(server, "GET", "/tenant/verifications", &DevApi::verifications);
-}
-
-void DevApi::route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler)
-{
-    serve(server, method, path, [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
+    serve(server, "POST", "/login", this, &DevApi::login);
+    serve(server, "POST", "/system/captchas", this, &DevApi::sendCode);
+    serve(server, "POST", "/user/registrations", this, &DevApi::registerUser);
+    serve(server, "PUT", "/personal/user/passwords", this, &DevApi::resetPassword);
+    serve(server, "POST", "/personal/user/cancelDelete", this, &DevApi::cancelDeletion);
+    serve(server, "GET", "/personal/user/infos", this, &DevApi::userInfo);
+    serve(server, "POST", "/switchId", this, &DevApi::switchAccount);
+    serve(server, "GET", "/personal/user/tenants", this, &DevApi::tenants);
+    serve(server, "GET", "/tenant/verifications", this, &DevApi::verifications);
 }
 
 void DevApi::serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler)

@@ -56,11 +56,16 @@ public:
     Caller caller(const test::RecordedRequest& request);
     /// Registers a route whose every answer is logged.
     void serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler);
+    /// The same for a member function of an area (which outlives the server).
+    template <typename Area>
+    void serve(test::RestServer& server, const QByteArray& method, const QString& path, Area* area,
+               test::Reply (Area::*handler)(const test::RecordedRequest&))
+    {
+        serve(server, method, path, [area, handler](const test::RecordedRequest& r) { return (area->*handler)(r); });
+    }
     void note(const QString& line) const;
 
 private:
-    using Route = test::Reply (DevApi::*)(const test::RecordedRequest&);
-    void route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler);
 
     test::Reply login(const test::RecordedRequest& request);
     test::Reply sendCode(const test::RecordedRequest& request);

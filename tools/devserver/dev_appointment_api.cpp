@@ -62,19 +62,15 @@ DevAppointmentApi::DevAppointmentApi(DevApi& session, const QDateTime& now)
 
 void DevAppointmentApi::install(test::RestServer& server)
 {
-    const auto route = [&](const QByteArray& method, const QString& path,
-                           Reply (DevAppointmentApi::*handler)(const RecordedRequest&)) {
-        _session->serve(server, method, path,
-                        [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
-    };
-    route("GET", "/appointments/personnel", &DevAppointmentApi::personnel);
-    route("GET", "/appointments/schedules", &DevAppointmentApi::slotsOfStaff);
-    route("GET", "/appointments", &DevAppointmentApi::myBookings);
-    route("POST", "/appointments", &DevAppointmentApi::book);
-    route("DELETE", "/appointments/:id", &DevAppointmentApi::cancel);
-    route("GET", "/tenant/appointments/schedules", &DevAppointmentApi::mySlots);
-    route("POST", "/tenant/appointments/schedule", &DevAppointmentApi::createSlot);
-    route("DELETE", "/tenant/appointments/schedule/:id", &DevAppointmentApi::deleteSlot);
+    _session->serve(server, "GET", "/appointments/personnel", this, &DevAppointmentApi::personnel);
+    _session->serve(server, "GET", "/appointments/schedules", this, &DevAppointmentApi::slotsOfStaff);
+    _session->serve(server, "GET", "/appointments", this, &DevAppointmentApi::myBookings);
+    _session->serve(server, "POST", "/appointments", this, &DevAppointmentApi::book);
+    _session->serve(server, "DELETE", "/appointments/:id", this, &DevAppointmentApi::cancel);
+    _session->serve(server, "GET", "/tenant/appointments/schedules", this, &DevAppointmentApi::mySlots);
+    _session->serve(server, "POST", "/tenant/appointments/schedule", this, &DevAppointmentApi::createSlot);
+    _session->serve(server, "DELETE", "/tenant/appointments/schedule/:id", this,
+                    &DevAppointmentApi::deleteSlot);
 }
 
 const DevAppointmentApi::Slot* DevAppointmentApi::slot(qint64 id) const

@@ -53,24 +53,28 @@ DevPartnerApi::DevPartnerApi(DevApi& session, const QDateTime& now) : _session(&
 
 void DevPartnerApi::install(test::RestServer& server)
 {
-    const auto route = [&](const QByteArray& method, const QString& path,
-                           Reply (DevPartnerApi::*handler)(const RecordedRequest&)) {
-        _session->serve(server, method, path,
-                        [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
-    };
-    route("GET", "/personal/user/partners/applications", &DevPartnerApi::myInvestment);
-    route("GET", "/personal/user/tenants/franchises/applications", &DevPartnerApi::myRegional);
-    route("GET", "/platform/partners/joinApplications", &DevPartnerApi::operatorList);
-    route("GET", "/platform/franchises/applications", &DevPartnerApi::operatorRegionalList);
-    route("GET", "/platform/partners/joinApplications/:id", &DevPartnerApi::investmentDetail);
-    route("GET", "/platform/franchises/applications/:id", &DevPartnerApi::regionalDetail);
-    route("POST", "/platform/partners/joinApplications/:id/approve", &DevPartnerApi::reviewInvestment);
-    route("POST", "/platform/franchises/applications/:id/approve", &DevPartnerApi::reviewRegional);
-    route("POST", "/api/partners/joinApplications", &DevPartnerApi::applyInvestment);
-    route("POST", "/tenants/:tenantId/franchises/applications", &DevPartnerApi::applyRegional);
-    route("PATCH", "/api/partners/joinApplications/:id/supplementMaterials",
-          &DevPartnerApi::supplementInvestment);
-    route("PATCH", "/tenants/franchises/:id/supplementMaterials", &DevPartnerApi::supplementRegional);
+    _session->serve(server, "GET", "/personal/user/partners/applications", this,
+                    &DevPartnerApi::myInvestment);
+    _session->serve(server, "GET", "/personal/user/tenants/franchises/applications", this,
+                    &DevPartnerApi::myRegional);
+    _session->serve(server, "GET", "/platform/partners/joinApplications", this, &DevPartnerApi::operatorList);
+    _session->serve(server, "GET", "/platform/franchises/applications", this,
+                    &DevPartnerApi::operatorRegionalList);
+    _session->serve(server, "GET", "/platform/partners/joinApplications/:id", this,
+                    &DevPartnerApi::investmentDetail);
+    _session->serve(server, "GET", "/platform/franchises/applications/:id", this,
+                    &DevPartnerApi::regionalDetail);
+    _session->serve(server, "POST", "/platform/partners/joinApplications/:id/approve", this,
+                    &DevPartnerApi::reviewInvestment);
+    _session->serve(server, "POST", "/platform/franchises/applications/:id/approve", this,
+                    &DevPartnerApi::reviewRegional);
+    _session->serve(server, "POST", "/api/partners/joinApplications", this, &DevPartnerApi::applyInvestment);
+    _session->serve(server, "POST", "/tenants/:tenantId/franchises/applications", this,
+                    &DevPartnerApi::applyRegional);
+    _session->serve(server, "PATCH", "/api/partners/joinApplications/:id/supplementMaterials", this,
+                    &DevPartnerApi::supplementInvestment);
+    _session->serve(server, "PATCH", "/tenants/franchises/:id/supplementMaterials", this,
+                    &DevPartnerApi::supplementRegional);
 }
 
 DevPartnerApi::Application* DevPartnerApi::find(const RecordedRequest& request, const QString& type)

@@ -118,17 +118,12 @@ DevQuestionnaireApi::DevQuestionnaireApi(DevApi& session, const QDateTime& now)
 
 void DevQuestionnaireApi::install(test::RestServer& server)
 {
-    const auto route = [&](const QByteArray& method, const QString& path,
-                           Reply (DevQuestionnaireApi::*handler)(const RecordedRequest&)) {
-        _session->serve(server, method, path,
-                        [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
-    };
-    route("GET", "/questionnaires", &DevQuestionnaireApi::list);
-    route("POST", "/questionnaires", &DevQuestionnaireApi::create);
-    route("GET", "/questionnaires/:id", &DevQuestionnaireApi::detail);
-    route("GET", "/questionnaires/:id/statistics", &DevQuestionnaireApi::statistics);
-    route("POST", "/questionnaires/:id/answers", &DevQuestionnaireApi::submit);
-    route("GET", "/personal/questionnaires", &DevQuestionnaireApi::mine);
+    _session->serve(server, "GET", "/questionnaires", this, &DevQuestionnaireApi::list);
+    _session->serve(server, "POST", "/questionnaires", this, &DevQuestionnaireApi::create);
+    _session->serve(server, "GET", "/questionnaires/:id", this, &DevQuestionnaireApi::detail);
+    _session->serve(server, "GET", "/questionnaires/:id/statistics", this, &DevQuestionnaireApi::statistics);
+    _session->serve(server, "POST", "/questionnaires/:id/answers", this, &DevQuestionnaireApi::submit);
+    _session->serve(server, "GET", "/personal/questionnaires", this, &DevQuestionnaireApi::mine);
 }
 
 DevQuestionnaireApi::Questionnaire* DevQuestionnaireApi::questionnaire(const RecordedRequest& request)
