@@ -187,7 +187,8 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // The repositories over the REST client. Uploads use a client of their
     // own (no token, no exchange log). The organisation repository comes
     // before the session and looks the session up when it needs it. The
-    // content repository belongs between it and the custom categories.
+    // content repository belongs between it and the custom categories, and
+    // the appointment repository (built per page) after them.
     registry.putPermanent(
         std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()));
     registry.putPermanent(std::make_unique<AuthRepository>(*registry.find<ApiClient>()));

@@ -22,7 +22,7 @@ protected:
 };
 
 const auto activityTitles =
-    joined<ActivityModel>([](const ActivityModel& a) { return QString::number(a.id) + ":" + a.title; });
+    joinedBy<ActivityModel>([](const ActivityModel& a) { return QString::number(a.id) + ":" + a.title; });
 
 QJsonObject activityJson(qint64 id, const QString& title)
 {
@@ -38,11 +38,11 @@ QJsonObject signUpJson(qint64 id, const QString& status)
                        {"signupId", QJsonObject{{"userId", 12}, {"userNickname", "阿明"}}}};
 }
 
-const auto signUps = joined<ActivitySignUpModel>([](const ActivitySignUpModel& s) {
+const auto signUps = joinedBy<ActivitySignUpModel>([](const ActivitySignUpModel& s) {
     return QString::number(s.id) + ":" + s.status + ":" + s.signupId.userNickname.value_or("-");
 });
 
-const auto paymentStates = joined<ActivityPaymentModel>(
+const auto paymentStates = joinedBy<ActivityPaymentModel>(
     [](const ActivityPaymentModel& p) { return QString::number(p.id) + ":" + p.status; });
 
 const Answer kHttpFailure{Reply::json(QJsonObject{{"message", "bad gateway"}}, 502),
@@ -111,7 +111,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
         {"items",
          [&] {
              return summarize(repo->getActivityItems(7),
-                              joined<ActivityItemModel>([](const ActivityItemModel& i) {
+                              joinedBy<ActivityItemModel>([](const ActivityItemModel& i) {
                                   return QString::number(i.id) + "@" + i.locationDetail;
                               }));
          },
@@ -138,7 +138,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"activityItemIds":[70,1790000000000000123]})",
          QByteArray("application/json"),
-         noneAnswers("报名失败: ")},
+         noneShapeAnswers("报名失败: ")},
         {"check in",
          [&] { return done(repo->checkIn(7, 70)); },
          "POST",
@@ -146,7 +146,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"activityItemId":70})",
          std::nullopt,
-         noneAnswers("签到失败: ")},
+         noneShapeAnswers("签到失败: ")},
         {"write off",
          [&] { return done(repo->writeOff(7, 70)); },
          "POST",
@@ -154,7 +154,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"activityItemId":70})",
          std::nullopt,
-         noneAnswers("核销失败: ")},
+         noneShapeAnswers("核销失败: ")},
         {"confirm sign-ups",
          [&] {
              return done(repo->confirmSignUps(7, {5, 6}));
@@ -164,7 +164,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"signUpIds":[5,6]})",
          std::nullopt,
-         noneAnswers("确认报名失败: ")},
+         noneShapeAnswers("确认报名失败: ")},
         {"confirm payments",
          [&] { return done(repo->confirmPayments(7, {3})); },
          "PUT",
@@ -172,7 +172,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"paymentIds":[3]})",
          std::nullopt,
-         noneAnswers("确认支付失败: ")},
+         noneShapeAnswers("确认支付失败: ")},
         {"create",
          [&] { return done(repo->createActivity(request)); },
          "POST",
@@ -182,7 +182,7 @@ TEST_F(ActivityRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          R"("genderLimit":null,"needSignUp":false,"signUpStartTime":1000,"signUpEndTime":2000,"needCheckIn":false,)"
          R"("needWriteOff":false,"activityItems":[],"tags":[],"publiclyAccessible":false,"targeted":false})",
          std::nullopt,
-         noneAnswers("创建活动失败: ")},
+         noneShapeAnswers("创建活动失败: ")},
         {"my activities",
          [&] { return summarize(repo->getMyActivities(), activityTitles); },
          "GET",

@@ -26,7 +26,7 @@ QJsonObject content(const QJsonArray& entries)
     return QJsonObject{{"content", entries}};
 }
 
-const auto slotSummary = joined<Schedule>([](const Schedule& s) {
+const auto slotSummary = joinedBy<Schedule>([](const Schedule& s) {
     return (s.id ? QString::number(*s.id) : QStringLiteral("-")) + "x" + QString::number(s.capacity);
 });
 
@@ -59,7 +59,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
         {"personnel",
          [&] {
              return summarize(repo->getAppointmentPersonnel(3),
-                              joined<AppointmentPersonnel>([](const auto& p) {
+                              joinedBy<AppointmentPersonnel>([](const auto& p) {
                                   return QString::number(p.userId) + ":" + p.userNickname;
                               }));
          },
@@ -77,7 +77,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
              QList<Answer>{{envelope(content({QJsonObject{{"position", 5}}})), Outcome::parse()}}},
         {"my bookings",
          [&] {
-             return summarize(repo->getMyBookings(), joined<Appointment>([](const Appointment& a) {
+             return summarize(repo->getMyBookings(), joinedBy<Appointment>([](const Appointment& a) {
                                   return QString::number(a.id) + ":" + a.status + ":" +
                                          a.tenantName.value_or("-");
                               }));
@@ -123,7 +123,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"scheduleId":8})",
          std::nullopt,
-         noneAnswers("预约失败: ")},
+         noneShapeAnswers("预约失败: ")},
         {"cancel",
          [&] { return done(repo->cancelBooking(Q_INT64_C(1790000000000000002))); },
          "DELETE",
@@ -131,7 +131,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          QByteArray(),
-         noneAnswers("取消预约失败: ")},
+         noneShapeAnswers("取消预约失败: ")},
         {"create slot",
          [&] {
              return done(repo->createSchedule(
@@ -143,7 +143,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"startTime":1717380000000,"endTime":-1,"capacity":3,"positionId":1})",
          std::nullopt,
-         noneAnswers("创建排班失败: ")},
+         noneShapeAnswers("创建排班失败: ")},
         {"delete slot",
          [&] { return done(repo->deleteSchedule(8)); },
          "DELETE",
@@ -151,7 +151,7 @@ TEST_F(AppointmentRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          std::nullopt,
-         noneAnswers("删除排班失败: ")},
+         noneShapeAnswers("删除排班失败: ")},
     });
 }
 

@@ -130,7 +130,7 @@ protected:
 /// The answers every operation of shape none under E "P" gets: code 0 as a
 /// number and as a text, the server's text or "未知错误" after the prefix,
 /// and an HTTP failure that passes through as the client's ApiException.
-inline QList<Answer> noneAnswers(const QString& prefix)
+inline QList<Answer> noneShapeAnswers(const QString& prefix)
 {
     return {
         {envelope(), Outcome::ok(), "done"},
@@ -143,7 +143,7 @@ inline QList<Answer> noneAnswers(const QString& prefix)
 }
 
 /// A summary of a list: `field` of each entry, joined by ",".
-template <typename T, typename F> auto joined(F field)
+template <typename T, typename F> auto joinedBy(F field)
 {
     return [field](const QList<T>& list) {
         QStringList parts;

@@ -26,7 +26,7 @@ QJsonObject applicationJson(qint64 id, const QString& type, const QString& statu
     return QJsonObject{{"id", id}, {"applyUserId", 7}, {"type", type}, {"tenure", 3}, {"status", status}};
 }
 
-const auto applications = joined<PartnerApplication>(
+const auto applications = joinedBy<PartnerApplication>(
     [](const PartnerApplication& a) { return QString::number(a.id) + ":" + a.type + ":" + a.status; });
 
 QString describe(const PartnerApplication& a)
@@ -140,7 +140,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
         {"operator's regional list",
          [&] {
              return summarize(repo->getRegionalPartnerApplications(),
-                              joined<RegionalPartnerApplication>(
+                              joinedBy<RegionalPartnerApplication>(
                                   [](const auto& a) { return QString::number(a.id) + ":" + a.status; }));
          },
          "GET",
@@ -173,7 +173,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"status":"REJECTED","feedback":"材料不全"})",
          std::nullopt,
-         noneAnswers("审批合伙人申请失败: ")},
+         noneShapeAnswers("审批合伙人申请失败: ")},
         {"review, empty feedback left out",
          [&] { return done(repo->approvePartnerApplication(4, "APPROVED", QString(""))); },
          "POST",
@@ -189,7 +189,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"status":"APPROVED"})",
          std::nullopt,
-         noneAnswers("审批区域合伙人申请失败: ")},
+         noneShapeAnswers("审批区域合伙人申请失败: ")},
         {"apply",
          [&] { return done(repo->applyForPartner(request)); },
          "POST",
@@ -198,7 +198,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          R"({"type":"INVESTMENT","tenure":3,"resources":[)" + kFileJson +
              R"(],"description":"描述","reference":"阿明","sourceCategory":"朋友介绍"})",
          std::nullopt,
-         noneAnswers("提交合伙人申请失败: ")},
+         noneShapeAnswers("提交合伙人申请失败: ")},
         {"apply for a community",
          [&] { return done(repo->applyForRegionalPartner(Q_INT64_C(1790000000000000104), request)); },
          "POST",
@@ -206,7 +206,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"resources":[)" + kFileJson + R"(],"tenure":3,"description":"描述"})",
          std::nullopt,
-         noneAnswers("提交区域合伙人申请失败: ")},
+         noneShapeAnswers("提交区域合伙人申请失败: ")},
         {"investment materials",
          [&] { return done(repo->submitInvestmentSupplementaryMaterials(4, {file("/p/a.pdf")})); },
          "PATCH",
@@ -214,7 +214,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"resources":[)" + kFileJson + "]}",
          std::nullopt,
-         noneAnswers("提交补充资料失败: ")},
+         noneShapeAnswers("提交补充资料失败: ")},
         {"regional materials",
          [&] { return done(repo->submitRegionalSupplementaryMaterials(5, {})); },
          "PATCH",
@@ -222,7 +222,7 @@ TEST_F(PartnerRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"resources":[]})",
          std::nullopt,
-         noneAnswers("提交补充资料失败: ")},
+         noneShapeAnswers("提交补充资料失败: ")},
     });
 }
 

@@ -33,7 +33,7 @@ QJsonObject questionnaireJson(qint64 id, const QString& title)
                        {"updateTime", "2024-05-01T08:00:00Z"}};
 }
 
-const auto titles = joined<Questionnaire>([](const Questionnaire& q) { return q.title; });
+const auto titles = joinedBy<Questionnaire>([](const Questionnaire& q) { return q.title; });
 
 QString describePage(const Page<Questionnaire>& page)
 {
@@ -151,7 +151,7 @@ TEST_F(QuestionnaireRepositoryTest, EveryOperationSendsItsRequestAndReadsItsRepl
          R"({"questionnaireItems":[{"questionnaireItemId":11,"selectedOptionIds":[111]},)"
          R"({"questionnaireItemId":12,"textAnswer":"好"}]})",
          std::nullopt,
-         noneAnswers("提交问卷失败: ")},
+         noneShapeAnswers("提交问卷失败: ")},
         {"create",
          [&] {
              return done(repo->createQuestionnaire(json::Object{{"title", "满意度"},
@@ -167,7 +167,7 @@ TEST_F(QuestionnaireRepositoryTest, EveryOperationSendsItsRequestAndReadsItsRepl
          R"({"title":"满意度","content":"请填写","deadline":1719763200000,"publiclyAccessible":true,)"
          R"("targeted":false,"questionnaireItems":[]})",
          std::nullopt,
-         noneAnswers("创建问卷失败: ")},
+         noneShapeAnswers("创建问卷失败: ")},
     });
 }
 

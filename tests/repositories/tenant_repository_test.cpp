@@ -39,7 +39,7 @@ QString describeTenant(const Tenant& t)
         .join('|');
 }
 
-const auto tenantNames = joined<Tenant>([](const Tenant& t) { return t.tenantName.value_or("-"); });
+const auto tenantNames = joinedBy<Tenant>([](const Tenant& t) { return t.tenantName.value_or("-"); });
 
 QJsonObject tenantJson(qint64 id, const QString& name)
 {
@@ -77,8 +77,8 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                                       {"updateTime", "u"},
                                       {"status", "PENDING"},
                                       {"tenantId", 9}};
-    const auto positionNames = joined<Position>([](const Position& p) { return p.positionName; });
-    const auto roleNames = joined<RoleModel>([](const RoleModel& r) { return r.name; });
+    const auto positionNames = joinedBy<Position>([](const Position& p) { return p.positionName; });
+    const auto roleNames = joinedBy<RoleModel>([](const RoleModel& r) { return r.name; });
 
     runRows({
         {"search, no filters",
@@ -155,7 +155,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
         {"verification records",
          [&] {
              return summarize(repo->getVerifications(),
-                              joined<TenantVerification>([](const TenantVerification& v) {
+                              joinedBy<TenantVerification>([](const TenantVerification& v) {
                                   return TenantVerificationStatusUtil::toString(v.status);
                               }));
          },
@@ -199,7 +199,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"positionName":"主任"})",
          std::nullopt,
-         noneAnswers("创建岗位失败: ")},
+         noneShapeAnswers("创建岗位失败: ")},
         {"rename position",
          [&] { return done(repo->updatePosition(5, "副主任")); },
          "PATCH",
@@ -207,7 +207,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"positionName":"副主任"})",
          std::nullopt,
-         noneAnswers("更新岗位失败: ")},
+         noneShapeAnswers("更新岗位失败: ")},
         {"delete position",
          [&] { return done(repo->deletePosition(5)); },
          "DELETE",
@@ -215,7 +215,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          std::nullopt,
-         noneAnswers("删除岗位失败: ")},
+         noneShapeAnswers("删除岗位失败: ")},
         {"grant position",
          [&] { return done(repo->grantPositionToUser(7, 5)); },
          "POST",
@@ -223,10 +223,10 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"userId":7,"tenantPositionId":5})",
          std::nullopt,
-         noneAnswers("授予岗位失败: ")},
+         noneShapeAnswers("授予岗位失败: ")},
         {"join applications",
          [&] {
-             return summarize(repo->getJoinApplications(9), joined<JoinApplicationModel>([](const auto& a) {
+             return summarize(repo->getJoinApplications(9), joinedBy<JoinApplicationModel>([](const auto& a) {
                                   return a.applyUser.userNickname.value_or("-") + ":" + a.applyIdType;
                               }));
          },
@@ -247,7 +247,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"applyIdType":"VOLUNTEER"})",
          std::nullopt,
-         noneAnswers("申请加入失败: ")},
+         noneShapeAnswers("申请加入失败: ")},
         {"process application",
          [&] { return done(repo->processJoinApplication(4, "APPROVED", 9)); },
          "PUT",
@@ -255,7 +255,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "status=APPROVED",
          {},
          QByteArray("application/json"),
-         noneAnswers("处理申请失败: ")},
+         noneShapeAnswers("处理申请失败: ")},
         {"my personal roles",
          [&] { return summarize(repo->getMyPersonalRoles(), roleNames); },
          "GET",
@@ -284,7 +284,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          [&] {
              return summarize(
                  repo->getRolePermissions(3),
-                 joined<PermissionModel>([](const PermissionModel& p) { return p.description; }));
+                 joinedBy<PermissionModel>([](const PermissionModel& p) { return p.description; }));
          },
          "GET",
          "/roles/3/permissions",
@@ -299,7 +299,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"staff",
          [&] {
-             return summarize(repo->getTenantStaffs(9), joined<TenantStaff>([](const TenantStaff& s) {
+             return summarize(repo->getTenantStaffs(9), joinedBy<TenantStaff>([](const TenantStaff& s) {
                                   return QString::number(s.id) + ":" + s.nickname;
                               }));
          },
@@ -336,7 +336,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"tenantName":"新名","adCode":"AS156"})",
          std::nullopt,
-         noneAnswers("更新服务号资料失败: ")},
+         noneShapeAnswers("更新服务号资料失败: ")},
         {"resign staff",
          [&] { return done(repo->resignStaff(11)); },
          "DELETE",
@@ -344,7 +344,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          std::nullopt,
-         noneAnswers("员工离职操作失败: ")},
+         noneShapeAnswers("员工离职操作失败: ")},
         {"grant role",
          [&] { return done(repo->grantRoleToStaff(11, 2)); },
          "POST",
@@ -352,7 +352,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"roleId":2})",
          std::nullopt,
-         noneAnswers("授予角色失败: ")},
+         noneShapeAnswers("授予角色失败: ")},
         {"submit verification",
          [&] { return done(repo->submitVerification("营业执照", {document("/docs/u.pdf")})); },
          "POST",
@@ -360,7 +360,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"description":"营业执照","resources":[)" + kDocumentJson + "]}",
          std::nullopt,
-         noneAnswers("提交认证申请失败: ")},
+         noneShapeAnswers("提交认证申请失败: ")},
     });
 }
 
@@ -488,7 +488,7 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
 
 TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithoutASessionToken)
 {
-    const auto nicknames = joined<CustomerServiceAgentModel>([](const auto& a) { return a.nickname; });
+    const auto nicknames = joinedBy<CustomerServiceAgentModel>([](const auto& a) { return a.nickname; });
     session.tokens.insert("9", "org-token");
     runRows({
         {"agents",

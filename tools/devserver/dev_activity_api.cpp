@@ -170,7 +170,7 @@ DevActivityApi::SignUp* DevActivityApi::signUpOf(qint64 userId, qint64 itemId)
 std::optional<Reply> DevActivityApi::organiserOnly(const DevApi::Caller& caller,
                                                    const Activity& activity) const
 {
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (caller.tenantId != activity.tenantId)
         return forbidden(QStringLiteral("只有主办服务号可以管理该活动"));
     return std::nullopt;
@@ -303,7 +303,7 @@ Reply DevActivityApi::items(const RecordedRequest& request)
 Reply DevActivityApi::mine(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     QJsonArray all;
     for (auto it = _activities.crbegin(); it != _activities.crend(); ++it) {
         const bool attended = std::any_of(_signUps.cbegin(), _signUps.cend(), [&](const SignUp& s) {
@@ -317,7 +317,7 @@ Reply DevActivityApi::mine(const RecordedRequest& request)
 Reply DevActivityApi::signUps(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     const auto activityId = idIn(request.queryValue(QStringLiteral("activityId")).value_or(QString()));
     const Activity* a = nullptr;
     for (const Activity& candidate : _activities) {
@@ -348,7 +348,7 @@ Reply DevActivityApi::payments(const RecordedRequest& request)
     const DevApi::Caller caller = _session->caller(request);
     const auto activityId = idIn(request.queryValue(QStringLiteral("activityId")).value_or(QString()));
     const auto userId = idIn(request.queryValue(QStringLiteral("attendeeUserId")).value_or(QString()));
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!activityId || !userId) return badRequest();
     const Activity* a = nullptr;
     for (const Activity& candidate : _activities) {
@@ -371,7 +371,7 @@ Reply DevActivityApi::payments(const RecordedRequest& request)
 Reply DevActivityApi::signUp(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     const auto itemIds = idsIn(request.json().toObject().value(QStringLiteral("activityItemIds")));
@@ -405,7 +405,7 @@ Reply DevActivityApi::advance(const RecordedRequest& request, const QStringList&
                               const QString& doneText)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     const QJsonValue itemId = request.json().toObject().value(QStringLiteral("activityItemId"));
@@ -481,7 +481,7 @@ Reply DevActivityApi::confirmPayments(const RecordedRequest& request)
 Reply DevActivityApi::create(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!caller.tenantId) return forbidden(QStringLiteral("请切换到服务号后再发布活动"));
     const QJsonObject body = request.json().toObject();
     const QString title = body.value(QStringLiteral("title")).toString().trimmed();

@@ -1,5 +1,4 @@
 #include "dev_api.h"
-#include "dev_support.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -53,6 +52,38 @@ std::optional<QString> decodeSecret(const QJsonValue& value)
 
 } // namespace
 
+void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
+                 const std::function<void(const QString&)>& log, test::Handler handler)
+{
+    server.on(method, path, [&log, handler = std::move(handler)](const RecordedRequest& r) {
+        const Reply reply = handler(r);
+        if (log) {
+            const QJsonValue code =
+                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
+            log(QStringLiteral("%1 %2 %3 code %4")
+                    .arg(QString::fromLatin1(r.method), r.path)
+                    .arg(reply.status)
+                    .arg(code.toVariant().toString()));
+        }
+        return reply;
+    });
+}
+
+Reply badRequest(const QString& message)
+{
+    return businessError(400, message);
+}
+
+Reply forbidden(const QString& message)
+{
+    return businessError(403, message);
+}
+
+Reply DevApi::unauthorized()
+{
+    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
+}
+
 DevApi::DevApi(SampleData data, TokenIssuer tokens) : _data(std::move(data)), _tokens(std::move(tokens)) {}
 
 void DevApi::install(test::RestServer& server)
@@ -64,31 +95,21 @@ void DevApi::install(test::RestServer& server)
         return Reply::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("接口不存在: ") + r.path}},
                            404);
     });
-    serve(server, "POST", "/login", this, &DevApi::login);
-    serve(server, "POST", "/system/captchas", this, &DevApi::sendCode);
-    serve(server, "POST", "/user/registrations", this, &DevApi::registerUser);
-    serve(server, "PUT", "/personal/user/passwords", this, &DevApi::resetPassword);
-    serve(server, "POST", "/personal/user/cancelDelete", this, &DevApi::cancelDeletion);
-    serve(server, "GET", "/personal/user/infos", this, &DevApi::userInfo);
-    serve(server, "POST", "/switchId", this, &DevApi::switchAccount);
-    serve(server, "GET", "/personal/user/tenants", this, &DevApi::tenants);
-    serve(server, "GET", "/tenant/verifications", this, &DevApi::verifications);
+    route(server, "POST", "/login", &DevApi::login);
+    route(server, "POST", "/system/captchas", &DevApi::sendCode);
+    route(server, "POST", "/user/registrations", &DevApi::registerUser);
+    route(server, "PUT", "/personal/user/passwords", &DevApi::resetPassword);
+    route(server, "POST", "/personal/user/cancelDelete", &DevApi::cancelDeletion);
+    route(server, "GET", "/personal/user/infos", &DevApi::userInfo);
+    route(server, "POST", "/switchId", &DevApi::switchAccount);
+    route(server, "GET", "/personal/user/tenants", &DevApi::tenants);
+    route(server, "GET", "/tenant/verifications", &DevApi::verifications);
 }
 
-void DevApi::serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler)
+void DevApi::route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler)
 {
-    server.on(method, path, [this, handler = std::move(handler)](const RecordedRequest& r) {
-        const Reply reply = handler(r);
-        if (log) {
-            const QJsonValue code =
-                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
-            note(QStringLiteral("%1 %2 %3 code %4")
-                     .arg(QString::fromLatin1(r.method), r.path)
-                     .arg(reply.status)
-                     .arg(code.toVariant().toString()));
-        }
-        return reply;
-    });
+    routeLogged(server, method, path, log,
+                [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
 }
 
 void DevApi::note(const QString& line) const
@@ -223,10 +244,12 @@ Reply DevApi::tenants(const RecordedRequest& request)
 
 Reply DevApi::verifications(const RecordedRequest& request)
 {
-    const Caller who = caller(request);
-    if (!who) return unauthorized();
-    if (!who.tenantId) return forbidden(QStringLiteral("当前账户不是服务号"));
-    return envelope(_data.tenant(*who.tenantId)->verifications);
+    TokenClaims claims;
+    const SampleUser* user = signedIn(request, &claims);
+    if (!user) return unauthorized();
+    if (claims.idType != u"TENANT" || !claims.tenantId || !_data.isMember(*user, *claims.tenantId))
+        return forbidden(QStringLiteral("当前账户不是服务号"));
+    return envelope(_data.tenant(*claims.tenantId)->verifications);
 }
 
 } // namespace nestvale::devserver

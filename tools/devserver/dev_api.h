@@ -10,9 +10,19 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace nestvale::devserver {
+
+/// Registers a route whose every answer is noted through `log` ("GET
+/// /contents/7 200 code 0") when it is set; `log` must outlive the server.
+void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
+                 const std::function<void(const QString&)>& log, test::Handler handler);
+
+/// Business failures answer HTTP 200 with a code other than 0, as the real
+/// server does: 400 for a request that does not fit, 403 for one the
+/// account may not make.
+test::Reply badRequest(const QString& message = QStringLiteral("请求参数错误"));
+test::Reply forbidden(const QString& message);
 
 /// The sign-in area of the development server over the sample data:
 /// password and one-time-code sign-in, one-time codes, registration,
@@ -32,12 +42,6 @@ public:
     /// Registers the routes; this object must outlive the server.
     void install(test::RestServer& server);
 
-    /// Receives one line per request ("POST /login 200 code 0") and per code
-    /// sent; nothing when unset.
-    std::function<void(const QString&)> log;
-
-    // --- what the other areas of the server share ------------------------------
-
     /// Who sent a request.
     struct Caller
     {
@@ -47,25 +51,35 @@ public:
 
         explicit operator bool() const { return user != nullptr; }
     };
-
-    SampleData& data() { return _data; }
-    /// The signed-in user and the token's claims; null when the bearer
-    /// token is missing, not ours, expired or of an unknown user.
-    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
     /// The signed-in user, with the organisation of an organisation token.
     Caller caller(const test::RecordedRequest& request);
-    /// Registers a route whose every answer is logged.
-    void serve(test::RestServer& server, const QByteArray& method, const QString& path, test::Handler handler);
-    /// The same for a member function of an area (which outlives the server).
+    /// Registers a member function of another area (which outlives the
+    /// server) as a route whose answers are logged.
     template <typename Area>
     void serve(test::RestServer& server, const QByteArray& method, const QString& path, Area* area,
                test::Reply (Area::*handler)(const test::RecordedRequest&))
     {
-        serve(server, method, path, [area, handler](const test::RecordedRequest& r) { return (area->*handler)(r); });
+        routeLogged(server, method, path, log,
+                    [area, handler](const test::RecordedRequest& r) { return (area->*handler)(r); });
     }
-    void note(const QString& line) const;
+
+    /// Receives one line per request ("POST /login 200 code 0") and per code
+    /// sent; nothing when unset.
+    std::function<void(const QString&)> log;
+
+    /// The signed-in user and the token's claims; null when the bearer
+    /// token is missing, not ours, expired or of an unknown user. The other
+    /// areas of the server check sign-in through this.
+    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
+    /// The reply to a request that needs a signed-in user and has none.
+    static test::Reply unauthorized();
+
+    SampleData& data() { return _data; }
 
 private:
+    using Route = test::Reply (DevApi::*)(const test::RecordedRequest&);
+    void route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler);
+    void note(const QString& line) const;
 
     test::Reply login(const test::RecordedRequest& request);
     test::Reply sendCode(const test::RecordedRequest& request);

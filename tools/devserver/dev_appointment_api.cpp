@@ -158,7 +158,7 @@ Reply DevAppointmentApi::slotsOfStaff(const RecordedRequest& request)
 Reply DevAppointmentApi::myBookings(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     QJsonArray out;
     for (const Booking& b : _bookings) {
         if (b.userId == user->id) out.append(bookingJson(b));
@@ -169,7 +169,7 @@ Reply DevAppointmentApi::myBookings(const RecordedRequest& request)
 Reply DevAppointmentApi::book(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     const QJsonValue slotId = request.json().toObject().value(QStringLiteral("scheduleId"));
     const Slot* s = slotId.isDouble() ? slot(slotId.toInteger()) : nullptr;
     if (!s) return notFound(QStringLiteral("该时段不存在"));
@@ -187,7 +187,7 @@ Reply DevAppointmentApi::book(const RecordedRequest& request)
 Reply DevAppointmentApi::cancel(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     const auto id = idIn(request.params.value(QStringLiteral("id")));
     const auto it = std::find_if(_bookings.begin(), _bookings.end(),
                                  [&](const Booking& b) { return id && b.id == *id && b.userId == user->id; });
@@ -200,7 +200,7 @@ Reply DevAppointmentApi::cancel(const RecordedRequest& request)
 Reply DevAppointmentApi::mySlots(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!caller.tenantId) return forbidden(QStringLiteral("当前账户不是服务号"));
     QJsonArray all;
     for (const Slot& s : _slots) {
@@ -212,7 +212,7 @@ Reply DevAppointmentApi::mySlots(const RecordedRequest& request)
 Reply DevAppointmentApi::createSlot(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!caller.tenantId) return forbidden(QStringLiteral("当前账户不是服务号"));
     const QJsonObject body = request.json().toObject();
     const auto start = timeIn(body.value(QStringLiteral("startTime")));
@@ -230,7 +230,7 @@ Reply DevAppointmentApi::createSlot(const RecordedRequest& request)
 Reply DevAppointmentApi::deleteSlot(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!caller.tenantId) return forbidden(QStringLiteral("当前账户不是服务号"));
     const auto id = idIn(request.params.value(QStringLiteral("id")));
     const auto it = std::find_if(_slots.begin(), _slots.end(), [&](const Slot& s) {

@@ -113,7 +113,7 @@ QJsonObject DevPartnerApi::applicationJson(const Application& a) const
 Reply DevPartnerApi::listOf(const RecordedRequest& request, const QString& type, bool operatorView)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (operatorView && !isOperator(caller)) return forbidden(QStringLiteral("仅平台运营账户可以审核申请"));
     const QString status = request.queryValue(QStringLiteral("status")).value_or(QString());
     QList<const Application*> shown;
@@ -155,7 +155,7 @@ Reply DevPartnerApi::operatorRegionalList(const RecordedRequest& request)
 Reply DevPartnerApi::detail(const RecordedRequest& request, const QString& type)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     const Application* a = find(request, type);
     // The operator sees every application, an applicant only their own.
     if (!a || (!isOperator(caller) && a->applicantId != caller.user->id))
@@ -176,7 +176,7 @@ Reply DevPartnerApi::regionalDetail(const RecordedRequest& request)
 Reply DevPartnerApi::review(const RecordedRequest& request, const QString& type)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     if (!isOperator(caller)) return forbidden(QStringLiteral("仅平台运营账户可以审核申请"));
     Application* a = find(request, type);
     if (!a) return notFound(QStringLiteral("申请不存在"));
@@ -231,7 +231,7 @@ Reply DevPartnerApi::apply(const SampleUser& user, const QJsonObject& body, cons
 Reply DevPartnerApi::applyInvestment(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     const QJsonObject body = request.json().toObject();
     if (body.value(QStringLiteral("type")).toString() != kInvestment) return badRequest();
     return apply(*user, body, kInvestment, std::nullopt);
@@ -240,7 +240,7 @@ Reply DevPartnerApi::applyInvestment(const RecordedRequest& request)
 Reply DevPartnerApi::applyRegional(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     const auto tenantId = idIn(request.params.value(QStringLiteral("tenantId")));
     const SampleTenant* t = tenantId ? _session->data().tenant(*tenantId) : nullptr;
     if (!t) return notFound(QStringLiteral("服务号不存在"));
@@ -252,7 +252,7 @@ Reply DevPartnerApi::applyRegional(const RecordedRequest& request)
 Reply DevPartnerApi::supplement(const RecordedRequest& request, const QString& type)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     Application* a = find(request, type);
     if (!a || a->applicantId != user->id) return notFound(QStringLiteral("申请不存在"));
     const QJsonArray files = request.json().toObject().value(QStringLiteral("resources")).toArray();

@@ -212,7 +212,7 @@ Reply DevQuestionnaireApi::list(const RecordedRequest& request)
 Reply DevQuestionnaireApi::mine(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     const QString role = request.queryValue(QStringLiteral("userRole")).value_or(QString());
     if (role != u"PUBLISHER" && role != u"ATTENDEE") return badRequest();
     QJsonArray all;
@@ -235,7 +235,7 @@ Reply DevQuestionnaireApi::detail(const RecordedRequest& request)
 
 Reply DevQuestionnaireApi::statistics(const RecordedRequest& request)
 {
-    if (!_session->signedIn(request)) return unauthorized();
+    if (!_session->signedIn(request)) return DevApi::unauthorized();
     const Questionnaire* q = questionnaire(request);
     if (!q) return notFound(QStringLiteral("问卷不存在"));
     QJsonArray items;
@@ -301,7 +301,7 @@ std::optional<QString> DevQuestionnaireApi::readAnswer(const Questionnaire& q, c
 Reply DevQuestionnaireApi::submit(const RecordedRequest& request)
 {
     const SampleUser* user = _session->signedIn(request);
-    if (!user) return unauthorized();
+    if (!user) return DevApi::unauthorized();
     Questionnaire* q = questionnaire(request);
     if (!q) return notFound(QStringLiteral("问卷不存在"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -316,7 +316,7 @@ Reply DevQuestionnaireApi::submit(const RecordedRequest& request)
 Reply DevQuestionnaireApi::create(const RecordedRequest& request)
 {
     const DevApi::Caller caller = _session->caller(request);
-    if (!caller) return unauthorized();
+    if (!caller) return DevApi::unauthorized();
     const QJsonObject body = request.json().toObject();
     const QString title = body.value(QStringLiteral("title")).toString().trimmed();
     const auto deadline = timeIn(body.value(QStringLiteral("deadline")));

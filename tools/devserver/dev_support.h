@@ -12,26 +12,10 @@
 #include <algorithm>
 #include <optional>
 
-/// Replies and reading helpers that every area of the development server
-/// shares. Business failures answer HTTP 200 with a code other than 0, as
-/// the real server does.
+/// Replies and reading helpers that the areas of the development server
+/// share (besides badRequest and forbidden in dev_api.h). Business failures
+/// answer HTTP 200 with a code other than 0, as the real server does.
 namespace nestvale::devserver {
-
-inline test::Reply badRequest()
-{
-    return test::businessError(400, QStringLiteral("请求参数错误"));
-}
-
-inline test::Reply unauthorized()
-{
-    return test::Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}},
-                             401);
-}
-
-inline test::Reply forbidden(const QString& message)
-{
-    return test::businessError(403, message);
-}
 
 inline test::Reply notFound(const QString& message)
 {

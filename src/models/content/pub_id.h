@@ -7,9 +7,8 @@
 
 namespace nestvale {
 
-/// Who published a content item, a comment, a help request, an activity or
-/// a questionnaire: a user, or an organisation with the member who acted
-/// for it. The avatar texts are object paths or full addresses.
+/// Who published a content item, comment or help request: a user, or an
+/// organisation with the member who published for it.
 struct PubId
 {
     /// "USER" or "TENANT".
@@ -18,11 +17,11 @@ struct PubId
     std::optional<qint64> tenantId;
     std::optional<QString> userNickname;
     std::optional<QString> tenantName;
+    /// Paths or full addresses, as the server gives them.
     std::optional<QString> userAvatarUri;
     std::optional<QString> tenantAvatarUri;
 
-    /// Throws ParseError when `json` is not an object or a present value has
-    /// the wrong type.
+    /// Throws ParseError when `json` is no object or a value has the wrong type.
     static PubId fromJson(const QJsonValue& json);
 
     bool operator==(const PubId&) const = default;
