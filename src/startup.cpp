@@ -9,6 +9,7 @@
 #include "my_app.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
+#include "repositories/appointment_repository.h"
 #include "repositories/auth_repository.h"
 #include "repositories/content_repository.h"
 #include "repositories/custom_content_category_repository.h"
@@ -198,6 +199,11 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     registry.putPermanent(
         std::make_unique<ContentRepository>(*registry.find<ApiClient>(), *registry.find<FileRepository>()));
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
+    // Built at its first lookup and disposed with the route that made it;
+    // the next lookup builds a new one.
+    registry.lazyPut<AppointmentRepository>(
+        [&registry] { return std::make_unique<AppointmentRepository>(*registry.find<ApiClient>()); },
+        /*recreatable=*/true);
     stepDone("repositories");
 
     // The session, built asynchronously: it restores the previous session

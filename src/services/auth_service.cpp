@@ -157,6 +157,12 @@ bool AuthService::isTenant() const
     return _current && _current->type == kBusiness;
 }
 
+std::optional<LocalOwner> AuthService::currentOwner() const
+{
+    if (!_current) return std::nullopt;
+    return LocalOwner{_current->accountId, _current->type};
+}
+
 std::optional<SessionAccount> AuthService::currentAccount() const
 {
     if (!_current) return std::nullopt;

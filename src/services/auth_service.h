@@ -4,6 +4,7 @@
 #include "models/tenant.h"
 #include "models/tenant_verification.h"
 #include "platform/http/request_session.h"
+#include "repositories/notification_store.h"
 #include "repositories/session_reader.h"
 
 #include <QCoroTask>
@@ -117,6 +118,8 @@ public:
     bool isAuthenticated() const { return _token.has_value(); }
     bool isTenant() const override;
     std::optional<Account> currentLocalAccount() const { return _current; }
+    /// The owner of the current account's local rows; none for a guest.
+    std::optional<LocalOwner> currentOwner() const;
     QList<Account> accounts() const { return _accounts; }
     /// The token of every local account: under the personal account's id for
     /// it, under "<personal id>_<organisation id>" for an organisation.

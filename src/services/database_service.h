@@ -6,6 +6,7 @@
 #include "models/notification.h"
 #include "platform/secrets/secret_store.h"
 #include "platform/sqlite/live_query.h"
+#include "repositories/notification_store.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -46,7 +47,7 @@ public:
 ///
 /// Chat, conversation and notification operations are scoped to one local
 /// account by (ownerId, ownerType) = the account's (accountId, type).
-class AppDatabase
+class AppDatabase : public NotificationStore
 {
 public:
     static constexpr int schemaVersion = 9;
@@ -69,7 +70,7 @@ public:
     /// Does no I/O.
     AppDatabase();
     explicit AppDatabase(Options options);
-    ~AppDatabase();
+    ~AppDatabase() override;
     AppDatabase(const AppDatabase&) = delete;
     AppDatabase& operator=(const AppDatabase&) = delete;
 
@@ -136,13 +137,16 @@ public:
     QCoro::Task<> addNotification(Notification notification);
     /// Marks the notification with that id read, whoever owns it.
     QCoro::Task<> markAsRead(QString id);
+    /// Marks the notification with that id read only when it is the owner's.
+    QCoro::Task<> markAsRead(QString id, QString ownerId, QString ownerType) override;
     /// Marks every notification of the owner read.
-    QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType);
+    QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType) override;
 
     /// The owner's notifications, newest first. Owned by `parent`.
-    LiveQuery<QList<Notification>>* watchNotifications(QString ownerId, QString ownerType, QObject* parent);
+    LiveQuery<QList<Notification>>* watchNotifications(QString ownerId, QString ownerType,
+                                                       QObject* parent) override;
     /// The number of the owner's unread notifications.
-    LiveQuery<qint64>* watchUnreadNotificationCount(QString ownerId, QString ownerType, QObject* parent);
+    LiveQuery<qint64>* watchUnreadNotificationCount(QString ownerId, QString ownerType, QObject* parent) override;
 
 private:
     using CipherPtr = std::shared_ptr<const TokenCipher>;

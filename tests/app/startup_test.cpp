@@ -6,6 +6,7 @@
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "platform/secrets/secret_store.h"
+#include "repositories/appointment_repository.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "startup.h"
@@ -169,6 +170,25 @@ TEST_F(StartupTest, RunWithoutASecretStoreKeepsNoTokenInTheClear)
         db->upsertAccount(Account{"7", "Alice", "a", token, "personal", "s", std::nullopt, std::nullopt}));
     EXPECT_EQ(awaitTask(db->getAllAccounts()).value(0).token, token) << "usable for this run";
     EXPECT_EQ(filesHolding(dir.path(), token.toUtf8()), QStringList());
+}
+
+TEST_F(StartupTest, TheAppointmentRepositoryComesAndGoesWithThePagesThatUseIt)
+{
+    useDatabase(std::make_shared<MemorySecretStore>());
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    awaitTask(startUp(registry));
+    ASSERT_TRUE(registry.isRegistered<AppointmentRepository>());
+    EXPECT_FALSE(registry.hasInstance<AppointmentRepository>()) << "built at its first lookup";
+
+    constexpr int kPage = 9001;
+    registry.setTopRoute(kPage);
+    ASSERT_NE(registry.find<AppointmentRepository>(), nullptr);
+    EXPECT_TRUE(registry.hasInstance<AppointmentRepository>());
+    registry.routeRemoved(kPage);
+    EXPECT_FALSE(registry.hasInstance<AppointmentRepository>());
+    registry.setTopRoute(kPage + 1);
+    EXPECT_NE(registry.find<AppointmentRepository>(), nullptr) << "built again";
+    registry.routeRemoved(kPage + 1);
 }
 
 TEST_F(StartupTest, NoticeOnlyWhenTheSecretStoreCannotKeepTheKey)

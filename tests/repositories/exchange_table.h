@@ -11,8 +11,10 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,32 @@ protected:
     Reply current = envelope();
     std::unique_ptr<ApiClient> api;
 };
+
+/// The answers every operation of shape none under E "P" gets: code 0 as a
+/// number and as a text, the server's text or "未知错误" after the prefix,
+/// and an HTTP failure that passes through as the client's ApiException.
+inline QList<Answer> noneShapeAnswers(const QString& prefix)
+{
+    return {
+        {envelope(), Outcome::ok(), "done"},
+        {Reply::json(QJsonObject{{"code", "0"}}), Outcome::ok(), "done"},
+        {businessError(1, "已存在"), Outcome::business(prefix + "已存在")},
+        {businessError(500), Outcome::business(prefix + "未知错误")},
+        {Reply::empty(), Outcome::business(prefix + "未知错误")},
+        {Reply::json(QJsonObject{{"message", "服务器维护中"}}, 503), Outcome::api("服务器维护中", 503)},
+    };
+}
+
+/// A summary of a list: `field` of each entry, joined by ",".
+template <typename T, typename F> auto joinedBy(F field)
+{
+    return [field](const QList<T>& list) {
+        QStringList parts;
+        for (const T& item : list)
+            parts << field(item);
+        return parts.join(',');
+    };
+}
 
 /// Compact JSON of a value, for summaries.
 inline QString compact(const QJsonValue& v)

@@ -39,17 +39,7 @@ QString describeTenant(const Tenant& t)
         .join('|');
 }
 
-template <typename T, typename F> auto joined(F field)
-{
-    return [field](const QList<T>& list) {
-        QStringList parts;
-        for (const T& item : list)
-            parts << field(item);
-        return parts.join(',');
-    };
-}
-
-const auto tenantNames = joined<Tenant>([](const Tenant& t) { return t.tenantName.value_or("-"); });
+const auto tenantNames = joinedBy<Tenant>([](const Tenant& t) { return t.tenantName.value_or("-"); });
 
 QJsonObject tenantJson(qint64 id, const QString& name)
 {
@@ -72,18 +62,6 @@ const QByteArray kDocumentJson =
 const QByteArray kAvatarJson =
     R"({"name":"u.pdf","originalName":"证书.pdf","path":"/avatars/a.png","size":1024,"resourceType":"FILE"})";
 
-// Answers every "none"-shaped operation with E "P" gets.
-QList<Answer> noneAnswers(const QString& prefix)
-{
-    return {
-        {envelope(), Outcome::ok(), "done"},
-        {Reply::json(QJsonObject{{"code", "0"}}), Outcome::ok(), "done"},
-        {businessError(1, "已存在"), Outcome::business(prefix + "已存在")},
-        {businessError(500), Outcome::business(prefix + "未知错误")},
-        {Reply::empty(), Outcome::business(prefix + "未知错误")},
-    };
-}
-
 TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
 {
     const QString search = "获取服务号列表失败: ";
@@ -99,8 +77,8 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
                                       {"updateTime", "u"},
                                       {"status", "PENDING"},
                                       {"tenantId", 9}};
-    const auto positionNames = joined<Position>([](const Position& p) { return p.positionName; });
-    const auto roleNames = joined<RoleModel>([](const RoleModel& r) { return r.name; });
+    const auto positionNames = joinedBy<Position>([](const Position& p) { return p.positionName; });
+    const auto roleNames = joinedBy<RoleModel>([](const RoleModel& r) { return r.name; });
 
     runRows({
         {"search, no filters",
@@ -177,7 +155,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
         {"verification records",
          [&] {
              return summarize(repo->getVerifications(),
-                              joined<TenantVerification>([](const TenantVerification& v) {
+                              joinedBy<TenantVerification>([](const TenantVerification& v) {
                                   return TenantVerificationStatusUtil::toString(v.status);
                               }));
          },
@@ -221,7 +199,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"positionName":"主任"})",
          std::nullopt,
-         noneAnswers("创建岗位失败: ")},
+         noneShapeAnswers("创建岗位失败: ")},
         {"rename position",
          [&] { return done(repo->updatePosition(5, "副主任")); },
          "PATCH",
@@ -229,7 +207,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"positionName":"副主任"})",
          std::nullopt,
-         noneAnswers("更新岗位失败: ")},
+         noneShapeAnswers("更新岗位失败: ")},
         {"delete position",
          [&] { return done(repo->deletePosition(5)); },
          "DELETE",
@@ -237,7 +215,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          std::nullopt,
-         noneAnswers("删除岗位失败: ")},
+         noneShapeAnswers("删除岗位失败: ")},
         {"grant position",
          [&] { return done(repo->grantPositionToUser(7, 5)); },
          "POST",
@@ -245,10 +223,10 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"userId":7,"tenantPositionId":5})",
          std::nullopt,
-         noneAnswers("授予岗位失败: ")},
+         noneShapeAnswers("授予岗位失败: ")},
         {"join applications",
          [&] {
-             return summarize(repo->getJoinApplications(9), joined<JoinApplicationModel>([](const auto& a) {
+             return summarize(repo->getJoinApplications(9), joinedBy<JoinApplicationModel>([](const auto& a) {
                                   return a.applyUser.userNickname.value_or("-") + ":" + a.applyIdType;
                               }));
          },
@@ -269,7 +247,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"applyIdType":"VOLUNTEER"})",
          std::nullopt,
-         noneAnswers("申请加入失败: ")},
+         noneShapeAnswers("申请加入失败: ")},
         {"process application",
          [&] { return done(repo->processJoinApplication(4, "APPROVED", 9)); },
          "PUT",
@@ -277,7 +255,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          "status=APPROVED",
          {},
          QByteArray("application/json"),
-         noneAnswers("处理申请失败: ")},
+         noneShapeAnswers("处理申请失败: ")},
         {"my personal roles",
          [&] { return summarize(repo->getMyPersonalRoles(), roleNames); },
          "GET",
@@ -306,7 +284,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          [&] {
              return summarize(
                  repo->getRolePermissions(3),
-                 joined<PermissionModel>([](const PermissionModel& p) { return p.description; }));
+                 joinedBy<PermissionModel>([](const PermissionModel& p) { return p.description; }));
          },
          "GET",
          "/roles/3/permissions",
@@ -321,7 +299,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          }},
         {"staff",
          [&] {
-             return summarize(repo->getTenantStaffs(9), joined<TenantStaff>([](const TenantStaff& s) {
+             return summarize(repo->getTenantStaffs(9), joinedBy<TenantStaff>([](const TenantStaff& s) {
                                   return QString::number(s.id) + ":" + s.nickname;
                               }));
          },
@@ -358,7 +336,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"tenantName":"新名","adCode":"AS156"})",
          std::nullopt,
-         noneAnswers("更新服务号资料失败: ")},
+         noneShapeAnswers("更新服务号资料失败: ")},
         {"resign staff",
          [&] { return done(repo->resignStaff(11)); },
          "DELETE",
@@ -366,7 +344,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          {},
          std::nullopt,
-         noneAnswers("员工离职操作失败: ")},
+         noneShapeAnswers("员工离职操作失败: ")},
         {"grant role",
          [&] { return done(repo->grantRoleToStaff(11, 2)); },
          "POST",
@@ -374,7 +352,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"roleId":2})",
          std::nullopt,
-         noneAnswers("授予角色失败: ")},
+         noneShapeAnswers("授予角色失败: ")},
         {"submit verification",
          [&] { return done(repo->submitVerification("营业执照", {document("/docs/u.pdf")})); },
          "POST",
@@ -382,7 +360,7 @@ TEST_F(TenantRepositoryTest, EveryOperationSendsItsRequestAndReadsItsReply)
          {},
          R"({"description":"营业执照","resources":[)" + kDocumentJson + "]}",
          std::nullopt,
-         noneAnswers("提交认证申请失败: ")},
+         noneShapeAnswers("提交认证申请失败: ")},
     });
 }
 
@@ -510,7 +488,7 @@ TEST_F(TenantRepositoryTest, RegistrationsSendTheirBodiesAndYieldTheNewOrganisat
 
 TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithoutASessionToken)
 {
-    const auto nicknames = joined<CustomerServiceAgentModel>([](const auto& a) { return a.nickname; });
+    const auto nicknames = joinedBy<CustomerServiceAgentModel>([](const auto& a) { return a.nickname; });
     session.tokens.insert("9", "org-token");
     runRows({
         {"agents",

@@ -125,6 +125,16 @@ SampleUser* DevApi::signedIn(const RecordedRequest& request, TokenClaims* claims
     return _data.user(found->userId);
 }
 
+DevApi::Caller DevApi::caller(const RecordedRequest& request)
+{
+    TokenClaims claims;
+    Caller out;
+    out.user = signedIn(request, &claims);
+    if (out.user && claims.idType == u"TENANT" && claims.tenantId && _data.isMember(*out.user, *claims.tenantId))
+        out.tenantId = claims.tenantId;
+    return out;
+}
+
 bool DevApi::takeCode(const QString& account, const QString& code)
 {
     const auto it = _codes.constFind(account);

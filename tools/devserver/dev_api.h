@@ -42,6 +42,27 @@ public:
     /// Registers the routes; this object must outlive the server.
     void install(test::RestServer& server);
 
+    /// Who sent a request.
+    struct Caller
+    {
+        SampleUser* user = nullptr;
+        /// The organisation the token acts for, when the user belongs to it.
+        std::optional<qint64> tenantId;
+
+        explicit operator bool() const { return user != nullptr; }
+    };
+    /// The signed-in user, with the organisation of an organisation token.
+    Caller caller(const test::RecordedRequest& request);
+    /// Registers a member function of another area (which outlives the
+    /// server) as a route whose answers are logged.
+    template <typename Area>
+    void serve(test::RestServer& server, const QByteArray& method, const QString& path, Area* area,
+               test::Reply (Area::*handler)(const test::RecordedRequest&))
+    {
+        routeLogged(server, method, path, log,
+                    [area, handler](const test::RecordedRequest& r) { return (area->*handler)(r); });
+    }
+
     /// Receives one line per request ("POST /login 200 code 0") and per code
     /// sent; nothing when unset.
     std::function<void(const QString&)> log;

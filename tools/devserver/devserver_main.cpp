@@ -5,9 +5,13 @@
 // (one address), 8080 for the chat WebSocket and 8081 for the chat's HTTP
 // base, and 8443 for the object store (its bucket as "<bucket>.localhost").
 // The two chat ports stay free for the chat server.
+#include "dev_activity_api.h"
 #include "dev_api.h"
+#include "dev_appointment_api.h"
 #include "dev_content_api.h"
 #include "dev_object_store.h"
+#include "dev_partner_api.h"
+#include "dev_questionnaire_api.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
@@ -119,6 +123,14 @@ int main(int argc, char* argv[])
     api.install(server);
     store.install(server, api);
     content.install(server);
+    devserver::DevActivityApi activities(api);
+    activities.install(server);
+    devserver::DevAppointmentApi appointments(api);
+    appointments.install(server);
+    devserver::DevQuestionnaireApi questionnaires(api);
+    questionnaires.install(server);
+    devserver::DevPartnerApi partners(api);
+    partners.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
     printLine(QStringLiteral("Object store on %1").arg(store.publicBase()));

@@ -1,14 +1,15 @@
 #include "sample_data.h"
 
+#include <utility>
+
 namespace nestvale::devserver {
 
 namespace {
 
-// Ids beyond 2^53, as the real server's are: they show any loss of precision.
-constexpr qint64 kDemoUserId = 1790000000000000001;
-constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
-constexpr qint64 kCommunityCentreId = 1790000000000000101;
-constexpr qint64 kVolunteerGroupId = 1790000000000000102;
+constexpr qint64 kDemoUserId = SampleData::kDemoUserId;
+constexpr qint64 kPendingDeletionUserId = SampleData::kPendingDeletionUserId;
+constexpr qint64 kCommunityCentreId = SampleData::kCommunityCentreId;
+constexpr qint64 kVolunteerGroupId = SampleData::kVolunteerGroupId;
 constexpr qint64 kFirstRegisteredUserId = 1790000000000001001;
 
 QJsonObject verification(qint64 id, const char* createTime, const char* status, const char* description,
@@ -73,6 +74,43 @@ SampleData SampleData::standard()
         QJsonArray{verification(1790000000000000203, "2024-02-11T09:00:00Z", "VERIFYING", "团体成立文件")},
     });
 
+    data._tenants.append(SampleTenant{
+        QJsonObject{
+            {"id", kPlatformId},
+            {"createTime", "2023-12-01T08:00:00Z"},
+            {"updateTime", "2023-12-01T08:00:00Z"},
+            {"tenantName", QStringLiteral("栖谷平台运营")},
+            {"contactMobile", "+85230000003"},
+            {"domain", "platform"},
+            {"summary", QStringLiteral("平台运营团队，负责合伙人计划的审核。")},
+            {"type", "PUBLIC"},
+            {"subtype", "PLATFORM"},
+            {"adCode", "AS156-810000"},
+            {"adName", QStringLiteral("香港特别行政区")},
+            {"adLevel", 1},
+            {"enabled", true},
+        },
+        QJsonArray{verification(1790000000000000204, "2023-12-02T09:00:00Z", "VERIFIED", "平台运营主体证明")},
+    });
+    data._tenants.append(SampleTenant{
+        QJsonObject{
+            {"id", kNeighbourhoodId},
+            {"createTime", "2024-02-20T10:00:00Z"},
+            {"updateTime", "2024-02-20T10:00:00Z"},
+            {"tenantName", QStringLiteral("栖谷东区街坊会")},
+            {"contactMobile", "+85230000004"},
+            {"domain", "east-neighbours"},
+            {"summary", QStringLiteral("东区街坊的自治组织，招募区域合伙人。")},
+            {"type", "COMMUNITY"},
+            {"subtype", "ORGANIZATION"},
+            {"adCode", "AS156-810000"},
+            {"adName", QStringLiteral("香港特别行政区")},
+            {"adLevel", 1},
+            {"enabled", true},
+        },
+        QJsonArray{},
+    });
+
     SampleUser demo;
     demo.id = kDemoUserId;
     demo.username = QStringLiteral("demo");
@@ -100,6 +138,32 @@ SampleData SampleData::standard()
     leaving.status = QStringLiteral("PRE_DELETED");
     data._users.append(leaving);
 
+    SampleUser staff;
+    staff.id = kStaffUserId;
+    staff.username = QStringLiteral("staff");
+    staff.nickname = QStringLiteral("王美玲");
+    staff.mobile = QStringLiteral("+85260000003");
+    staff.password = QStringLiteral("Passw0rd!");
+    staff.verified = true;
+    staff.memberships = {{kCommunityCentreId, QJsonObject{{"idType", "STAFF"}}}};
+    data._users.append(staff);
+
+    SampleUser operatorMember;
+    operatorMember.id = kOperatorUserId;
+    operatorMember.username = QStringLiteral("operator");
+    operatorMember.nickname = QStringLiteral("周志豪");
+    operatorMember.mobile = QStringLiteral("+85260000004");
+    operatorMember.password = QStringLiteral("Passw0rd!");
+    operatorMember.verified = true;
+    operatorMember.memberships = {
+        {kPlatformId,
+         QJsonObject{{"roles", QJsonArray{QJsonObject{{"id", Q_INT64_C(1790000000000000302)},
+                                                      {"name", QStringLiteral("超级管理员")},
+                                                      {"code", "OWNER"},
+                                                      {"enabled", true}}}}}},
+    };
+    data._users.append(operatorMember);
+
     return data;
 }
 
@@ -115,7 +179,12 @@ SampleUser* SampleData::findByAccount(const QString& account)
 
 SampleUser* SampleData::user(qint64 id)
 {
-    for (SampleUser& u : _users) {
+    return const_cast<SampleUser*>(std::as_const(*this).user(id));
+}
+
+const SampleUser* SampleData::user(qint64 id) const
+{
+    for (const SampleUser& u : _users) {
         if (u.id == id) return &u;
     }
     return nullptr;
@@ -174,6 +243,23 @@ QJsonArray SampleData::tenantsOf(const SampleUser& user) const
         out.append(record);
     }
     return out;
+}
+
+} // namespace nestvale::devserver
+
+namespace nestvale::devserver {
+
+QJsonObject SampleData::actor(qint64 userId) const
+{
+    QJsonObject out{{"userId", userId}, {"idType", "USER"}};
+    if (const SampleUser* u = user(userId)) out.insert("userNickname", u->nickname);
+    return out;
+}
+
+QString SampleData::tenantName(qint64 tenantId) const
+{
+    const SampleTenant* t = tenant(tenantId);
+    return t ? t->record.value(QStringLiteral("tenantName")).toString() : QString();
 }
 
 } // namespace nestvale::devserver

@@ -50,13 +50,30 @@ struct SampleTenant
 class SampleData
 {
 public:
+    // Ids beyond 2^53, as the real server's are: they show any loss of precision.
+    static constexpr qint64 kDemoUserId = 1790000000000000001;
+    static constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
+    /// A staff member (social worker) of the community centre.
+    static constexpr qint64 kStaffUserId = 1790000000000000003;
+    /// The platform operator's member.
+    static constexpr qint64 kOperatorUserId = 1790000000000000004;
+    static constexpr qint64 kCommunityCentreId = 1790000000000000101;
+    static constexpr qint64 kVolunteerGroupId = 1790000000000000102;
+    /// The platform operator (subtype "PLATFORM").
+    static constexpr qint64 kPlatformId = 1790000000000000103;
+    /// A community organisation (type "COMMUNITY"), the target of regional
+    /// partner applications; nobody of the sample users belongs to it.
+    static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
+
     /// The set the README describes: a personal user in two organisations,
-    /// and a user whose deletion is pending.
+    /// a user whose deletion is pending, a staff member of the community
+    /// centre and the platform operator's member.
     static SampleData standard();
 
     /// The user signing in with this phone ("+85260000001") or e-mail address.
     SampleUser* findByAccount(const QString& account);
     SampleUser* user(qint64 id);
+    const SampleUser* user(qint64 id) const;
     const SampleTenant* tenant(qint64 id) const;
     bool isMember(const SampleUser& user, qint64 tenantId) const;
 
@@ -67,6 +84,12 @@ public:
     QJsonObject userInfo(const SampleUser& user) const;
     /// The user's organisations in server order, each with the user's role there.
     QJsonArray tenantsOf(const SampleUser& user) const;
+
+    /// The user as an actor of a reply: `userId`, `userNickname`, `idType`
+    /// "USER"; an unknown id gives the id alone.
+    QJsonObject actor(qint64 userId) const;
+    /// The organisation's name ("" for an unknown one).
+    QString tenantName(qint64 tenantId) const;
 
 private:
     QList<SampleUser> _users;

@@ -5,7 +5,11 @@
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_controller.h"
 #include "platform/http/api_client.h"
+#include "repositories/activity_repository.h"
+#include "repositories/appointment_repository.h"
+#include "repositories/content_repository.h"
 #include "repositories/file_repository.h"
+#include "repositories/questionnaire_repository.h"
 #include "repositories/geography_repository.h"
 #include "repositories/tenant_repository.h"
 #include "repositories/user_repository.h"
@@ -19,8 +23,15 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
     registry.lazyPut<FileRepository>(
         [&registry] { return std::make_unique<FileRepository>(*registry.find<ApiClient>(), *registry.find<AppConfig>()); },
         recreatable);
+    registry.lazyPut<ContentRepository>(
+        [&registry] {
+            return std::make_unique<ContentRepository>(*registry.find<ApiClient>(), *registry.find<FileRepository>());
+        },
+        recreatable);
     registry.lazyPut<GeographyRepository>(
         [&registry] { return std::make_unique<GeographyRepository>(*registry.find<ApiClient>()); }, recreatable);
+    registry.lazyPut<ActivityRepository>(
+        [&registry] { return std::make_unique<ActivityRepository>(*registry.find<ApiClient>()); }, recreatable);
     registry.lazyPut<UserRepository>(
         [&registry] {
             return std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>());
@@ -32,6 +43,10 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
                                                       [reg = &registry] { return reg->tryFind<AuthService>(); });
         },
         recreatable);
+    registry.lazyPut<QuestionnaireRepository>(
+        [&registry] { return std::make_unique<QuestionnaireRepository>(*registry.find<ApiClient>()); }, recreatable);
+    registry.lazyPut<AppointmentRepository>(
+        [&registry] { return std::make_unique<AppointmentRepository>(*registry.find<ApiClient>()); }, recreatable);
     registry.lazyPut<ProfileController>([&registry] { return ProfileBinding::makeProfileController(registry); },
                                         recreatable);
 }

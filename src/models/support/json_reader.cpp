@@ -137,6 +137,14 @@ QString JsonReader::requiredString(const QString& key) const
     return present(optString(key), key);
 }
 
+std::optional<double> JsonReader::optNumber(const QString& key) const
+{
+    if (!has(key)) return std::nullopt;
+    const QJsonValue v = _object.value(key);
+    if (!v.isDouble()) fail(key, QStringLiteral("a number"));
+    return v.toDouble();
+}
+
 std::optional<bool> JsonReader::optBool(const QString& key) const
 {
     if (!has(key)) return std::nullopt;
@@ -190,6 +198,13 @@ std::optional<QDateTime> JsonReader::optDateTime(const QString& key) const
 QDateTime JsonReader::requiredDateTime(const QString& key) const
 {
     return present(optDateTime(key), key);
+}
+
+std::optional<QDateTime> JsonReader::lenientDateTime(const QString& key) const
+{
+    const auto text = optString(key);
+    if (!text) return std::nullopt;
+    return json::parseDateTime(*text);
 }
 
 std::optional<QString> JsonReader::stringIfText(const QString& key) const

@@ -64,18 +64,28 @@ public:
     QString stringOr(const QString& key, const QString& fallback) const;
     QString requiredString(const QString& key) const;
 
+    /// Any JSON number (an integer too), as a decimal.
+    std::optional<double> optNumber(const QString& key) const;
+
     std::optional<bool> optBool(const QString& key) const;
     bool boolOr(const QString& key, bool fallback) const;
     bool requiredBool(const QString& key) const;
 
     std::optional<QJsonObject> optObject(const QString& key) const;
     QJsonObject requiredObject(const QString& key) const;
+    /// A nested object that may be missing: absent or null reads as {}.
+    QJsonObject objectOrEmpty(const QString& key) const { return optObject(key).value_or(QJsonObject()); }
 
     std::optional<QJsonArray> optArray(const QString& key) const;
 
     /// A date-time text that must parse; absent when the key is.
     std::optional<QDateTime> optDateTime(const QString& key) const;
     QDateTime requiredDateTime(const QString& key) const;
+
+    /// A date-time text that may be unusable: absent when the key is, and
+    /// also for the empty text or one that is no date. A value that is no
+    /// text still fails.
+    std::optional<QDateTime> lenientDateTime(const QString& key) const;
 
     /// Lenient reads: a value of another type counts as absent.
     std::optional<QString> stringIfText(const QString& key) const;
@@ -94,6 +104,13 @@ public:
             result.append(parse(entry));
         }
         return result;
+    }
+
+    /// As listOf, for a list that must be there (it may be empty).
+    template <typename T, typename Parse> QList<T> requiredListOf(const QString& key, Parse parse) const
+    {
+        if (!has(key)) failMissing(key);
+        return listOf<T>(key, parse);
     }
 
     [[noreturn]] void fail(const QString& key, const QString& expected) const;

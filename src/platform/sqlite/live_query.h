@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace nestvale {
@@ -78,12 +79,32 @@ public:
         refresh();
     }
 
+    /// A query that reads no table: it delivers `value` once, on the next
+    /// turn of the event loop, and never changes.
+    static LiveQuery* constant(T value, QObject* parent = nullptr)
+    {
+        auto* query = new LiveQuery(nullptr, {}, {}, parent, std::move(value));
+        query->refresh();
+        return query;
+    }
+
     /// The latest result (a default value before the first).
     const T& value() const { return _value; }
 
 protected:
     void startRun() override
     {
+        if (_fixed) {
+            // Queued like a real run, so that listeners connect first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _value = *_fixed;
+                    runDelivered(0);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         if (!_worker)
             return;
         QPointer<SqliteWorker> worker = _worker;
@@ -96,6 +117,13 @@ protected:
     }
 
 private:
+    LiveQuery(SqliteWorker* worker, QStringList tables, Query query, QObject* parent, T fixed)
+        : LiveQueryBase(worker, std::move(tables), parent)
+        , _query(std::move(query))
+        , _fixed(std::move(fixed))
+    {
+    }
+
     void onFinished()
     {
         const QFuture<std::pair<T, quint64>> future = _watcher.future();
@@ -114,6 +142,7 @@ private:
     }
 
     Query _query;
+    std::optional<T> _fixed;
     T _value{};
     QFutureWatcher<std::pair<T, quint64>> _watcher;
 };

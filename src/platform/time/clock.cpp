@@ -27,6 +27,7 @@ class SystemClock : public Clock
 {
 public:
     Ticker* createTicker(QObject* parent) override { return new TimerTicker(parent); }
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
 } // namespace
@@ -73,6 +74,10 @@ private:
     bool _active = false;
 };
 
+ManualClock::ManualClock() : _now(QDateTime::currentDateTimeUtc()) {}
+
+ManualClock::ManualClock(QDateTime start) : _now(start.toUTC()) {}
+
 Ticker* ManualClock::createTicker(QObject* parent)
 {
     auto* ticker = new ManualTicker(parent);
@@ -91,6 +96,7 @@ void ManualClock::advance(std::chrono::milliseconds by)
             if (t && t->isActive()) step = std::min(step, t->untilNext());
         }
         by -= step;
+        _now = _now.addMSecs(step.count());
         // Time passes for all first; a tick that restarts a ticker then
         // starts it from the new time.
         std::vector<QPointer<ManualTicker>> due;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -39,6 +40,8 @@ public:
 
     /// A stopped ticker owned by `parent`.
     virtual Ticker* createTicker(QObject* parent) = 0;
+    /// The current time, in UTC.
+    virtual QDateTime now() const = 0;
 
     /// Ticks on a QTimer.
     static Clock& system();
@@ -50,10 +53,15 @@ public:
 class ManualClock : public Clock
 {
 public:
-    Ticker* createTicker(QObject* parent) override;
+    /// Starts at the system's current time.
+    ManualClock();
+    explicit ManualClock(QDateTime start);
 
-    /// Moves time on: every running ticker fires once per whole interval
-    /// that passed, in order of time.
+    Ticker* createTicker(QObject* parent) override;
+    QDateTime now() const override { return _now; }
+
+    /// Moves time on: `now()` moves with it, and every running ticker fires
+    /// once per whole interval that passed, in order of time.
     void advance(std::chrono::milliseconds by);
 
     /// How many tickers are running now.
@@ -62,6 +70,7 @@ public:
 private:
     class ManualTicker;
     std::vector<QPointer<ManualTicker>> _tickers;
+    QDateTime _now;
 };
 
 } // namespace nestvale

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace nestvale {
+
+/// One attendee's payment for an activity item.
+struct ActivityPaymentModel
+{
+    qint64 id = 0;
+    /// "UNPAID" or "PAID"; "UNPAID" when missing.
+    QString status = QStringLiteral("UNPAID");
+
+    /// Also checks the type of the keys it does not keep (the attendee is
+    /// parsed as an actor and dropped).
+    static ActivityPaymentModel fromJson(const QJsonValue& json);
+
+    bool operator==(const ActivityPaymentModel&) const = default;
+};
+
+} // namespace nestvale

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "dev_api.h"
+
+#include "support/rest_server.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale::devserver {
+
+/// The activity area of the development server: a few activities of the
+/// sample organisations with their items, sign-ups and payments, dated
+/// around the moment the server starts. Signing up, checking in, writing
+/// off, the organiser's confirmations and new activities last while it runs.
+class DevActivityApi
+{
+public:
+    /// `session` gives the signed-in user and outlives this object.
+    explicit DevActivityApi(DevApi& session, const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+    /// Registers the routes; this object must outlive the server.
+    void install(test::RestServer& server);
+
+private:
+    struct Item
+    {
+        qint64 id = 0;
+        QDateTime startTime;
+        QDateTime endTime;
+        QString locationDetail;
+        qint64 participantLimit = 0;
+        bool needFee = false;
+        std::optional<double> feeAmount;
+    };
+    struct Activity
+    {
+        qint64 id = 0;
+        qint64 contentId = 0;
+        qint64 tenantId = 0;
+        qint64 publisherUserId = 0;
+        QDateTime createTime;
+        QString title;
+        QString content;
+        std::optional<qint64> ageLow;
+        std::optional<qint64> ageHigh;
+        std::optional<QString> genderLimit;
+        QDateTime signUpStartTime;
+        QDateTime signUpEndTime;
+        bool needCheckIn = false;
+        bool needWriteOff = false;
+        QJsonArray resources;
+        QList<Item> items;
+    };
+    struct SignUp
+    {
+        qint64 id = 0;
+        qint64 activityId = 0;
+        qint64 itemId = 0;
+        qint64 userId = 0;
+        QDateTime createTime;
+        QDateTime updateTime;
+        /// "PENDING" until the organiser confirms, then "CONFIRMED".
+        QString status;
+        /// "SIGN_UP", "CHECK_IN" or "WRITE_OFF".
+        QString stage;
+        std::optional<QString> remark;
+    };
+    struct Payment
+    {
+        qint64 id = 0;
+        qint64 activityId = 0;
+        qint64 itemId = 0;
+        qint64 userId = 0;
+        double amount = 0;
+        QDateTime createTime;
+        QDateTime updateTime;
+        /// "UNPAID" or "PAID".
+        QString status;
+    };
+
+    test::Reply list(const test::RecordedRequest& request);
+    test::Reply detail(const test::RecordedRequest& request);
+    test::Reply items(const test::RecordedRequest& request);
+    test::Reply signUp(const test::RecordedRequest& request);
+    test::Reply checkIn(const test::RecordedRequest& request);
+    test::Reply writeOff(const test::RecordedRequest& request);
+    test::Reply confirmSignUps(const test::RecordedRequest& request);
+    test::Reply confirmPayments(const test::RecordedRequest& request);
+    test::Reply create(const test::RecordedRequest& request);
+    test::Reply mine(const test::RecordedRequest& request);
+    test::Reply signUps(const test::RecordedRequest& request);
+    test::Reply payments(const test::RecordedRequest& request);
+
+    Activity* activity(const test::RecordedRequest& request);
+    SignUp* signUpOf(qint64 userId, qint64 itemId);
+    /// A reply that refuses a caller who is not acting for the activity's organisation.
+    std::optional<test::Reply> organiserOnly(const DevApi::Caller& caller, const Activity& activity) const;
+    /// The check-in and write-off step: from `from` (with a confirmed sign-up) to `to`.
+    test::Reply advance(const test::RecordedRequest& request, const QStringList& from, const QString& to,
+                        const QString& doneText);
+
+    QJsonObject activityJson(const Activity& a, const SampleUser* viewer) const;
+    QJsonObject itemJson(const Activity& a, const Item& item) const;
+    QJsonObject signUpJson(const SignUp& s) const;
+    QJsonObject paymentJson(const Payment& p) const;
+
+    DevApi* _session;
+    QList<Activity> _activities;
+    QList<SignUp> _signUps;
+    QList<Payment> _payments;
+    qint64 _nextId = 0;
+};
+
+} // namespace nestvale::devserver
