@@ -329,12 +329,19 @@ QCoro::Task<> ProfileController::doChangeAvatar(Live live)
     request.path = upload.path;
     request.size = upload.size;
     request.resourceType = QStringLiteral("IMAGE");
-    if (organisation)
-        co_await live(_users.updateTenantAvatar(request));
-    else
-        co_await live(_users.updateAvatar(request));
+    bool accountsBehind = false;
+    try {
+        if (organisation)
+            co_await live(_users.updateTenantAvatar(request));
+        else
+            co_await live(_users.updateAvatar(request));
+    } catch (const AccountsNotRefreshed&) {
+        accountsBehind = true; // the avatar changed; only the local list lags
+    }
     co_await live(reload());
-    Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("头像更新成功！"));
+    Feedback::instance().showSnackbar(QStringLiteral("成功"), accountsBehind
+                                                                   ? QStringLiteral("头像更新成功！账户列表稍后更新")
+                                                                   : QStringLiteral("头像更新成功！"));
 }
 
 // --- the menu ----------------------------------------------------------------------
