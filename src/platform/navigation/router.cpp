@@ -59,6 +59,11 @@ void Router::setEngine(QQmlEngine* engine)
 void Router::setWindow(QQuickWindow* window)
 {
     _window = window;
+    // A new window's stack view runs no transition yet; one that went away
+    // mid-transition never reports its end, nor its frame.
+    _transitionRunning = false;
+    if (_readyScheduled)
+        armReady();
 }
 
 void Router::setAnimationsEnabled(bool enabled)
@@ -377,8 +382,12 @@ void Router::scheduleReady(QObject* created)
     // A controller belongs to the route on top when it is built.
     controller->setOwnerRoute(_registry.topRoute());
     _awaitingReady.emplace_back(created);
-    if (_readyScheduled)
-        return;
+    if (!_readyScheduled)
+        armReady();
+}
+
+void Router::armReady()
+{
     _readyScheduled = true;
     auto fire = [this]() {
         _readyScheduled = false;

@@ -126,6 +126,8 @@ private:
     QQuickItem* buildErrorPage(const QString& message);
     void close(std::unique_ptr<Entry> entry, const QVariant& result);
     void scheduleReady(QObject* created);
+    /// Calls the waiting controllers' ready after the window's next frame.
+    void armReady();
     void releasePage(QQuickItem* page, std::vector<std::shared_ptr<void>> keep);
     void deleteRetiredPages();
     QQmlComponent* component(const QUrl& url);
