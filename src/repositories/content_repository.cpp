@@ -39,17 +39,6 @@ QCoro::Task<QList<UploadResult>> uploadAll(FileRepository* files, UploadBizType 
     co_return results;
 }
 
-ResourcePutRequest entryOf(const UploadResult& upload, QString resourceType)
-{
-    ResourcePutRequest entry;
-    entry.name = upload.name;
-    entry.originalName = upload.originalName;
-    entry.path = upload.path;
-    entry.size = upload.size;
-    entry.resourceType = std::move(resourceType);
-    return entry;
-}
-
 json::Array texts(const QStringList& list)
 {
     return json::Array::of(list, [](const QString& text) { return json::Value(text); });
@@ -270,7 +259,7 @@ QCoro::Task<void> ContentRepository::publish(ApiClient* api, FileRepository* fil
     QList<ResourcePutRequest> entries;
     for (qsizetype i = 0; i < results.size(); ++i) {
         ResourcePutRequest entry =
-            entryOf(results[i], i == videoAt ? QStringLiteral("VIDEO") : QStringLiteral("IMAGE"));
+            ResourcePutRequest::of(results[i], i == videoAt ? QStringLiteral("VIDEO") : QStringLiteral("IMAGE"));
         entry.isCoverImage = i == coverAt;
         entries.append(entry);
     }
@@ -396,7 +385,7 @@ QCoro::Task<void> ContentRepository::postProcessItem(ApiClient* api, FileReposit
         const QList<UploadResult> results =
             co_await uploadAll(files, UploadBizType::helpProcess, paths, cancel);
         for (const UploadResult& result : results)
-            entries.append(entryOf(result, result.resourceType));
+            entries.append(ResourcePutRequest::of(result, result.resourceType));
     }
     const json::Object body{{"type", type},
                             {"content", content},

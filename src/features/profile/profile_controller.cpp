@@ -323,12 +323,7 @@ QCoro::Task<> ProfileController::doChangeAvatar(Live live)
     const bool organisation = isTenant();
     const UploadResult upload = co_await live(_files.uploadFile(
         organisation ? UploadBizType::tenantAvatar : UploadBizType::userAvatar, *path, std::nullopt, &cancelToken()));
-    ResourcePutRequest request;
-    request.name = upload.name;
-    request.originalName = upload.originalName;
-    request.path = upload.path;
-    request.size = upload.size;
-    request.resourceType = QStringLiteral("IMAGE");
+    const ResourcePutRequest request = ResourcePutRequest::of(upload, QStringLiteral("IMAGE"));
     bool accountsBehind = false;
     try {
         if (organisation)

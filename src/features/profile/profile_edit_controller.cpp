@@ -121,12 +121,7 @@ QCoro::Task<> ProfileEditController::save(Live live)
     if (avatar && avatar != _sentAvatar) {
         const UploadResult upload =
             co_await live(_files.uploadFile(UploadBizType::userAvatar, *avatar, std::nullopt, &cancelToken()));
-        ResourcePutRequest request;
-        request.name = upload.name;
-        request.originalName = upload.originalName;
-        request.path = upload.path;
-        request.size = upload.size;
-        request.resourceType = QStringLiteral("IMAGE");
+        const ResourcePutRequest request = ResourcePutRequest::of(upload, QStringLiteral("IMAGE"));
         co_await live(_users.updateAvatar(request));
         // Sent: a retry after a later failure does not send it again.
         _sentAvatar = avatar;

@@ -1,6 +1,7 @@
 #include "resource_put_request.h"
 
 #include "models/support/json_reader.h"
+#include "models/upload_result.h"
 
 namespace nestvale {
 
@@ -27,6 +28,17 @@ json::Object ResourcePutRequest::toJson() const
     if (isCoverImage) json.insert(QStringLiteral("isCoverImage"), *isCoverImage);
     if (uuid) json.insert(QStringLiteral("uuid"), *uuid);
     return json;
+}
+
+ResourcePutRequest ResourcePutRequest::of(const UploadResult& upload, QString resourceType)
+{
+    ResourcePutRequest entry;
+    entry.name = upload.name;
+    entry.originalName = upload.originalName;
+    entry.path = upload.path;
+    entry.size = upload.size;
+    entry.resourceType = std::move(resourceType);
+    return entry;
 }
 
 } // namespace nestvale

@@ -9,6 +9,8 @@
 
 namespace nestvale {
 
+struct UploadResult;
+
 /// The reference to an uploaded file that request bodies carry. An upload
 /// result converts directly: `ResourcePutRequest::fromJson(json::toQt(result.toJson()))`.
 struct ResourcePutRequest
@@ -26,6 +28,9 @@ struct ResourcePutRequest
     /// present value of the wrong type throws ParseError. Other keys (an
     /// upload result's `url`) are ignored.
     static ResourcePutRequest fromJson(const QJsonValue& json);
+    /// The entry of an uploaded file: its name, original name, path and
+    /// size, with `resourceType`; no cover flag and no uuid.
+    static ResourcePutRequest of(const UploadResult& upload, QString resourceType);
     /// The five fields always, in field order; then `isCoverImage` and
     /// `uuid` only when present.
     json::Object toJson() const;

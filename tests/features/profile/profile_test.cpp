@@ -279,7 +279,9 @@ TEST_F(ProfileTest, AReplyForAnAccountThatIsNoLongerCurrentIsDropped)
     EXPECT_EQ(service->currentLocalAccount()->name, u"海滨义工队"_s);
     // The personal account was not renamed by the late reply either.
     for (const Account& a : service->accounts()) {
-        if (a.type == u"personal"_s) EXPECT_EQ(a.name, u"阿明"_s);
+        if (a.type == u"personal"_s) {
+            EXPECT_EQ(a.name, u"阿明"_s);
+        }
     }
 }
 
@@ -301,7 +303,7 @@ TEST_F(ProfileTest, TheAvatarGoesToTheUploadKindAndAddressOfTheAccountKind)
         server->on("GET", "/u/personal/idCertifications/applications", envelope(pageOf(QJsonArray{})));
         server->on("PUT", QString::fromLatin1(c.avatarPath), envelope());
         serveVerifications({});
-        for (const QString base : {u"/u"_s, u"/t"_s}) {
+        for (const QString& base : {u"/u"_s, u"/t"_s}) {
             serveUser(base);
             serveTenants({{3, "海滨义工队"}}, base);
         }
