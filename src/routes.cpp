@@ -1,21 +1,23 @@
 #include "routes.h"
 
 #include "config/app_config.h"
+#include "platform/navigation/router.h"
 #include "features/account_selection/account_selection_binding.h"
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
+#include "features/dashboard/dashboard_binding.h"
+#include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
 #include "features/auth/forgot_password_controller.h"
 #include "features/auth/login_controller.h"
 #include "features/auth/register_controller.h"
-#include "features/dashboard/dashboard_binding.h"
-#include "features/dashboard/dashboard_controller.h"
+#include "features/language_setting/language_setting_binding.h"
+#include "features/language_setting/language_setting_controller.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
 #include "features/terms/terms_binding.h"
 #include "features/terms/terms_controller.h"
-#include "platform/navigation/router.h"
 
 namespace nestvale {
 
@@ -32,8 +34,7 @@ void AppRoutes::openChat(const Conversation& conversation)
 const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{
-        pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml",
-                                    {SplashBinding::dependencies}),
+        pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
         pageRoute<DashboardController>(Routes::dashboard(), "features/dashboard/DashboardScreen.qml",
                                        {DashboardBinding::dependencies}),
         pageRoute<AccountSelectionController>(Routes::accountSelection(),
@@ -41,23 +42,21 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                               {AccountSelectionBinding::dependencies}),
         pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
                                    {AuthBinding::dependencies}),
-        pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml",
-                                   {AuthBinding::dependencies}),
+        pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
         pageRoute<RegisterController>(Routes::register_(), "features/auth/RegisterScreen.qml",
                                       {AuthBinding::dependencies}),
-        pageRoute<ForgotPasswordController>(Routes::forgotPassword(),
-                                            "features/auth/ForgotPasswordScreen.qml",
+        pageRoute<ForgotPasswordController>(Routes::forgotPassword(), "features/auth/ForgotPasswordScreen.qml",
                                             {ForgotPasswordBinding::dependencies}),
         pageRoute<ServiceAccountSelectionController>(
             Routes::serviceAccountSelection(), "features/account_selection/ServiceAccountSelectionScreen.qml",
             {ServiceAccountSelectionBinding::dependencies}),
-        pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml",
-                                   {TermsBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<LanguageSettingController>(Routes::languageSetting(),
+                                             "features/language_setting/LanguageSettingScreen.qml",
+                                             {LanguageSettingBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
+                                   Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
-        {Routes::contactUs(),
-         page("features/contact_us/ContactUsScreen.qml"),
-         {},
-         Transition::RightToLeft,
+        {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
              return QVariantMap{{QStringLiteral("contactNumber"), AppConfig::contactNumber()}};
          }},
