@@ -6,6 +6,8 @@
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
+#include "features/blocking/blocking_list_binding.h"
+#include "features/blocking/blocking_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
@@ -55,6 +57,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                              {LanguageSettingBinding::dependencies}, Transition::RightToLeft),
         pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
                                    Transition::RightToLeft),
+        pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
+                                          {BlockingListBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
