@@ -12,25 +12,12 @@ using test::Reply;
 
 namespace {
 
-// Business failures: HTTP 200 with a code other than 0, as the real server answers.
-constexpr int kBadRequest = 400;
-constexpr int kForbidden = 403;
 constexpr int kWrongCredentials = 10001;
 constexpr int kWrongCode = 10002;
 constexpr int kAccountExists = 10003;
 constexpr int kNoSuchAccount = 10004;
 
 constexpr qint64 kCodeLifetimeSeconds = 5 * 60;
-
-Reply badRequest()
-{
-    return businessError(kBadRequest, QStringLiteral("请求参数错误"));
-}
-
-Reply unauthorized()
-{
-    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
-}
 
 bool isPhoneAccount(const QString& account)
 {
@@ -65,6 +52,38 @@ std::optional<QString> decodeSecret(const QJsonValue& value)
 
 } // namespace
 
+void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
+                 const std::function<void(const QString&)>& log, test::Handler handler)
+{
+    server.on(method, path, [&log, handler = std::move(handler)](const RecordedRequest& r) {
+        const Reply reply = handler(r);
+        if (log) {
+            const QJsonValue code =
+                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
+            log(QStringLiteral("%1 %2 %3 code %4")
+                    .arg(QString::fromLatin1(r.method), r.path)
+                    .arg(reply.status)
+                    .arg(code.toVariant().toString()));
+        }
+        return reply;
+    });
+}
+
+Reply badRequest(const QString& message)
+{
+    return businessError(400, message);
+}
+
+Reply forbidden(const QString& message)
+{
+    return businessError(403, message);
+}
+
+Reply DevApi::unauthorized()
+{
+    return Reply::json(QJsonObject{{"code", 401}, {"message", QStringLiteral("未登录或登录已过期")}}, 401);
+}
+
 DevApi::DevApi(SampleData data, TokenIssuer tokens) : _data(std::move(data)), _tokens(std::move(tokens)) {}
 
 void DevApi::install(test::RestServer& server)
@@ -89,18 +108,8 @@ void DevApi::install(test::RestServer& server)
 
 void DevApi::route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler)
 {
-    server.on(method, path, [this, handler](const RecordedRequest& r) {
-        const Reply reply = (this->*handler)(r);
-        if (log) {
-            const QJsonValue code =
-                QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("code"));
-            note(QStringLiteral("%1 %2 %3 code %4")
-                     .arg(QString::fromLatin1(r.method), r.path)
-                     .arg(reply.status)
-                     .arg(code.toVariant().toString()));
-        }
-        return reply;
-    });
+    routeLogged(server, method, path, log,
+                [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
 }
 
 void DevApi::note(const QString& line) const
@@ -213,7 +222,7 @@ Reply DevApi::switchAccount(const RecordedRequest& request)
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, std::nullopt})}});
     if (kind == u"TENANT" && _data.isMember(*user, toId))
         return envelope(QJsonObject{{"token", _tokens.issue({user->id, kind, toId})}});
-    return businessError(kForbidden, QStringLiteral("无权切换到该账户"));
+    return forbidden(QStringLiteral("无权切换到该账户"));
 }
 
 Reply DevApi::tenants(const RecordedRequest& request)
@@ -229,7 +238,7 @@ Reply DevApi::verifications(const RecordedRequest& request)
     const SampleUser* user = signedIn(request, &claims);
     if (!user) return unauthorized();
     if (claims.idType != u"TENANT" || !claims.tenantId || !_data.isMember(*user, *claims.tenantId))
-        return businessError(kForbidden, QStringLiteral("当前账户不是服务号"));
+        return forbidden(QStringLiteral("当前账户不是服务号"));
     return envelope(_data.tenant(*claims.tenantId)->verifications);
 }
 

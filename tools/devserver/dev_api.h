@@ -13,6 +13,17 @@
 
 namespace nestvale::devserver {
 
+/// Registers a route whose every answer is noted through `log` ("GET
+/// /contents/7 200 code 0") when it is set; `log` must outlive the server.
+void routeLogged(test::RestServer& server, const QByteArray& method, const QString& path,
+                 const std::function<void(const QString&)>& log, test::Handler handler);
+
+/// Business failures answer HTTP 200 with a code other than 0, as the real
+/// server does: 400 for a request that does not fit, 403 for one the
+/// account may not make.
+test::Reply badRequest(const QString& message = QStringLiteral("请求参数错误"));
+test::Reply forbidden(const QString& message);
+
 /// The sign-in area of the development server over the sample data:
 /// password and one-time-code sign-in, one-time codes, registration,
 /// password reset, restoring an account whose deletion is pending, the
@@ -35,6 +46,15 @@ public:
     /// sent; nothing when unset.
     std::function<void(const QString&)> log;
 
+    /// The signed-in user and the token's claims; null when the bearer
+    /// token is missing, not ours, expired or of an unknown user. The other
+    /// areas of the server check sign-in through this.
+    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
+    /// The reply to a request that needs a signed-in user and has none.
+    static test::Reply unauthorized();
+
+    SampleData& data() { return _data; }
+
 private:
     using Route = test::Reply (DevApi::*)(const test::RecordedRequest&);
     void route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler);
@@ -50,9 +70,6 @@ private:
     test::Reply tenants(const test::RecordedRequest& request);
     test::Reply verifications(const test::RecordedRequest& request);
 
-    /// The signed-in user and the token's claims; null when the bearer
-    /// token is missing, not ours, expired or of an unknown user.
-    SampleUser* signedIn(const test::RecordedRequest& request, TokenClaims* claims = nullptr);
     /// Takes the code requested for `account` when it matches.
     bool takeCode(const QString& account, const QString& code);
 

@@ -6,6 +6,7 @@
 // base. Only the REST API is served so far; the two chat ports stay free for
 // the chat server.
 #include "dev_api.h"
+#include "dev_user_api.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
@@ -55,7 +56,11 @@ int main(int argc, char* argv[])
         QStringLiteral("token-key"),
         QStringLiteral("File with the key that signs tokens; without it tokens last as long as the process."),
         QStringLiteral("file"));
-    parser.addOptions({port, cert, key, tokenKey});
+    const QCommandLineOption host(
+        QStringLiteral("host"),
+        QStringLiteral("Host name the app reaches this server by, for picture addresses (default localhost)."),
+        QStringLiteral("name"), QStringLiteral("localhost"));
+    parser.addOptions({port, cert, key, tokenKey, host});
     parser.process(app);
 
     if (!parser.isSet(cert) || !parser.isSet(key))
@@ -89,6 +94,10 @@ int main(int argc, char* argv[])
                         .arg(server.errorString()));
     server.setRecording(false);
     api.install(server);
+    const QString publicBase = QStringLiteral("https://") + parser.value(host) +
+                               (portNumber == 443 ? QString() : QStringLiteral(":%1").arg(portNumber));
+    devserver::DevUserApi user(api, publicBase);
+    user.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
     return app.exec();
