@@ -135,23 +135,34 @@ void DevUserApi::serve(test::RestServer& server, const QByteArray& method, const
 
 // --- profile -----------------------------------------------------------------------
 
-Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
+std::optional<Reply> DevUserApi::refuseUnlessMember(const RecordedRequest& request, SampleUser** user,
+                                                    SampleTenant** tenant)
 {
     TokenClaims claims;
-    const SampleUser* user = _accounts.signedIn(request, &claims);
-    if (!user) return DevApi::unauthorized();
+    *user = _accounts.signedIn(request, &claims);
+    if (!*user) return DevApi::unauthorized();
     SampleData& data = _accounts.data();
-    if (claims.idType != u"TENANT" || !claims.tenantId || !data.isMember(*user, *claims.tenantId))
+    if (claims.idType != u"TENANT" || !claims.tenantId || !data.isMember(**user, *claims.tenantId))
         return forbidden(QStringLiteral("当前账户不是服务号"));
-    const QJsonObject tenant = data.tenant(*claims.tenantId)->record;
+    *tenant = data.tenant(*claims.tenantId);
+    return std::nullopt;
+}
+
+Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* member = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &member)) return *refusal;
+    const QJsonObject& tenant = member->record;
+    const qint64 tenantId = member->id();
 
     QJsonArray positions;
     for (const Membership& m : user->memberships) {
-        if (m.tenantId != *claims.tenantId) continue;
+        if (m.tenantId != tenantId) continue;
         for (const QJsonValue& role : m.role.value(QStringLiteral("roles")).toArray()) {
             const QJsonObject r = role.toObject();
             positions.append(QJsonObject{{"id", r.value("id")},
-                                         {"tenantId", *claims.tenantId},
+                                         {"tenantId", tenantId},
                                          {"positionName", r.value("name")},
                                          {"positionCode", r.value("code")},
                                          {"builtin", true},
@@ -161,7 +172,7 @@ Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
     QJsonObject info{{"userId", user->id},
                      {"username", user->username},
                      {"nickname", user->nickname},
-                     {"tenantId", *claims.tenantId},
+                     {"tenantId", tenantId},
                      {"tenantName", tenant.value("tenantName")},
                      // The organisation's members joined when it was set up.
                      {"joinTime", tenant.value("createTime")},
@@ -254,15 +265,12 @@ Reply DevUserApi::updateAvatar(const RecordedRequest& request)
 
 Reply DevUserApi::updateTenantAvatar(const RecordedRequest& request)
 {
-    TokenClaims claims;
-    const SampleUser* user = _accounts.signedIn(request, &claims);
-    if (!user) return DevApi::unauthorized();
-    SampleData& data = _accounts.data();
-    if (claims.idType != u"TENANT" || !claims.tenantId || !data.isMember(*user, *claims.tenantId))
-        return forbidden(QStringLiteral("当前账户不是服务号"));
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
     const std::optional<QString> path = picturePath(request.json());
     if (!path) return badRequest();
-    data.tenant(*claims.tenantId)->record.insert(QStringLiteral("avatarUri"), *path);
+    tenant->record.insert(QStringLiteral("avatarUri"), *path);
     return envelope();
 }
 

@@ -36,6 +36,11 @@ private:
     using Handler = test::Reply (DevUserApi::*)(const test::RecordedRequest&);
     void serve(test::RestServer& server, const QByteArray& method, const QString& path, Handler handler);
 
+    /// The signed-in user acting for an organisation they belong to, or the
+    /// reply that refuses the request.
+    std::optional<test::Reply> refuseUnlessMember(const test::RecordedRequest& request, SampleUser** user,
+                                                  SampleTenant** tenant);
+
     test::Reply tenantUserInfo(const test::RecordedRequest& request);
     test::Reply certificationApplications(const test::RecordedRequest& request);
     test::Reply updateNickname(const test::RecordedRequest& request);
