@@ -2,7 +2,12 @@
 
 #include "config/app_config.h"
 #include "platform/navigation/router.h"
+#include "features/account_selection/account_selection_binding.h"
+#include "features/account_selection/account_selection_controller.h"
+#include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
+#include "features/blocking/blocking_list_binding.h"
+#include "features/blocking/blocking_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
@@ -11,6 +16,8 @@
 #include "features/auth/register_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_edit_controller.h"
+#include "features/language_setting/language_setting_binding.h"
+#include "features/language_setting/language_setting_controller.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
 #include "features/terms/terms_binding.h"
@@ -34,6 +41,9 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
         {Routes::dashboard(), page("features/dashboard/DashboardScreen.qml"), {DashboardBinding::dependencies},
          Transition::Default, DashboardBinding::pageProperties},
+        pageRoute<AccountSelectionController>(Routes::accountSelection(),
+                                              "features/account_selection/AccountSelectionScreen.qml",
+                                              {AccountSelectionBinding::dependencies}),
         pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
                                    {AuthBinding::dependencies}),
         pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
@@ -43,8 +53,16 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                             {ForgotPasswordBinding::dependencies}),
         pageRoute<ProfileEditController>(Routes::profileEdit(), "features/profile/ProfileEditScreen.qml",
                                          {ProfileBinding::dependencies}),
+        pageRoute<ServiceAccountSelectionController>(
+            Routes::serviceAccountSelection(), "features/account_selection/ServiceAccountSelectionScreen.qml",
+            {ServiceAccountSelectionBinding::dependencies}),
+        pageRoute<LanguageSettingController>(Routes::languageSetting(),
+                                             "features/language_setting/LanguageSettingScreen.qml",
+                                             {LanguageSettingBinding::dependencies}, Transition::RightToLeft),
         pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
                                    Transition::RightToLeft),
+        pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
+                                          {BlockingListBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

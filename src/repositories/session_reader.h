@@ -29,9 +29,10 @@ public:
     virtual std::optional<SessionAccount> currentAccount() const = 0;
     /// Rebuilds the local accounts from the server.
     virtual QCoro::Task<void> refreshAccounts() = 0;
-    /// A valid token of the local account with this id; none when there is no
-    /// such account or no token could be had.
-    virtual QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId) = 0;
+    /// A valid token of the local account with this id and type ("personal",
+    /// "business"); none when there is no such account or no token could be had.
+    virtual QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId,
+                                                                          QString type) = 0;
 };
 
 } // namespace nestvale

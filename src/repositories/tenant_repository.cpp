@@ -118,7 +118,8 @@ TenantRepository::fetchCustomerServices(ApiClient& api, SessionReader* session, 
     if (session) {
         // The client puts the session's token over this one; the
         // organisation's own token travels only when the session has none.
-        if (const auto token = co_await session->getOrFetchTokenForAccount(QString::number(tenantId)))
+        if (const auto token = co_await session->getOrFetchTokenForAccount(QString::number(tenantId),
+                                                                           QStringLiteral("business")))
             endpoint.header("Authorization", "Bearer " + token->toUtf8());
     }
     co_return co_await endpoint.pageItems<CustomerServiceAgentModel>(api);

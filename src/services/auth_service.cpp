@@ -29,6 +29,9 @@ namespace {
 const QString kPersonal = QStringLiteral("personal");
 const QString kBusiness = QStringLiteral("business");
 const QString kCurrentAccountKey = QStringLiteral("current_account_id");
+// The id alone does not name an account: a user and an organisation may
+// share one. Rows written before this key existed name the id only.
+const QString kCurrentAccountTypeKey = QStringLiteral("current_account_type");
 
 // The session services alive, oldest first; the statics answer from the
 // latest (a second one built and dropped must not silence the first).
@@ -441,10 +444,13 @@ QCoro::Task<> AuthService::checkSession()
 
     const std::optional<QString> currentId = co_await _db->getKv(kCurrentAccountKey);
     ensureAlive(self);
+    const std::optional<QString> currentType = co_await _db->getKv(kCurrentAccountTypeKey);
+    ensureAlive(self);
     std::optional<Account> candidate;
     if (currentId) {
-        const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
-                                     [&](const Account& a) { return a.accountId == *currentId; });
+        const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(), [&](const Account& a) {
+            return a.accountId == *currentId && (!currentType || a.type == *currentType);
+        });
         if (it != _accounts.cend()) candidate = *it;
     }
     if (!candidate) candidate = firstPersonal();
@@ -550,6 +556,8 @@ QCoro::Task<bool> AuthService::switchAccount(Account account)
     ensureAlive(self);
     co_await _db->setKv(kCurrentAccountKey, target.accountId);
     ensureAlive(self);
+    co_await _db->setKv(kCurrentAccountTypeKey, target.type);
+    ensureAlive(self);
     // Let whatever reacts to the new account run before the pages go.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     ensureAlive(self);
@@ -639,11 +647,12 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
     setCurrent(personal);
 }
 
-QCoro::Task<std::optional<QString>> AuthService::getOrFetchTokenForAccount(QString accountId)
+QCoro::Task<std::optional<QString>> AuthService::getOrFetchTokenForAccount(QString accountId, QString type)
 {
     QPointer<AuthService> self(this);
-    const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
-                                 [&](const Account& a) { return a.accountId == accountId; });
+    const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(), [&](const Account& a) {
+        return a.accountId == accountId && a.type == type;
+    });
     if (it == _accounts.cend()) co_return std::nullopt;
     const Account account = *it;
     if (fits(account.token, account)) co_return account.token;
@@ -730,10 +739,13 @@ QCoro::Task<> AuthService::addNewTenantAccount(Tenant tenant)
     updateIdTokenMap();
 }
 
-QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl)
+QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl,
+                                                    std::optional<Account> forAccount)
 {
     QPointer<AuthService> self(this);
     if (!_current) co_return;
+    // A reply loaded for an account that is no longer current is not this one's.
+    if (forAccount && !sameAccount(*forAccount, *_current)) co_return;
     const Account copy =
         _current->copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(_current->avatarUrl)});
     co_await _db->upsertAccount(copy);

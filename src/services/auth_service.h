@@ -67,7 +67,9 @@ struct RegistrationResult
 /// latest verification record and the signed-in user's account status.
 ///
 /// Accounts live in the database's accounts table, the account last switched
-/// to under the key "current_account_id". Every signal fires only when its
+/// to under the keys "current_account_id" and "current_account_type". An
+/// account is named by its id and type together everywhere: a user and an
+/// organisation may share an id. Every signal fires only when its
 /// value really changed. Observers that must follow the account the app acts
 /// as (the chat connection, page controllers) connect to
 /// currentAccountChanged; the token is already in place when it fires.
@@ -173,17 +175,20 @@ public:
     /// Rebuilds the local accounts from the server. When the current account
     /// is no longer among them, switches to the personal account.
     QCoro::Task<> refreshAccounts() override;
-    /// A usable token of the local account with this id, fetched and kept
-    /// when the stored one does not fit; none when there is no such account
-    /// or no token could be had. The session itself is not touched.
-    QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId) override;
+    /// A usable token of the local account with this id and type, fetched
+    /// and kept when the stored one does not fit; none when there is no such
+    /// account or no token could be had. The session itself is not touched.
+    QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId, QString type) override;
     /// Reloads the current organisation's latest verification record.
     QCoro::Task<> fetchTenantVerificationStatus();
     /// Keeps an opened organisation as a local account (without a token
     /// when the user cannot act for it).
     QCoro::Task<> addNewTenantAccount(Tenant tenant);
     /// Renames the current account; without an address it keeps its avatar.
-    QCoro::Task<> updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl = std::nullopt);
+    /// Given `forAccount` (the account the caller loaded the name for), it
+    /// writes only while that account is still current, by id and type.
+    QCoro::Task<> updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl = std::nullopt,
+                                           std::optional<Account> forAccount = std::nullopt);
     /// Ends the session: deletes every local account and every key-value
     /// row (chats, conversations and notifications stay) and forgets the
     /// token, the accounts and the user's status.

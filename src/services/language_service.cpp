@@ -23,6 +23,14 @@ std::optional<AppLocale> LanguageService::getLocale() const
     return AppLocale(parts[0], parts[1]);
 }
 
+std::optional<AppLocale> LanguageService::currentLocale() const
+{
+    const AppLocale current = _translations.currentLocale();
+    if (current.languageCode.isEmpty())
+        return std::nullopt;
+    return current;
+}
+
 void LanguageService::updateLocale(const AppLocale& locale)
 {
     _translations.setCurrentLocale(locale);

@@ -21,6 +21,8 @@ public:
     /// The saved locale; none when nothing usable is saved (absent, empty,
     /// or not exactly language and country).
     std::optional<AppLocale> getLocale() const;
+    /// The app's locale now; none before the tables are installed.
+    std::optional<AppLocale> currentLocale() const;
     /// Makes the locale current at once (shown texts follow on the next turn
     /// of the event loop) and saves it.
     void updateLocale(const AppLocale& locale);

@@ -21,6 +21,7 @@ public:
     std::optional<QString> refreshFailure;
 
     int refreshCount = 0;
+    /// "<id>/<type>" per request.
     QStringList tokenRequests;
 
     bool isTenant() const override { return tenant; }
@@ -31,9 +32,9 @@ public:
         if (refreshFailure) throw std::runtime_error(refreshFailure->toStdString());
         co_return;
     }
-    QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId) override
+    QCoro::Task<std::optional<QString>> getOrFetchTokenForAccount(QString accountId, QString type) override
     {
-        tokenRequests << accountId;
+        tokenRequests << accountId + "/" + type;
         if (tokens.contains(accountId)) co_return tokens.value(accountId);
         co_return std::nullopt;
     }

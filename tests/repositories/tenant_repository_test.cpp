@@ -509,7 +509,7 @@ TEST_F(TenantRepositoryTest, CustomerServicesUseTheOrganisationsTokenOnlyWithout
              {envelope(pageOf({QJsonObject{{"userId", "5"}}})), Outcome::parse()},
          }},
     });
-    EXPECT_EQ(session.tokenRequests.first(), "9");
+    EXPECT_EQ(session.tokenRequests.first(), "9/business");
     EXPECT_EQ(server.last().header("Authorization"), "Bearer org-token");
 
     answerWith(envelope());

@@ -391,6 +391,42 @@ TEST_F(SessionSwitchTest, NoTokenForTheAccountLeavesEverythingAsItWas)
     EXPECT_EQ(Router::instance().stackNames(), QStringList{"/somewhere"});
 }
 
+TEST_F(SessionSwitchTest, AUserAndAnOrganisationSharingAnIdAreToldApartByType)
+{
+    serveTokens();
+    serveVerifications({});
+    store({personal(userToken("user-7")), organisation("7", tenantToken("tenant-7"))}, "7");
+    AuthService& s = startService();
+    ASSERT_EQ(describe(s.currentLocalAccount()), "7/personal/阿明/user-7");
+
+    EXPECT_TRUE(awaitTask(s.switchAccount(s.accounts()[1])));
+    EXPECT_EQ(describe(s.currentLocalAccount()), "7/business/机构7/tenant-7");
+    EXPECT_TRUE(s.isTenant());
+    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("7", "business"))), "tenant-7");
+    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("7", "personal"))), "user-7");
+
+    // A name loaded for the personal account does not land on the organisation.
+    awaitTask(s.updateCurrentAccountInfo("明仔", "https://img.example/new.png", s.accounts()[0]));
+    EXPECT_EQ(describe(s.accounts()), (QStringList{"7/personal/阿明/user-7", "7/business/机构7/tenant-7"}));
+    EXPECT_EQ(storedAccounts(), s.accounts());
+    awaitTask(s.updateCurrentAccountInfo("街坊会", std::nullopt, s.accounts()[1]));
+    EXPECT_EQ(describe(s.accounts()), (QStringList{"7/personal/阿明/user-7", "7/business/街坊会/tenant-7"}));
+    EXPECT_EQ(storedAccounts(), s.accounts());
+
+    // The next start restores the organisation, not the user of the same id.
+    service.reset();
+    AuthService& again = startService();
+    EXPECT_EQ(describe(again.currentLocalAccount()), "7/business/街坊会/tenant-7");
+    EXPECT_EQ(describeToken(again.token()), "tenant-7");
+}
+
+TEST_F(SessionSwitchTest, AKeyWrittenWithoutTheTypeRestoresTheFirstAccountOfThatId)
+{
+    store({personal(userToken("user-7")), organisation("7", tenantToken("tenant-7"))}, "7");
+    AuthService& s = startService();
+    EXPECT_EQ(describe(s.currentLocalAccount()), "7/personal/阿明/user-7");
+}
+
 // --- refresh -----------------------------------------------------------------------
 
 class SessionRefreshTest : public SessionTest
@@ -482,9 +518,9 @@ TEST_F(SessionRefreshTest, AnotherAccountsTokenIsRenewedWithoutTouchingTheSessio
           "7");
     AuthService& s = startService();
 
-    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("5"))), "fresh-5");
-    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("3"))), "tenant-3");
-    EXPECT_EQ(awaitTask(s.getOrFetchTokenForAccount("42")), std::nullopt);
+    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("5", "business"))), "fresh-5");
+    EXPECT_EQ(describeToken(awaitTask(s.getOrFetchTokenForAccount("3", "business"))), "tenant-3");
+    EXPECT_EQ(awaitTask(s.getOrFetchTokenForAccount("42", "business")), std::nullopt);
 
     EXPECT_EQ(sequence(), QStringList{R"(POST /u/switchId {"toId":"3","toIdType":"TENANT"} as user-7)"});
     EXPECT_EQ(describe(storedAccounts()), (QStringList{"7/personal/阿明/user-7", "3/business/机构3/tenant-3",

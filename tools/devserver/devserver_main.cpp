@@ -12,6 +12,7 @@
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
 #include "dev_questionnaire_api.h"
+#include "dev_user_api.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
@@ -70,7 +71,12 @@ int main(int argc, char* argv[])
         QStringLiteral("bucket"),
         QStringLiteral("Object store bucket, reached as <bucket>.localhost (default nestvale-dev)."),
         QStringLiteral("name"), QStringLiteral("nestvale-dev"));
-    parser.addOptions({port, cert, key, tokenKey, ossPort, bucket});
+    
+    const QCommandLineOption host(
+        QStringLiteral("host"),
+        QStringLiteral("Host name the app reaches this server by, for picture addresses (default localhost)."),
+        QStringLiteral("name"), QStringLiteral("localhost"));
+    parser.addOptions({port, cert, key, tokenKey, ossPort, bucket, host});
     parser.process(app);
 
     if (!parser.isSet(cert) || !parser.isSet(key))
@@ -131,6 +137,10 @@ int main(int argc, char* argv[])
     questionnaires.install(server);
     devserver::DevPartnerApi partners(api);
     partners.install(server);
+    const QString publicBase = QStringLiteral("https://") + parser.value(host) +
+                               (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
+    devserver::DevUserApi user(api, publicBase);
+    user.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
     printLine(QStringLiteral("Object store on %1").arg(store.publicBase()));

@@ -119,6 +119,12 @@ SampleData SampleData::standard()
     demo.email = QStringLiteral("demo@nestvale.example");
     demo.password = QStringLiteral("Passw0rd!");
     demo.verified = true;
+    demo.profile = QJsonObject{{"gender", "MALE"},
+                               {"birthday", "1988-06-15"},
+                               {"adCode", "AS156-810000"},
+                               {"adName", QStringLiteral("香港特别行政区")},
+                               {"creditScore", 96},
+                               {"points", 1280}};
     demo.memberships = {
         {kCommunityCentreId,
          QJsonObject{{"roles", QJsonArray{QJsonObject{{"id", Q_INT64_C(1790000000000000301)},
@@ -198,6 +204,14 @@ const SampleTenant* SampleData::tenant(qint64 id) const
     return nullptr;
 }
 
+SampleTenant* SampleData::tenant(qint64 id)
+{
+    for (SampleTenant& t : _tenants) {
+        if (t.id() == id) return &t;
+    }
+    return nullptr;
+}
+
 bool SampleData::isMember(const SampleUser& user, qint64 tenantId) const
 {
     for (const Membership& m : user.memberships) {
@@ -228,6 +242,9 @@ QJsonObject SampleData::userInfo(const SampleUser& user) const
                      {"status", user.status}, {"enabled", true},           {"verified", user.verified}};
     if (user.mobile) info.insert("mobile", *user.mobile);
     if (user.email) info.insert("email", *user.email);
+    if (user.avatarUri) info.insert("avatarUri", *user.avatarUri);
+    for (auto it = user.profile.begin(); it != user.profile.end(); ++it)
+        info.insert(it.key(), it.value());
     return info;
 }
 

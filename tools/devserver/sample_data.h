@@ -32,6 +32,11 @@ struct SampleUser
     QString status = QStringLiteral("NORMAL");
     bool verified = false;
     QList<Membership> memberships;
+    /// The avatar's full address; none shows the app's default picture.
+    std::optional<QString> avatarUri;
+    /// The profile's other keys (gender, birthday, adCode, adName,
+    /// creditScore, points), merged into the user information.
+    QJsonObject profile;
 };
 
 struct SampleTenant
@@ -75,6 +80,7 @@ public:
     SampleUser* user(qint64 id);
     const SampleUser* user(qint64 id) const;
     const SampleTenant* tenant(qint64 id) const;
+    SampleTenant* tenant(qint64 id);
     bool isMember(const SampleUser& user, qint64 tenantId) const;
 
     /// A new user without organisations; the account is a phone or an e-mail address.

@@ -221,6 +221,7 @@ QCoro::Task<> ProfileController::load(Live live)
 {
     if (!_session.isAuthenticated()) co_return;
     const std::optional<AccountKey> startedFor = currentKey();
+    const std::optional<Account> account = _session.currentLocalAccount();
     // A reply is kept only while its account is still the current one.
     auto stillCurrent = [this, startedFor] {
         if (currentKey() != startedFor) throw ActionAbandoned();
@@ -230,14 +231,14 @@ QCoro::Task<> ProfileController::load(Live live)
         stillCurrent();
         setTenantUserInfo(info);
         setProfile(organisationProfile(info));
-        co_await live(_session.updateCurrentAccountInfo(info.tenantName, info.tenantAvatarUri.value_or(QString())));
+        co_await live(_session.updateCurrentAccountInfo(info.tenantName, info.tenantAvatarUri.value_or(QString()), account));
     } else {
         const UserProfile profile = co_await live(_users.getUserProfile());
         stillCurrent();
         setProfile(profile);
         setTenantUserInfo(std::nullopt);
         fetchNeighborhoodCertificationStatus();
-        co_await live(_session.updateCurrentAccountInfo(profile.nickname, profile.avatarUri.value_or(QString())));
+        co_await live(_session.updateCurrentAccountInfo(profile.nickname, profile.avatarUri.value_or(QString()), account));
     }
 }
 

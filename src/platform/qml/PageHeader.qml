@@ -10,6 +10,8 @@ ToolBar {
     id: bar
     property string title
     property bool showBack: true
+    /// The title in the middle of the bar rather than after the arrow.
+    property bool centerTitle: false
     /// Placed under the title row (give it Layout.fillWidth).
     property alias bottomContent: bottom.data
     signal backClicked()
@@ -43,8 +45,10 @@ ToolBar {
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.Medium
                 elide: Label.ElideRight
+                horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
                 Layout.fillWidth: true
                 Layout.leftMargin: bar.showBack ? 4 : 16
+                Layout.rightMargin: bar.centerTitle ? (bar.showBack ? backButton.width + 8 : 16) : 0
             }
         }
         ColumnLayout {

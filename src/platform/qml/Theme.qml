@@ -49,6 +49,14 @@ QtObject {
     readonly property color inverseTitle: "#ffffff"
     readonly property color inverseText: "#e6e0e9"
     readonly property color transparent: "transparent"
+    /// Information blue: a plain role badge, the join action.
+    readonly property color info: "#1565c0"
+    readonly property color infoTint: "#e3f2fd"
+    readonly property color infoBorder: "#90caf9"
+    /// A highlighted role badge (an organisation's leading role).
+    readonly property color highlightTint: "#fff8e1"
+    readonly property color highlightBorder: "#ffc107"
+    readonly property color highlightText: "#e65100"
 
     // --- type sizes (pixels) -------------------------------------------------
     readonly property int fontCaption: 12

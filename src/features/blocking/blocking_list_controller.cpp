@@ -1,0 +1,135 @@
+#include "blocking_list_controller.h"
+
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/list/record_list_model.h"
+#include "repositories/user_repository.h"
+
+namespace nestvale {
+
+namespace {
+
+struct BlockedRow
+{
+    BlockedUserModel entry;
+    bool unblocking = false;
+};
+
+} // namespace
+
+/// The rows of the block list; the controller changes them in place.
+class BlockedUserList final : public RecordListModel<BlockedRow, qint64, ListModelBase>
+{
+public:
+    explicit BlockedUserList(QObject* parent)
+        : RecordListModel(
+              {
+                  {"entryId", [](const BlockedRow& r) { return QVariant(QString::number(r.entry.id)); }},
+                  {"nickname", [](const BlockedRow& r) { return QVariant(r.entry.userNickname); }},
+                  {"avatarUrl",
+                   [](const BlockedRow& r) { return QVariant(r.entry.userAvatarUri.value_or(QString())); }},
+                  {"unblocking", [](const BlockedRow& r) { return QVariant(r.unblocking); }},
+              },
+              [](const BlockedRow& r) { return r.entry.id; }, parent)
+    {
+        setAtEnd(true);
+    }
+
+    void setRows(QList<BlockedRow> rows) { replaceRows(std::move(rows)); }
+};
+
+BlockingListController::BlockingListController(UserRepository& users, QObject* parent)
+    : Controller(parent), _users(users), _list(new BlockedUserList(this))
+{
+}
+
+BlockingListController::~BlockingListController() = default;
+
+ListModelBase* BlockingListController::blockedUsers() const
+{
+    return _list;
+}
+
+QList<BlockedUserModel> BlockingListController::entries() const
+{
+    QList<BlockedUserModel> out;
+    for (const BlockedRow& row : _list->items())
+        out.append(row.entry);
+    return out;
+}
+
+bool BlockingListController::isUnblocking(qint64 id) const
+{
+    const auto it = _unblocking.find(id);
+    return it != _unblocking.end() && it->second->isOn();
+}
+
+void BlockingListController::onInit()
+{
+    fetchBlockedUsers();
+}
+
+void BlockingListController::setLoading(bool loading)
+{
+    if (_isLoading == loading) return;
+    _isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void BlockingListController::fetchBlockedUsers()
+{
+    ActionOptions options;
+    options.clearMessages = false;
+    runAction(
+        QStringLiteral("Block list"),
+        [this](Live live) -> QCoro::Task<> {
+            setLoading(true);
+            try {
+                const QList<BlockedUserModel> fetched = co_await live(_users.getBlockedUsers());
+                QList<BlockedRow> rows;
+                for (const BlockedUserModel& entry : fetched)
+                    rows.append({entry, isUnblocking(entry.id)});
+                _list->setRows(std::move(rows));
+            } catch (const std::exception& e) {
+                Feedback::instance().showSnackbar(QStringLiteral("获取失败"), errorText(e));
+            }
+            setLoading(false);
+        },
+        options);
+}
+
+BusyFlag& BlockingListController::unblockFlag(qint64 id)
+{
+    std::unique_ptr<BusyFlag>& flag = _unblocking[id];
+    if (!flag) {
+        flag = std::make_unique<BusyFlag>([this, id] {
+            const bool on = isUnblocking(id);
+            _list->updateWhere(id, [on](BlockedRow& row) { row.unblocking = on; });
+        });
+    }
+    return *flag;
+}
+
+void BlockingListController::unblockUser(const QString& id)
+{
+    bool ok = false;
+    const qint64 entryId = id.toLongLong(&ok);
+    if (!ok) return;
+    ActionOptions options;
+    options.show = ActionOptions::Show::Snackbar;
+    options.snackbarTitle = QStringLiteral("操作失败");
+    options.clearMessages = false;
+    options.flag = &unblockFlag(entryId);
+    runAction(
+        QStringLiteral("Unblock"),
+        [this, entryId](Live live) -> QCoro::Task<> {
+            co_await live(_users.unblockUser(entryId));
+            while (_list->removeById(entryId)) {
+            }
+            Feedback::instance().showSnackbar(QStringLiteral("成功"),
+                                              QStringLiteral("用户已成功从黑名单中移除"));
+        },
+        options);
+}
+
+} // namespace nestvale

@@ -1,0 +1,206 @@
+// The development server's user area, driven by the app's own repositories
+// the way the profile, profile editing and block list pages use them.
+#include "dev_user_api.h"
+
+#include "config/app_config.h"
+#include "platform/http/api_client.h"
+#include "repositories/auth_repository.h"
+#include "repositories/fake_session.h"
+#include "repositories/tenant_repository.h"
+#include "repositories/user_repository.h"
+#include "services/auth_service.h"
+
+#include "support/async.h"
+#include "support/outcome.h"
+#include "support/rest_server.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+using namespace nestvale;
+using namespace nestvale::devserver;
+using namespace nestvale::test;
+
+namespace {
+
+constexpr qint64 kDemoUserId = 1790000000000000001;
+constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
+constexpr qint64 kCommunityCentreId = 1790000000000000101;
+constexpr qint64 kNeighbourWithoutBlock = 1790000000000000014;
+
+class DevUserApiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AuthService::clear();
+        accounts.install(server);
+        user.install(server);
+        signInAs(kDemoUserId);
+    }
+    void TearDown() override { AuthService::clear(); }
+
+    /// The next requests carry a token of this user, for the organisation when given.
+    void signInAs(qint64 userId, std::optional<qint64> tenantId = std::nullopt)
+    {
+        const QString token =
+            issuer.issue({userId, tenantId ? QStringLiteral("TENANT") : QStringLiteral("USER"), tenantId});
+        AuthService::publish(SessionSnapshot{token, std::nullopt, tenantId.has_value()});
+        session.tenant = tenantId.has_value();
+    }
+
+    QStringList blockList()
+    {
+        QStringList out;
+        for (const BlockedUserModel& b : awaitTask(users.getBlockedUsers()))
+            out << b.userNickname + (b.userAvatarUri ? " (picture)" : "");
+        return out;
+    }
+    qint64 blockIdOf(const QString& nickname)
+    {
+        for (const BlockedUserModel& b : awaitTask(users.getBlockedUsers()))
+            if (b.userNickname == nickname) return b.id;
+        return 0;
+    }
+
+    static AppConfig configFor(const QString& base)
+    {
+        return AppConfig(base, base, "wss://127.0.0.1:9", "https://127.0.0.1:9", "https://127.0.0.1:9");
+    }
+
+    TokenIssuer issuer{QByteArrayLiteral("dev-user-api-test-key")};
+    DevApi accounts{SampleData::standard(), issuer};
+    RestServer server;
+    DevUserApi user{accounts, server.baseUrl()};
+    ApiClient client{configFor(server.baseUrl())};
+    FakeSession session;
+    UserRepository users{client, session};
+    TenantRepository tenants{client};
+};
+
+TEST_F(DevUserApiTest, TheDemoUsersProfileOrganisationSideAndCertifications)
+{
+    const UserProfile profile = awaitTask(users.getUserProfile());
+    EXPECT_EQ(profile.id, kDemoUserId);
+    EXPECT_EQ(profile.nickname, QStringLiteral("陈大文"));
+    EXPECT_EQ(profile.avatarUri, user.avatarAddress("demo"));
+    EXPECT_EQ(profile.gender, Gender::male);
+    ASSERT_TRUE(profile.birthday);
+    EXPECT_EQ(profile.birthday->date(), QDate(1988, 6, 15));
+    EXPECT_EQ(profile.countryOrRegion, QStringLiteral("香港特别行政区"));
+    EXPECT_EQ(profile.creditScore, 96);
+    EXPECT_EQ(profile.points, 1280);
+    EXPECT_TRUE(profile.verified);
+
+    // The avatar address serves a picture.
+    QNetworkAccessManager network;
+    QNetworkReply* picture = network.get(QNetworkRequest(QUrl(*profile.avatarUri)));
+    ASSERT_TRUE(waitUntil([&] { return picture->isFinished(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(QImage::fromData(picture->readAll(), "PNG").size(), QSize(96, 96));
+    picture->deleteLater();
+
+    const QList<NeighborhoodCertificationApplication> applications =
+        awaitTask(users.getMyCertificationApplications());
+    ASSERT_EQ(applications.size(), 2);
+    EXPECT_EQ(applications[0].status, "APPROVED");
+    EXPECT_EQ(applications[0].certifierId, kCommunityCentreId);
+    EXPECT_EQ(applications[0].certifier->tenantName, QStringLiteral("栖谷社区服务中心"));
+    EXPECT_EQ(applications[1].status, "PENDING");
+
+    // The organisation side needs the organisation's token.
+    EXPECT_EQ(outcomeOf(users.getTenantUserInfo()),
+              Outcome::business("获取服务号用户信息失败: 当前账户不是服务号"));
+    signInAs(kDemoUserId, kCommunityCentreId);
+    const TenantUserInfo info = awaitTask(users.getTenantUserInfo());
+    EXPECT_EQ(info.userId, kDemoUserId);
+    EXPECT_EQ(info.tenantName, QStringLiteral("栖谷社区服务中心"));
+    EXPECT_EQ(info.tenantAvatarUri, user.avatarAddress("community-centre"));
+    EXPECT_EQ(info.joinTime, "2024-01-15T09:30:00Z");
+
+    // Another user has applied nowhere.
+    signInAs(kPendingDeletionUserId);
+    EXPECT_TRUE(awaitTask(users.getMyCertificationApplications()).isEmpty());
+}
+
+TEST_F(DevUserApiTest, NicknameAvatarsAndDeletionChangeWhatTheServerTells)
+{
+    awaitTask(users.updateNickname(QStringLiteral("大文")));
+    EXPECT_EQ(session.refreshCount, 1);
+    EXPECT_EQ(awaitTask(users.getUserProfile()).nickname, QStringLiteral("大文"));
+    EXPECT_EQ(outcomeOf(users.updateNickname(QStringLiteral("  "))),
+              Outcome::business("更新昵称失败: 昵称不能为空"));
+    EXPECT_EQ(awaitTask(users.getUserProfile()).nickname, QStringLiteral("大文"));
+
+    ResourcePutRequest picture{"u1.png", "me.png",     "avatars/u1.png", 2048,
+                               "IMAGE",  std::nullopt, std::nullopt};
+    awaitTask(users.updateAvatar(picture));
+    EXPECT_EQ(awaitTask(users.getUserProfile()).avatarUri, QStringLiteral("avatars/u1.png"));
+    ResourcePutRequest document = picture;
+    document.resourceType = "FILE";
+    EXPECT_EQ(outcomeOf(users.updateAvatar(document)), Outcome::business("更新头像失败: 请求参数错误"));
+
+    // An organisation's picture, from its own account only.
+    EXPECT_EQ(outcomeOf(users.updateTenantAvatar(picture)),
+              Outcome::business("更新租户头像失败: 当前账户不是服务号"));
+    signInAs(kDemoUserId, kCommunityCentreId);
+    picture.path = "avatars/centre.png";
+    awaitTask(users.updateTenantAvatar(picture));
+    EXPECT_EQ(awaitTask(users.getTenantUserInfo()).tenantAvatarUri, QStringLiteral("avatars/centre.png"));
+    signInAs(kDemoUserId);
+    EXPECT_EQ(awaitTask(tenants.getTenants()).first().avatarUri, QStringLiteral("avatars/centre.png"));
+
+    // Deletion is pending until the user restores the account.
+    awaitTask(users.deleteAccount());
+    EXPECT_EQ(awaitTask(users.getUserProfile()).id, kDemoUserId);
+    AuthRepository auth(client);
+    EXPECT_EQ(awaitTask(auth.getUserInfo()).status, QStringLiteral("PRE_DELETED"));
+}
+
+TEST_F(DevUserApiTest, TheBlockListOfTheDemoUser)
+{
+    EXPECT_EQ(blockList(), (QStringList{"张伟 (picture)", "黄小玲 (picture)", "Kelvin"}));
+
+    awaitTask(users.blockUser(kNeighbourWithoutBlock));
+    EXPECT_EQ(blockList(), (QStringList{"张伟 (picture)", "黄小玲 (picture)", "Kelvin", "林太 (picture)"}));
+    EXPECT_EQ(outcomeOf(users.blockUser(kNeighbourWithoutBlock)),
+              Outcome::business("拉黑用户失败: 该用户已在黑名单中"));
+    EXPECT_EQ(outcomeOf(users.blockUser(kDemoUserId)), Outcome::business("拉黑用户失败: 不能拉黑自己"));
+    EXPECT_EQ(outcomeOf(users.blockUser(42)), Outcome::business("拉黑用户失败: 用户不存在"));
+    // A user who signs in here can be blocked too.
+    awaitTask(users.blockUser(kPendingDeletionUserId));
+    EXPECT_EQ(blockList().last(), QStringLiteral("李小明 (picture)"));
+
+    const qint64 first = blockIdOf(QStringLiteral("张伟"));
+    // Another user's list is their own, and so are its entries.
+    signInAs(kPendingDeletionUserId);
+    EXPECT_TRUE(blockList().isEmpty());
+    EXPECT_EQ(outcomeOf(users.unblockUser(first)), Outcome::business("移出黑名单失败: 黑名单记录不存在"));
+
+    signInAs(kDemoUserId);
+    awaitTask(users.unblockUser(first));
+    EXPECT_EQ(blockList(), (QStringList{"黄小玲 (picture)", "Kelvin", "林太 (picture)", "李小明 (picture)"}));
+    EXPECT_EQ(outcomeOf(users.unblockUser(first)), Outcome::business("移出黑名单失败: 黑名单记录不存在"));
+}
+
+TEST_F(DevUserApiTest, EveryRouteWantsASignedInUser)
+{
+    AuthService::clear();
+    const Outcome refused = Outcome::api(QStringLiteral("未登录或登录已过期"), 401);
+    ResourcePutRequest picture{"u1.png", "me.png",     "avatars/u1.png", 2048,
+                               "IMAGE",  std::nullopt, std::nullopt};
+    EXPECT_EQ(outcomeOf(users.getTenantUserInfo()), refused);
+    EXPECT_EQ(outcomeOf(users.getMyCertificationApplications()), refused);
+    EXPECT_EQ(outcomeOf(users.updateNickname("x")), refused);
+    EXPECT_EQ(outcomeOf(users.updateAvatar(picture)), refused);
+    EXPECT_EQ(outcomeOf(users.updateTenantAvatar(picture)), refused);
+    EXPECT_EQ(outcomeOf(users.deleteAccount()), refused);
+    EXPECT_EQ(outcomeOf(users.getBlockedUsers()), refused);
+    EXPECT_EQ(outcomeOf(users.blockUser(kNeighbourWithoutBlock)), refused);
+    EXPECT_EQ(outcomeOf(users.unblockUser(1)), refused);
+    EXPECT_EQ(session.refreshCount, 0);
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+#include "dev_user_api.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace nestvale::devserver {
+
+using test::businessError;
+using test::envelope;
+using test::RecordedRequest;
+using test::Reply;
+
+namespace {
+
+// The sample data's users and organisations.
+constexpr qint64 kDemoUserId = 1790000000000000001;
+constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
+constexpr qint64 kCommunityCentreId = 1790000000000000101;
+constexpr qint64 kVolunteerGroupId = 1790000000000000102;
+// Ids of this area, beyond 2^53 as the real server's are.
+constexpr qint64 kFirstNeighbourId = 1790000000000000011;
+constexpr qint64 kFirstApplicationId = 1790000000000000401;
+constexpr qint64 kFirstBlockId = 1790000000000000501;
+
+Reply notFound(const QString& message)
+{
+    return businessError(404, message);
+}
+
+/// A round-shouldered person on a ground whose hue follows the name.
+QByteArray drawAvatar(const QString& name)
+{
+    const int hue = int(qHash(name, 7) % 360);
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv(hue, 90, 225));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromHsv(hue, 150, 120));
+    painter.drawEllipse(QPointF(48, 38), 18, 18);
+    painter.drawEllipse(QRectF(18, 62, 60, 56));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// The first page of `all` as the request asks for it; every entry when it
+/// asks for no paging.
+QJsonObject pageOfRequest(const QJsonArray& all, const RecordedRequest& request)
+{
+    const int total = int(all.size());
+    if (request.queryValue(QStringLiteral("paginationNeeded")) == QStringLiteral("false"))
+        return test::pageOf(all, 1, total, total, total > 0 ? 1 : 0);
+    const int number = std::max(1, request.queryValue(QStringLiteral("pageNumber")).value_or("1").toInt());
+    const int size =
+        std::clamp(request.queryValue(QStringLiteral("pageSize")).value_or("20").toInt(), 1, 100);
+    QJsonArray records;
+    for (int i = (number - 1) * size; i < total && records.size() < size; ++i)
+        records.append(all.at(i));
+    return test::pageOf(records, number, size, total, (total + size - 1) / size);
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+} // namespace
+
+DevUserApi::DevUserApi(DevApi& accounts, QString publicBase)
+    : _accounts(accounts), _publicBase(std::move(publicBase)), _nextBlockId(kFirstBlockId)
+{
+    SampleData& data = _accounts.data();
+    for (const auto& [id, name] :
+         {std::pair{kDemoUserId, "demo"}, std::pair{kPendingDeletionUserId, "leaving"}}) {
+        if (SampleUser* u = data.user(id); u && !u->avatarUri) u->avatarUri = avatarAddress(name);
+    }
+    for (const auto& [id, name] :
+         {std::pair{kCommunityCentreId, "community-centre"}, std::pair{kVolunteerGroupId, "volunteers"}}) {
+        SampleTenant* t = data.tenant(id);
+        if (t && !t->record.contains(QStringLiteral("avatarUri")))
+            t->record.insert(QStringLiteral("avatarUri"), avatarAddress(name));
+    }
+
+    _neighbours = {
+        {kFirstNeighbourId, QStringLiteral("张伟"), avatarAddress("neighbour-1")},
+        {kFirstNeighbourId + 1, QStringLiteral("黄小玲"), avatarAddress("neighbour-2")},
+        {kFirstNeighbourId + 2, QStringLiteral("Kelvin"), std::nullopt},
+        {kFirstNeighbourId + 3, QStringLiteral("林太"), avatarAddress("neighbour-4")},
+    };
+    for (int i = 0; i < 3; ++i)
+        addBlock(kDemoUserId, kFirstNeighbourId + i);
+
+    _applications = {
+        {kFirstApplicationId, kDemoUserId, kCommunityCentreId, QStringLiteral("APPROVED"),
+         QStringLiteral("2024-03-05T09:00:00Z"), QStringLiteral("2024-03-06T15:30:00Z")},
+        {kFirstApplicationId + 1, kDemoUserId, kVolunteerGroupId, QStringLiteral("PENDING"),
+         QStringLiteral("2024-04-01T11:00:00Z"), QStringLiteral("2024-04-01T11:00:00Z")},
+    };
+}
+
+QString DevUserApi::avatarAddress(const QString& name) const
+{
+    return _publicBase + QStringLiteral("/dev/avatars/") + name + QStringLiteral(".png");
+}
+
+void DevUserApi::install(test::RestServer& server)
+{
+    serve(server, "GET", "/personal/tenant/infos", &DevUserApi::tenantUserInfo);
+    serve(server, "GET", "/personal/idCertifications/applications", &DevUserApi::certificationApplications);
+    serve(server, "PATCH", "/personal/user/nicknames", &DevUserApi::updateNickname);
+    serve(server, "PUT", "/personal/user/avatars", &DevUserApi::updateAvatar);
+    serve(server, "PUT", "/personal/tenant/avatars", &DevUserApi::updateTenantAvatar);
+    serve(server, "DELETE", "/personal/user/delete", &DevUserApi::deleteAccount);
+    serve(server, "GET", "/personal/user/idBlocks", &DevUserApi::blockList);
+    serve(server, "POST", "/personal/user/idBlocks", &DevUserApi::block);
+    serve(server, "DELETE", "/personal/user/idBlocks/:id", &DevUserApi::unblock);
+    // Pictures are not logged: a list shows many at once.
+    server.on("GET", "/dev/avatars/:name", [this](const RecordedRequest& r) { return avatarPicture(r); });
+}
+
+void DevUserApi::serve(test::RestServer& server, const QByteArray& method, const QString& path,
+                       Handler handler)
+{
+    routeLogged(server, method, path, _accounts.log,
+                [this, handler](const RecordedRequest& r) { return (this->*handler)(r); });
+}
+
+// --- profile -----------------------------------------------------------------------
+
+std::optional<Reply> DevUserApi::refuseUnlessMember(const RecordedRequest& request, SampleUser** user,
+                                                    SampleTenant** tenant)
+{
+    TokenClaims claims;
+    *user = _accounts.signedIn(request, &claims);
+    if (!*user) return DevApi::unauthorized();
+    SampleData& data = _accounts.data();
+    if (claims.idType != u"TENANT" || !claims.tenantId || !data.isMember(**user, *claims.tenantId))
+        return forbidden(QStringLiteral("当前账户不是服务号"));
+    *tenant = data.tenant(*claims.tenantId);
+    return std::nullopt;
+}
+
+Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* member = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &member)) return *refusal;
+    const QJsonObject& tenant = member->record;
+    const qint64 tenantId = member->id();
+
+    QJsonArray positions;
+    for (const Membership& m : user->memberships) {
+        if (m.tenantId != tenantId) continue;
+        for (const QJsonValue& role : m.role.value(QStringLiteral("roles")).toArray()) {
+            const QJsonObject r = role.toObject();
+            positions.append(QJsonObject{{"id", r.value("id")},
+                                         {"tenantId", tenantId},
+                                         {"positionName", r.value("name")},
+                                         {"positionCode", r.value("code")},
+                                         {"builtin", true},
+                                         {"enabled", r.value("enabled")}});
+        }
+    }
+    QJsonObject info{{"userId", user->id},
+                     {"username", user->username},
+                     {"nickname", user->nickname},
+                     {"tenantId", tenantId},
+                     {"tenantName", tenant.value("tenantName")},
+                     // The organisation's members joined when it was set up.
+                     {"joinTime", tenant.value("createTime")},
+                     {"positions", positions}};
+    if (user->avatarUri) info.insert("userAvatarUri", *user->avatarUri);
+    if (tenant.contains("avatarUri")) info.insert("tenantAvatarUri", tenant.value("avatarUri"));
+    if (user->mobile) info.insert("mobile", *user->mobile);
+    if (user->email) info.insert("email", *user->email);
+    return envelope(info);
+}
+
+QJsonObject DevUserApi::describe(const Application& a) const
+{
+    const SampleData& data = _accounts.data();
+    const SampleTenant* tenant = data.tenant(a.tenantId);
+    QJsonObject certifier{{"idType", "TENANT"}, {"tenantId", a.tenantId}};
+    if (tenant) {
+        certifier.insert("tenantName", tenant->record.value("tenantName"));
+        if (tenant->record.contains("avatarUri"))
+            certifier.insert("tenantAvatarUri", tenant->record.value("avatarUri"));
+    }
+    QJsonObject applicant{{"userId", a.applicantId}, {"idType", "USER"}};
+    if (const std::optional<Person> p = person(a.applicantId)) {
+        applicant.insert("userNickname", p->nickname);
+        if (p->avatarUri) applicant.insert("userAvatarUri", *p->avatarUri);
+    }
+    return QJsonObject{{"id", a.id},
+                       {"createTime", a.createTime},
+                       {"updateTime", a.updateTime},
+                       {"certification", "NEIGHBOURHOOD"},
+                       {"certifierIdType", "TENANT"},
+                       {"certifierId", a.tenantId},
+                       {"certifier", certifier},
+                       {"applicant", applicant},
+                       {"status", a.status}};
+}
+
+Reply DevUserApi::certificationApplications(const RecordedRequest& request)
+{
+    const SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    const std::optional<QString> kind = request.queryValue(QStringLiteral("certification"));
+    QJsonArray mine;
+    for (const Application& a : _applications) {
+        if (a.applicantId == user->id && (!kind || kind->isEmpty() || *kind == u"NEIGHBOURHOOD"))
+            mine.append(describe(a));
+    }
+    return envelope(pageOfRequest(mine, request));
+}
+
+// --- changes -----------------------------------------------------------------------
+
+Reply DevUserApi::updateNickname(const RecordedRequest& request)
+{
+    SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    const QJsonValue nickname = request.json().toObject().value("nickname");
+    if (!nickname.isString()) return badRequest();
+    const QString text = nickname.toString();
+    if (text.trimmed().isEmpty()) return badRequest(QStringLiteral("昵称不能为空"));
+    if (text.size() > 20) return badRequest(QStringLiteral("昵称不能超过20个字"));
+    user->nickname = text;
+    return envelope();
+}
+
+namespace {
+
+/// The picture's path (or address) of an uploaded-file reference; none
+/// when the reference is not a picture's.
+std::optional<QString> picturePath(const QJsonValue& body)
+{
+    const QJsonObject file = body.toObject();
+    const QJsonValue path = file.value("path");
+    if (!path.isString() || path.toString().isEmpty() || file.value("resourceType") != QJsonValue("IMAGE"))
+        return std::nullopt;
+    return path.toString();
+}
+
+} // namespace
+
+Reply DevUserApi::updateAvatar(const RecordedRequest& request)
+{
+    SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    const std::optional<QString> path = picturePath(request.json());
+    if (!path) return badRequest();
+    user->avatarUri = *path;
+    return envelope();
+}
+
+Reply DevUserApi::updateTenantAvatar(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const std::optional<QString> path = picturePath(request.json());
+    if (!path) return badRequest();
+    tenant->record.insert(QStringLiteral("avatarUri"), *path);
+    return envelope();
+}
+
+Reply DevUserApi::deleteAccount(const RecordedRequest& request)
+{
+    SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    // Pending until the user signs in again and restores it.
+    user->status = QStringLiteral("PRE_DELETED");
+    return envelope();
+}
+
+// --- block list --------------------------------------------------------------------
+
+std::optional<DevUserApi::Person> DevUserApi::person(qint64 id) const
+{
+    if (const SampleUser* u = _accounts.data().user(id)) return Person{u->id, u->nickname, u->avatarUri};
+    for (const Person& p : _neighbours) {
+        if (p.id == id) return p;
+    }
+    return std::nullopt;
+}
+
+void DevUserApi::addBlock(qint64 ownerId, qint64 blockedUserId)
+{
+    _blocks.append({_nextBlockId++, ownerId, blockedUserId, nowText()});
+}
+
+QJsonObject DevUserApi::describe(const BlockEntry& entry) const
+{
+    QJsonObject blocked{{"userId", entry.blockedUserId}, {"idType", "USER"}};
+    if (const std::optional<Person> p = person(entry.blockedUserId)) {
+        blocked.insert("userNickname", p->nickname);
+        if (p->avatarUri) blocked.insert("userAvatarUri", *p->avatarUri);
+    }
+    return QJsonObject{{"id", entry.id},
+                       {"createTime", entry.createTime},
+                       {"blockedIdType", "USER"},
+                       {"blockedId", blocked}};
+}
+
+Reply DevUserApi::blockList(const RecordedRequest& request)
+{
+    const SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    QJsonArray mine;
+    for (const BlockEntry& e : _blocks) {
+        if (e.ownerId == user->id) mine.append(describe(e));
+    }
+    return envelope(pageOfRequest(mine, request));
+}
+
+Reply DevUserApi::block(const RecordedRequest& request)
+{
+    const SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    const QJsonObject body = request.json().toObject();
+    const QJsonValue blockedId = body.value("blockedId");
+    if (body.value("blockedIdType") != QJsonValue("USER") || !blockedId.isDouble() ||
+        blockedId.toDouble() != double(blockedId.toInteger()))
+        return badRequest();
+    const qint64 target = blockedId.toInteger();
+    if (target == user->id) return badRequest(QStringLiteral("不能拉黑自己"));
+    if (!person(target)) return notFound(QStringLiteral("用户不存在"));
+    for (const BlockEntry& e : _blocks) {
+        if (e.ownerId == user->id && e.blockedUserId == target)
+            return businessError(409, QStringLiteral("该用户已在黑名单中"));
+    }
+    addBlock(user->id, target);
+    return envelope();
+}
+
+Reply DevUserApi::unblock(const RecordedRequest& request)
+{
+    const SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    bool ok = false;
+    const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
+    const auto it = std::find_if(_blocks.begin(), _blocks.end(), [&](const BlockEntry& e) {
+        return ok && e.id == id && e.ownerId == user->id;
+    });
+    if (it == _blocks.end()) return notFound(QStringLiteral("黑名单记录不存在"));
+    _blocks.erase(it);
+    return envelope();
+}
+
+// --- pictures ----------------------------------------------------------------------
+
+Reply DevUserApi::avatarPicture(const RecordedRequest& request)
+{
+    static const QRegularExpression name(QStringLiteral("^([a-z0-9-]{1,40})\\.png$"));
+    const QRegularExpressionMatch match = name.match(request.params.value(QStringLiteral("name")));
+    if (!match.hasMatch()) return Reply::text("not found", 404);
+    return Reply::text(drawAvatar(match.captured(1)), 200, "image/png")
+        .withHeader("Cache-Control", "max-age=86400");
+}
+
+} // namespace nestvale::devserver

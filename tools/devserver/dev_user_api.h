@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dev_api.h"
+
+#include "support/rest_server.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace nestvale::devserver {
+
+/// The user's own area of the development server: the organisation side of
+/// the user information, neighbourhood-certification applications,
+/// nickname and avatar changes, account deletion and the block list, over
+/// the sign-in area's sample data (DevApi, which checks who is signed in).
+/// It also serves the sample avatars, drawn at start, under /dev/avatars/.
+class DevUserApi
+{
+public:
+    /// `accounts` outlives this area. `publicBase` is the address the app
+    /// reaches this server at ("https://localhost"); sample avatars point
+    /// there. Gives the sample users and organisations without a picture
+    /// one, and the demo user a few blocked neighbours.
+    DevUserApi(DevApi& accounts, QString publicBase);
+
+    /// Registers the routes; this object must outlive the server.
+    void install(test::RestServer& server);
+
+    /// The address of a sample avatar ("demo" → ".../dev/avatars/demo.png").
+    QString avatarAddress(const QString& name) const;
+
+private:
+    using Handler = test::Reply (DevUserApi::*)(const test::RecordedRequest&);
+    void serve(test::RestServer& server, const QByteArray& method, const QString& path, Handler handler);
+
+    /// The signed-in user acting for an organisation they belong to, or the
+    /// reply that refuses the request.
+    std::optional<test::Reply> refuseUnlessMember(const test::RecordedRequest& request, SampleUser** user,
+                                                  SampleTenant** tenant);
+
+    test::Reply tenantUserInfo(const test::RecordedRequest& request);
+    test::Reply certificationApplications(const test::RecordedRequest& request);
+    test::Reply updateNickname(const test::RecordedRequest& request);
+    test::Reply updateAvatar(const test::RecordedRequest& request);
+    test::Reply updateTenantAvatar(const test::RecordedRequest& request);
+    test::Reply deleteAccount(const test::RecordedRequest& request);
+    test::Reply blockList(const test::RecordedRequest& request);
+    test::Reply block(const test::RecordedRequest& request);
+    test::Reply unblock(const test::RecordedRequest& request);
+    test::Reply avatarPicture(const test::RecordedRequest& request);
+
+    /// Someone another user can block: a sample user or one of the
+    /// neighbours below, who do not sign in here.
+    struct Person
+    {
+        qint64 id = 0;
+        QString nickname;
+        std::optional<QString> avatarUri;
+    };
+    std::optional<Person> person(qint64 id) const;
+
+    struct BlockEntry
+    {
+        qint64 id = 0;
+        qint64 ownerId = 0;
+        qint64 blockedUserId = 0;
+        QString createTime;
+    };
+    QJsonObject describe(const BlockEntry& entry) const;
+    void addBlock(qint64 ownerId, qint64 blockedUserId);
+
+    struct Application
+    {
+        qint64 id = 0;
+        qint64 applicantId = 0;
+        qint64 tenantId = 0;
+        QString status;
+        QString createTime;
+        QString updateTime;
+    };
+    QJsonObject describe(const Application& application) const;
+
+    DevApi& _accounts;
+    QString _publicBase;
+    QList<Person> _neighbours;
+    QList<BlockEntry> _blocks;
+    QList<Application> _applications;
+    qint64 _nextBlockId = 0;
+};
+
+} // namespace nestvale::devserver
