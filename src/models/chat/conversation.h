@@ -15,7 +15,7 @@ struct Conversation
     std::optional<QString> nickname; ///< the name the lists show
     std::optional<QString> avatarUri;
     bool isGroup = false;
-    std::optional<QString> lastMessage;    ///< preview of the latest message
+    std::optional<QString> lastMessage; ///< preview of the latest message
     std::optional<qint64> lastMessageTime; ///< milliseconds since the epoch
     int unreadCount = 0;
     std::optional<QString> lastMessageUuid;

@@ -5,18 +5,12 @@ namespace nestvale {
 QString messageTypeName(MessageTypeEnum type)
 {
     switch (type) {
-    case MessageTypeEnum::text:
-        return QStringLiteral("text");
-    case MessageTypeEnum::image:
-        return QStringLiteral("image");
-    case MessageTypeEnum::audio:
-        return QStringLiteral("audio");
-    case MessageTypeEnum::video:
-        return QStringLiteral("video");
-    case MessageTypeEnum::system:
-        return QStringLiteral("system");
-    case MessageTypeEnum::notification:
-        return QStringLiteral("notification");
+    case MessageTypeEnum::text: return QStringLiteral("text");
+    case MessageTypeEnum::image: return QStringLiteral("image");
+    case MessageTypeEnum::audio: return QStringLiteral("audio");
+    case MessageTypeEnum::video: return QStringLiteral("video");
+    case MessageTypeEnum::system: return QStringLiteral("system");
+    case MessageTypeEnum::notification: return QStringLiteral("notification");
     }
     return {};
 }

@@ -9,15 +9,7 @@ namespace nestvale {
 
 /// The kinds of chat message, in their fixed order. The name of a kind is
 /// stored in lower case ("text") and travels in upper case ("TEXT").
-enum class MessageTypeEnum
-{
-    text,
-    image,
-    audio,
-    video,
-    system,
-    notification
-};
+enum class MessageTypeEnum { text, image, audio, video, system, notification };
 
 inline constexpr std::array<MessageTypeEnum, 6> kMessageTypes{
     MessageTypeEnum::text,  MessageTypeEnum::image,  MessageTypeEnum::audio,
