@@ -400,7 +400,17 @@ const QString kSameConversation =
 
 void storeMessageRow(SqliteConnection& db, const ChatMessage& message)
 {
-    if (AppSchema::chatMessages().upsert(db, messageColumns(message), kSameConversation) == 0)
+    const SqlTable& table = AppSchema::chatMessages();
+    const ColumnSet columns = messageColumns(message);
+    table.checkInsert(columns);
+    // Every message writes the same columns: the statement is made once.
+    static const QString sql = table.upsertSql(columns, kSameConversation);
+    QList<SqlValue> values;
+    values.reserve(columns.size());
+    for (const auto& column : columns)
+        values.append(column.second);
+    db.prepare(sql).bind(values).exec();
+    if (db.changes() == 0)
         throw ChatMessageConflictError(
             QStringLiteral(
                 "Chat message %1 is already stored for another conversation; it was not stored again")
