@@ -1,7 +1,7 @@
 #include "stomp_server.h"
 
-#include "support/async.h"
-
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -47,6 +47,18 @@ QByteArray unescape(const QByteArray& text)
         out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 'c' ? ':' : next;
     }
     return out;
+}
+
+// Not support/async.h: the development server links this file without QCoro.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 QByteArray frameBytes(const QByteArray& command, const StompHeaderList& headers, const QByteArray& body)
@@ -193,6 +205,8 @@ void StompServer::onData(int id, const QByteArray& data)
     Peer* p = peer(id);
     if (!p) return;
     p->buffer += data;
+    // A client that never ends its frame is cut off before it fills the memory.
+    if (p->buffer.size() > 8 * 1024 * 1024) return cut(id);
     for (;;) {
         QByteArray& buf = p->buffer;
         // Ends of line between frames are heart-beats.
@@ -250,7 +264,7 @@ void StompServer::onData(int id, const QByteArray& data)
 
 void StompServer::handle(Peer& p, ClientFrame frame)
 {
-    _frames << frame;
+    if (_recording) _frames << frame;
     const int id = p.id;
     emit frameReceived(frame);
     Peer* alive = peer(id);

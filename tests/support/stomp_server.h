@@ -108,6 +108,9 @@ public:
     void setBeatEvery(std::chrono::milliseconds every);
     /// A silent server sends nothing at all any more, beats included.
     void setSilent(bool silent) { _silent = silent; }
+    /// Whether client frames are kept for frames() (on by default); a server
+    /// that runs for hours turns it off.
+    void setRecording(bool on) { _recording = on; }
 
     // --- what happened -----------------------------------------------------
 
@@ -168,6 +171,7 @@ private:
     QWebSocketServer* _server;
     bool _tls = false;
     bool _silent = false;
+    bool _recording = true;
     QTimer _beat;
     int _nextPeer = 1;
     int _nextMessage = 0;

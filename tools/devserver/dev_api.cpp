@@ -110,10 +110,17 @@ void DevApi::note(const QString& line) const
 
 SampleUser* DevApi::signedIn(const RecordedRequest& request, TokenClaims* claims)
 {
-    const std::optional<TokenClaims> found = _tokens.verifyBearer(request.header("Authorization"));
+    const std::optional<TokenClaims> found = signedInClaims(request.header("Authorization"));
     if (!found) return nullptr;
     if (claims) *claims = *found;
     return _data.user(found->userId);
+}
+
+std::optional<TokenClaims> DevApi::signedInClaims(const QByteArray& authorization)
+{
+    const std::optional<TokenClaims> found = _tokens.verifyBearer(authorization);
+    if (!found || !_data.user(found->userId)) return std::nullopt;
+    return found;
 }
 
 bool DevApi::takeCode(const QString& account, const QString& code)

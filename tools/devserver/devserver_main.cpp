@@ -3,12 +3,13 @@
 //
 // Ports of the emulator build: 443 for the user and the organisation API
 // (one address), 8080 for the chat WebSocket and 8081 for the chat's HTTP
-// base. Only the REST API is served so far; the two chat ports stay free for
-// the chat server.
+// base.
 #include "dev_api.h"
+#include "dev_chat.h"
 #include "server_tls.h"
 
 #include "support/rest_server.h"
+#include "support/stomp_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 using namespace nestvale;
 
@@ -55,7 +57,13 @@ int main(int argc, char* argv[])
         QStringLiteral("token-key"),
         QStringLiteral("File with the key that signs tokens; without it tokens last as long as the process."),
         QStringLiteral("file"));
-    parser.addOptions({port, cert, key, tokenKey});
+    const QCommandLineOption chatPort(QStringLiteral("chat-port"),
+                                      QStringLiteral("Chat WebSocket port (default 8080)."),
+                                      QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption chatHttpPort(QStringLiteral("chat-http-port"),
+                                          QStringLiteral("Chat HTTP port (default 8081)."),
+                                          QStringLiteral("port"), QStringLiteral("8081"));
+    parser.addOptions({port, cert, key, tokenKey, chatPort, chatHttpPort});
     parser.process(app);
 
     if (!parser.isSet(cert) || !parser.isSet(key))
@@ -65,10 +73,15 @@ int main(int argc, char* argv[])
         devserver::serverTls(parser.value(cert), parser.value(key), &error);
     if (!tls) return fail(error);
 
-    bool portOk = false;
-    const uint portNumber = parser.value(port).toUInt(&portOk);
-    if (!portOk || portNumber == 0 || portNumber > 65535)
-        return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
+    auto portOf = [&parser](const QCommandLineOption& option) -> std::optional<quint16> {
+        bool ok = false;
+        const uint number = parser.value(option).toUInt(&ok);
+        if (!ok || number == 0 || number > 65535) return std::nullopt;
+        return quint16(number);
+    };
+    for (const QCommandLineOption* option : {&port, &chatPort, &chatHttpPort})
+        if (!portOf(*option)) return fail(QStringLiteral("invalid port %1").arg(parser.value(*option)));
+    const quint16 portNumber = *portOf(port);
 
     QByteArray signingKey;
     if (parser.isSet(tokenKey)) {
@@ -81,7 +94,7 @@ int main(int argc, char* argv[])
 
     devserver::DevApi api(devserver::SampleData::standard(), devserver::TokenIssuer(signingKey));
     api.log = printLine;
-    test::RestServer server(test::RestServer::Listen{static_cast<quint16>(portNumber), tls});
+    test::RestServer server(test::RestServer::Listen{portNumber, tls});
     if (!server.isListening())
         return fail(QStringLiteral("cannot listen on 127.0.0.1:%1: %2 (a port below 1024 needs root or "
                                    "the capability cap_net_bind_service)")
@@ -90,6 +103,26 @@ int main(int argc, char* argv[])
     server.setRecording(false);
     api.install(server);
 
+    devserver::DevChat chat(
+        [&api](const QByteArray& authorization) { return api.signedInClaims(authorization); });
+    chat.log = printLine;
+    test::StompServer chatServer(test::StompServer::Listen{*portOf(chatPort), tls});
+    if (!chatServer.isListening())
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1 (chat WebSocket): %2")
+                        .arg(*portOf(chatPort))
+                        .arg(chatServer.errorString()));
+    test::RestServer chatHttp(test::RestServer::Listen{*portOf(chatHttpPort), tls});
+    if (!chatHttp.isListening())
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1 (chat HTTP): %2")
+                        .arg(*portOf(chatHttpPort))
+                        .arg(chatHttp.errorString()));
+    chatServer.setRecording(false);
+    chatHttp.setRecording(false);
+    chat.install(chatServer, chatHttp);
+
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
+    printLine(QStringLiteral("chat on wss://127.0.0.1:%1, its HTTP base on https://127.0.0.1:%2")
+                  .arg(chatServer.port())
+                  .arg(chatHttp.port()));
     return app.exec();
 }
