@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const std::invalid_argument&) {
             continue; // a CONNECTED header that cannot travel unescaped
         }
-        StompParser again(limits());
+        StompParser again; // room for what escaping and the length header add
         const StompParser::Result back = again.feed(bytes);
         if (!back.error.isEmpty() || back.frames.size() != 1) std::abort();
         const StompFrame& f = back.frames.first();
