@@ -134,21 +134,27 @@ std::vector<Place> places()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the two loops take turns, so that a disk that is busy
+    // for a while (these machines are shared) weighs on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     const std::vector<Place> where = places();
     for (const Place& p : where) {
         const std::string suffix = std::string("/") + p.name;
         benchmark::RegisterBenchmark(("BM_StoreBareSqliteLoop" + suffix).c_str(), storeBareSqliteLoop, p.dir)
             ->UseManualTime()
             ->Iterations(3)
-            ->Repetitions(5)
+            ->Repetitions(9)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_StoreThroughAppDatabase" + suffix).c_str(), storeThroughAppDatabase,
                                      p.dir)
             ->UseManualTime()
             ->Iterations(3)
-            ->Repetitions(5)
+            ->Repetitions(9)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     }
