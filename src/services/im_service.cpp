@@ -91,11 +91,18 @@ void IMService::endService()
 void IMService::handleAccountChange()
 {
     if (_closed) return;
-    endService();
-
     const std::optional<Account> account = _session.currentAccount();
-    if (!account || !account->token) return;
-    const std::optional<QString> stompId = stompIdFor(*account, _session.bearerToken(), *_log);
+    std::optional<QString> stompId;
+    if (account && account->token) stompId = stompIdFor(*account, _session.bearerToken(), *_log);
+    // The same account and identity with a renewed token keep their
+    // connection; the next attempt (after a drop) signs in with the new
+    // token, not a stale one.
+    if (_service && stompId && *stompId == _service->stompId() && account->accountId == _service->ownerId() &&
+        account->type == _service->ownerType()) {
+        _service->useToken(*account->token);
+        return;
+    }
+    endService();
     if (!stompId) return;
 
     _unreadQuery = _db->watchTotalUnreadCount(account->accountId, account->type, this);

@@ -55,6 +55,7 @@ public:
     static std::unique_ptr<IMService> create(ServiceRegistry& registry);
 
     /// Takes the current account (the first time, and after each change).
+    /// A change of the token alone keeps the running service.
     void handleAccountChange();
     /// Ends the held service and the unread count; the registry calls it.
     void close();

@@ -76,10 +76,7 @@ StompChatService::StompChatService(Identity identity, Dependencies dependencies,
 
     StompClient::Config config;
     config.url = QUrl(_identity.url);
-    config.connectHeaders = {
-        {"client-id", _settings.clientIdPrefix + _identity.stompId.toUtf8()},
-        {"Authorization", "Bearer " + _identity.token.toUtf8()},
-    };
+    config.connectHeaders = connectHeaders();
     config.outgoingHeartBeat = _settings.outgoingHeartBeat;
     config.incomingHeartBeat = _settings.incomingHeartBeat;
     config.reconnectDelay = _settings.reconnectDelay;
@@ -131,6 +128,21 @@ StompChatService::StompChatService(Identity identity, Dependencies dependencies,
 }
 
 StompChatService::~StompChatService() = default;
+
+StompHeaders StompChatService::connectHeaders() const
+{
+    return {
+        {"client-id", _settings.clientIdPrefix + _identity.stompId.toUtf8()},
+        {"Authorization", "Bearer " + _identity.token.toUtf8()},
+    };
+}
+
+void StompChatService::useToken(QString token)
+{
+    if (_disposed || token == _identity.token) return;
+    _identity.token = std::move(token);
+    _client->setConnectHeaders(connectHeaders());
+}
 
 void StompChatService::connect()
 {

@@ -120,6 +120,9 @@ public:
 
     /// Starts the client unless it holds a STOMP connection already.
     void connect();
+    /// The account's renewed token, for the attempts and subscriptions
+    /// that follow; the running connection stays.
+    void useToken(QString token);
     /// Subscribes to the private queue with these headers and the account's
     /// Authorization; only while connected (else nothing, and an empty id).
     QByteArray subscribe(StompHeaders headers = {});
@@ -149,6 +152,7 @@ signals:
 private:
     struct Shared;
 
+    StompHeaders connectHeaders() const;
     void updateStatus(StompConnectionStatus status);
     void onMessageFrame(const StompFrame& frame);
     void publish(const ChatMessage& message);

@@ -112,6 +112,24 @@ TEST_F(IMServiceTest, SwitchingAccountsEndsTheOldServiceFirst)
     EXPECT_EQ(im->totalUnreadCount(), 4);
 }
 
+TEST_F(IMServiceTest, ARenewedTokenKeepsTheConnectionAndSignsInTheNextOne)
+{
+    become(account("12", "personal", userToken), userToken);
+    QPointer<StompChatService> held = im->chatService();
+    ASSERT_TRUE(waitUntil([&] { return held->status() == StompConnectionStatus::connected; }));
+    const QString renewed = jwt({{"user_id", "12"}, {"id_type", "USER"}, {"jti", "renewed"}});
+    become(account("12", "personal", renewed), renewed);
+    EXPECT_EQ(im->chatService(), held.data());
+    EXPECT_EQ(identities.size(), 1);
+    EXPECT_EQ(held->status(), StompConnectionStatus::connected);
+
+    stomp.cut(stomp.lastPeer());
+    ASSERT_TRUE(stomp.waitForFrames("CONNECT", 2, 5s));
+    EXPECT_EQ(stomp.framesOf("CONNECT").value(1).header("Authorization"), "Bearer " + renewed.toUtf8());
+    ASSERT_TRUE(stomp.waitForFrames("SUBSCRIBE", 2, 5s));
+    EXPECT_EQ(stomp.framesOf("SUBSCRIBE").value(1).header("Authorization"), "Bearer " + renewed.toUtf8());
+}
+
 TEST_F(IMServiceTest, NoServiceWithoutAnAccountATokenOrAnIdentity)
 {
     awaitTask(db->addOrUpdateConversation(unread("7", "12", "personal", 2)));

@@ -79,6 +79,8 @@ public:
     ~StompClient() override;
 
     const Config& config() const { return _config; }
+    /// The CONNECT headers of the attempts that follow.
+    void setConnectHeaders(StompHeaders headers) { _config.connectHeaders = std::move(headers); }
     State state() const { return _state; }
     bool isActive() const { return _state != State::Inactive && _state != State::Closing; }
     bool isConnected() const { return _state == State::Connected; }
