@@ -1,29 +1,35 @@
 // Storing N incoming chat messages with their conversation updates through
-// AppDatabase (worker thread, futures, the UI-thread event loop), against a
-// bare SQLite loop on the calling thread that writes the same rows with the
-// same statements, measured in one run. The ratio of the medians is printed.
-// The file lives in a temporary directory (TMPDIR): on a disk the figure is
-// mostly the cost of SQLite's own syncs, on tmpfs mostly the thread hops.
+// AppDatabase (one job per message on the worker thread, answered through a
+// future on the UI-thread event loop), against a bare SQLite loop on the
+// calling thread that writes the same rows with the same statements in the
+// same transactions, measured in one run. The ratio of the medians is
+// printed twice: on tmpfs (/dev/shm), where SQLite's syncs cost nothing and
+// the figure is mostly the thread hops, and on disk (beside the benchmark),
+// where it is mostly the syncs.
 #include "services/database_service.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include "support/bare_store.h"
 #include "support/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
-#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
 using namespace nestvale;
 
-constexpr int kMessages = 50;
+constexpr int kMessages = 100;
 constexpr int kPartners = 10;
 
 ChatMessage incoming(int i)
@@ -40,23 +46,16 @@ ChatMessage incoming(int i)
     return m;
 }
 
-/// What the chat connection does per frame: store the message without
-/// waiting, then read, update and write the partner's conversation.
+/// What the chat connection does per frame: one store job, started as the
+/// frame arrives and awaited on its own.
 QCoro::Task<> storeThroughDatabase(AppDatabase& db)
 {
-    for (int i = 0; i < kMessages; ++i) {
-        const ChatMessage m = incoming(i);
-        [[maybe_unused]] auto stored = db.addMessage(m);
-        std::optional<Conversation> c = co_await db.getConversation(m.chatTargetId, m.ownerId, m.ownerType);
-        if (!c) {
-            c = Conversation{m.chatTargetId, m.sender, m.sender, std::nullopt, false, {}, {}, 0, std::nullopt,
-                             m.ownerId, m.ownerType};
-        }
-        c->lastMessage = m.content;
-        c->lastMessageTime = m.sendTime;
-        c->unreadCount += 1;
-        co_await db.addOrUpdateConversation(*c);
-    }
+    std::vector<QCoro::Task<Conversation>> jobs;
+    jobs.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i)
+        jobs.push_back(db.storeIncomingMessage(incoming(i)));
+    for (auto& job : jobs)
+        co_await std::move(job);
 }
 
 void runUntilDone(QCoro::Task<> task)
@@ -68,8 +67,7 @@ void runUntilDone(QCoro::Task<> task)
         done = true;
         loop.quit();
     }(std::move(task), done, loop);
-    if (!done)
-        loop.exec();
+    if (!done) loop.exec();
 }
 
 /// A file with the current schema, made by the database itself.
@@ -83,10 +81,10 @@ QString preparedFile(const QTemporaryDir& dir)
     return path;
 }
 
-void BM_StoreThroughAppDatabase(benchmark::State& state)
+void storeThroughAppDatabase(benchmark::State& state, QString base)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
+        QTemporaryDir dir(base + QStringLiteral("/nestvale-bench-XXXXXX"));
         AppDatabase::Options options;
         options.filePath = preparedFile(dir);
         AppDatabase db(options);
@@ -94,117 +92,83 @@ void BM_StoreThroughAppDatabase(benchmark::State& state)
 
         const auto start = std::chrono::steady_clock::now();
         runUntilDone(storeThroughDatabase(db));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
-struct Bare
-{
-    sqlite3* db = nullptr;
-    sqlite3_stmt* message = nullptr;
-    sqlite3_stmt* find = nullptr;
-    sqlite3_stmt* conversation = nullptr;
-
-    explicit Bare(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO \"chat_messages\" (\"uuid\", \"content\", \"type\", \"sender\", \"receiver\", "
-                           "\"is_me\", \"chat_target_id\", \"is_read\", \"send_time\", \"owner_id\", \"owner_type\", "
-                           "\"thumbnail_url\", \"full_image_url\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                           "ON CONFLICT (\"uuid\") DO UPDATE SET \"content\" = excluded.\"content\"",
-                           -1, &message, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT \"unread_count\" FROM \"conversations\" WHERE \"chat_target_id\" = ? AND "
-                           "\"owner_id\" = ? AND \"owner_type\" = ?",
-                           -1, &find, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO \"conversations\" (\"chat_target_id\", \"owner_id\", \"owner_type\", "
-                           "\"username\", \"nickname\", \"avatar_uri\", \"is_group\", \"last_message\", "
-                           "\"last_message_time\", \"unread_count\", \"last_message_uuid\") "
-                           "VALUES (?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, NULL) ON CONFLICT (\"chat_target_id\", "
-                           "\"owner_id\", \"owner_type\") DO UPDATE SET \"last_message\" = excluded.\"last_message\", "
-                           "\"last_message_time\" = excluded.\"last_message_time\", "
-                           "\"unread_count\" = excluded.\"unread_count\"",
-                           -1, &conversation, nullptr);
-    }
-    ~Bare()
-    {
-        sqlite3_finalize(message);
-        sqlite3_finalize(find);
-        sqlite3_finalize(conversation);
-        sqlite3_close(db);
-    }
-
-    static void text(sqlite3_stmt* st, int i, const QString& s)
-    {
-        const QByteArray utf8 = s.toUtf8();
-        sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-
-    void store()
-    {
-        for (int i = 0; i < kMessages; ++i) {
-            const ChatMessage m = incoming(i);
-            sqlite3_reset(message);
-            text(message, 1, m.uuid);
-            text(message, 2, m.content);
-            text(message, 3, QStringLiteral("text"));
-            text(message, 4, m.sender);
-            text(message, 5, m.receiver);
-            sqlite3_bind_int64(message, 6, 0);
-            text(message, 7, m.chatTargetId);
-            sqlite3_bind_int64(message, 8, 0);
-            sqlite3_bind_int64(message, 9, m.sendTime);
-            text(message, 10, m.ownerId);
-            text(message, 11, m.ownerType);
-            sqlite3_bind_null(message, 12);
-            sqlite3_bind_null(message, 13);
-            sqlite3_step(message);
-
-            sqlite3_reset(find);
-            text(find, 1, m.chatTargetId);
-            text(find, 2, m.ownerId);
-            text(find, 3, m.ownerType);
-            const qint64 unread = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
-            sqlite3_reset(find);
-
-            sqlite3_reset(conversation);
-            text(conversation, 1, m.chatTargetId);
-            text(conversation, 2, m.ownerId);
-            text(conversation, 3, m.ownerType);
-            text(conversation, 4, m.sender);
-            text(conversation, 5, m.sender);
-            text(conversation, 6, m.content);
-            sqlite3_bind_int64(conversation, 7, m.sendTime);
-            sqlite3_bind_int64(conversation, 8, unread + 1);
-            sqlite3_step(conversation);
-        }
-    }
-};
-
-void BM_StoreBareSqliteLoop(benchmark::State& state)
+void storeBareSqliteLoop(benchmark::State& state, QString base)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        Bare bare(preparedFile(dir));
+        QTemporaryDir dir(base + QStringLiteral("/nestvale-bench-XXXXXX"));
+        bench::BareStore bare(preparedFile(dir));
         const auto start = std::chrono::steady_clock::now();
-        bare.store();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (int i = 0; i < kMessages; ++i)
+            bare.store(incoming(i));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
-BENCHMARK(BM_StoreBareSqliteLoop)->UseManualTime()->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreThroughAppDatabase)->UseManualTime()->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+struct Place
+{
+    const char* name;
+    QString dir;
+};
+
+/// tmpfs when /dev/shm is one, and a folder on the disk beside the program.
+std::vector<Place> places()
+{
+    std::vector<Place> out;
+    const QStorageInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isValid() && shm.fileSystemType() == "tmpfs" &&
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        out.push_back({"tmpfs", QStringLiteral("/dev/shm")});
+    const QString disk = QStringLiteral(NESTVALE_BENCH_BIN_DIR);
+    if (QStorageInfo(disk).fileSystemType() != "tmpfs") out.push_back({"disk", disk});
+    return out;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return nestvale::bench::runWithRatio(argc, argv, "store/bare", "BM_StoreThroughAppDatabase",
-                                         "BM_StoreBareSqliteLoop", [] {
-                                             return " (" + std::to_string(kMessages) +
-                                                    " messages with their conversation updates)";
-                                         });
+    // Repetitions of the two loops take turns, so that a disk that is busy
+    // for a while (these machines are shared) weighs on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    const std::vector<Place> where = places();
+    for (const Place& p : where) {
+        const std::string suffix = std::string("/") + p.name;
+        benchmark::RegisterBenchmark(("BM_StoreBareSqliteLoop" + suffix).c_str(), storeBareSqliteLoop, p.dir)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_StoreThroughAppDatabase" + suffix).c_str(), storeThroughAppDatabase,
+                                     p.dir)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    nestvale::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string note = " (" + std::to_string(kMessages) + " messages with their conversation updates)";
+    for (const Place& p : where) {
+        const std::string suffix = std::string("/") + p.name;
+        reporter.printRatio((std::string("store/bare on ") + p.name).c_str(),
+                            "BM_StoreThroughAppDatabase" + suffix, "BM_StoreBareSqliteLoop" + suffix,
+                            note.c_str());
+    }
+    if (where.size() < 2)
+        std::printf("(tmpfs or disk not available here: only the places above were measured)\n");
+    benchmark::Shutdown();
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include "features/blocking/block_controller.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "my_app.h"
+#include "platform/http/api_client.h"
 #include "platform/i18n/translations.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/appointment_repository.h"
@@ -17,10 +18,10 @@
 #include "repositories/session_reader.h"
 #include "repositories/tenant_repository.h"
 #include "repositories/user_repository.h"
-#include "platform/http/api_client.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/im_service.h"
 #include "services/language_service.h"
 #include "utils/logger.h"
 
@@ -213,17 +214,24 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     stepDone("session restore");
 
     // What needs the restored session: the user repository, the block list,
-    // the sign-in guard, then the dashboard's controller, which follows the
-    // current account's kind. The chat service belongs before the guard.
+    // the chat service (which connects the current account at once and
+    // looks partners up through the repositories), the sign-in guard, then
+    // the dashboard's controller, which follows the current account's kind
+    // and the chat's unread total.
     registry.putPermanent(
         std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
     registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
+    IMService* chat = registry.isRegistered<IMService>() ? registry.find<IMService>()
+                                                         : registry.putPermanent(IMService::create(registry));
     registry.putPermanent(std::make_unique<AuthGuardService>());
     {
         AuthService* session = registry.find<AuthService>();
         auto dashboard = std::make_unique<DashboardController>([session] { return session->isTenant(); });
         QObject::connect(session, &AuthService::isTenantChanged, dashboard.get(),
                          &DashboardController::accountKindChanged);
+        QObject::connect(chat, &IMService::totalUnreadCountChanged, dashboard.get(),
+                         &DashboardController::setTotalUnreadCount);
+        dashboard->setTotalUnreadCount(chat->totalUnreadCount());
         registry.putPermanent(std::move(dashboard));
     }
     stepDone("services that need the session");

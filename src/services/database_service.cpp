@@ -388,20 +388,90 @@ QCoro::Task<bool> AppDatabase::tokensPersist()
 
 // --- chat messages -------------------------------------------------------------------
 
+namespace {
+
+// The uuid is made by the sending peer, and it alone is the key: a peer must
+// not be able to overwrite a row of another conversation.
+const QString kSameConversation =
+    QStringLiteral("\"chat_messages\".\"owner_id\" = excluded.\"owner_id\" AND "
+                   "\"chat_messages\".\"owner_type\" = excluded.\"owner_type\" AND "
+                   "\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
+                   "\"chat_messages\".\"sender\" = excluded.\"sender\"");
+
+void storeMessageRow(SqliteConnection& db, const ChatMessage& message)
+{
+    const SqlTable& table = AppSchema::chatMessages();
+    const ColumnSet columns = messageColumns(message);
+    table.checkInsert(columns);
+    // Every message writes the same columns: the statement is made once.
+    static const QString sql = table.upsertSql(columns, kSameConversation);
+    QList<SqlValue> values;
+    values.reserve(columns.size());
+    for (const auto& column : columns)
+        values.append(column.second);
+    db.prepare(sql).bind(values).exec();
+    if (db.changes() == 0)
+        throw ChatMessageConflictError(
+            QStringLiteral(
+                "Chat message %1 is already stored for another conversation; it was not stored again")
+                .arg(message.uuid));
+}
+
+// The count rises in SQL, so no increment is lost whatever else runs; the
+// preview moves only forward in time (a message delayed by its address
+// lookup must not replace a newer one). The count stays within what the
+// record holds.
+const QString kIncomingConversation = QStringLiteral(
+    "INSERT INTO \"conversations\" (\"chat_target_id\", \"owner_id\", \"owner_type\", \"is_group\", "
+    "\"last_message\", \"last_message_time\", \"unread_count\") VALUES (?, ?, ?, 0, ?, ?, ?) "
+    "ON CONFLICT (\"chat_target_id\", \"owner_id\", \"owner_type\") DO UPDATE SET "
+    "\"unread_count\" = MIN(\"unread_count\" + excluded.\"unread_count\", 2147483647), "
+    "\"last_message\" = CASE WHEN \"last_message_time\" IS NULL OR "
+    "excluded.\"last_message_time\" >= \"last_message_time\" THEN excluded.\"last_message\" "
+    "ELSE \"last_message\" END, "
+    "\"last_message_time\" = MAX(COALESCE(\"last_message_time\", excluded.\"last_message_time\"), "
+    "excluded.\"last_message_time\")");
+
+const QString kConversationByKey =
+    QStringLiteral("SELECT * FROM \"conversations\" WHERE \"chat_target_id\" = ? AND ") + kOwnerFilter;
+
+} // namespace
+
 QCoro::Task<> AppDatabase::addMessage(ChatMessage message)
 {
+    return awaited(_worker->run([message](SqliteConnection& db) { storeMessageRow(db, message); }));
+}
+
+QCoro::Task<Conversation> AppDatabase::storeIncomingMessage(ChatMessage message)
+{
     return awaited(_worker->run([message](SqliteConnection& db) {
-        // The uuid is made by the sending peer, and it alone is the key: a
-        // peer must not be able to overwrite a row of another conversation.
-        static const QString sameConversation = QStringLiteral(
-            "\"chat_messages\".\"owner_id\" = excluded.\"owner_id\" AND "
-            "\"chat_messages\".\"owner_type\" = excluded.\"owner_type\" AND "
-            "\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
-            "\"chat_messages\".\"sender\" = excluded.\"sender\"");
-        if (AppSchema::chatMessages().upsert(db, messageColumns(message), sameConversation) == 0)
-            throw ChatMessageConflictError(
-                QStringLiteral("Chat message %1 is already stored for another conversation; it was not stored again")
-                    .arg(message.uuid));
+        SqliteTransaction transaction(db);
+        storeMessageRow(db, message);
+        db.prepare(kIncomingConversation)
+            .bind({message.chatTargetId, message.ownerId, message.ownerType, message.content,
+                   message.sendTime, qint64(message.isMe ? 0 : 1)})
+            .exec();
+        auto& st = db.prepare(kConversationByKey);
+        st.bind({message.chatTargetId, message.ownerId, message.ownerType});
+        const QList<Conversation> rows =
+            readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
+        transaction.commit();
+        return rows.value(0);
+    }));
+}
+
+QCoro::Task<bool> AppDatabase::nameConversation(QString chatTargetId, QString ownerId, QString ownerType,
+                                                QString name, std::optional<QString> avatarUri)
+{
+    return awaited(_worker->run([=](SqliteConnection& db) {
+        db.prepare(QStringLiteral(
+                       "UPDATE \"conversations\" SET \"nickname\" = ?, "
+                       "\"username\" = COALESCE(\"username\", ?), "
+                       "\"avatar_uri\" = COALESCE(?, \"avatar_uri\") WHERE \"chat_target_id\" = ? AND ") +
+                   kOwnerFilter + QStringLiteral(" AND (\"nickname\" IS NULL OR \"nickname\" = '')"))
+            .bind({name, name, sqlText(avatarUri), chatTargetId, ownerId, ownerType})
+            .exec();
+        return db.changes() > 0;
     }));
 }
 

@@ -111,6 +111,20 @@ public:
     /// same owner, partner and sender. A stored row of anyone else is kept
     /// and the call fails with ChatMessageConflictError.
     QCoro::Task<> addMessage(ChatMessage message);
+    /// Stores an incoming message and updates its conversation in one
+    /// transaction: the conversation row is made when missing (no name yet,
+    /// unread 0 for the owner's own message, else 1), else its unread count
+    /// rises by one unless the message is the owner's own, and its preview
+    /// and time become the message's unless the stored ones are newer. A
+    /// uuid stored for another conversation fails the whole call with
+    /// ChatMessageConflictError and writes nothing. Answers the stored
+    /// conversation.
+    QCoro::Task<Conversation> storeIncomingMessage(ChatMessage message);
+    /// Names a conversation that has no name yet: sets its nickname (and its
+    /// username when it has none) and, when one is given, its avatar. A
+    /// conversation named meanwhile keeps its name. Answers whether it changed.
+    QCoro::Task<bool> nameConversation(QString chatTargetId, QString ownerId, QString ownerType, QString name,
+                                       std::optional<QString> avatarUri);
     /// The owner's messages with that partner, oldest first.
     QCoro::Task<QList<ChatMessage>> getMessagesForConversation(QString chatTargetId, QString ownerId,
                                                               QString ownerType);

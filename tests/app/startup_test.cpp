@@ -1,5 +1,6 @@
 // Start-up as the app runs it: the splash page first, the remaining steps
 // behind it, and what a run without a secret store tells the user.
+#include "features/dashboard/dashboard_controller.h"
 #include "features/splash/splash_controller.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
@@ -9,6 +10,7 @@
 #include "repositories/appointment_repository.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/im_service.h"
 #include "startup.h"
 #include "support/async.h"
 #include "support/secret_stores.h"
@@ -218,6 +220,27 @@ TEST_F(StartupTest, NoticeOnlyWhenTheSecretStoreCannotKeepTheKey)
         app.reset();
         ServiceRegistry::instance().clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheChatFollowsTheSessionAndLightsTheDashboardsDot)
+{
+    useDatabase(std::make_shared<MemorySecretStore>());
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    awaitTask(startUp(registry));
+    // A guest: no connection, nothing unread.
+    IMService* chat = registry.find<IMService>();
+    EXPECT_EQ(chat->chatService(), nullptr);
+    EXPECT_EQ(chat->totalUnreadCount(), 0);
+    auto* dashboard = registry.find<DashboardController>();
+    EXPECT_FALSE(dashboard->hasUnread());
+    emit chat->totalUnreadCountChanged(3);
+    EXPECT_TRUE(dashboard->hasUnread());
+    emit chat->totalUnreadCountChanged(0);
+    EXPECT_FALSE(dashboard->hasUnread());
 }
 
 } // namespace

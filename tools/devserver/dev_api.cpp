@@ -119,7 +119,7 @@ void DevApi::note(const QString& line) const
 
 SampleUser* DevApi::signedIn(const RecordedRequest& request, TokenClaims* claims)
 {
-    const std::optional<TokenClaims> found = _tokens.verifyBearer(request.header("Authorization"));
+    const std::optional<TokenClaims> found = signedInClaims(request.header("Authorization"));
     if (!found) return nullptr;
     if (claims) *claims = *found;
     return _data.user(found->userId);
@@ -133,6 +133,13 @@ DevApi::Caller DevApi::caller(const RecordedRequest& request)
     if (out.user && claims.idType == u"TENANT" && claims.tenantId && _data.isMember(*out.user, *claims.tenantId))
         out.tenantId = claims.tenantId;
     return out;
+}
+
+std::optional<TokenClaims> DevApi::signedInClaims(const QByteArray& authorization)
+{
+    const std::optional<TokenClaims> found = _tokens.verifyBearer(authorization);
+    if (!found || !_data.user(found->userId)) return std::nullopt;
+    return found;
 }
 
 bool DevApi::takeCode(const QString& account, const QString& code)

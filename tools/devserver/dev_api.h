@@ -76,6 +76,11 @@ public:
 
     SampleData& data() { return _data; }
 
+    /// The claims of an "Authorization: Bearer …" value when the token is
+    /// ours, has not expired and names a known user; the other areas of the
+    /// server (chat) sign in through it.
+    std::optional<TokenClaims> signedInClaims(const QByteArray& authorization);
+
 private:
     using Route = test::Reply (DevApi::*)(const test::RecordedRequest&);
     void route(test::RestServer& server, const QByteArray& method, const QString& path, Route handler);

@@ -4,10 +4,10 @@
 // Ports of the emulator build: 443 for the user and the organisation API
 // (one address), 8080 for the chat WebSocket and 8081 for the chat's HTTP
 // base, and 8443 for the object store (its bucket as "<bucket>.localhost").
-// The two chat ports stay free for the chat server.
 #include "dev_activity_api.h"
 #include "dev_api.h"
 #include "dev_appointment_api.h"
+#include "dev_chat.h"
 #include "dev_content_api.h"
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
@@ -16,6 +16,7 @@
 #include "server_tls.h"
 
 #include "support/rest_server.h"
+#include "support/stomp_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,12 +72,17 @@ int main(int argc, char* argv[])
         QStringLiteral("bucket"),
         QStringLiteral("Object store bucket, reached as <bucket>.localhost (default nestvale-dev)."),
         QStringLiteral("name"), QStringLiteral("nestvale-dev"));
-    
     const QCommandLineOption host(
         QStringLiteral("host"),
         QStringLiteral("Host name the app reaches this server by, for picture addresses (default localhost)."),
         QStringLiteral("name"), QStringLiteral("localhost"));
-    parser.addOptions({port, cert, key, tokenKey, ossPort, bucket, host});
+    const QCommandLineOption chatPort(QStringLiteral("chat-port"),
+                                      QStringLiteral("Chat WebSocket port (default 8080)."),
+                                      QStringLiteral("port"), QStringLiteral("8080"));
+    const QCommandLineOption chatHttpPort(QStringLiteral("chat-http-port"),
+                                          QStringLiteral("Chat HTTP port (default 8081)."),
+                                          QStringLiteral("port"), QStringLiteral("8081"));
+    parser.addOptions({port, cert, key, tokenKey, ossPort, bucket, host, chatPort, chatHttpPort});
     parser.process(app);
 
     if (!parser.isSet(cert) || !parser.isSet(key))
@@ -96,6 +102,10 @@ int main(int argc, char* argv[])
     if (!portNumber) return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
     const std::optional<quint16> storePort = portOf(ossPort);
     if (!storePort) return fail(QStringLiteral("invalid port %1").arg(parser.value(ossPort)));
+    const std::optional<quint16> chatPortNumber = portOf(chatPort);
+    if (!chatPortNumber) return fail(QStringLiteral("invalid port %1").arg(parser.value(chatPort)));
+    const std::optional<quint16> chatHttpPortNumber = portOf(chatHttpPort);
+    if (!chatHttpPortNumber) return fail(QStringLiteral("invalid port %1").arg(parser.value(chatHttpPort)));
     static const QRegularExpression bucketName(QStringLiteral("^[a-z0-9][a-z0-9-]{1,61}[a-z0-9]$"));
     if (!bucketName.match(parser.value(bucket)).hasMatch())
         return fail(QStringLiteral("invalid bucket name %1").arg(parser.value(bucket)));
@@ -142,7 +152,27 @@ int main(int argc, char* argv[])
     devserver::DevUserApi user(api, publicBase);
     user.install(server);
 
+    devserver::DevChat chat(
+        [&api](const QByteArray& authorization) { return api.signedInClaims(authorization); });
+    chat.log = printLine;
+    test::StompServer chatServer(test::StompServer::Listen{*chatPortNumber, tls});
+    if (!chatServer.isListening())
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1 (chat WebSocket): %2")
+                        .arg(*chatPortNumber)
+                        .arg(chatServer.errorString()));
+    test::RestServer chatHttp(test::RestServer::Listen{*chatHttpPortNumber, tls});
+    if (!chatHttp.isListening())
+        return fail(QStringLiteral("cannot listen on 127.0.0.1:%1 (chat HTTP): %2")
+                        .arg(*chatHttpPortNumber)
+                        .arg(chatHttp.errorString()));
+    chatServer.setRecording(false);
+    chatHttp.setRecording(false);
+    chat.install(chatServer, chatHttp);
+
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
+    printLine(QStringLiteral("chat on wss://127.0.0.1:%1, its HTTP base on https://127.0.0.1:%2")
+                  .arg(chatServer.port())
+                  .arg(chatHttp.port()));
     printLine(QStringLiteral("Object store on %1").arg(store.publicBase()));
     return app.exec();
 }

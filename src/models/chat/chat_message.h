@@ -24,10 +24,19 @@ struct ChatMessage
     qint64 sendTime = 0; ///< milliseconds since the epoch
     QString ownerId;     ///< accountId of the owning local account
     QString ownerType;   ///< type of the owning local account
+    /// A thumbnail's address; a local file path only for a picture this
+    /// device is sending.
     std::optional<QString> thumbnailUrl;
+    /// The full picture's or video's address; a local file path only for a
+    /// picture this device is sending.
     std::optional<QString> fullImageUrl;
     std::optional<SenderProfile> senderProfile; ///< not stored
     std::optional<QString> agentNickname;       ///< not stored
+
+    /// A copy with the given fields replaced; one not given (none) keeps its value.
+    ChatMessage copyWith(std::optional<QString> agentNickname = std::nullopt,
+                         std::optional<QString> ownerId = std::nullopt,
+                         std::optional<QString> ownerType = std::nullopt) const;
 };
 
 } // namespace nestvale

@@ -21,6 +21,17 @@ struct Conversation
     std::optional<QString> lastMessageUuid;
     QString ownerId;   ///< accountId of the owning local account
     QString ownerType; ///< type of the owning local account
+
+    /// The fields copyWith() may replace; one not given (none) keeps its value.
+    struct Changes
+    {
+        std::optional<QString> avatarUri = {};
+        std::optional<QString> lastMessage = {};
+        std::optional<qint64> lastMessageTime = {};
+        std::optional<QString> nickname = {};
+        std::optional<int> unreadCount = {};
+    };
+    Conversation copyWith(const Changes& changes) const;
 };
 
 } // namespace nestvale

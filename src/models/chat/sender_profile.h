@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,16 @@ struct SenderProfile
 {
     QString nickname;
     std::optional<QString> avatar;
+
+    /// "nickname" defaults to "未知客服" when absent or null; a value of
+    /// another type under either key throws ParseError.
+    static SenderProfile fromJson(const QJsonValue& json);
+    /// "SenderProfile(nickname: …, avatar: …)", for diagnostics.
+    QString toString() const;
+
+    bool operator==(const SenderProfile&) const = default;
 };
+
+size_t qHash(const SenderProfile& profile, size_t seed = 0) noexcept;
 
 } // namespace nestvale

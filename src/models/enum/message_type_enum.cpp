@@ -15,11 +15,30 @@ QString messageTypeName(MessageTypeEnum type)
     return {};
 }
 
+QString messageTypeWireName(MessageTypeEnum type)
+{
+    return messageTypeName(type).toUpper();
+}
+
+QString toString(MessageTypeEnum type)
+{
+    return QStringLiteral("MessageTypeEnum.") + messageTypeName(type);
+}
+
 std::optional<MessageTypeEnum> messageTypeFromName(const QString& name)
 {
     for (MessageTypeEnum t : kMessageTypes) {
-        if (messageTypeName(t) == name)
-            return t;
+        if (messageTypeName(t) == name) return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<MessageTypeEnum> messageTypeFromWire(const QString& name)
+{
+    // Upper-cased on both sides, as the server compares them.
+    const QString upper = name.toUpper();
+    for (MessageTypeEnum t : kMessageTypes) {
+        if (messageTypeWireName(t) == upper) return t;
     }
     return std::nullopt;
 }

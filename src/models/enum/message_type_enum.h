@@ -19,7 +19,17 @@ inline constexpr std::array<MessageTypeEnum, 6> kMessageTypes{
 /// The kind's name, as stored: "text", "image", ...
 QString messageTypeName(MessageTypeEnum type);
 
+/// The kind's name on the wire: "TEXT", "IMAGE", ...
+QString messageTypeWireName(MessageTypeEnum type);
+
+/// "MessageTypeEnum.text", for diagnostics.
+QString toString(MessageTypeEnum type);
+
 /// The kind whose name equals `name` exactly; none when no kind has it.
 std::optional<MessageTypeEnum> messageTypeFromName(const QString& name);
+
+/// The first kind whose upper-case name equals `name` in upper case; none
+/// when no kind has it.
+std::optional<MessageTypeEnum> messageTypeFromWire(const QString& name);
 
 } // namespace nestvale

@@ -17,4 +17,10 @@ std::optional<QString> joinedAsTheyStand(const std::optional<QString>& path);
 /// base + "/" + path with one leading "/" removed; an "http..." address unchanged.
 QString joinedWithSlash(const QString& path);
 
+/// An address that a server or a peer gave, fit to be loaded: an http or
+/// https URL with a host as it stands, or a path joined to the object-store
+/// base as joinedWithSlash() does (never into the base's host name). None for an empty text, another scheme
+/// (a local file among them) or what does not form such a URL.
+std::optional<QString> remoteAddress(const std::optional<QString>& text);
+
 } // namespace nestvale::oss

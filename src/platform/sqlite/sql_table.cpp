@@ -139,6 +139,12 @@ void SqlTable::insert(SqliteConnection& db, const ColumnSet& values) const
 int SqlTable::upsert(SqliteConnection& db, const ColumnSet& values, const QString& updateWhere) const
 {
     checkInsert(values);
+    db.prepare(upsertSql(values, updateWhere)).bind(insertParts(values).values).exec();
+    return db.changes();
+}
+
+QString SqlTable::upsertSql(const ColumnSet& values, const QString& updateWhere) const
+{
     const InsertParts p = insertParts(values);
     QStringList key, sets;
     for (const QString& k : _primaryKey)
@@ -156,8 +162,7 @@ int SqlTable::upsert(SqliteConnection& db, const ColumnSet& values, const QStrin
         if (!updateWhere.isEmpty())
             sql += QStringLiteral(" WHERE ") + updateWhere;
     }
-    db.prepare(sql).bind(p.values).exec();
-    return db.changes();
+    return sql;
 }
 
 // --- SqlRow ------------------------------------------------------------------

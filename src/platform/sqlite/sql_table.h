@@ -64,6 +64,9 @@ public:
     /// limits which conflicting rows may be overwritten. Answers the number
     /// of rows written (0 when `updateWhere` kept the stored row).
     int upsert(SqliteConnection& db, const ColumnSet& values, const QString& updateWhere = {}) const;
+    /// The SQL upsert() runs for a set with these columns, in their order;
+    /// a caller that writes the same columns again and again keeps it.
+    QString upsertSql(const ColumnSet& values, const QString& updateWhere = {}) const;
 
     static QString quote(const QString& identifier);
 

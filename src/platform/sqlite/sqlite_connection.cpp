@@ -259,7 +259,8 @@ void SqliteConnection::setChangeHook(ChangeHook hook)
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection)
     : _connection(connection)
 {
-    _connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // Prepared once per connection: a transaction per write is common.
+    _connection.prepare(QStringLiteral("BEGIN IMMEDIATE")).bind({}).exec();
 }
 
 SqliteTransaction::~SqliteTransaction()
@@ -267,7 +268,7 @@ SqliteTransaction::~SqliteTransaction()
     if (!_open)
         return;
     try {
-        _connection.exec(QStringLiteral("ROLLBACK"));
+        _connection.prepare(QStringLiteral("ROLLBACK")).bind({}).exec();
     } catch (...) {
         // SQLite may already have rolled back on its own after the error.
     }
@@ -275,7 +276,7 @@ SqliteTransaction::~SqliteTransaction()
 
 void SqliteTransaction::commit()
 {
-    _connection.exec(QStringLiteral("COMMIT"));
+    _connection.prepare(QStringLiteral("COMMIT")).bind({}).exec();
     _open = false;
 }
 

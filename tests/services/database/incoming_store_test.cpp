@@ -1,0 +1,135 @@
+// An incoming chat message and its conversation update as one store job:
+// counts that are never lost, a preview that only moves forward in time,
+// and a refused uuid that writes nothing.
+#include "database_fixture.h"
+
+#include "platform/sqlite/live_query.h"
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+ChatMessage incoming(QString uuid, QString partner, qint64 sendTime, QString content = "hello")
+{
+    ChatMessage m;
+    m.uuid = uuid;
+    m.content = content;
+    m.sender = partner;
+    m.receiver = "7";
+    m.chatTargetId = partner;
+    m.sendTime = sendTime;
+    m.ownerId = "7";
+    m.ownerType = "personal";
+    return m;
+}
+
+ChatMessage own(QString uuid, QString partner, qint64 sendTime)
+{
+    ChatMessage m = incoming(uuid, partner, sendTime, "mine");
+    m.sender = "7";
+    m.receiver = partner;
+    m.isMe = true;
+    m.isRead = true;
+    return m;
+}
+
+class IncomingStoreTest : public DatabaseTest
+{
+protected:
+    std::optional<Conversation> stored(const QString& partner)
+    {
+        return awaitTask(db->getConversation(partner, "7", "personal"));
+    }
+
+    std::unique_ptr<AppDatabase> db = open();
+};
+
+TEST_F(IncomingStoreTest, AFirstMessageMakesAnUnnamedConversation)
+{
+    const Conversation c = awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
+    EXPECT_EQ(c.chatTargetId, "9");
+    EXPECT_EQ(c.unreadCount, 1);
+    EXPECT_EQ(c.lastMessage, "hello");
+    EXPECT_EQ(c.lastMessageTime, 1000);
+    EXPECT_EQ(c.nickname, std::nullopt);
+    EXPECT_EQ(c.username, std::nullopt);
+    EXPECT_FALSE(c.isGroup);
+    EXPECT_EQ(awaitTask(db->getMessagesForConversation("9", "7", "personal")).size(), 1);
+
+    // The owner's own message starts a conversation with nothing unread.
+    EXPECT_EQ(awaitTask(db->storeIncomingMessage(own("m2", "10", 1000))).unreadCount, 0);
+}
+
+TEST_F(IncomingStoreTest, CountsRiseByOneExceptForOwnMessagesAndThePreviewOnlyMovesForward)
+{
+    struct Step
+    {
+        ChatMessage message;
+        int unread;
+        QString preview;
+        qint64 time;
+    };
+    const QList<Step> steps = {
+        {incoming("a", "9", 2000, "first"), 1, "first", 2000},
+        {incoming("b", "9", 3000, "second"), 2, "second", 3000},
+        {incoming("c", "9", 2500, "late video"), 3, "second", 3000}, // older: counted, not shown
+        {own("d", "9", 3000), 3, "mine", 3000},                      // as new as the stored one
+        {incoming("e", "9", 4000, "third"), 4, "third", 4000},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.message.uuid.toStdString());
+        const Conversation c = awaitTask(db->storeIncomingMessage(s.message));
+        EXPECT_EQ(c.unreadCount, s.unread);
+        EXPECT_EQ(c.lastMessage, s.preview);
+        EXPECT_EQ(c.lastMessageTime, s.time);
+    }
+}
+
+TEST_F(IncomingStoreTest, ManyAtOnceLoseNoIncrement)
+{
+    LiveQuery<qint64>* total = db->watchTotalUnreadCount("7", "personal", nullptr);
+    std::unique_ptr<LiveQuery<qint64>> owned(total);
+    // Issued without waiting, as frames arrive.
+    std::vector<QCoro::Task<Conversation>> jobs;
+    for (int i = 0; i < 50; ++i)
+        jobs.push_back(db->storeIncomingMessage(incoming(QString("m%1").arg(i), "9", 1000 + i)));
+    for (auto& job : jobs)
+        awaitTask(std::move(job));
+    EXPECT_EQ(stored("9")->unreadCount, 50);
+    EXPECT_EQ(stored("9")->lastMessageTime, 1049);
+    EXPECT_TRUE(waitUntil([&] { return total->value() == 50; }));
+}
+
+TEST_F(IncomingStoreTest, AUuidOfAnotherConversationWritesNothing)
+{
+    awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
+    EXPECT_THROW(awaitTask(db->storeIncomingMessage(incoming("m1", "11", 2000, "hijack"))),
+                 ChatMessageConflictError);
+    EXPECT_EQ(stored("11"), std::nullopt);
+    EXPECT_EQ(stored("9")->unreadCount, 1);
+    EXPECT_EQ(column(*raw(), R"(SELECT "content" FROM "chat_messages")"), QStringList{"hello"});
+}
+
+TEST_F(IncomingStoreTest, NamingFillsOnlyAConversationWithoutName)
+{
+    awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
+    EXPECT_TRUE(awaitTask(db->nameConversation("9", "7", "personal", "阿明", "https://a/9.png")));
+    EXPECT_EQ(stored("9")->nickname, "阿明");
+    EXPECT_EQ(stored("9")->username, "阿明");
+    EXPECT_EQ(stored("9")->avatarUri, "https://a/9.png");
+    EXPECT_EQ(stored("9")->unreadCount, 1);
+    // Named meanwhile: a late lookup does not rename it.
+    EXPECT_FALSE(awaitTask(db->nameConversation("9", "7", "personal", "用户9", std::nullopt)));
+    EXPECT_EQ(stored("9")->nickname, "阿明");
+
+    // An empty name is no name; without an avatar the stored one stays.
+    raw()->exec(R"(UPDATE "conversations" SET "nickname" = '', "username" = 'kept')");
+    EXPECT_TRUE(awaitTask(db->nameConversation("9", "7", "personal", "阿明仔", std::nullopt)));
+    EXPECT_EQ(stored("9")->nickname, "阿明仔");
+    EXPECT_EQ(stored("9")->username, "kept");
+    EXPECT_EQ(stored("9")->avatarUri, "https://a/9.png");
+    EXPECT_FALSE(awaitTask(db->nameConversation("404", "7", "personal", "nobody", std::nullopt)));
+}
+
+} // namespace

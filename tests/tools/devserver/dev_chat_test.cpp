@@ -1,0 +1,277 @@
+// The development server's chat, driven by two IM services the way two app
+// instances with their own data directories use it: sign in through the
+// server's REST API, connect with the tokens it issued, exchange messages.
+#include "dev_api.h"
+#include "dev_chat.h"
+#include "server_tls.h"
+
+#include "models/response/message_response.h"
+#include "platform/http/dev_trust.h"
+#include "platform/sqlite/live_query.h"
+#include "repositories/auth_repository.h"
+#include "services/auth_service.h"
+#include "services/im_service.h"
+
+#include "services/chat_fixture.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QUuid>
+
+using namespace nestvale;
+using namespace nestvale::devserver;
+using namespace nestvale::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kDemoUserId = QStringLiteral("1790000000000000001");
+const QString kOtherUserId = QStringLiteral("1790000000000000002");
+const QString kCommunityCentreId = QStringLiteral("1790000000000000101");
+
+/// One app instance: its own data directory (database) and its IM service.
+struct Instance
+{
+    std::unique_ptr<AppDatabase> db;
+    std::optional<Account> account;
+    QString sessionToken;
+    std::unique_ptr<IMService> im;
+
+    StompChatService* chat() const { return im->chatService(); }
+    bool connected() const { return chat() && chat()->status() == StompConnectionStatus::connected; }
+};
+
+class DevChatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AuthService::clear();
+        devApi.install(rest);
+        chat.install(stomp, chatHttp);
+    }
+    void TearDown() override
+    {
+        spin(200ms);
+        for (Instance* i : {&a, &b})
+            i->im.reset();
+        spin(100ms);
+        AuthService::clear();
+    }
+
+    AppConfig config(const QString& chatUrl) const
+    {
+        return AppConfig(rest.baseUrl(), rest.baseUrl(), chatUrl, chatHttp.baseUrl(), "https://bucket.test");
+    }
+
+    QString signIn(const QString& phone)
+    {
+        const ApiResponse reply =
+            awaitTask(auth.login(phone, "MOBILE", QString::fromLatin1(QByteArray("Passw0rd!").toBase64())));
+        return reply.data.toObject().value("data").toObject().value("token").toString();
+    }
+
+    /// Starts an instance for `account` in data directory `n` against `chatUrl`.
+    void open(Instance& instance, int n, Account account, QString sessionToken, const QString& chatUrl)
+    {
+        AppDatabase::Options options;
+        options.filePath = dirs.filePath(QStringLiteral("%1/nestvale_db.sqlite").arg(n));
+        options.secretStore = secrets;
+        instance.db = std::make_unique<AppDatabase>(options);
+        instance.account = std::move(account);
+        instance.sessionToken = std::move(sessionToken);
+        AppDatabase* db = instance.db.get();
+        const std::string name = "instance " + std::to_string(n);
+        instance.im = std::make_unique<IMService>(
+            IMService::Session{[&instance] { return instance.account; },
+                               [&instance] { return std::optional<QString>(instance.sessionToken); }},
+            *db, chatUrl,
+            [this, db](StompChatService::Identity identity, QObject* parent) {
+                StompChatService::Settings s;
+                s.log = &log.logger;
+                s.reconnectDelay = 300ms;
+                return new StompChatService(std::move(identity), {db, &users, &tenants, &files}, s, parent);
+            },
+            &log.logger);
+        instance.im->handleAccountChange();
+    }
+
+    LogCapture log;
+    DevApi devApi{SampleData::standard(), TokenIssuer()};
+    DevChat chat{[this](const QByteArray& authorization) { return devApi.signedInClaims(authorization); }};
+    RestServer rest;
+    StompServer stomp;
+    RestServer chatHttp;
+    ApiClient client{config(stomp.url())};
+    AuthRepository auth{client};
+    FakeSession session;
+    UserRepository users{client, session};
+    TenantRepository tenants{client};
+    FileRepository files{client, config(stomp.url())};
+    QTemporaryDir dirs;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    Instance a, b;
+};
+
+Account personal(const QString& id, const QString& token)
+{
+    return Account{id, "user " + id, "https://a/x.png", token, "personal", "", std::nullopt, std::nullopt};
+}
+
+TEST_F(DevChatTest, TwoInstancesExchangeMessagesAndPictures)
+{
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000002");
+    ASSERT_FALSE(tokenA.isEmpty());
+    ASSERT_FALSE(tokenB.isEmpty());
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    open(b, 2, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return a.connected() && b.connected(); }));
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
+
+    const QString first = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    awaitTask(a.chat()->sendChatMessage(MessageRequest::text(kOtherUserId, first, "你好，我是陈大文")));
+    ASSERT_TRUE(waitUntil([this] { return b.im->totalUnreadCount() == 1; }));
+    const QList<ChatMessage> atB =
+        awaitTask(b.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal"));
+    ASSERT_EQ(atB.size(), 1);
+    EXPECT_EQ(atB[0].uuid, first);
+    EXPECT_EQ(atB[0].content, "你好，我是陈大文");
+    EXPECT_EQ(atB[0].sender, kDemoUserId);
+    EXPECT_FALSE(atB[0].isMe);
+    EXPECT_LE(qAbs(atB[0].sendTime - QDateTime::currentMSecsSinceEpoch()), 60'000);
+
+    const MessageRequest::ResourcePutRequest photo{"/im/photo.jpg", "photo.jpg", "花园.jpg", 2048, "IMAGE"};
+    awaitTask(b.chat()->sendChatMessage(MessageRequest::image(
+        kDemoUserId, QUuid::createUuid().toString(QUuid::WithoutBraces), photo, photo, "jpg", 2048)));
+    ASSERT_TRUE(waitUntil([this] { return a.im->totalUnreadCount() == 1; }));
+    const QList<ChatMessage> atA =
+        awaitTask(a.db->getMessagesForConversation(kOtherUserId, kDemoUserId, "personal"));
+    ASSERT_EQ(atA.size(), 1);
+    EXPECT_EQ(atA[0].type, MessageTypeEnum::image);
+    EXPECT_EQ(atA[0].content, "[图片]");
+    EXPECT_TRUE(atA[0].thumbnailUrl && atA[0].thumbnailUrl->endsWith("/im/photo.jpg"));
+    // A's data directory knows nothing of B's rows, and the other way round.
+    EXPECT_TRUE(awaitTask(a.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal")).isEmpty());
+    EXPECT_EQ(awaitTask(b.db->getConversation(kDemoUserId, kOtherUserId, "personal"))->unreadCount, 1);
+}
+
+TEST_F(DevChatTest, AnOrganisationAccountChatsUnderItsOwnAddress)
+{
+    const QString tokenA = signIn("+85260000001");
+    AuthService::publish(SessionSnapshot{tokenA, std::nullopt, false});
+    const QString tenantToken = awaitTask(auth.getTokenForAccount(kCommunityCentreId, "tenant"));
+    AuthService::clear();
+    ASSERT_FALSE(tenantToken.isEmpty());
+    const QString tokenB = signIn("+85260000002");
+
+    Account centre{kCommunityCentreId, "栖谷社区服务中心", "https://a/c.png", tenantToken, "business", "",
+                   std::nullopt,       std::nullopt};
+    open(a, 1, centre, tenantToken, stomp.url());
+    open(b, 2, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return a.connected() && b.connected(); }));
+    EXPECT_EQ(a.chat()->stompId(), kDemoUserId + "_" + kCommunityCentreId);
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
+
+    awaitTask(b.chat()->sendChatMessage(MessageRequest::text(
+        a.chat()->stompId(), QUuid::createUuid().toString(QUuid::WithoutBraces), "请问活动几点开始？")));
+    ASSERT_TRUE(waitUntil([this] { return a.im->totalUnreadCount() == 1; }));
+    EXPECT_EQ(awaitTask(a.db->getConversation(kOtherUserId, kCommunityCentreId, "business"))->lastMessage,
+              "请问活动几点开始？");
+}
+
+TEST_F(DevChatTest, APicturesAddressIsServedByItsResourceId)
+{
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000002");
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return a.connected(); }));
+    // B listens with a bare STOMP client, to see the frame as relayed.
+    StompClient::Config config;
+    config.url = QUrl(stomp.url());
+    config.connectHeaders = {{"Authorization", "Bearer " + tokenB.toUtf8()}};
+    StompClient listener(config);
+    QList<QByteArray> bodies;
+    listener.activate();
+    ASSERT_TRUE(waitUntil([&] { return listener.isConnected(); }));
+    listener.subscribe("/user/queue/private", {}, [&bodies](const StompFrame& f) { bodies << f.body; });
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
+
+    const MessageRequest::ResourcePutRequest photo{"/im/photo.jpg", "photo.jpg", "花园.jpg", 2048, "IMAGE"};
+    awaitTask(a.chat()->sendChatMessage(MessageRequest::image(
+        kOtherUserId, QUuid::createUuid().toString(QUuid::WithoutBraces), photo, photo, "jpg", 2048)));
+    ASSERT_TRUE(waitUntil([&] { return bodies.size() == 1; }));
+    const MessageResponse relayed = MessageResponse::fromJson(QJsonDocument::fromJson(bodies[0]).object());
+    ASSERT_EQ(relayed.type(), MessageTypeEnum::image);
+    EXPECT_EQ(relayed.sender(), kDemoUserId);
+    const auto& image = std::get<MessageResponse::Image>(relayed.value());
+    EXPECT_EQ(image.resourceThumbnailUri, "/im/photo.jpg");
+    EXPECT_EQ(image.originalName, "花园.jpg");
+    EXPECT_EQ(awaitTask(files.getImResourceUrl(image.resourceUUID)), "/im/photo.jpg");
+    listener.deactivate();
+}
+
+TEST_F(DevChatTest, ATokenOfNobodyIsRefused)
+{
+    const QString foreign = TokenIssuer().issue({1790000000000000001, "USER", std::nullopt});
+    open(a, 1, personal(kDemoUserId, foreign), foreign, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return log.contains("[StompChatService] STOMP Error: "); }));
+    EXPECT_TRUE(stomp.framesOf("SUBSCRIBE").isEmpty());
+    EXPECT_FALSE(a.connected());
+}
+
+TEST(DevChatTls, OnlyTheDevelopmentCaMakesTheChatTrusted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess makeCa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NESTVALE_DEV_CA_DIR", dir.path());
+    makeCa.setProcessEnvironment(env);
+    makeCa.start(QStringLiteral(NESTVALE_SOURCE_DIR "/scripts/dev-ca"), {});
+    ASSERT_TRUE(makeCa.waitForFinished(60'000));
+    ASSERT_EQ(makeCa.exitCode(), 0) << makeCa.readAllStandardError().toStdString();
+    QString error;
+    const auto tls = serverTls(dir.filePath("server.pem"), dir.filePath("server.key"), &error);
+    ASSERT_TRUE(tls) << error.toStdString();
+
+    TokenIssuer issuer;
+    DevChat chat([&issuer](const QByteArray& header) { return issuer.verifyBearer(header); });
+    StompServer stomp(StompServer::Listen{0, tls});
+    RestServer chatHttp(RestServer::Listen{0, tls});
+    ASSERT_TRUE(stomp.isListening());
+    chat.install(stomp, chatHttp);
+    // The name the emulator build uses; the certificate covers it.
+    const QString url = QStringLiteral("wss://localhost:%1").arg(stomp.port());
+    const QString token = issuer.issue({7, "USER", std::nullopt});
+
+    QTemporaryDir data;
+    AppDatabase::Options options;
+    options.filePath = data.filePath("nestvale_db.sqlite");
+    options.secretStore = std::make_shared<MemorySecretStore>();
+    AppDatabase db(options);
+    LogCapture log;
+    StompChatService::Settings settings;
+    settings.log = &log.logger;
+    settings.reconnectDelay = 200ms;
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    {
+        StompChatService untrusting({token, "7", "personal", "7", url}, {&db, nullptr, nullptr, nullptr},
+                                    settings);
+        ASSERT_TRUE(waitUntil([&] { return log.contains("[StompChatService] WebSocket Error: "); }));
+        EXPECT_TRUE(stomp.framesOf("CONNECT").isEmpty());
+        untrusting.dispose();
+    }
+    ASSERT_TRUE(addTrustedCaCertificates(dir.filePath("ca.pem")));
+    {
+        StompChatService trusting({token, "7", "personal", "7", url}, {&db, nullptr, nullptr, nullptr},
+                                  settings);
+        EXPECT_TRUE(waitUntil([&] { return trusting.status() == StompConnectionStatus::connected; }));
+        trusting.dispose();
+        spin(100ms);
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+}
+
+} // namespace

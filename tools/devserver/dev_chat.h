@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dev_tokens.h"
+
+#include "support/rest_server.h"
+#include "support/stomp_server.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace nestvale::devserver {
+
+/// The chat of the development server: STOMP over a WebSocket, where a
+/// CONNECT signs in with a sample token ("Authorization: Bearer …"), a
+/// subscription to "/user/queue/private" receives the user's messages, and
+/// a SEND to "/app/chat/private" is relayed to every connection of its
+/// "receiver" as an incoming message from the sender; plus the chat's HTTP
+/// endpoint that gives a picture's address by its resource id.
+///
+/// Chat addresses are the token's user id, or "<user id>_<organisation id>"
+/// for an organisation account's token. Messages to a receiver who is not
+/// connected are dropped (nothing is kept for later).
+class DevChat
+{
+public:
+    /// The claims of a valid bearer header value; none for anything else.
+    using Authenticate = std::function<std::optional<TokenClaims>(const QByteArray& authorization)>;
+
+    explicit DevChat(Authenticate authenticate);
+
+    /// Serves chat on `chat` and resource addresses on `resources`; this
+    /// object must outlive both.
+    void install(test::StompServer& chat, test::RestServer& resources);
+
+    /// One line per connection, relay and refusal; nothing when unset.
+    std::function<void(const QString&)> log;
+
+    static QString addressOf(const TokenClaims& claims);
+
+private:
+    test::StompServer::ConnectDecision connect(const test::ClientFrame& frame);
+    void send(const test::ClientFrame& frame);
+    void refuse(int peer, const QByteArray& message);
+    void note(const QString& line) const;
+
+    Authenticate _authenticate;
+    test::StompServer* _chat = nullptr;
+    /// resource id → the picture's address
+    QHash<QString, QString> _resources;
+};
+
+} // namespace nestvale::devserver
