@@ -746,13 +746,31 @@ QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<
     if (!_current) co_return;
     // A reply loaded for an account that is no longer current is not this one's.
     if (forAccount && !sameAccount(*forAccount, *_current)) co_return;
-    const Account copy =
-        _current->copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(_current->avatarUrl)});
-    co_await _db->upsertAccount(copy);
-    ensureAlive(self);
-    if (_current && sameAccount(*_current, copy)) setCurrent(copy);
-    replaceEntry(copy);
-    updateIdTokenMap();
+    // Only a local account is renamed: the stand-in of a sign-in that is
+    // still starting is not stored. The row is written from the listed
+    // account as it is; when the session changed that account during the
+    // write (a sign-in putting its real token in place), it is written again
+    // from the newer one, so a stale copy never replaces it.
+    const Account target = *_current;
+    auto rename = [&](const Account& a) {
+        return a.copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(a.avatarUrl)});
+    };
+    auto listed = [this, &target]() -> std::optional<Account> {
+        for (const Account& a : _accounts)
+            if (sameAccount(a, target)) return a;
+        return std::nullopt;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::optional<Account> base = listed();
+        if (!base) co_return;
+        co_await _db->upsertAccount(rename(*base));
+        ensureAlive(self);
+        if (listed() != base) continue;
+        replaceEntry(rename(*base));
+        if (_current && sameAccount(*_current, target)) setCurrent(rename(*_current));
+        updateIdTokenMap();
+        co_return;
+    }
 }
 
 // --- ending ------------------------------------------------------------------------

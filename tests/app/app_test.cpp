@@ -2,6 +2,7 @@
 // (each page builds without a QML warning, gets the controller its route
 // names, and closing the route disposes what its bindings built).
 #include "features/splash/splash_controller.h"
+#include "models/user_profile.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
 #include "platform/media/media_picker.h"
@@ -34,7 +35,9 @@ struct SampleOpening
 
 const QHash<QString, SampleOpening>& sampleOpenings()
 {
-    static const QHash<QString, SampleOpening> openings{};
+    static const QHash<QString, SampleOpening> openings{
+        {Routes::profileEdit(), {Routes::profileEdit(), QVariant::fromValue(UserProfile::empty())}},
+    };
     return openings;
 }
 

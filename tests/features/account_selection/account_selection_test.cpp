@@ -194,9 +194,11 @@ TEST_F(AccountSelectionTest, TheCurrentCardDoesNothingAndTheOrganisationOfTheSam
     EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
     EXPECT_EQ(current(), "business/7");
     EXPECT_TRUE(session().isTenant());
-    ASSERT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(server.last().path, "/tenant/verifications");
-    EXPECT_EQ(bearerName(server.last()), "tenant-7");
+    // (The profile tab reloads for the new account beside it.)
+    EXPECT_TRUE(server.requestsTo("POST", "/switchId").isEmpty());
+    const QList<RecordedRequest> verifications = server.requestsTo("GET", "/tenant/verifications");
+    ASSERT_EQ(verifications.size(), 1);
+    EXPECT_EQ(bearerName(verifications[0]), "tenant-7");
 
     // Back on the switcher, the organisation is the current card now.
     openSwitcher();
