@@ -4,7 +4,9 @@
 // server running) it signs in first and, given an organisation's name, makes that account current.
 #include "features/auth/account_rules.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "models/user_profile.h"
 #include "my_app.h"
+#include "route_names.h"
 #include "platform/http/dev_trust.h"
 #include "services/auth_service.h"
 #include "platform/navigation/router.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
@@ -84,6 +87,9 @@ int main(int argc, char* argv[])
     QVariant argument;
     if (parser.isSet(argOption))
         argument = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).toVariant();
+    // Routes that take a record get it read from the JSON.
+    if (route == nestvale::Routes::profileEdit() && argument.isValid())
+        argument = QVariant::fromValue(nestvale::UserProfile::fromJson(QJsonValue::fromVariant(argument)));
     const QStringList size = parser.value(sizeOption).split(u'x');
 
     // As the app: an emulator build also trusts the development CA.

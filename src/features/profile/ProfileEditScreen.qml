@@ -129,6 +129,10 @@ Page {
                     label: qsTr("email_address")
                     TextField {
                         objectName: "emailField"
+                        // On the row's line, without the field's label space.
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
                         enabled: false
                         text: root.profile.email
                         placeholderText: qsTr("enter_email_hint")
@@ -145,6 +149,10 @@ Page {
                     TextField {
                         id: nicknameField
                         objectName: "nicknameField"
+                        // On the row's line, without the field's label space.
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
                         text: root.controller.nickname
                         placeholderText: qsTr("enter_nickname_hint")
                         maximumLength: 20
