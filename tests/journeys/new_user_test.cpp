@@ -5,6 +5,8 @@
 #include "dev_api.h"
 #include "features/auth/auth_fixture.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "route_names.h"
+#include "support/qml_warnings.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -53,6 +55,19 @@ TEST_F(NewUserTest, FromTheGuestDashboardThroughSignInToTheProfileAndOut)
     ASSERT_TRUE(waitUntil([&] { return isShown("profileNickname") && textOf("profileNickname") == QString::fromUtf8("陈大文"); }, 5s))
         << textOf("profileNickname").toStdString();
     EXPECT_TRUE(textOf("profileUsername").endsWith(QStringLiteral(": demo"))) << textOf("profileUsername").toStdString();
+
+    // Signing out from the account switcher (the home page's avatar opens it).
+    // The sample avatars live on a host this test does not serve.
+    ToleratedQmlWarnings missingPictures;
+    Router::instance().push(Routes::accountSelection());
+    ASSERT_TRUE(waitUntil([&] { return isShown("logoutButton"); }, 3s));
+    tap("logoutButton");
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
+    answerDialog(true);
+    ASSERT_TRUE(waitUntil([] { return Router::instance().stackNames() == QStringList{"/selection"}; }, 5s))
+        << Router::instance().stackNames().join(",").toStdString();
+    EXPECT_FALSE(session().isAuthenticated());
+    EXPECT_TRUE(session().accounts().isEmpty());
 }
 
 } // namespace
