@@ -8,6 +8,8 @@
 #include "features/auth/auth_binding.h"
 #include "features/blocking/blocking_list_binding.h"
 #include "features/blocking/blocking_list_controller.h"
+#include "features/chat/session_list_binding.h"
+#include "features/chat/session_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
@@ -63,6 +65,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                    Transition::RightToLeft),
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
+                                         {SessionListBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -2,6 +2,8 @@
 
 #include "config/app_config.h"
 #include "dashboard_controller.h"
+#include "features/chat/session_list_binding.h"
+#include "features/chat/session_list_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_controller.h"
 #include "platform/http/api_client.h"
@@ -49,6 +51,8 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
         [&registry] { return std::make_unique<AppointmentRepository>(*registry.find<ApiClient>()); }, recreatable);
     registry.lazyPut<ProfileController>([&registry] { return ProfileBinding::makeProfileController(registry); },
                                         recreatable);
+    registry.lazyPut<SessionListController>([&registry] { return SessionListBinding::makeController(registry); },
+                                            recreatable);
 }
 
 QVariantMap DashboardBinding::pageProperties(ServiceRegistry& registry, const RouteContext&)

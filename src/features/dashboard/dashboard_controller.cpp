@@ -1,5 +1,6 @@
 #include "dashboard_controller.h"
 
+#include "features/chat/session_list_controller.h"
 #include "features/profile/profile_controller.h"
 
 #include "platform/async/detached.h"
@@ -15,7 +16,8 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
     // A tab's page plugs in here when it is built.
     static const std::vector<DashboardTab> table{
         {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("home"), {}, false},
-        {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"), {}, false},
+        {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"),
+         QStringLiteral("features/chat/SessionListView.qml"), false, &tabController<SessionListController>},
         {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
         {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"), {}, false},
         {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"),

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// One conversation: avatar, name, the preview of the last message and the
+// unread badge. Every text here comes from a peer and shows as plain text.
+ItemDelegate {
+    id: row
+    required property string chatTargetId
+    required property string nickname
+    required property string avatarUri
+    required property string preview
+    required property string previewKind
+    required property int unreadCount
+
+    objectName: "conversation_" + chatTargetId
+    implicitHeight: 72
+    hoverEnabled: true
+
+    background: Rectangle {
+        radius: 8
+        color: row.down || row.hovered ? Theme.surfaceContainer : Theme.surface
+        border.color: Theme.cardBorder
+    }
+
+    contentItem: RowLayout {
+        spacing: Theme.gapM
+        Rectangle {
+            implicitWidth: 44
+            implicitHeight: 44
+            radius: 22
+            color: Theme.surfaceContainer
+            NetworkImage {
+                objectName: "conversationAvatarPicture"
+                anchors.fill: parent
+                round: true
+                placeholderSize: 22
+                visible: row.avatarUri.length > 0
+                source: row.avatarUri
+            }
+            Icon {
+                objectName: "conversationAvatarIcon"
+                anchors.centerIn: parent
+                visible: row.avatarUri.length === 0
+                name: "person"
+                size: 24
+                color: Theme.grey
+            }
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Label {
+                objectName: "conversationTitle"
+                text: row.nickname.length > 0 ? row.nickname : qsTr("unknown_user")
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontBody
+                color: Theme.textStrong
+                elide: Label.ElideRight
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                objectName: "conversationPicturePreview"
+                visible: row.previewKind === "picture"
+                spacing: 4
+                Icon {
+                    name: "photo"
+                    size: 16
+                    color: Theme.grey
+                }
+                Label {
+                    text: qsTr("image")
+                    textFormat: Text.PlainText
+                    color: Theme.grey
+                    font.pixelSize: Theme.fontSmall
+                }
+            }
+            Label {
+                objectName: "conversationPreview"
+                visible: row.previewKind !== "picture"
+                text: row.previewKind === "none" ? qsTr("no_messages") : row.preview
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+                elide: Label.ElideRight
+                color: Theme.grey
+                font.pixelSize: Theme.fontSmall
+                Layout.fillWidth: true
+            }
+        }
+        Rectangle {
+            objectName: "unreadBadge"
+            visible: row.unreadCount > 0
+            radius: 10
+            color: Theme.error
+            implicitWidth: Math.max(24, badgeText.implicitWidth + 10)
+            implicitHeight: 24
+            Label {
+                id: badgeText
+                objectName: "unreadBadgeText"
+                anchors.centerIn: parent
+                text: String(row.unreadCount)
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: Theme.fontSmall
+            }
+        }
+    }
+}

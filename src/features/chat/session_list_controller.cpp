@@ -1,0 +1,95 @@
+#include "session_list_controller.h"
+
+#include "platform/list/live_list_model.h"
+#include "routes.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+
+namespace nestvale {
+
+namespace {
+
+QString previewKindName(SessionListController::PreviewKind kind)
+{
+    switch (kind) {
+    case SessionListController::PreviewKind::None:
+        return QStringLiteral("none");
+    case SessionListController::PreviewKind::Picture:
+        return QStringLiteral("picture");
+    case SessionListController::PreviewKind::Text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+} // namespace
+
+class ConversationList final : public LiveListModel<Conversation, QString>
+{
+public:
+    explicit ConversationList(QObject* parent)
+        : LiveListModel(
+              {
+                  {"chatTargetId", [](const Conversation& c) { return QVariant(c.chatTargetId); }},
+                  {"nickname",
+                   [](const Conversation& c) { return QVariant(c.nickname.value_or(QString())); }},
+                  {"avatarUri",
+                   [](const Conversation& c) { return QVariant(c.avatarUri.value_or(QString())); }},
+                  {"preview",
+                   [](const Conversation& c) { return QVariant(c.lastMessage.value_or(QString())); }},
+                  {"previewKind",
+                   [](const Conversation& c) {
+                       return QVariant(previewKindName(SessionListController::previewKind(c.lastMessage)));
+                   }},
+                  {"unreadCount", [](const Conversation& c) { return QVariant(c.unreadCount); }},
+              },
+              [](const Conversation& c) { return c.chatTargetId; }, parent)
+    {
+    }
+};
+
+SessionListController::SessionListController(AppDatabase& db, AuthService& session, QObject* parent)
+    : Controller(parent), _db(db), _session(session), _list(new ConversationList(this))
+{
+}
+
+SessionListController::~SessionListController() = default;
+
+ListModelBase* SessionListController::conversations() const
+{
+    return _list;
+}
+
+QList<Conversation> SessionListController::entries() const
+{
+    return _list->items();
+}
+
+SessionListController::PreviewKind
+SessionListController::previewKind(const std::optional<QString>& lastMessage)
+{
+    if (!lastMessage || lastMessage->isEmpty()) return PreviewKind::None;
+    if (lastMessage->startsWith(QLatin1String("http"))) return PreviewKind::Picture;
+    const QString lower = lastMessage->toLower();
+    if (lastMessage->contains(u'/') &&
+        (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".png"))))
+        return PreviewKind::Picture;
+    return PreviewKind::Text;
+}
+
+void SessionListController::onInit()
+{
+    const std::optional<Account> account = _session.currentLocalAccount();
+    if (!account) {
+        _list->watch(nullptr);
+        return;
+    }
+    _list->watch(_db.watchConversations(account->accountId, account->type, this));
+}
+
+void SessionListController::navigateToChat(const QString& chatTargetId)
+{
+    if (const Conversation* conversation = _list->find(chatTargetId)) AppRoutes::openChat(*conversation);
+}
+
+} // namespace nestvale

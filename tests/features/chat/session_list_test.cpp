@@ -1,0 +1,170 @@
+// The conversation list as the dashboard's messages tab: the rows of the
+// current account from the store, their previews and badges, and the rows
+// following the store's writes.
+#include "features/auth/auth_fixture.h"
+#include "features/chat/session_list_controller.h"
+#include "features/dashboard/dashboard_controller.h"
+#include "platform/i18n/translations.h"
+#include "route_names.h"
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+Conversation conversation(const QString& partner, std::optional<QString> nickname,
+                          std::optional<QString> last, int unread, qint64 time,
+                          const QString& owner = QStringLiteral("7"))
+{
+    Conversation c;
+    c.chatTargetId = partner;
+    c.nickname = std::move(nickname);
+    c.username = c.nickname;
+    c.lastMessage = std::move(last);
+    c.lastMessageTime = time;
+    c.unreadCount = unread;
+    c.ownerId = owner;
+    c.ownerType = QStringLiteral("personal");
+    return c;
+}
+
+class SessionListTest : public AppPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        serveSignIn();
+        launch(QStringLiteral("/dashboard"));
+    }
+
+    void signIn() { awaitTask(session().initializeSession("7", userToken("signed-in"))); }
+    AppDatabase& db() const { return *ServiceRegistry::instance().find<AppDatabase>(); }
+
+    /// Shows the messages tab of a fresh dashboard (its controller binds to
+    /// the account current at that moment).
+    void openMessagesTab()
+    {
+        Router::instance().offAll(Routes::dashboard());
+        ASSERT_TRUE(waitUntil([&] { return findItem(page(), "tab_messages") != nullptr; }, 3s));
+        ServiceRegistry::instance().find<DashboardController>()->changeIndex(1);
+        ASSERT_TRUE(waitUntil([&] { return findItem(page(), "sessionListScreen") != nullptr; }, 3s));
+        settle();
+    }
+    SessionListController* controller() const
+    {
+        return ServiceRegistry::instance().tryFind<SessionListController>();
+    }
+
+    /// The rows on screen: "title | preview | badge" (preview "[picture line]"
+    /// for the picture line, badge "-" when none shows).
+    QStringList rows() const
+    {
+        QStringList out;
+        for (const Conversation& c : controller()->entries()) {
+            QQuickItem* row = findItem(page(), "conversation_" + c.chatTargetId);
+            if (!row || !row->isVisible()) continue;
+            const bool picture = findItem(row, "conversationPicturePreview")->isVisible();
+            EXPECT_NE(picture, findItem(row, "conversationPreview")->isVisible());
+            const QString preview = picture
+                                        ? QStringLiteral("[picture line]")
+                                        : findItem(row, "conversationPreview")->property("text").toString();
+            const QString badge = findItem(row, "unreadBadge")->isVisible()
+                                      ? findItem(row, "unreadBadgeText")->property("text").toString()
+                                      : QStringLiteral("-");
+            out << findItem(row, "conversationTitle")->property("text").toString() + " | " + preview + " | " +
+                       badge;
+        }
+        return out;
+    }
+    bool waitForRows(int n) const
+    {
+        return waitUntil([&] { return controller() && controller()->conversations()->rowCount() == n; }, 5s);
+    }
+};
+
+TEST_F(SessionListTest, PreviewsTitlesAndBadgesOfTheCurrentAccountsRows)
+{
+    signIn();
+    // The store gives them latest first; the list keeps that order.
+    const QList<Conversation> stored{
+        conversation("u1", QStringLiteral("阿强"), std::nullopt, 0, 9000),
+        conversation("u2", QStringLiteral("阿芳"), QStringLiteral(""), 1, 8000),
+        conversation("u3", QStringLiteral("小美"), QStringLiteral("[图片]"), 12, 7000),
+        conversation("u4", QStringLiteral("<b>Bob</b>"), QStringLiteral("https://cdn.example/a.png"), 0,
+                     6000),
+        conversation("u5", std::nullopt, QStringLiteral("im/2024/PIC.JPG"), 0, 5000),
+        conversation("u6", QStringLiteral("Ann"), QStringLiteral("see photo.png"), 0, 4000),
+        conversation("u7", QStringLiteral("Kim"), QStringLiteral("<i>hi</i>"), 3, 3000),
+        conversation("u8", QStringLiteral("别人的"), QStringLiteral("不该出现"), 5, 9999,
+                     QStringLiteral("8")),
+    };
+    for (const Conversation& c : stored)
+        awaitTask(db().addOrUpdateConversation(c));
+    openMessagesTab();
+    ASSERT_TRUE(waitForRows(7));
+    settle();
+
+    const QString none = tr_(QStringLiteral("no_messages"));
+    EXPECT_EQ(rows(), (QStringList{
+                          "阿强 | " + none + " | -",
+                          "阿芳 | " + none + " | 1",
+                          "小美 | [图片] | 12",
+                          "<b>Bob</b> | [picture line] | -",
+                          tr_(QStringLiteral("unknown_user")) + " | [picture line] | -",
+                          "Ann | see photo.png | -",
+                          "Kim | <i>hi</i> | 3",
+                      }));
+    EXPECT_FALSE(isShown("noSessionsText"));
+    // Peer text is never read as markup.
+    EXPECT_EQ(findItem(item("conversation_u4"), "conversationTitle")->property("textFormat").toInt(),
+              static_cast<int>(Qt::PlainText));
+    EXPECT_EQ(findItem(item("conversation_u7"), "conversationPreview")->property("textFormat").toInt(),
+              static_cast<int>(Qt::PlainText));
+    EXPECT_TRUE(findItem(item("conversation_u5"), "conversationAvatarIcon")->isVisible());
+}
+
+TEST_F(SessionListTest, RowsFollowTheStoresWrites)
+{
+    signIn();
+    awaitTask(db().addOrUpdateConversation(
+        conversation("u1", QStringLiteral("阿强"), QStringLiteral("早"), 0, 1000)));
+    openMessagesTab();
+    ASSERT_TRUE(waitForRows(1));
+
+    // A message of the shown partner changes its row; a new partner adds one.
+    ChatMessage m;
+    m.uuid = QStringLiteral("m-1");
+    m.content = QStringLiteral("在吗");
+    m.type = MessageTypeEnum::text;
+    m.sender = QStringLiteral("u1");
+    m.receiver = QStringLiteral("7");
+    m.chatTargetId = QStringLiteral("u1");
+    m.sendTime = 2000;
+    m.ownerId = QStringLiteral("7");
+    m.ownerType = QStringLiteral("personal");
+    awaitTask(db().storeIncomingMessage(m));
+    ASSERT_TRUE(waitUntil([&] { return rows() == QStringList{"阿强 | 在吗 | 1"}; }, 5s))
+        << rows().join('\n').toStdString();
+
+    awaitTask(db().addOrUpdateConversation(
+        conversation("u2", QStringLiteral("阿芳"), QStringLiteral("你好"), 2, 3000)));
+    ASSERT_TRUE(waitForRows(2));
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"阿芳 | 你好 | 2", "阿强 | 在吗 | 1"}));
+
+    awaitTask(db().clearUnreadCount("u2", "7", "personal"));
+    ASSERT_TRUE(waitUntil([&] { return rows().value(0) == "阿芳 | 你好 | -"; }, 5s));
+}
+
+TEST_F(SessionListTest, AGuestSeesTheEmptyText)
+{
+    awaitTask(db().addOrUpdateConversation(
+        conversation("u1", QStringLiteral("阿强"), QStringLiteral("早"), 1, 1000)));
+    openMessagesTab();
+    settle();
+    EXPECT_EQ(controller()->conversations()->rowCount(), 0);
+    EXPECT_TRUE(isShown("noSessionsText"));
+    EXPECT_EQ(textOf("noSessionsText"), tr_(QStringLiteral("no_sessions")));
+}
+
+} // namespace
