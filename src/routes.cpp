@@ -8,6 +8,8 @@
 #include "features/auth/auth_binding.h"
 #include "features/blocking/blocking_list_binding.h"
 #include "features/blocking/blocking_list_controller.h"
+#include "features/chat/chat_binding.h"
+#include "features/chat/chat_controller.h"
 #include "features/chat/session_list_binding.h"
 #include "features/chat/session_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
@@ -65,6 +67,7 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                    Transition::RightToLeft),
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ChatController>(Routes::chat(), "features/chat/ChatScreen.qml", {ChatBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.

@@ -95,10 +95,9 @@ ItemDelegate {
             visible: row.unreadCount > 0
             radius: 10
             color: Theme.error
-            implicitWidth: Math.max(24, badgeText.implicitWidth + 10)
+            implicitWidth: Math.max(24, String(row.unreadCount).length * 8 + 10)
             implicitHeight: 24
             Label {
-                id: badgeText
                 objectName: "unreadBadgeText"
                 anchors.centerIn: parent
                 text: String(row.unreadCount)

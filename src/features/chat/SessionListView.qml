@@ -41,8 +41,9 @@ Item {
         }
 
         delegate: ConversationRow {
+            id: conversationRow
             width: ListView.view.width
-            onClicked: root.controller.navigateToChat(chatTargetId)
+            onClicked: root.controller.navigateToChat(conversationRow.chatTargetId)
         }
     }
 }

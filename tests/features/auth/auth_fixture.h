@@ -74,7 +74,7 @@ protected:
     {
         ServiceRegistry& registry = ServiceRegistry::instance();
         registry.putPermanent(std::make_unique<AppConfig>(
-            server.baseUrl(), server.baseUrl(), QStringLiteral("ws://127.0.0.1:9/ws"),
+            server.baseUrl(), server.baseUrl(), chatSocketUrl,
             server.baseUrl() + "/im", QStringLiteral("http://127.0.0.1:9/oss")));
         AppDatabase::Options options;
         options.filePath = dir.filePath(QStringLiteral("nestvale_db.sqlite"));
@@ -256,6 +256,8 @@ protected:
 
     AuthService& session() const { return *ServiceRegistry::instance().find<AuthService>(); }
 
+    /// The chat WebSocket address; nothing listens there unless a test sets it.
+    QString chatSocketUrl = QStringLiteral("ws://127.0.0.1:9/ws");
     QTemporaryDir dir;
     RestServer server;
     ManualClock* clock = nullptr;

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// One conversation: the messages, newest at the bottom, and the input bar.
+// Enter sends, Shift+Enter starts a new line. The list keeps its place while
+// the user reads older messages and goes to the newest on an own send.
+Page {
+    id: root
+    required property ChatController controller
+    objectName: "chatScreen"
+    title: controller.title.length > 0 ? controller.title : qsTr("chat_title")
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+        Label {
+            objectName: "chatStatus"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.gapL
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.controller.statusKey === "chat_other_account" ? "" : qsTr(root.controller.statusKey)
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontCaption
+            color: Theme.grey
+        }
+    }
+
+    function send() {
+        if (root.controller.sendMessage(input.text))
+            input.clear()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "otherAccountBar"
+            visible: root.controller.ownedByOtherAccount
+            color: Theme.highlightTint
+            Layout.fillWidth: true
+            implicitHeight: otherRow.implicitHeight + 2 * Theme.gapS
+            RowLayout {
+                id: otherRow
+                anchors.fill: parent
+                anchors.margins: Theme.gapS
+                Label {
+                    text: "这个对话属于另一个账户。"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "switchAccountButton"
+                    text: "切换账户"
+                    onClicked: root.controller.switchToOwner()
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "messageList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: root.controller.messages
+            clip: true
+            spacing: Theme.gapS
+            topMargin: Theme.gapS
+            bottomMargin: Theme.gapS
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            property bool followEnd: true
+            onMovementEnded: followEnd = atYEnd
+            delegate: MessageBubble {
+                width: ListView.view.width
+                onResendClicked: (uuid) => root.controller.resend(uuid)
+            }
+            function toEnd() { Qt.callLater(() => { list.positionViewAtEnd(); list.followEnd = true }) }
+            Connections {
+                target: root.controller
+                function onScrollToEndRequested() { list.toEnd() }
+                function onMessageArrived() { if (list.followEnd) list.toEnd() }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: bar.implicitHeight + 2 * Theme.gapS
+            color: Theme.surface
+            border.color: Theme.cardBorder
+            RowLayout {
+                id: bar
+                anchors.fill: parent
+                anchors.margins: Theme.gapS
+                spacing: Theme.gapS
+                ToolButton {
+                    objectName: "attachButton"
+                    contentItem: Icon { name: "add"; color: Theme.grey }
+                    onClicked: attachMenu.open()
+                    Menu {
+                        id: attachMenu
+                        y: -implicitHeight
+                        MenuItem {
+                            objectName: "albumEntry"
+                            text: qsTr("album")
+                            icon.name: "photo_library"
+                            onTriggered: root.controller.sendImageMessage()
+                        }
+                    }
+                }
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.maximumHeight: 120
+                    TextArea {
+                        id: input
+                        objectName: "messageInput"
+                        placeholderText: qsTr("enter_message_hint")
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        background: null
+                        focus: true
+                        Keys.onPressed: (event) => {
+                            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                    && !(event.modifiers & Qt.ShiftModifier)) {
+                                root.send()
+                                event.accepted = true
+                            }
+                        }
+                    }
+                }
+                ToolButton {
+                    objectName: "sendButton"
+                    contentItem: Icon { name: "send"; color: Theme.info }
+                    onClicked: root.send()
+                }
+            }
+        }
+    }
+}
