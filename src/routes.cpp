@@ -10,6 +10,10 @@
 #include "features/blocking/blocking_list_controller.h"
 #include "features/chat/chat_binding.h"
 #include "features/chat/chat_controller.h"
+#include "features/chat/customer_service_binding.h"
+#include "features/chat/customer_service_controller.h"
+#include "features/chat/notification_binding.h"
+#include "features/chat/notification_controller.h"
 #include "features/chat/session_list_binding.h"
 #include "features/chat/session_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
@@ -68,6 +72,10 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
         pageRoute<ChatController>(Routes::chat(), "features/chat/ChatScreen.qml", {ChatBinding::dependencies}),
+        pageRoute<NotificationController>(Routes::notification(), "features/chat/NotificationScreen.qml",
+                                          {NotificationBinding::dependencies}),
+        pageRoute<CustomerServiceController>(Routes::customerService(), "features/chat/CustomerServiceScreen.qml",
+                                             {CustomerServiceBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/notification.h"
+#include "platform/controller/controller.h"
+#include "platform/list/list_model_base.h"
+
+#include <QList>
+#include <QString>
+
+namespace nestvale {
+
+class NotificationList;
+class NotificationRepository;
+
+/// The current account's notifications, newest first, followed live; one
+/// or all of them can be marked read.
+class NotificationController : public nestvale::Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by NotificationBinding")
+    /// True until the first list arrives (empty or not).
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    /// Rows with the roles id, title, content, time ("MM-dd HH:mm") and isRead.
+    Q_PROPERTY(nestvale::ListModelBase* notifications READ notifications CONSTANT)
+
+public:
+    /// The repository outlives the controller.
+    explicit NotificationController(NotificationRepository& repository, QObject* parent = nullptr);
+    ~NotificationController() override;
+
+    bool isLoading() const { return _isLoading; }
+    ListModelBase* notifications() const;
+    QList<Notification> entries() const;
+
+    Q_INVOKABLE void markAsRead(const QString& id);
+    Q_INVOKABLE void markAllAsRead();
+
+signals:
+    void isLoadingChanged();
+
+protected:
+    void onInit() override;
+
+private:
+    NotificationRepository& _repository;
+    NotificationList* _list;
+    bool _isLoading = true;
+};
+
+} // namespace nestvale
