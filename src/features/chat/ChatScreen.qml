@@ -79,7 +79,12 @@ Page {
                 width: ListView.view.width
                 onResendClicked: (uuid) => root.controller.resend(uuid)
             }
-            function toEnd() { Qt.callLater(() => { list.positionViewAtEnd(); list.followEnd = true }) }
+            function toEnd() { endTimer.restart() }
+            Timer {
+                id: endTimer
+                interval: 0
+                onTriggered: { list.positionViewAtEnd(); list.followEnd = true }
+            }
             Connections {
                 target: root.controller
                 function onScrollToEndRequested() { list.toEnd() }

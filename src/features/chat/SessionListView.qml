@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
 
@@ -23,6 +22,7 @@ Item {
 
     ListView {
         id: list
+        function open(chatTargetId: string) { root.controller.navigateToChat(chatTargetId) }
         objectName: "sessionList"
         anchors.fill: parent
         anchors.margins: Theme.gapS
@@ -43,7 +43,7 @@ Item {
         delegate: ConversationRow {
             id: conversationRow
             width: ListView.view.width
-            onClicked: root.controller.navigateToChat(conversationRow.chatTargetId)
+            onClicked: list.open(conversationRow.chatTargetId)
         }
     }
 }
