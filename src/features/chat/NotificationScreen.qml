@@ -43,61 +43,71 @@ Page {
         font.pixelSize: Theme.fontBody
     }
 
-    ListView {
+    Flickable {
         id: list
         objectName: "notificationList"
         anchors.fill: parent
         visible: !root.controller.isLoading && root.controller.notifications.count > 0
-        model: root.controller.notifications
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: rows.implicitHeight
         ScrollBar.vertical: ScrollBar {}
-        delegate: ItemDelegate {
-            id: entry
-            required property string id
-            required property string title
-            required property string content
-            required property string time
-            required property bool isRead
-            objectName: "notification_" + entry.id
-            width: ListView.view.width
-            onClicked: if (!entry.isRead) root.controller.markAsRead(entry.id)
-            contentItem: RowLayout {
-                spacing: Theme.gapM
-                Icon {
-                    objectName: "notificationIcon"
-                    name: entry.isRead ? "drafts" : "mark_email_unread"
-                    color: entry.isRead ? Theme.grey : Theme.primary
-                    size: 24
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "notificationTitle"
-                        text: entry.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBody
-                        elide: Label.ElideRight
+        Column {
+            id: rows
+            width: parent.width
+            Repeater {
+                model: root.controller.notifications
+            delegate: ItemDelegate {
+                id: entry
+                property NotificationController controller
+                required property string id
+                required property string title
+                required property string content
+                required property string time
+                required property bool isRead
+                objectName: "notification_" + entry.id
+                width: parent ? parent.width : 0
+                onClicked: if (!entry.isRead && entry.controller) entry.controller.markAsRead(entry.id)
+                contentItem: RowLayout {
+                    spacing: Theme.gapM
+                    Icon {
+                        objectName: "notificationIcon"
+                        name: entry.isRead ? "drafts" : "mark_email_unread"
+                        color: entry.isRead ? Theme.grey : Theme.primary
+                        size: 24
+                    }
+                    ColumnLayout {
                         Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "notificationTitle"
+                            text: entry.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontBody
+                            elide: Label.ElideRight
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            objectName: "notificationContent"
+                            text: entry.content
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: Theme.grey
+                            font.pixelSize: Theme.fontSmall
+                            Layout.fillWidth: true
+                        }
                     }
                     Label {
-                        objectName: "notificationContent"
-                        text: entry.content
+                        objectName: "notificationTime"
+                        text: entry.time
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
                         color: Theme.grey
-                        font.pixelSize: Theme.fontSmall
-                        Layout.fillWidth: true
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
-                Label {
-                    objectName: "notificationTime"
-                    text: entry.time
-                    textFormat: Text.PlainText
-                    color: Theme.grey
-                    font.pixelSize: Theme.fontCaption
-                }
+            }
+                onItemAdded: (index, item) => { item.controller = root.controller }
             }
         }
     }

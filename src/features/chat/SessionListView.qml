@@ -20,18 +20,17 @@ Item {
         font.pixelSize: Theme.fontBody
     }
 
-    ListView {
+    Flickable {
         id: list
-        function open(chatTargetId: string) { root.controller.navigateToChat(chatTargetId) }
         objectName: "sessionList"
         anchors.fill: parent
         anchors.margins: Theme.gapS
         visible: root.controller.conversations.count > 0
-        model: root.controller.conversations
-        spacing: Theme.gapS
         clip: true
         focus: true
         boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: rows.implicitHeight
         ScrollBar.vertical: ScrollBar {}
         Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
 
@@ -40,10 +39,20 @@ Item {
             flickable: list
         }
 
-        delegate: ConversationRow {
-            id: conversationRow
-            width: ListView.view.width
-            onClicked: list.open(conversationRow.chatTargetId)
+        Column {
+            id: rows
+            width: parent.width
+            spacing: Theme.gapS
+            Repeater {
+                model: root.controller.conversations
+                delegate: ConversationRow {
+                    id: conversationRow
+                    property SessionListController controller
+                    width: parent ? parent.width : 0
+                    onClicked: if (conversationRow.controller) conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
+                }
+                onItemAdded: (index, item) => { item.controller = root.controller }
+            }
         }
     }
 }
