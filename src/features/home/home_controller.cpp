@@ -201,10 +201,15 @@ QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
     QPointer<HomeController> self(this);
     ContentRepository* repo = &_contents;
     try {
-        if (favourite)
-            co_await (on ? repo->favoriteContent(id) : repo->unfavoriteContent(id));
+        // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
+        if (favourite && on)
+            co_await repo->favoriteContent(id);
+        else if (favourite)
+            co_await repo->unfavoriteContent(id);
+        else if (on)
+            co_await repo->likeContent(id);
         else
-            co_await (on ? repo->likeContent(id) : repo->unlikeContent(id));
+            co_await repo->unlikeContent(id);
     } catch (const std::exception& error) {
         if (!self) co_return;
         // Undo only what this toggle changed: another toggle of the same
