@@ -90,10 +90,15 @@ std::optional<QString> firstVideoAddress(const FeedItem& item)
     return std::nullopt;
 }
 
-QString coverAddress(const FeedItem& item)
+QString coverAddress(const FeedItem& item, const QString& objectStoreBase)
 {
     const std::optional<Resource> cover = item.coverImage();
-    return cover && isWebAddress(cover->uri) ? cover->uri : QString();
+    if (!cover || cover->uri.isEmpty()) return {};
+    if (isWebAddress(cover->uri)) return cover->uri;
+    // A path lies under the object store; any other scheme is not loaded.
+    if (!QUrl(cover->uri).scheme().isEmpty()) return {};
+    const QString relative = cover->uri.startsWith(QLatin1Char('/')) ? cover->uri.mid(1) : cover->uri;
+    return objectStoreBase + QLatin1Char('/') + relative;
 }
 
 QString typeChipKey(const QString& contentType)

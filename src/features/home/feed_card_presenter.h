@@ -33,10 +33,10 @@ bool isExpiredQuestionnaire(const FeedItem& item, const QDateTime& now);
 /// whose address is of another kind.
 std::optional<QString> firstVideoAddress(const FeedItem& item);
 
-/// The cover picture's address when it is http(s), else empty (the card
-/// then shows the broken-picture mark). Only meaningful when the item has
-/// a cover.
-QString coverAddress(const FeedItem& item);
+/// The cover picture's address: an http(s) address as it is, a path under
+/// the object store's base, else empty (the card then shows the
+/// broken-picture mark). Only meaningful when the item has a cover.
+QString coverAddress(const FeedItem& item, const QString& objectStoreBase);
 
 /// The translation key of the content type's chip ("content_type_help").
 QString typeChipKey(const QString& contentType);

@@ -122,7 +122,7 @@ HomeController::FeedList::Roles HomeController::cardRoles() const
         R{"placeText",
           [](const FeedItem& i) { return QVariant(feedcard::placeText(std::nullopt, i.pubIp)); }},
         R{"hasCover", [](const FeedItem& i) { return QVariant(i.coverImage().has_value()); }},
-        R{"coverUrl", [](const FeedItem& i) { return QVariant(feedcard::coverAddress(i)); }},
+        R{"coverUrl", [base](const FeedItem& i) { return QVariant(feedcard::coverAddress(i, base)); }},
         R{"isVideo", [](const FeedItem& i) { return QVariant(i.subtype == QLatin1String("VIDEO")); }},
         R{"likeCount", [](const FeedItem& i) { return QVariant(i.likeCount); }},
         R{"commentCount", [](const FeedItem& i) { return QVariant(i.commentCount); }},

@@ -107,18 +107,21 @@ TEST(FeedCardPresenterTest, MediaAddressesAreWebAddressesOnly)
 {
     FeedItem item;
     EXPECT_EQ(firstVideoAddress(item), std::nullopt);
-    EXPECT_EQ(coverAddress(item), "");
+    EXPECT_EQ(coverAddress(item, "https://oss.example"), "");
 
     item.resources = {{QStringLiteral("IMAGE"), QStringLiteral("javascript:alert(1)"), true},
                       {QStringLiteral("VIDEO"), QStringLiteral("https://v.example/a.mp4"), false},
                       {QStringLiteral("VIDEO"), QStringLiteral("https://v.example/b.mp4"), false}};
     EXPECT_EQ(firstVideoAddress(item), "https://v.example/a.mp4");
-    EXPECT_EQ(coverAddress(item), "") << "a cover of another scheme shows as broken";
+    EXPECT_EQ(coverAddress(item, "https://oss.example"), "") << "a cover of another scheme shows as broken";
 
     item.resources = {{QStringLiteral("VIDEO"), QStringLiteral("file:///tmp/a.mp4"), false},
                       {QStringLiteral("IMAGE"), QStringLiteral("http://p.example/c.jpg"), true}};
     EXPECT_EQ(firstVideoAddress(item), "") << "the first video counts, and it is no web address";
-    EXPECT_EQ(coverAddress(item), "http://p.example/c.jpg");
+    EXPECT_EQ(coverAddress(item, "https://oss.example"), "http://p.example/c.jpg");
+
+    item.resources = {{QStringLiteral("IMAGE"), QStringLiteral("/feed/1.png"), true}};
+    EXPECT_EQ(coverAddress(item, "https://oss.example"), "https://oss.example/feed/1.png");
 }
 
 TEST(FeedCardPresenterTest, TypeChipKeys)
