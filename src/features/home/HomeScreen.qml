@@ -79,15 +79,16 @@ Page {
             Repeater {
                 model: root.controller.tabs
                 delegate: TabButton {
+                    id: tabButton
                     required property string modelData
                     required property int index
                     // Three and a half tabs across: the bar scrolls sideways.
                     width: root.width / 3.5
                     text: qsTr(modelData)
                     onClicked: {
-                        if (index === 0 && tabs.currentIndex === 0 && wasSelected)
+                        if (tabButton.index === 0 && tabs.currentIndex === 0 && tabButton.wasSelected)
                             root.controller.feedItems.refresh()
-                        wasSelected = true
+                        tabButton.wasSelected = true
                     }
                     property bool wasSelected: false
                 }
@@ -165,11 +166,11 @@ Page {
                 isFavorited: row.model.isFavorited
                 expired: row.model.expired
                 canReport: root.controller.canReport
-                onTapped: root.controller.openItem(itemId)
-                onCommentTapped: root.controller.openItem(itemId)
-                onLikeTapped: root.controller.toggleLike(itemId)
-                onFavoriteTapped: root.controller.toggleFavorite(itemId)
-                onReportTapped: root.controller.reportItem(itemId)
+                onTapped: root.controller.openItem(card.itemId)
+                onCommentTapped: root.controller.openItem(card.itemId)
+                onLikeTapped: root.controller.toggleLike(card.itemId)
+                onFavoriteTapped: root.controller.toggleFavorite(card.itemId)
+                onReportTapped: root.controller.reportItem(card.itemId)
             }
         }
     }
