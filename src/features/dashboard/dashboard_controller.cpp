@@ -1,6 +1,7 @@
 #include "dashboard_controller.h"
 
 #include "features/chat/session_list_controller.h"
+#include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
 
 #include "platform/async/detached.h"
@@ -15,7 +16,8 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
 {
     // A tab's page plugs in here when it is built.
     static const std::vector<DashboardTab> table{
-        {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("home"), {}, false},
+        {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("home"),
+         QStringLiteral("features/home/HomeScreen.qml"), false, &tabController<HomeController>},
         {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"),
          QStringLiteral("features/chat/SessionListView.qml"), false, &tabController<SessionListController>},
         {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
@@ -31,8 +33,10 @@ const std::vector<PublishEntry>& DashboardController::publishTable()
     using For = PublishEntry::ShownFor;
     static const std::vector<PublishEntry> table{
         {QStringLiteral("publish_info"), QStringLiteral("article"), Routes::createPost(), For::Everyone},
-        {QStringLiteral("publish_product"), QStringLiteral("shopping_bag"), Routes::createPost(), For::Everyone},
-        {QStringLiteral("publish_questionnaire"), QStringLiteral("poll"), Routes::questionnaireCreate(), For::Everyone},
+        {QStringLiteral("publish_product"), QStringLiteral("shopping_bag"), Routes::createPost(),
+         For::Everyone},
+        {QStringLiteral("publish_questionnaire"), QStringLiteral("poll"), Routes::questionnaireCreate(),
+         For::Everyone},
         {QStringLiteral("publish_help"), QStringLiteral("help"), Routes::createHelp(), For::PersonalOrGuest},
         {QStringLiteral("publish_activity"), QStringLiteral("event"), Routes::workActivityCreation(),
          For::Organisation},
@@ -41,8 +45,7 @@ const std::vector<PublishEntry>& DashboardController::publishTable()
 }
 
 DashboardController::DashboardController(std::function<bool()> isOrganisation, QObject* parent)
-    : Controller(parent)
-    , _isOrganisation(std::move(isOrganisation))
+    : Controller(parent), _isOrganisation(std::move(isOrganisation))
 {
 }
 
@@ -90,8 +93,8 @@ QVariantList DashboardController::publishEntries() const
     using For = PublishEntry::ShownFor;
     QVariantList list;
     for (const PublishEntry& entry : publishTable()) {
-        const bool shown = entry.shownFor == For::Everyone ||
-                           (entry.shownFor == For::Organisation) == isOrganisation();
+        const bool shown =
+            entry.shownFor == For::Everyone || (entry.shownFor == For::Organisation) == isOrganisation();
         if (!shown) continue;
         list.append(QVariantMap{{QStringLiteral("key"), entry.key},
                                 {QStringLiteral("icon"), entry.icon},
@@ -133,7 +136,8 @@ void DashboardController::setSelectedIndex(int index)
 QCoro::Task<> DashboardController::showPublishSheet()
 {
     if (!Router::instance().currentPage()) {
-        Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), QStringLiteral("无法显示选项，请稍后重试"));
+        Feedback::instance().showSnackbar(tr_(QStringLiteral("error")),
+                                          QStringLiteral("无法显示选项，请稍后重试"));
         co_return;
     }
     const QVariantList entries = publishEntries();

@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// One content item as a card. It holds no state: the list passes the
+// derived values as roles and answers its signals.
+Rectangle {
+    id: card
+    objectName: "feedItemCard_" + itemId
+
+    required property string itemId
+    required property string title
+    required property string content
+    required property string typeKey
+    required property string contentType
+    required property string publisherName
+    required property bool hasPublisher
+    required property string idType
+    required property string avatarUrl
+    required property string timeText
+    required property string placeText
+    required property bool hasCover
+    required property string coverUrl
+    required property bool isVideo
+    required property int likeCount
+    required property int commentCount
+    required property int collectCount
+    required property int shareCount
+    required property bool isLiked
+    required property bool isFavorited
+    required property bool expired
+    /// Whether the footer offers a report menu.
+    property bool canReport: false
+
+    signal tapped()
+    signal likeTapped()
+    signal favoriteTapped()
+    signal commentTapped()
+    signal reportTapped()
+
+    implicitHeight: body.implicitHeight + 2 * Theme.gapM
+    color: Theme.surface
+    radius: Theme.radiusSmall
+    border.color: Theme.cardBorder
+    opacity: expired ? 0.6 : 1
+
+    MouseArea {
+        objectName: "cardTapArea"
+        anchors.fill: parent
+        enabled: !card.expired
+        onClicked: card.tapped()
+    }
+
+    ColumnLayout {
+        id: body
+        anchors.fill: parent
+        anchors.margins: Theme.gapM
+        spacing: Theme.gapS
+
+        RowLayout {
+            spacing: Theme.gapS
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 20
+                color: Theme.surfaceContainer
+                Icon {
+                    anchors.centerIn: parent
+                    name: "person"
+                    color: Theme.grey
+                    visible: card.avatarUrl.length === 0 || avatar.broken
+                }
+                NetworkImage {
+                    id: avatar
+                    anchors.fill: parent
+                    round: true
+                    visible: card.avatarUrl.length > 0 && !broken
+                    source: card.avatarUrl
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: "publisherName"
+                    Layout.fillWidth: true
+                    text: card.publisherName
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                RowLayout {
+                    spacing: Theme.gapXs
+                    Icon {
+                        visible: card.hasPublisher && (card.idType === "TENANT" || card.idType === "USER")
+                        name: card.idType === "TENANT" ? "store" : "person"
+                        size: Theme.fontSmall
+                        color: Theme.grey
+                    }
+                    Label {
+                        visible: card.hasPublisher && (card.idType === "TENANT" || card.idType === "USER")
+                        text: card.idType === "TENANT" ? "服务号" : "个人"
+                        font.pixelSize: Theme.fontCaption
+                        color: Theme.grey
+                    }
+                    Label {
+                        objectName: "timeAndPlace"
+                        Layout.fillWidth: true
+                        text: card.timeText + " · 来自 " + card.placeText
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontCaption
+                        color: Theme.grey
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "typeChip"
+                implicitWidth: chipText.implicitWidth + 2 * Theme.gapS
+                implicitHeight: chipText.implicitHeight + Theme.gapXs
+                radius: Theme.radiusSmall
+                color: card.contentType === "HELP" ? Theme.highlightTint : Theme.surfaceContainer
+                Label {
+                    id: chipText
+                    anchors.centerIn: parent
+                    text: qsTr(card.typeKey)
+                    font.pixelSize: Theme.fontCaption
+                }
+            }
+        }
+
+        Label {
+            objectName: "cardTitle"
+            Layout.fillWidth: true
+            text: card.title
+            textFormat: Text.PlainText
+            font.bold: true
+            font.pixelSize: Theme.fontBody
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            text: card.content
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            color: Theme.textMuted
+        }
+
+        NetworkImage {
+            objectName: "coverPicture"
+            visible: card.hasCover
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 180 : 0
+            Layout.maximumHeight: 250
+            fillMode: Image.PreserveAspectFit
+            source: card.coverUrl
+            Rectangle {
+                visible: card.isVideo
+                anchors.centerIn: parent
+                width: 48
+                height: 48
+                radius: 24
+                color: Theme.cardShadow
+                Icon {
+                    anchors.centerIn: parent
+                    name: "play_arrow"
+                    color: Theme.textOnPrimary
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: card.tapped()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            FeedCounter {
+                objectName: "likeButton"
+                iconName: card.isLiked ? "thumb_up" : "thumb_up_off_alt"
+                count: card.likeCount
+                active: card.isLiked
+                onClicked: card.likeTapped()
+            }
+            FeedCounter {
+                objectName: "commentButton"
+                iconName: "chat_bubble_outline"
+                count: card.commentCount
+                onClicked: card.commentTapped()
+            }
+            FeedCounter {
+                objectName: "favoriteButton"
+                iconName: card.isFavorited ? "bookmark" : "bookmark_border"
+                count: card.collectCount
+                active: card.isFavorited
+                onClicked: card.favoriteTapped()
+            }
+            FeedCounter {
+                objectName: "shareButton"
+                iconName: "share"
+                count: card.shareCount
+                onClicked: Feedback.showSnackbar("提示", "分享功能暂未开放")
+            }
+            ToolButton {
+                objectName: "moreButton"
+                visible: card.canReport
+                contentItem: Icon { name: "more_vert"; color: Theme.grey }
+                onClicked: menu.open()
+                Menu {
+                    id: menu
+                    MenuItem {
+                        text: "举报"
+                        onTriggered: card.reportTapped()
+                    }
+                }
+            }
+        }
+    }
+}

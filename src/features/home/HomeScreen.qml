@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// The home tab: the account's avatar, the search field and the bell above
+// the recommended, activity, help and questionnaire tabs.
+Page {
+    id: root
+    objectName: "homeScreen"
+    required property HomeController controller
+
+    header: Rectangle {
+        implicitHeight: 56
+        color: Theme.surface
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.gapM
+            anchors.rightMargin: Theme.gapS
+            spacing: Theme.gapM
+            AbstractButton {
+                objectName: "accountAvatar"
+                Layout.preferredWidth: 36
+                Layout.preferredHeight: 36
+                onClicked: Router.push(Routes.accountSelection)
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        size: 36
+                        visible: root.controller.currentAccountAvatar.length === 0 || picture.broken
+                        name: "account_circle"
+                        color: Theme.grey
+                    }
+                    NetworkImage {
+                        id: picture
+                        anchors.fill: parent
+                        round: true
+                        visible: root.controller.currentAccountAvatar.length > 0 && !broken
+                        source: root.controller.currentAccountAvatar
+                    }
+                }
+            }
+            TextField {
+                id: search
+                objectName: "searchField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("search_interesting_content")
+                leftPadding: 36
+                background: Rectangle {
+                    radius: height / 2
+                    color: Theme.surfaceContainer
+                    Icon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: Theme.gapS
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "search"
+                        color: Theme.grey
+                    }
+                }
+                onAccepted: root.controller.showSearchTypeDialog(text)
+            }
+            ToolButton {
+                objectName: "bell"
+                contentItem: Icon { name: "notifications_none" }
+                onClicked: Router.push(Routes.notification)
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabs
+            objectName: "homeTabs"
+            Layout.fillWidth: true
+            Repeater {
+                model: root.controller.tabs
+                delegate: TabButton {
+                    id: tabButton
+                    required property string modelData
+                    required property int index
+                    // Three and a half tabs across: the bar scrolls sideways.
+                    width: root.width / 3.5
+                    text: qsTr(modelData)
+                    onClicked: {
+                        if (tabButton.index === 0 && tabs.currentIndex === 0 && tabButton.wasSelected)
+                            root.controller.feedItems.refresh()
+                        tabButton.wasSelected = true
+                    }
+                    property bool wasSelected: false
+                }
+            }
+            onCurrentIndexChanged: {
+                if (currentIndex === 2)
+                    root.controller.helpItems.refresh()
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            PagedListView {
+                objectName: "recommendedList"
+                model: root.controller.feedItems
+                endText: "--- 已经到底啦 ---"
+                delegate: cardDelegate
+            }
+            Label {
+                objectName: "activityTab"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("activity")
+                color: Theme.grey
+            }
+            PagedListView {
+                objectName: "helpList"
+                model: root.controller.helpItems
+                endText: "--- 已经到底啦 ---"
+                delegate: cardDelegate
+            }
+            Label {
+                objectName: "questionnaireTab"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("questionnaire")
+                color: Theme.grey
+            }
+        }
+    }
+
+    Component {
+        id: cardDelegate
+        Item {
+            id: row
+            required property var model
+            width: ListView.view ? ListView.view.width : 0
+            implicitHeight: card.implicitHeight + Theme.gapS
+            FeedItemCard {
+                id: card
+                x: Theme.gapS
+                width: row.width - 2 * Theme.gapS
+                itemId: row.model.itemId
+                title: row.model.title
+                content: row.model.content
+                typeKey: row.model.typeKey
+                contentType: row.model.contentType
+                publisherName: row.model.publisherName
+                hasPublisher: row.model.hasPublisher
+                idType: row.model.idType
+                avatarUrl: row.model.avatarUrl
+                timeText: row.model.timeText
+                placeText: row.model.placeText
+                hasCover: row.model.hasCover
+                coverUrl: row.model.coverUrl
+                isVideo: row.model.isVideo
+                likeCount: row.model.likeCount
+                commentCount: row.model.commentCount
+                collectCount: row.model.collectCount
+                shareCount: row.model.shareCount
+                isLiked: row.model.isLiked
+                isFavorited: row.model.isFavorited
+                expired: row.model.expired
+                canReport: root.controller.canReport
+                onTapped: root.controller.openItem(card.itemId)
+                onCommentTapped: root.controller.openItem(card.itemId)
+                onLikeTapped: root.controller.toggleLike(card.itemId)
+                onFavoriteTapped: root.controller.toggleFavorite(card.itemId)
+                onReportTapped: root.controller.reportItem(card.itemId)
+            }
+        }
+    }
+
+    // Fetching an activity or questionnaire before it opens: nothing else can be tapped.
+    Popup {
+        objectName: "openingSpinner"
+        visible: root.controller.opening
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        BusyIndicator { running: true }
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/content/feed_item.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace nestvale {
+
+class ActivityRepository;
+class ContentRepository;
+
+/// Opens a tapped content item by its type: a help request in the help
+/// detail, an activity or a questionnaire after fetching what it stands
+/// for, anything else in the content detail. Home and search share it.
+class ContentOpener
+{
+public:
+    /// Both repositories outlive every open() started.
+    ContentOpener(ContentRepository& contents, ActivityRepository& activities);
+
+    /// Never throws; a failed fetch opens nothing and tells why in a
+    /// snackbar. `setWaiting` shows and hides the modal spinner.
+    QCoro::Task<> open(FeedItem item, std::function<void(bool)> setWaiting);
+
+private:
+    ContentRepository* _contents;
+    ActivityRepository* _activities;
+};
+
+} // namespace nestvale

@@ -1,0 +1,27 @@
+#include "home_binding.h"
+
+#include "config/app_config.h"
+#include "features/home/home_controller.h"
+#include "features/profile/profile_controller.h"
+#include "platform/time/clock.h"
+#include "repositories/activity_repository.h"
+#include "repositories/content_repository.h"
+#include "services/auth_guard_service.h"
+#include "services/auth_service.h"
+
+namespace nestvale {
+
+void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
+{
+    registry.lazyPut<HomeController>(
+        [&registry] {
+            return std::make_unique<HomeController>(
+                *registry.find<ContentRepository>(), *registry.find<ActivityRepository>(),
+                *registry.find<AuthService>(), registry.tryFind<AuthGuardService>(),
+                registry.tryFind<ProfileController>(), Clock::of(registry),
+                registry.find<AppConfig>()->ossBaseUrl());
+        },
+        true);
+}
+
+} // namespace nestvale

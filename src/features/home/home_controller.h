@@ -1,0 +1,112 @@
+#pragma once
+
+#include "features/home/content_opener.h"
+#include "models/content/feed_item.h"
+#include "platform/controller/controller.h"
+#include "platform/list/list_model_base.h"
+#include "platform/list/paged_list_model.h"
+
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <optional>
+
+namespace nestvale {
+
+class AuthGuardService;
+class AuthService;
+class Clock;
+class ContentRepository;
+class ProfileController;
+
+/// The home tab: the recommended feed and the help requests, each paged on
+/// its own, the like and favourite state changed in this run (kept over
+/// refreshes), and the entry to opening, searching and reporting.
+class HomeController : public nestvale::Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the dashboard's binding")
+    /// Tab titles as translation keys, in order.
+    Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
+    /// Rows of content cards (roles: see cardRoles()).
+    Q_PROPERTY(nestvale::ListModelBase* feedItems READ feedItems CONSTANT)
+    Q_PROPERTY(nestvale::ListModelBase* helpItems READ helpItems CONSTANT)
+    /// The current account's avatar address; empty: the packaged picture.
+    Q_PROPERTY(QString currentAccountAvatar READ currentAccountAvatar NOTIFY currentAccountAvatarChanged)
+    /// Cards offer reporting unless an organisation account is current.
+    Q_PROPERTY(bool canReport READ canReport NOTIFY canReportChanged)
+    /// An activity or questionnaire is being fetched before it opens.
+    Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+
+public:
+    /// Likes and favourites the user changed in this run, by content id.
+    struct Override
+    {
+        std::optional<bool> isLiked;
+        std::optional<qint64> likeCount;
+        std::optional<bool> isFavorited;
+        std::optional<qint64> collectCount;
+        bool operator==(const Override&) const = default;
+    };
+
+    /// The repositories, the session and the clock outlive the controller;
+    /// `guard` and `profile` may be null (no sign-in prompt, no avatar).
+    HomeController(ContentRepository& contents, ActivityRepository& activities, AuthService& session,
+                   AuthGuardService* guard, ProfileController* profile, Clock& clock, QString objectStoreBase,
+                   QObject* parent = nullptr);
+
+    QStringList tabs() const;
+    ListModelBase* feedItems() const { return _feed; }
+    ListModelBase* helpItems() const { return _help; }
+    QString currentAccountAvatar() const;
+    bool canReport() const;
+    bool opening() const { return _opening; }
+
+    const QList<FeedItem>& feedList() const { return _feed->items(); }
+    const QList<FeedItem>& helpList() const { return _help->items(); }
+    const std::map<qint64, Override>& itemOverrides() const { return _overrides; }
+
+    /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
+    Q_INVOKABLE void toggleLike(const QString& id);
+    Q_INVOKABLE void toggleFavorite(const QString& id);
+    Q_INVOKABLE void openItem(const QString& id);
+    Q_INVOKABLE void reportItem(const QString& id);
+    /// The search field's Enter: asks whether to search content or organisations.
+    Q_INVOKABLE void showSearchTypeDialog(const QString& keyword);
+
+    /// The opening's work, for tests to await.
+    QCoro::Task<> toggle(qint64 id, bool favourite);
+    QCoro::Task<> report(qint64 id);
+
+signals:
+    void currentAccountAvatarChanged();
+    void canReportChanged();
+    void openingChanged();
+
+protected:
+    void onInit() override;
+
+private:
+    using FeedList = PagedListModel<FeedItem>;
+    FeedList::Roles cardRoles() const;
+    void applyOverrides(QList<FeedItem>& items) const;
+    const FeedItem* findItem(qint64 id) const;
+    void replaceEverywhere(qint64 id, const std::function<void(FeedItem&)>& change);
+    void setOpening(bool opening);
+
+    ContentRepository& _contents;
+    AuthService& _session;
+    AuthGuardService* _guard;
+    ProfileController* _profile;
+    Clock& _clock;
+    QString _objectStoreBase;
+    ContentOpener _opener;
+    FeedList* _feed;
+    FeedList* _help;
+    std::map<qint64, Override> _overrides;
+    bool _opening = false;
+};
+
+} // namespace nestvale
