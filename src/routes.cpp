@@ -16,6 +16,8 @@
 #include "features/auth/register_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_edit_controller.h"
+#include "features/geography/geography_binding.h"
+#include "features/geography/geography_controller.h"
 #include "features/language_setting/language_setting_binding.h"
 #include "features/language_setting/language_setting_controller.h"
 #include "features/splash/splash_binding.h"
@@ -63,6 +65,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                    Transition::RightToLeft),
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
+                                       {GeographyBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
