@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,18 +54,19 @@ Page {
                 Repeater {
                     model: root.controller.pathNames
                     delegate: Row {
+                        id: crumb
                         required property int index
                         required property string modelData
                         height: crumbs.height
                         spacing: 4
                         Label {
-                            objectName: "breadcrumb_" + index
+                            objectName: "breadcrumb_" + crumb.index
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData
+                            text: crumb.modelData
                             textFormat: Text.PlainText
                             color: Theme.info
                             font.pixelSize: Theme.fontSmall
-                            TapHandler { onTapped: root.controller.jumpToBreadcrumb(index) }
+                            TapHandler { onTapped: root.controller.jumpToBreadcrumb(crumb.index) }
                         }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
@@ -126,15 +129,16 @@ Page {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 delegate: ItemDelegate {
+                    id: row
                     required property int index
                     required property var modelData
-                    objectName: "region_" + modelData.code
+                    objectName: "region_" + row.modelData.code
                     width: list.width
                     height: 52
                     contentItem: RowLayout {
                         Label {
                             objectName: "regionName"
-                            text: modelData.name
+                            text: row.modelData.name
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontBody
                             elide: Text.ElideRight
@@ -147,7 +151,7 @@ Page {
                             color: Theme.grey
                         }
                     }
-                    onClicked: root.controller.selectRegion(index)
+                    onClicked: root.controller.selectRegion(row.index)
                 }
             }
         }
