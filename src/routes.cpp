@@ -24,6 +24,8 @@
 #include "features/auth/register_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_edit_controller.h"
+#include "features/geography/geography_binding.h"
+#include "features/geography/geography_controller.h"
 #include "features/language_setting/language_setting_binding.h"
 #include "features/language_setting/language_setting_controller.h"
 #include "features/splash/splash_binding.h"
@@ -78,6 +80,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                              {CustomerServiceBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
+        pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
+                                       {GeographyBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -15,6 +15,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/custom_content_category_repository.h"
 #include "repositories/file_repository.h"
+#include "repositories/geography_repository.h"
 #include "repositories/session_reader.h"
 #include "repositories/tenant_repository.h"
 #include "repositories/user_repository.h"
@@ -200,6 +201,7 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     registry.putPermanent(
         std::make_unique<ContentRepository>(*registry.find<ApiClient>(), *registry.find<FileRepository>()));
     registry.putPermanent(std::make_unique<CustomContentCategoryRepository>(*registry.find<ApiClient>()));
+    registry.putPermanent(std::make_unique<GeographyRepository>(*registry.find<ApiClient>()));
     // Built at its first lookup and disposed with the route that made it;
     // the next lookup builds a new one.
     registry.lazyPut<AppointmentRepository>(

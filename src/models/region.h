@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -31,3 +32,9 @@ struct Region
 };
 
 } // namespace nestvale
+
+// Region holds a list of itself; Qt's detection of operator== would recurse
+// through QList<Region> when a Region goes into a QVariant.
+template <> struct QTypeTraits::has_operator_equal<nestvale::Region> : std::true_type
+{
+};

@@ -14,6 +14,8 @@ ToolBar {
     property bool centerTitle: false
     /// Placed under the title row (give it Layout.fillWidth).
     property alias bottomContent: bottom.data
+    /// Buttons at the right end of the title row.
+    property alias actions: trailing.data
     signal backClicked()
 
     Material.background: Theme.surface
@@ -49,6 +51,14 @@ ToolBar {
                 Layout.fillWidth: true
                 Layout.leftMargin: bar.showBack ? 4 : 16
                 Layout.rightMargin: bar.centerTitle ? (bar.showBack ? backButton.width + 8 : 16) : 0
+            }
+            RowLayout {
+                id: trailing
+                spacing: 0
+                visible: children.length > 0
+                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignVCenter
+                Layout.rightMargin: 8
             }
         }
         ColumnLayout {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/navigation/route_definition.h"
+
+namespace nestvale {
+
+/// The binding of "/geography-selection": registers GeographyController
+/// lazily with the app's GeographyRepository.
+struct GeographyBinding
+{
+    static void dependencies(ServiceRegistry& registry, const RouteContext& route);
+};
+
+} // namespace nestvale
