@@ -24,21 +24,20 @@ Page {
                 Layout.preferredWidth: 36
                 Layout.preferredHeight: 36
                 onClicked: Router.push(Routes.accountSelection)
-                contentItem: Item {
-                    Icon {
-                        anchors.centerIn: parent
-                        size: 36
-                        visible: root.controller.currentAccountAvatar.length === 0 || picture.broken
-                        name: "account_circle"
-                        color: Theme.grey
-                    }
-                    NetworkImage {
-                        id: picture
-                        anchors.fill: parent
-                        round: true
-                        visible: root.controller.currentAccountAvatar.length > 0 && !broken
-                        source: root.controller.currentAccountAvatar
-                    }
+                // Children, not a deferred contentItem, so the picture can be named.
+                Icon {
+                    anchors.centerIn: parent
+                    size: 36
+                    visible: root.controller.currentAccountAvatar.length === 0 || picture.broken
+                    name: "account_circle"
+                    color: Theme.grey
+                }
+                NetworkImage {
+                    id: picture
+                    anchors.fill: parent
+                    round: true
+                    visible: root.controller.currentAccountAvatar.length > 0 && !broken
+                    source: root.controller.currentAccountAvatar
                 }
             }
             TextField {
@@ -82,15 +81,22 @@ Page {
                     id: tabButton
                     required property string modelData
                     required property int index
+                    property HomeController controller
+                    property TabBar bar
+                    readonly property bool showing: bar !== null && bar.currentIndex === index
                     // Three and a half tabs across: the bar scrolls sideways.
-                    width: root.width / 3.5
+                    width: bar ? bar.width / 3.5 : 0
                     text: qsTr(modelData)
                     onClicked: {
-                        if (tabButton.index === 0 && tabs.currentIndex === 0 && tabButton.wasSelected)
-                            root.controller.feedItems.refresh()
+                        if (tabButton.index === 0 && tabButton.showing && tabButton.wasSelected)
+                            tabButton.controller.feedItems.refresh()
                         tabButton.wasSelected = true
                     }
                     property bool wasSelected: false
+                }
+                onItemAdded: (index, item) => {
+                    item.controller = root.controller
+                    item.bar = tabs
                 }
             }
             onCurrentIndexChanged: {
@@ -109,6 +115,7 @@ Page {
                 model: root.controller.feedItems
                 endText: "--- 已经到底啦 ---"
                 delegate: cardDelegate
+                rowController: root.controller
             }
             Label {
                 objectName: "activityTab"
@@ -122,6 +129,7 @@ Page {
                 model: root.controller.helpItems
                 endText: "--- 已经到底啦 ---"
                 delegate: cardDelegate
+                rowController: root.controller
             }
             Label {
                 objectName: "questionnaireTab"
@@ -138,6 +146,8 @@ Page {
         Item {
             id: row
             required property var model
+            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+            readonly property HomeController controller: scaffold ? scaffold.rowController as HomeController : null
             width: ListView.view ? ListView.view.width : 0
             implicitHeight: card.implicitHeight + Theme.gapS
             FeedItemCard {
@@ -165,12 +175,12 @@ Page {
                 isLiked: row.model.isLiked
                 isFavorited: row.model.isFavorited
                 expired: row.model.expired
-                canReport: root.controller.canReport
-                onTapped: root.controller.openItem(card.itemId)
-                onCommentTapped: root.controller.openItem(card.itemId)
-                onLikeTapped: root.controller.toggleLike(card.itemId)
-                onFavoriteTapped: root.controller.toggleFavorite(card.itemId)
-                onReportTapped: root.controller.reportItem(card.itemId)
+                canReport: row.controller ? row.controller.canReport : false
+                onTapped: row.controller.openItem(card.itemId)
+                onCommentTapped: row.controller.openItem(card.itemId)
+                onLikeTapped: row.controller.toggleLike(card.itemId)
+                onFavoriteTapped: row.controller.toggleFavorite(card.itemId)
+                onReportTapped: row.controller.reportItem(card.itemId)
             }
         }
     }

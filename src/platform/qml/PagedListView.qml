@@ -27,6 +27,9 @@ FocusScope {
     property real fetchAt: 0.9
     /// How far the list is pulled past its top before letting go refreshes it.
     property real pullThreshold: 64
+    /// The page's controller, for the rows: a row cannot see the page's ids,
+    /// it reads this through `ListView.view.parent as PagedListView`.
+    property QtObject rowController: null
     /// The list itself, for what a page adds (a header, spacing).
     readonly property alias view: list
 
