@@ -75,6 +75,9 @@ Page {
             id: tabs
             objectName: "homeTabs"
             Layout.fillWidth: true
+            // The tabs are sized from the page: the bar's own width must not
+            // feed back into the layout.
+            Layout.preferredWidth: 0
             Repeater {
                 model: root.controller.tabs
                 delegate: TabButton {
@@ -84,8 +87,6 @@ Page {
                     property HomeController controller
                     property TabBar bar
                     readonly property bool showing: bar !== null && bar.currentIndex === index
-                    // Three and a half tabs across: the bar scrolls sideways.
-                    width: bar ? bar.width / 3.5 : 0
                     text: qsTr(modelData)
                     onClicked: {
                         if (tabButton.index === 0 && tabButton.showing && tabButton.wasSelected)
@@ -97,6 +98,8 @@ Page {
                 onItemAdded: (index, item) => {
                     item.controller = root.controller
                     item.bar = tabs
+                    // Three and a half tabs across: the bar scrolls sideways.
+                    item.width = Qt.binding(() => root.width / 3.5)
                 }
             }
             onCurrentIndexChanged: {
