@@ -218,14 +218,6 @@ namespace {
 
 const QString kPreDeleted = QStringLiteral("PRE_DELETED");
 
-/// The reply's `message` when it has a non-empty one.
-std::optional<QString> messageOf(const ApiResponse& reply)
-{
-    std::optional<QString> message = rest::serverMessage(reply);
-    if (message && message->isEmpty()) return std::nullopt;
-    return message;
-}
-
 /// The token of a sign-in reply: `data.token`. The sign-in page also takes
 /// `data` as a JSON text of that object; the registration's own sign-in
 /// does not. None when the reply holds no token.
@@ -269,7 +261,7 @@ QCoro::Task<SignInResult> AuthService::signIn(QString account, QString channel, 
         const ApiResponse reply = co_await _auth->login(account, channel, secret);
         if (!self || isCancelled()) co_return signInFailure({});
         if (!rest::isSuccess(reply))
-            co_return signInFailure(messageOf(reply).value_or(QStringLiteral("登录失败，请检查您的凭据。")));
+            co_return signInFailure(rest::nonEmptyServerMessage(reply).value_or(QStringLiteral("登录失败，请检查您的凭据。")));
         const std::optional<QString> given = tokenOf(reply, true);
         if (!given) co_return signInFailure(QStringLiteral("登录成功，但未返回有效的令牌数据。"));
         token = *given;
@@ -313,7 +305,7 @@ QCoro::Task<RegistrationResult> AuthService::registerAndSignIn(QString account, 
     // The account exists now, but nobody waits for the sign-in any more.
     if (isCancelled()) co_return RegistrationResult{Outcome::Failed, {}, false};
     if (!rest::isSuccess(registered))
-        co_return RegistrationResult{Outcome::Failed, messageOf(registered).value_or(QStringLiteral("注册失败")), true};
+        co_return RegistrationResult{Outcome::Failed, rest::nonEmptyServerMessage(registered).value_or(QStringLiteral("注册失败")), true};
 
     const ApiResponse signedIn = co_await _auth->login(account, channel, secret);
     if (isCancelled()) co_return RegistrationResult{Outcome::Failed, {}, false};

@@ -117,11 +117,7 @@ bool AccountFormController::succeeded(const ApiResponse& reply)
 
 std::optional<QString> AccountFormController::messageOf(const ApiResponse& reply)
 {
-    // An empty message would leave an empty line: the page's own text is
-    // clearer.
-    std::optional<QString> message = rest::serverMessage(reply);
-    if (message && message->isEmpty()) return std::nullopt;
-    return message;
+    return rest::nonEmptyServerMessage(reply);
 }
 
 // --- tabbed forms ------------------------------------------------------------------

@@ -20,6 +20,14 @@ std::optional<QString> serverMessage(const ApiResponse& reply, const QString& ke
     return JsonBody::textForm(message);
 }
 
+std::optional<QString> nonEmptyServerMessage(const ApiResponse& reply)
+{
+    std::optional<QString> message = serverMessage(reply);
+    if (message && message->isEmpty())
+        return std::nullopt;
+    return message;
+}
+
 QJsonValue payload(const ApiResponse& reply)
 {
     if (!reply.data.isObject())

@@ -29,6 +29,10 @@ bool isSuccess(const ApiResponse& reply);
 /// names another), in its text form; nullopt when absent or null.
 std::optional<QString> serverMessage(const ApiResponse& reply, const QString& key = QStringLiteral("message"));
 
+/// The body's `message` when it has a non-empty one: an empty message would
+/// leave an empty line where the page's own text is clearer.
+std::optional<QString> nonEmptyServerMessage(const ApiResponse& reply);
+
 /// The body's `data`; undefined when the body is no object or has none.
 QJsonValue payload(const ApiResponse& reply);
 
