@@ -1,11 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import Nestvale
 import Nestvale.Core
 
-// A top-level comment with the replies loaded for it, or the button that
-// loads them.
+// A top-level comment with the replies loaded for it, each drawn as a
+// comment, indented.
 ColumnLayout {
     id: row
     required property string commentId
@@ -29,7 +27,10 @@ ColumnLayout {
         avatarUrl: row.avatarUrl
         content: row.content
         timeText: row.timeText
-        onClicked: row.controller.replyTo(row.commentId)
+        replyCount: row.replyCount
+        repliesShown: row.replies.length > 0
+        onTapped: row.controller.replyTo(row.commentId)
+        onViewReplies: row.controller.fetchReplies(row.commentId)
     }
     Repeater {
         model: row.replies
@@ -43,18 +44,12 @@ ColumnLayout {
             avatarUrl: modelData.avatarUrl
             content: modelData.content
             timeText: modelData.timeText
+            replyCount: modelData.replyCount
         }
         onItemAdded: (index, item) => {
             const entry = item as CommentEntry
-            entry.clicked.connect(() => row.controller.replyTo(entry.commentId))
+            entry.tapped.connect(() => row.controller.replyTo(entry.commentId))
+            entry.viewReplies.connect(() => row.controller.fetchReplies(entry.commentId))
         }
-    }
-    Button {
-        objectName: "viewReplies_" + row.commentId
-        visible: row.replyCount > 0 && row.replies.length === 0
-        Layout.leftMargin: 56
-        flat: true
-        text: I18n.fill(qsTr("view_replies"), { count: row.replyCount })
-        onClicked: row.controller.fetchReplies(row.commentId)
     }
 }

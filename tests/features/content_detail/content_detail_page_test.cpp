@@ -113,6 +113,31 @@ TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
         << "the list reloads from its first page";
 }
 
+TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
+{
+    server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
+        if (r.queryValue("rootCommentId") == QStringLiteral("2")) {
+            QJsonObject reply = commentJson(5, "小明");
+            reply.insert("isRoot", false);
+            reply.insert("rootCommentId", 2);
+            return envelope(pageOf({reply}));
+        }
+        QJsonObject withReplies = commentJson(2, "李伯");
+        withReplies.insert("replyCount", 1);
+        return envelope(pageOf({commentJson(1, "阿芳"), withReplies}));
+    });
+    openPage(7);
+    EXPECT_FALSE(isShown("viewReplies_1"));
+    EXPECT_EQ(textOf("viewReplies_2"), trParams("view_replies", {{"count", "1"}}));
+    tap("viewReplies_2");
+    ASSERT_TRUE(waitUntil([&] { return isShown("comment_5"); }, 3s));
+    EXPECT_FALSE(isShown("viewReplies_2"));
+
+    // A reply is answered like any comment.
+    tap("comment_5");
+    EXPECT_EQ(textOf("commentInput"), QStringLiteral("@小明 "));
+}
+
 TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
 {
     openPage(7);
