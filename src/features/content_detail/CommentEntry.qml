@@ -75,6 +75,7 @@ ColumnLayout {
         visible: entry.replyCount > 0 && !entry.repliesShown
         Layout.leftMargin: 56
         flat: true
+        font.capitalization: Font.MixedCase
         text: I18n.fill(qsTr("view_replies"), { count: entry.replyCount })
         onClicked: entry.viewReplies()
     }

@@ -87,7 +87,7 @@ Page {
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontCaption
                             color: Theme.grey
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                         }
                     }
                     Button {
@@ -238,6 +238,7 @@ Page {
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.comments.count > 0 && !root.comments.atEnd && !root.comments.loadingMore
                     flat: true
+                    font.capitalization: Font.MixedCase
                     text: qsTr("load_more_comments")
                     onClicked: root.controller.loadMoreComments()
                 }

@@ -28,14 +28,19 @@ Item {
             source: video.coverUrl
         }
     }
-    Rectangle {
+    Item {
         objectName: "playButton"
         visible: video.playable
         anchors.centerIn: parent
         width: 72
         height: 72
-        radius: 36
-        color: Theme.cardShadow
+        // A half-transparent dark disc under a white play mark.
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Theme.inverseSurface
+            opacity: 0.5
+        }
         Icon {
             anchors.centerIn: parent
             name: "play_arrow"
