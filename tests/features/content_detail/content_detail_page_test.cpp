@@ -5,7 +5,9 @@
 #include "platform/i18n/translations.h"
 #include "route_names.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QStyleHints>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -82,6 +84,14 @@ protected:
         return *ServiceRegistry::instance().find<ContentDetailController>();
     }
 
+    /// A tap soon after the last one would make a double click, which a
+    /// button does not take as a click.
+    void tapAgainLater(const QString& name)
+    {
+        spin(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50));
+        tap(name);
+    }
+
     QObject* popupChild(const QString& name) const { return page()->findChild<QObject*>(name); }
 };
 
@@ -102,7 +112,7 @@ TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
     EXPECT_TRUE(isShown("replyStrip"));
     EXPECT_EQ(textOf("replyingTo"), tr_("replying_to") + "李伯");
     type("commentInput", QStringLiteral("@李伯 好主意"));
-    tap("sendComment");
+    tapAgainLater("sendComment");
 
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/comments").size() == 1; }, 3s));
     const QJsonObject body = server.requestsTo("POST", "/contents/7/comments").at(0).json().toObject();
@@ -134,7 +144,7 @@ TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
     EXPECT_FALSE(isShown("viewReplies_2"));
 
     // A reply is answered like any comment.
-    tap("comment_5");
+    tapAgainLater("comment_5");
     EXPECT_EQ(textOf("commentInput"), QStringLiteral("@小明 "));
 }
 
