@@ -2,6 +2,8 @@
 // replying from a tap on a comment, the report dialogs and the chat button.
 #include "features/auth/auth_fixture.h"
 #include "features/content_detail/content_detail_controller.h"
+#include "models/chat/conversation.h"
+#include "models/tenant.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
 
@@ -201,6 +203,33 @@ TEST_F(ContentDetailPageTest, TheChatButtonKnowsWhoPublished)
         Router::instance().back();
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
     }
+}
+
+TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
+{
+    serveItem(9,
+              QJsonObject{{"idType", "TENANT"}, {"userId", 7}, {"tenantId", 40}, {"tenantName", "社区中心"}});
+    server.on("GET", "/tenant/customerServices", envelope(QJsonArray{}));
+
+    openPage(7);
+    tap("chatButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    const Conversation chat = Router::instance().arguments().value<Conversation>();
+    EXPECT_EQ(chat.chatTargetId, QStringLiteral("12"));
+    EXPECT_EQ(chat.nickname, QStringLiteral("陈太"));
+    EXPECT_EQ(chat.ownerId, QStringLiteral("7"));
+    EXPECT_EQ(chat.ownerType, QStringLiteral("personal"));
+
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    openPage(9);
+    tap("chatButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/customer-service"; }, 3s));
+    const QVariantMap argument = Router::instance().arguments().toMap();
+    EXPECT_EQ(argument.value("tenantId").toLongLong(), 40);
+    EXPECT_EQ(argument.value("tenant").value<Tenant>().tenantName, QStringLiteral("社区中心"));
 }
 
 } // namespace
