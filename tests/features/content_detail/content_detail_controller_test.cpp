@@ -189,13 +189,17 @@ TEST_F(DetailFixture, TheArgumentDecidesWhatLoads)
     }
 }
 
-TEST_F(DetailFixture, ThePlaceIsAskedOnceAndFallsBackToTheCountry)
+TEST_F(DetailFixture, APassedItemShowsAtOnceAndItsPlaceIsAskedOnce)
 {
-    server.on("GET", "/contents/7", envelope(itemJson(7)));
+    server.on("GET", "/contents/7", envelope(itemJson(7, QStringLiteral("服务器上的标题"))));
     server.on("GET", "/contents/7/comments", commentPage(1, 1));
-    auto detail = open(QVariant::fromValue(FeedItem::fromJson(itemJson(7))));
+    auto detail = open(QVariant::fromValue(FeedItem::fromJson(itemJson(7, QStringLiteral("带来的标题")))));
+    ASSERT_TRUE(detail->hasItem());
+    EXPECT_EQ(detail->feedItem()->title, QStringLiteral("带来的标题"));
+    // The service names no city: the country stands in.
     EXPECT_EQ(detail->placeText(), QStringLiteral("中国"));
     settle(*detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->feedItem()->title == QStringLiteral("服务器上的标题"); }));
     EXPECT_EQ(places.asked, 1) << "the reloaded item's address is known already";
 }
 
