@@ -150,6 +150,32 @@ TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
     EXPECT_EQ(textOf("commentInput"), QStringLiteral("@小明 "));
 }
 
+TEST_F(ContentDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
+{
+    server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
+        QJsonArray records;
+        if (r.queryValue("pageNumber") == QStringLiteral("1")) {
+            for (int id = 1; id <= 20; ++id)
+                records.append(commentJson(id, "阿芳"));
+        }
+        return envelope(pageOf(records));
+    });
+    openPage(7);
+    EXPECT_TRUE(isShown("loadMoreComments")) << "a full page may have a next one";
+    EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").size(), 1);
+
+    QQuickItem* scroller = item("detailScroller");
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    scroller->setProperty("contentY", end - 150);
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/contents/7/comments").size() == 2; }, 3s));
+    EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").at(1).queryValue("pageNumber"),
+              QStringLiteral("2"));
+    // The empty second page ends the list.
+    EXPECT_TRUE(
+        waitUntil([&] { return !isShown("loadMoreComments") && !isShown("moreCommentsSpinner"); }, 3s));
+    EXPECT_TRUE(isShown("comment_20"));
+}
+
 TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
 {
     openPage(7);
