@@ -122,6 +122,8 @@ Page {
                             id: chipText
                             anchors.centerIn: parent
                             text: qsTr(root.item.typeKey ?? "")
+                            // The key holds the server's subtype.
+                            textFormat: Text.PlainText
                             font.pixelSize: Theme.fontCaption
                         }
                     }
