@@ -16,6 +16,8 @@
 #include "features/chat/notification_controller.h"
 #include "features/chat/session_list_binding.h"
 #include "features/chat/session_list_controller.h"
+#include "features/content_detail/content_detail_binding.h"
+#include "features/content_detail/content_detail_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
@@ -80,6 +82,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                              {CustomerServiceBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
+        pageRoute<ContentDetailController>(Routes::feedDetail(), "features/content_detail/ContentDetailScreen.qml",
+                                           {ContentDetailBinding::dependencies}, Transition::RightToLeft),
         pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
                                        {GeographyBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.

@@ -1,0 +1,333 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// One content item in full: the publisher, the text and media, the action
+// row and the comments in one scrolling column, the comment input under it.
+Page {
+    id: root
+    objectName: "contentDetailScreen"
+    required property ContentDetailController controller
+    readonly property var item: controller.item
+    readonly property ListModelBase comments: controller.comments
+
+    header: PageHeader {
+        onBackClicked: Router.back()
+    }
+
+    // Within 200 px of the end, the next comment page is asked for. A failed
+    // page waits for the button: asking again by itself would repeat it.
+    function nearEnd() {
+        if (!root.controller.hasItem || root.comments.errorText.length > 0)
+            return
+        if (scroller.contentY >= scroller.contentHeight - scroller.height - 200)
+            root.controller.loadMoreComments()
+    }
+
+    BusyIndicator {
+        objectName: "itemSpinner"
+        anchors.centerIn: parent
+        visible: !root.controller.hasItem
+        running: visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: root.controller.hasItem
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            objectName: "detailScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 2 * Theme.gapL
+            boundsBehavior: Flickable.StopAtBounds
+            onContentYChanged: root.nearEnd()
+            onContentHeightChanged: root.nearEnd()
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: column
+                x: Theme.gapL
+                y: Theme.gapL
+                width: scroller.width - 2 * Theme.gapL
+                spacing: Theme.gapM
+
+                // --- header ---------------------------------------------------------
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.gapM
+                    UserAvatar {
+                        objectName: "publisherAvatar"
+                        radius: 24
+                        userId: root.item.publisherId ?? "0"
+                        nickname: root.item.publisherName ?? ""
+                        avatarUrl: root.item.avatarUrl ?? ""
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "publisherName"
+                            Layout.fillWidth: true
+                            text: root.item.publisherName ?? ""
+                            textFormat: Text.PlainText
+                            font.bold: true
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            objectName: "timeAndPlace"
+                            Layout.fillWidth: true
+                            text: (root.item.timeText ?? "") + qsTr("from_location") + root.controller.placeText
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontCaption
+                            color: Theme.grey
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                    Button {
+                        objectName: "chatButton"
+                        flat: true
+                        leftPadding: Theme.gapS
+                        rightPadding: Theme.gapS
+                        contentItem: Row {
+                            spacing: Theme.gapXs
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chat_bubble_outline"
+                                size: 18
+                                color: Theme.primary
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "联系TA"
+                                color: Theme.primary
+                            }
+                        }
+                        onClicked: root.controller.startChatWithPublisher()
+                    }
+                    Rectangle {
+                        objectName: "typeChip"
+                        visible: (root.item.typeKey ?? "").length > 0
+                        implicitWidth: chipText.implicitWidth + 2 * Theme.gapS
+                        implicitHeight: chipText.implicitHeight + Theme.gapXs
+                        radius: Theme.radiusSmall
+                        color: Theme.surfaceContainer
+                        Label {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: qsTr(root.item.typeKey ?? "")
+                            // The key holds the server's subtype.
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontCaption
+                        }
+                    }
+                }
+
+                // --- title, text, media -----------------------------------------------
+                Label {
+                    objectName: "detailTitle"
+                    Layout.fillWidth: true
+                    text: root.item.title ?? ""
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    font.pixelSize: Theme.fontTitle
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "detailText"
+                    Layout.fillWidth: true
+                    text: root.item.content ?? ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.fontBody
+                }
+                Repeater {
+                    model: root.item.images ?? []
+                    delegate: NetworkImage {
+                        required property string modelData
+                        objectName: "detailPicture"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: width * 9 / 16
+                        fillMode: Image.PreserveAspectCrop
+                        source: modelData
+                    }
+                }
+                InlineVideo {
+                    Layout.fillWidth: true
+                    visible: root.item.hasVideo ?? false
+                    coverUrl: root.item.videoCover ?? ""
+                    playable: (root.item.videoAddress ?? "").length > 0
+                    onOpened: root.controller.openVideo()
+                }
+
+                // --- actions ----------------------------------------------------------
+                RowLayout {
+                    Layout.fillWidth: true
+                    DetailAction {
+                        objectName: "likeButton"
+                        iconName: root.item.isLiked ? "thumb_up" : "thumb_up_off_alt"
+                        countText: String(root.item.likeCount ?? 0)
+                        active: root.item.isLiked ?? false
+                        onClicked: root.controller.toggleLike()
+                    }
+                    DetailAction {
+                        objectName: "commentCountButton"
+                        iconName: "chat_bubble_outline"
+                        countText: String(root.item.commentCount ?? 0)
+                    }
+                    DetailAction {
+                        objectName: "favoriteButton"
+                        iconName: root.item.isFavorited ? "bookmark" : "bookmark_border"
+                        countText: String(root.item.collectCount ?? 0)
+                        active: root.item.isFavorited ?? false
+                        onClicked: root.controller.toggleFavorite()
+                    }
+                    DetailAction {
+                        objectName: "shareButton"
+                        iconName: "share"
+                        countText: String(root.item.shareCount ?? 0)
+                        onClicked: Feedback.showSnackbar(qsTr("tip"), qsTr("share_feature_not_available"))
+                    }
+                    DetailAction {
+                        objectName: "reportButton"
+                        iconName: "flag"
+                        countText: "0"
+                        onClicked: root.controller.reportItem()
+                    }
+                }
+
+                // --- comments ---------------------------------------------------------
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.cardBorder
+                }
+                BusyIndicator {
+                    objectName: "commentsSpinner"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.comments.count === 0 && (root.comments.loading || root.comments.refreshing)
+                    running: visible
+                }
+                Label {
+                    objectName: "noComments"
+                    Layout.fillWidth: true
+                    visible: root.comments.count === 0 && !root.comments.loading && !root.comments.refreshing
+                    text: qsTr("no_comments_yet")
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Theme.grey
+                }
+                Repeater {
+                    model: root.comments
+                    delegate: CommentRow {
+                        Layout.fillWidth: true
+                    }
+                    onItemAdded: (index, item) => { (item as CommentRow).controller = root.controller }
+                }
+                BusyIndicator {
+                    objectName: "moreCommentsSpinner"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.comments.count > 0 && root.comments.loadingMore
+                    running: visible
+                }
+                Button {
+                    objectName: "loadMoreComments"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.comments.count > 0 && !root.comments.atEnd && !root.comments.loadingMore
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    text: qsTr("load_more_comments")
+                    onClicked: root.controller.loadMoreComments()
+                }
+            }
+        }
+
+        // --- the comment input ------------------------------------------------------
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: inputColumn.implicitHeight + 2 * Theme.gapS
+            color: Theme.surface
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.top
+                height: 2
+                color: Theme.cardShadow
+            }
+            ColumnLayout {
+                id: inputColumn
+                anchors.fill: parent
+                anchors.margins: Theme.gapS
+                spacing: Theme.gapXs
+                Rectangle {
+                    objectName: "replyStrip"
+                    visible: root.controller.isReplying
+                    Layout.fillWidth: true
+                    implicitHeight: replyLine.implicitHeight
+                    radius: Theme.radiusSmall
+                    color: Theme.surfaceContainer
+                    RowLayout {
+                        id: replyLine
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.leftMargin: Theme.gapS
+                        Label {
+                            objectName: "replyingTo"
+                            Layout.fillWidth: true
+                            text: qsTr("replying_to") + root.controller.replyingToName
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontSmall
+                            color: Theme.textMuted
+                            elide: Text.ElideRight
+                        }
+                        ToolButton {
+                            objectName: "cancelReply"
+                            implicitWidth: 32
+                            implicitHeight: 32
+                            contentItem: Icon { name: "close"; size: 18; color: Theme.grey }
+                            onClicked: root.controller.cancelReply()
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.gapS
+                    TextField {
+                        id: input
+                        objectName: "commentInput"
+                        Layout.fillWidth: true
+                        placeholderText: qsTr("write_a_comment")
+                        text: root.controller.commentText
+                        onTextChanged: root.controller.commentText = text
+                        onAccepted: root.controller.postComment()
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Theme.surfaceContainer
+                        }
+                        leftPadding: Theme.gapL
+                        rightPadding: Theme.gapL
+                    }
+                    ToolButton {
+                        objectName: "sendComment"
+                        contentItem: Icon { name: "send"; color: Theme.primary }
+                        onClicked: root.controller.postComment()
+                    }
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onCommentSent() { input.focus = false }
+    }
+
+    ReportReasonDialog {
+        prompt: root.controller.reportPrompt
+    }
+}

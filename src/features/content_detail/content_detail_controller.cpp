@@ -1,0 +1,471 @@
+#include "content_detail_controller.h"
+
+#include "features/common/user_avatar_menu.h"
+#include "features/content_detail/detail_presenter.h"
+#include "features/content_detail/ip_place_lookup.h"
+#include "features/home/feed_card_presenter.h"
+#include "models/tenant.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/i18n/translations.h"
+#include "platform/navigation/router.h"
+#include "platform/time/clock.h"
+#include "repositories/content_repository.h"
+#include "route_names.h"
+#include "routes.h"
+#include "services/auth_service.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace nestvale {
+
+namespace {
+
+QString idText(qint64 id)
+{
+    return QString::number(id);
+}
+
+/// The content id a "contentId" entry gives: an integer, or a whole number
+/// as QML passes it; none for anything else.
+std::optional<qint64> contentIdOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void showError(const QString& title, const QString& message)
+{
+    Feedback::instance().showSnackbar(title, message);
+}
+
+template <typename T> bool alive(const QPointer<T>& self)
+{
+    return self && !self->isClosed();
+}
+
+} // namespace
+
+ContentDetailController::ContentDetailController(ContentRepository& contents, AuthService& session,
+                                                 IpPlaceLookup* places, Clock& clock, QString objectStoreBase,
+                                                 QVariant argument, QObject* parent)
+    : Controller(parent), _contents(contents), _session(session), _places(places), _clock(clock),
+      _objectStoreBase(std::move(objectStoreBase)), _reportPrompt(new ReportPrompt(this))
+{
+    if (argument.metaType() == QMetaType::fromType<FeedItem>()) {
+        _item = argument.value<FeedItem>();
+        _contentId = _item->id;
+    } else if (argument.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = argument.toMap();
+        if (map.contains(QStringLiteral("contentId")))
+            _contentId = contentIdOf(map.value(QStringLiteral("contentId")));
+    }
+
+    ContentRepository* repo = &_contents;
+    const qint64 contentId = _contentId.value_or(0);
+    _comments = new CommentList(
+        commentRoles(), &CommentModel::id,
+        [repo, contentId](int page, int) { return repo->getComments(contentId, page); },
+        PagedListOptions{kCommentPageSize, PageEnd::OnShortPage,
+                         [](const std::exception& e) { return errorText(e); }},
+        this);
+    connect(this, &Controller::closing, _comments, &ListModelBase::cancel);
+    connect(_comments, &ListModelBase::failed, this,
+            [](const QString& text) { showError(QStringLiteral("评论加载失败"), text); });
+    // The relative times follow the language.
+    connect(&Translations::instance(), &Translations::localeChanged, this,
+            &ContentDetailController::itemChanged);
+}
+
+void ContentDetailController::onInit()
+{
+    if (!_contentId) {
+        showError(QStringLiteral("错误"), QStringLiteral("无法加载内容详情：参数无效。"));
+        return;
+    }
+    if (_item && _item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+    runDetached(loadItem(*_contentId), QStringLiteral("A content item"));
+    _comments->reload();
+}
+
+bool ContentDetailController::chinese() const
+{
+    return Translations::instance().languageCode() == QLatin1String("zh");
+}
+
+// --- the item -------------------------------------------------------------------------
+
+QCoro::Task<> ContentDetailController::loadItem(qint64 id)
+{
+    QPointer<ContentDetailController> self(this);
+    ContentRepository* repo = &_contents;
+    try {
+        FeedItem item = co_await repo->getContentDetail(id);
+        if (!alive(self)) co_return;
+        self->setItem(std::move(item));
+    } catch (const std::exception& error) {
+        if (alive(self)) showError(QStringLiteral("加载失败"), errorText(error));
+    }
+}
+
+void ContentDetailController::setItem(FeedItem item)
+{
+    _item = std::move(item);
+    emit itemChanged();
+    emit placeTextChanged();
+    if (_item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+}
+
+QVariantMap ContentDetailController::itemView() const
+{
+    if (!_item) return {};
+    const FeedItem& i = *_item;
+    const bool video = i.subtype == QLatin1String("VIDEO");
+    QStringList images;
+    std::optional<Resource> firstVideo;
+    for (const Resource& r : i.resources) {
+        if (r.type == QLatin1String("IMAGE")) images << detail::mediaAddress(r.uri, _objectStoreBase);
+        if (r.type == QLatin1String("VIDEO") && !firstVideo) firstVideo = r;
+    }
+    QString name;
+    if (!i.pubId)
+        name = tr_(QStringLiteral("anonymous_user"));
+    else
+        name = feedcard::publisherName(i.pubId);
+    const QString subtype = i.subtype.value_or(QString());
+    return {
+        {QStringLiteral("id"), idText(i.id)},
+        {QStringLiteral("title"), i.title},
+        {QStringLiteral("content"), i.content},
+        {QStringLiteral("publisherName"), name},
+        {QStringLiteral("publisherId"), idText(i.pubId ? i.pubId->userId.value_or(0) : 0)},
+        {QStringLiteral("avatarUrl"), feedcard::avatarAddress(i.pubId, _objectStoreBase)},
+        {QStringLiteral("timeText"), detail::relativeTime(i.pubTime, _clock.now(), chinese())},
+        {QStringLiteral("typeKey"),
+         subtype.isEmpty() ? QString() : QStringLiteral("content_type_") + subtype.toLower()},
+        // A video post shows its video only; without one, no media at all.
+        {QStringLiteral("images"), video || i.resources.isEmpty() ? QStringList() : images},
+        {QStringLiteral("hasVideo"), video && firstVideo.has_value()},
+        {QStringLiteral("videoAddress"),
+         firstVideo ? detail::mediaAddress(firstVideo->uri, _objectStoreBase) : QString()},
+        {QStringLiteral("videoCover"), feedcard::coverAddress(i, _objectStoreBase)},
+        {QStringLiteral("likeCount"), i.likeCount},
+        {QStringLiteral("commentCount"), i.commentCount},
+        {QStringLiteral("collectCount"), i.collectCount},
+        {QStringLiteral("shareCount"), i.shareCount},
+        {QStringLiteral("isLiked"), i.isLiked},
+        {QStringLiteral("isFavorited"), i.isFavorited},
+    };
+}
+
+QString ContentDetailController::placeText() const
+{
+    if (!_item) return {};
+    const QString ip = _item->pubIp.value_or(QString());
+    if (const auto it = _ipLocations.constFind(ip); !ip.isEmpty() && it != _ipLocations.constEnd())
+        return *it;
+    if (_item->pubIp) return *_item->pubIp;
+    return tr_(QStringLiteral("unknown_location"));
+}
+
+void ContentDetailController::locate(const QString& ip)
+{
+    // One question per address for the page's life, answered or not.
+    if (!_places || _ipLocations.contains(ip)) return;
+    _ipLocations.insert(ip, tr_(QStringLiteral("loading")));
+    emit placeTextChanged();
+    runDetached(
+        [](QPointer<ContentDetailController> self, IpPlaceLookup* places, QString ip) -> QCoro::Task<> {
+            QString place = tr_(QStringLiteral("unknown_location"));
+            try {
+                const std::optional<IpPlace> found = co_await places->locate(ip);
+                if (found && found->city && !found->city->isEmpty())
+                    place = *found->city;
+                else if (found && found->country)
+                    place = *found->country;
+            } catch (const std::exception&) {
+                // A failed lookup reads as an unknown place.
+            }
+            if (!alive(self)) co_return;
+            self->_ipLocations.insert(ip, place);
+            emit self->placeTextChanged();
+        }(QPointer<ContentDetailController>(this), _places, ip),
+        QStringLiteral("A place lookup"));
+}
+
+// --- likes and favourites -------------------------------------------------------------
+
+void ContentDetailController::toggleLike()
+{
+    runDetached(toggle(false), QStringLiteral("A like"));
+}
+
+void ContentDetailController::toggleFavorite()
+{
+    runDetached(toggle(true), QStringLiteral("A favourite"));
+}
+
+QCoro::Task<> ContentDetailController::toggle(bool favourite)
+{
+    if (!_item) co_return;
+    const qint64 id = _item->id;
+    const bool wasOn = favourite ? _item->isFavorited : _item->isLiked;
+    const qint64 before = favourite ? _item->collectCount : _item->likeCount;
+    const auto show = [favourite](FeedItem& item, bool on, qint64 count) {
+        item = favourite ? item.copyWith({.collectCount = count, .isFavorited = on})
+                         : item.copyWith({.isLiked = on, .likeCount = count});
+    };
+    show(*_item, !wasOn, before + (wasOn ? -1 : 1));
+    emit itemChanged();
+
+    QPointer<ContentDetailController> self(this);
+    ContentRepository* repo = &_contents;
+    try {
+        // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
+        if (favourite && !wasOn)
+            co_await repo->favoriteContent(id);
+        else if (favourite)
+            co_await repo->unfavoriteContent(id);
+        else if (!wasOn)
+            co_await repo->likeContent(id);
+        else
+            co_await repo->unlikeContent(id);
+    } catch (const std::exception& error) {
+        if (!alive(self)) co_return;
+        // Only this toggle's fields go back: a toggle of the other kind that
+        // went through meanwhile keeps its own.
+        if (self->_item && self->_item->id == id) {
+            show(*self->_item, wasOn, before);
+            emit self->itemChanged();
+        }
+        showError(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ") + errorText(error));
+    }
+}
+
+// --- comments -------------------------------------------------------------------------
+
+ContentDetailController::CommentList::Roles ContentDetailController::commentRoles() const
+{
+    using R = Role<CommentModel>;
+    return {
+        R{"commentId", [](const CommentModel& c) { return QVariant(idText(c.id)); }},
+        R{"name", [](const CommentModel& c) { return QVariant(detail::commenterName(c.pubId)); }},
+        R{"userId", [](const CommentModel& c) { return QVariant(idText(c.pubId.userId.value_or(0))); }},
+        R{"avatarUrl",
+          [base = _objectStoreBase](const CommentModel& c) {
+              return QVariant(feedcard::avatarAddress(c.pubId, base));
+          }},
+        R{"content", [](const CommentModel& c) { return QVariant(c.content); }},
+        R{"timeText",
+          [this](const CommentModel& c) {
+              return QVariant(detail::relativeTime(c.createTime, _clock.now(), chinese()));
+          }},
+        R{"replyCount", [](const CommentModel& c) { return QVariant(c.replyCount.value_or(0)); }},
+        R{"replies",
+          [this](const CommentModel& c) {
+              QVariantList list;
+              for (const CommentModel& reply : c.replies)
+                  list << commentView(reply);
+              return QVariant(list);
+          }},
+    };
+}
+
+QVariantMap ContentDetailController::commentView(const CommentModel& c) const
+{
+    return {
+        {QStringLiteral("commentId"), idText(c.id)},
+        {QStringLiteral("name"), detail::commenterName(c.pubId)},
+        {QStringLiteral("userId"), idText(c.pubId.userId.value_or(0))},
+        {QStringLiteral("avatarUrl"), feedcard::avatarAddress(c.pubId, _objectStoreBase)},
+        {QStringLiteral("content"), c.content},
+        {QStringLiteral("timeText"), detail::relativeTime(c.createTime, _clock.now(), chinese())},
+        {QStringLiteral("replyCount"), c.replyCount.value_or(0)},
+    };
+}
+
+const CommentModel* ContentDetailController::findComment(qint64 id) const
+{
+    for (const CommentModel& c : _comments->items()) {
+        if (c.id == id) return &c;
+        for (const CommentModel& reply : c.replies) {
+            if (reply.id == id) return &reply;
+        }
+    }
+    return nullptr;
+}
+
+void ContentDetailController::loadMoreComments()
+{
+    if (_item) _comments->fetchMore();
+}
+
+void ContentDetailController::fetchReplies(const QString& commentId)
+{
+    runDetached(loadReplies(commentId.toLongLong()), QStringLiteral("Replies"));
+}
+
+QCoro::Task<> ContentDetailController::loadReplies(qint64 commentId)
+{
+    const CommentModel* comment = findComment(commentId);
+    if (!comment) co_return;
+    const qint64 contentId = comment->contentId;
+    QPointer<ContentDetailController> self(this);
+    ContentRepository* repo = &_contents;
+    try {
+        Page<CommentModel> replies = co_await repo->getComments(contentId, 1, commentId);
+        if (!alive(self)) co_return;
+        // Only a top-level comment holds replies; a reply's own button changes nothing.
+        self->_comments->updateWhere(commentId, [&](CommentModel& c) { c = c.copyWith(replies.items); });
+    } catch (const std::exception& error) {
+        if (alive(self)) showError(QStringLiteral("加载回复失败"), errorText(error));
+    }
+}
+
+void ContentDetailController::setCommentText(const QString& text)
+{
+    if (_commentText == text) return;
+    _commentText = text;
+    emit commentTextChanged();
+}
+
+QString ContentDetailController::replyingToName() const
+{
+    return _replyingTo ? detail::commenterName(_replyingTo->pubId) : QString();
+}
+
+void ContentDetailController::setReplyingTo(std::optional<CommentModel> comment)
+{
+    if (!comment && !_replyingTo) return;
+    _replyingTo = std::move(comment);
+    emit replyingToChanged();
+}
+
+void ContentDetailController::replyTo(const QString& commentId)
+{
+    const CommentModel* comment = findComment(commentId.toLongLong());
+    if (!comment) return;
+    const QString name = detail::commenterName(comment->pubId);
+    setReplyingTo(*comment);
+    setCommentText(QLatin1Char('@') + name + QLatin1Char(' '));
+}
+
+void ContentDetailController::cancelReply()
+{
+    setReplyingTo(std::nullopt);
+}
+
+void ContentDetailController::postComment()
+{
+    runDetached(sendComment(), QStringLiteral("A comment"));
+}
+
+QCoro::Task<> ContentDetailController::sendComment()
+{
+    // The text goes out as typed, spaces and all.
+    if (!_item || _commentText.isEmpty()) co_return;
+    const qint64 id = _item->id;
+    const QString text = _commentText;
+    const std::optional<qint64> replied = _replyingTo ? std::optional<qint64>(_replyingTo->id) : std::nullopt;
+    QPointer<ContentDetailController> self(this);
+    ContentRepository* repo = &_contents;
+    try {
+        co_await repo->addComment(id, text, replied);
+    } catch (const std::exception& error) {
+        // The input, its text and the answered comment stay for another try.
+        if (alive(self)) showError(QStringLiteral("评论失败"), errorText(error));
+        co_return;
+    }
+    if (!alive(self)) co_return;
+    self->setCommentText({});
+    self->setReplyingTo(std::nullopt);
+    emit self->commentSent();
+    self->_comments->reload();
+}
+
+// --- report, chat, video --------------------------------------------------------------
+
+void ContentDetailController::reportItem()
+{
+    runDetached(report(), QStringLiteral("A report"));
+}
+
+QCoro::Task<> ContentDetailController::report()
+{
+    if (!_item) co_return;
+    const qint64 id = _item->id;
+    QPointer<ContentDetailController> self(this);
+    ReportPrompt* prompt = _reportPrompt;
+    const std::optional<ReportChoice> choice = co_await prompt->ask();
+    if (!choice || !alive(self)) co_return;
+    ContentRepository* repo = &self->_contents;
+    try {
+        co_await repo->reportContent(id, choice->type, choice->reason);
+        if (alive(self))
+            showError(tr_(QStringLiteral("report_successful")),
+                      tr_(QStringLiteral("report_successful_message")));
+    } catch (const std::exception& error) {
+        if (alive(self)) showError(tr_(QStringLiteral("report_failed")), errorText(error));
+    }
+}
+
+void ContentDetailController::startChatWithPublisher()
+{
+    const std::optional<Account> me = _session.currentLocalAccount();
+    if (!_item || !_item->pubId || !me) {
+        showError(QStringLiteral("错误"), QStringLiteral("无法获取发布者或当前用户信息。"));
+        return;
+    }
+    const PubId& pub = *_item->pubId;
+    if (pub.idType == QLatin1String("TENANT")) {
+        if (!pub.tenantId) {
+            showError(QStringLiteral("错误"), QStringLiteral("无法联系，该服务号信息不完整。"));
+            return;
+        }
+        Tenant tenant;
+        tenant.id = *pub.tenantId;
+        tenant.tenantName = pub.tenantName;
+        tenant.avatarUri = pub.tenantAvatarUri;
+        Router::instance().push(Routes::customerService(),
+                                QVariantMap{{QStringLiteral("tenantId"), tenant.id},
+                                            {QStringLiteral("tenant"), QVariant::fromValue(tenant)}});
+        return;
+    }
+    if (!pub.userId) {
+        showError(QStringLiteral("错误"), QStringLiteral("无法联系，该用户信息不完整。"));
+        return;
+    }
+    // An organisation account's id is the organisation's, so only the personal one can be the publisher.
+    if (me->type == QLatin1String("personal") && me->accountId == idText(*pub.userId)) {
+        showError(QStringLiteral("提示"), QStringLiteral("不能和自己发起会话。"));
+        return;
+    }
+    const QString name =
+        pub.userNickname ? *pub.userNickname : pub.tenantName.value_or(QStringLiteral("未知用户"));
+    const QString avatar = pub.userAvatarUri ? *pub.userAvatarUri : pub.tenantAvatarUri.value_or(QString());
+    AppRoutes::openChat(UserAvatarMenu::conversationWith(*pub.userId, name, avatar, *me));
+}
+
+void ContentDetailController::openVideo()
+{
+    const QString address = itemView().value(QStringLiteral("videoAddress")).toString();
+    if (address.isEmpty()) return;
+    Router::instance().push(Routes::videoPlayer(), address);
+}
+
+} // namespace nestvale

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "features/content_detail/report_prompt.h"
+#include "models/content/comment_model.h"
+#include "models/content/feed_item.h"
+#include "platform/controller/controller.h"
+#include "platform/list/list_model_base.h"
+#include "platform/list/paged_list_model.h"
+
+#include <QHash>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace nestvale {
+
+class AuthService;
+class Clock;
+class ContentRepository;
+class IpPlaceLookup;
+
+/// One content item in full with its comments: liking, keeping, reporting,
+/// commenting and replying, and the chat with the publisher.
+///
+/// The route's argument is a FeedItem (shown at once, then reloaded) or a
+/// map whose "contentId" names the item.
+class ContentDetailController : public nestvale::Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the content detail route's binding")
+    /// An item is known; until then the page shows only a spinner.
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY itemChanged)
+    /// The item as the page shows it (keys: see itemView()).
+    Q_PROPERTY(QVariantMap item READ itemView NOTIFY itemChanged)
+    /// The header's place: the resolved one, else the IP address, else "unknown".
+    Q_PROPERTY(QString placeText READ placeText NOTIFY placeTextChanged)
+    /// Top-level comments (roles: see commentRoles()), 20 a page.
+    Q_PROPERTY(nestvale::ListModelBase* comments READ comments CONSTANT)
+    /// The comment input's text.
+    Q_PROPERTY(QString commentText READ commentText WRITE setCommentText NOTIFY commentTextChanged)
+    /// The next send answers a comment.
+    Q_PROPERTY(bool isReplying READ isReplying NOTIFY replyingToChanged)
+    /// The answered comment's author.
+    Q_PROPERTY(QString replyingToName READ replyingToName NOTIFY replyingToChanged)
+    Q_PROPERTY(nestvale::ReportPrompt* reportPrompt READ reportPrompt CONSTANT)
+
+public:
+    static constexpr int kCommentPageSize = 20;
+
+    /// All references outlive the controller; `places` may be null (the
+    /// header then shows the IP address).
+    ContentDetailController(ContentRepository& contents, AuthService& session, IpPlaceLookup* places,
+                            Clock& clock, QString objectStoreBase, QVariant argument,
+                            QObject* parent = nullptr);
+
+    bool hasItem() const { return _item.has_value(); }
+    const std::optional<FeedItem>& feedItem() const { return _item; }
+    QVariantMap itemView() const;
+    QString placeText() const;
+    const QHash<QString, QString>& ipLocations() const { return _ipLocations; }
+    ListModelBase* comments() const { return _comments; }
+    const QList<CommentModel>& commentList() const { return _comments->items(); }
+    QString commentText() const { return _commentText; }
+    void setCommentText(const QString& text);
+    bool isReplying() const { return _replyingTo.has_value(); }
+    const std::optional<CommentModel>& replyingTo() const { return _replyingTo; }
+    QString replyingToName() const;
+    ReportPrompt* reportPrompt() const { return _reportPrompt; }
+
+    /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
+    /// A tap on a comment or reply: the next send answers it.
+    Q_INVOKABLE void replyTo(const QString& commentId);
+    /// The reply strip's close: the input keeps its text.
+    Q_INVOKABLE void cancelReply();
+    Q_INVOKABLE void postComment();
+    Q_INVOKABLE void fetchReplies(const QString& commentId);
+    /// The next comment page (the button, and a scroll near the end).
+    Q_INVOKABLE void loadMoreComments();
+    Q_INVOKABLE void toggleLike();
+    Q_INVOKABLE void toggleFavorite();
+    Q_INVOKABLE void reportItem();
+    Q_INVOKABLE void startChatWithPublisher();
+    /// Hands the video over to the full-screen player.
+    Q_INVOKABLE void openVideo();
+
+    /// The entry points' work, for tests to await.
+    QCoro::Task<> loadItem(qint64 id);
+    QCoro::Task<> sendComment();
+    QCoro::Task<> loadReplies(qint64 commentId);
+    QCoro::Task<> toggle(bool favourite);
+    QCoro::Task<> report();
+
+signals:
+    void itemChanged();
+    void placeTextChanged();
+    void commentTextChanged();
+    void replyingToChanged();
+    /// A comment went out: the page takes the keyboard focus from the input.
+    void commentSent();
+
+protected:
+    void onInit() override;
+
+private:
+    using CommentList = PagedListModel<CommentModel>;
+    CommentList::Roles commentRoles() const;
+    QVariantMap commentView(const CommentModel& comment) const;
+    const CommentModel* findComment(qint64 id) const;
+    void setItem(FeedItem item);
+    void setReplyingTo(std::optional<CommentModel> comment);
+    void locate(const QString& ip);
+    bool chinese() const;
+
+    ContentRepository& _contents;
+    AuthService& _session;
+    IpPlaceLookup* _places;
+    Clock& _clock;
+    QString _objectStoreBase;
+    std::optional<qint64> _contentId;
+    std::optional<FeedItem> _item;
+    QHash<QString, QString> _ipLocations;
+    CommentList* _comments;
+    QString _commentText;
+    std::optional<CommentModel> _replyingTo;
+    ReportPrompt* _reportPrompt;
+};
+
+} // namespace nestvale

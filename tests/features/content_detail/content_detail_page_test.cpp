@@ -1,0 +1,261 @@
+// The content detail page against the loopback server: what it shows,
+// replying from a tap on a comment, the report dialogs and the chat button.
+#include "features/auth/auth_fixture.h"
+#include "features/content_detail/content_detail_controller.h"
+#include "models/chat/conversation.h"
+#include "models/tenant.h"
+#include "platform/i18n/translations.h"
+#include "route_names.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QStyleHints>
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+QJsonObject itemJson(qint64 id, const QJsonObject& pubId)
+{
+    return {{"id", id},
+            {"createTime", "2026-05-01T10:00:00"},
+            {"updateTime", "2026-05-01T10:00:00"},
+            {"pubTime", "2026-05-01T10:00:00"},
+            {"title", "<b>公园清洁日</b>"},
+            {"content", "星期六早上九点，大家一起来。"},
+            {"contentType", "INFO"},
+            {"subtype", "ARTICLE"},
+            {"pubId", pubId},
+            {"pubIp", "203.0.113.5"},
+            {"resources", QJsonArray{QJsonObject{{"type", "IMAGE"}, {"uri", "file:///etc/passwd"}}}},
+            {"likeCount", 5},
+            {"commentCount", 2},
+            {"collectCount", 2}};
+}
+
+QJsonObject commentJson(qint64 id, const QString& nickname)
+{
+    return {{"id", id},
+            {"createTime", "2026-05-01T11:00:00"},
+            {"updateTime", "2026-05-01T11:00:00"},
+            {"contentId", 7},
+            {"contentType", "INFO"},
+            {"pubId", QJsonObject{{"idType", "USER"}, {"userId", 30 + id}, {"userNickname", nickname}}},
+            {"content", QStringLiteral("评论 %1").arg(id)},
+            {"likeCount", 0},
+            {"replyCount", 0},
+            {"blocked", false},
+            {"deleted", false},
+            {"isRoot", true}};
+}
+
+class ContentDetailPageTest : public AppPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        serveSignIn();
+        launch(QStringLiteral("/dashboard"));
+        awaitTask(session().initializeSession("7", userToken("signed-in")));
+        serveItem(7, QJsonObject{{"idType", "USER"}, {"userId", 12}, {"userNickname", "陈太"}});
+        server.on("GET", "/contents/:id/comments",
+                  envelope(pageOf({commentJson(1, "阿芳"), commentJson(2, "李伯")})));
+        server.on("POST", "/contents/7/comments", envelope());
+        server.on("POST", "/contents/7/report", envelope());
+        server.clearRequests();
+        // A snackbar left by an earlier test would lie over the input bar.
+        Feedback::instance().hideSnackbar();
+    }
+
+    void serveItem(qint64 id, const QJsonObject& pubId)
+    {
+        server.on("GET", "/contents/" + QString::number(id), envelope(itemJson(id, pubId)));
+    }
+
+    void openPage(qint64 id)
+    {
+        Router::instance().push(Routes::feedDetail(), QVariantMap{{"contentId", id}});
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return isShown("comment_2"); }, 5s));
+        settle();
+    }
+
+    ContentDetailController& controller() const
+    {
+        return *ServiceRegistry::instance().find<ContentDetailController>();
+    }
+
+    /// A tap soon after the last one would make a double click, which a
+    /// button does not take as a click.
+    void tapAgainLater(const QString& name)
+    {
+        spin(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50));
+        tap(name);
+    }
+
+    QObject* popupChild(const QString& name) const { return page()->findChild<QObject*>(name); }
+};
+
+TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
+{
+    openPage(7);
+    EXPECT_EQ(textOf("detailTitle"), QStringLiteral("<b>公园清洁日</b>"));
+    EXPECT_EQ(item("detailTitle")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(textOf("publisherName"), QStringLiteral("陈太"));
+    EXPECT_TRUE(textOf("timeAndPlace").endsWith(tr_("from_location") + "203.0.113.5"));
+    EXPECT_FALSE(isShown("noComments"));
+    EXPECT_FALSE(isShown("loadMoreComments")) << "a short first page ends the list";
+    // A picture the server named by a file address is not loaded.
+    EXPECT_EQ(item("detailPicture")->property("source").toUrl(), QUrl());
+
+    tap("comment_2");
+    EXPECT_EQ(textOf("commentInput"), QStringLiteral("@李伯 "));
+    EXPECT_TRUE(isShown("replyStrip"));
+    EXPECT_EQ(textOf("replyingTo"), tr_("replying_to") + "李伯");
+    type("commentInput", QStringLiteral("@李伯 好主意"));
+    tapAgainLater("sendComment");
+
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/comments").size() == 1; }, 3s));
+    const QJsonObject body = server.requestsTo("POST", "/contents/7/comments").at(0).json().toObject();
+    EXPECT_EQ(body.value("content").toString(), QStringLiteral("@李伯 好主意"));
+    EXPECT_EQ(body.value("repliedCommentId").toInteger(), 2);
+    ASSERT_TRUE(waitUntil([&] { return textOf("commentInput").isEmpty() && !isShown("replyStrip"); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/contents/7/comments").size() == 2; }, 3s))
+        << "the list reloads from its first page";
+}
+
+TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
+{
+    server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
+        if (r.queryValue("rootCommentId") == QStringLiteral("2")) {
+            QJsonObject reply = commentJson(5, "小明");
+            reply.insert("isRoot", false);
+            reply.insert("rootCommentId", 2);
+            return envelope(pageOf({reply}));
+        }
+        QJsonObject withReplies = commentJson(2, "李伯");
+        withReplies.insert("replyCount", 1);
+        return envelope(pageOf({commentJson(1, "阿芳"), withReplies}));
+    });
+    openPage(7);
+    EXPECT_FALSE(isShown("viewReplies_1"));
+    EXPECT_EQ(textOf("viewReplies_2"), trParams("view_replies", {{"count", "1"}}));
+    tap("viewReplies_2");
+    ASSERT_TRUE(waitUntil([&] { return isShown("comment_5"); }, 3s));
+    EXPECT_FALSE(isShown("viewReplies_2"));
+
+    // A reply is answered like any comment.
+    tapAgainLater("comment_5");
+    EXPECT_EQ(textOf("commentInput"), QStringLiteral("@小明 "));
+}
+
+TEST_F(ContentDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
+{
+    server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
+        QJsonArray records;
+        if (r.queryValue("pageNumber") == QStringLiteral("1")) {
+            for (int id = 1; id <= 20; ++id)
+                records.append(commentJson(id, "阿芳"));
+        }
+        return envelope(pageOf(records));
+    });
+    openPage(7);
+    EXPECT_TRUE(isShown("loadMoreComments")) << "a full page may have a next one";
+    EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").size(), 1);
+
+    QQuickItem* scroller = item("detailScroller");
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    scroller->setProperty("contentY", end - 150);
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/contents/7/comments").size() == 2; }, 3s));
+    EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").at(1).queryValue("pageNumber"),
+              QStringLiteral("2"));
+    // The empty second page ends the list.
+    EXPECT_TRUE(
+        waitUntil([&] { return !isShown("loadMoreComments") && !isShown("moreCommentsSpinner"); }, 3s));
+    EXPECT_TRUE(isShown("comment_20"));
+}
+
+TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
+{
+    openPage(7);
+    tap("reportButton");
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    const Feedback::Request sheet = Feedback::instance().openRequests().front();
+    EXPECT_EQ(sheet.title, tr_("select_report_type"));
+    ASSERT_EQ(sheet.entries.size(), 5);
+    Feedback::instance().answer(sheet.id, 4);
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QObject* dialog = popupChild("reportReasonDialog");
+            return dialog && dialog->property("opened").toBool();
+        },
+        3s));
+    popupChild("reportReason")->setProperty("text", QStringLiteral("没有根据"));
+    QMetaObject::invokeMethod(popupChild("reportConfirm"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/report").size() == 1; }, 3s));
+    const QJsonObject body = server.requestsTo("POST", "/contents/7/report").at(0).json().toObject();
+    EXPECT_EQ(body.value("type").toString(), QStringLiteral("RUMOR"));
+    EXPECT_EQ(body.value("content").toString(), QStringLiteral("没有根据"));
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().snackbarHistory().isEmpty(); }, 3s));
+    EXPECT_EQ(Feedback::instance().snackbarHistory().last().first, tr_("report_successful"));
+}
+
+TEST_F(ContentDetailPageTest, TheChatButtonKnowsWhoPublished)
+{
+    serveItem(8, QJsonObject{{"idType", "USER"}, {"userId", 7}, {"userNickname", "阿明"}});
+    serveItem(9, QJsonObject{{"idType", "TENANT"}, {"userId", 7}, {"tenantName", "社区中心"}});
+    serveItem(10, QJsonObject{{"idType", "USER"}, {"userNickname", "无名"}});
+
+    struct Case
+    {
+        qint64 id;
+        QString snackbar;
+    };
+    const Case cases[] = {
+        {8, QStringLiteral("不能和自己发起会话。")},
+        {9, QStringLiteral("无法联系，该服务号信息不完整。")},
+        {10, QStringLiteral("无法联系，该用户信息不完整。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        openPage(c.id);
+        Feedback::instance().clearHistory();
+        tap("chatButton");
+        ASSERT_EQ(Feedback::instance().snackbarHistory().size(), 1);
+        EXPECT_EQ(Feedback::instance().snackbarHistory().at(0).second, c.snackbar);
+        EXPECT_EQ(currentRoute(), "/feed-detail");
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    }
+}
+
+TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
+{
+    serveItem(9,
+              QJsonObject{{"idType", "TENANT"}, {"userId", 7}, {"tenantId", 40}, {"tenantName", "社区中心"}});
+    server.on("GET", "/tenant/customerServices", envelope(QJsonArray{}));
+
+    openPage(7);
+    tap("chatButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    const Conversation chat = Router::instance().arguments().value<Conversation>();
+    EXPECT_EQ(chat.chatTargetId, QStringLiteral("12"));
+    EXPECT_EQ(chat.nickname, QStringLiteral("陈太"));
+    EXPECT_EQ(chat.ownerId, QStringLiteral("7"));
+    EXPECT_EQ(chat.ownerType, QStringLiteral("personal"));
+
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    openPage(9);
+    tap("chatButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/customer-service"; }, 3s));
+    const QVariantMap argument = Router::instance().arguments().toMap();
+    EXPECT_EQ(argument.value("tenantId").toLongLong(), 40);
+    EXPECT_EQ(argument.value("tenant").value<Tenant>().tenantName, QStringLiteral("社区中心"));
+}
+
+} // namespace
