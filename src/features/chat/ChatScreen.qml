@@ -48,14 +48,14 @@ Page {
                 anchors.fill: parent
                 anchors.margins: Theme.gapS
                 Label {
-                    text: "这个对话属于另一个账户。"
+                    text: qsTr("chat_other_account_notice")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 Button {
                     objectName: "switchAccountButton"
-                    text: "切换账户"
+                    text: qsTr("chat_switch_account")
                     onClicked: root.controller.switchToOwner()
                 }
             }
