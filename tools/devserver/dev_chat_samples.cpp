@@ -80,6 +80,13 @@ QList<SampleConversation> conversations()
     };
 }
 
+/// Notices of the platform to every personal account, newest last.
+const QList<std::pair<const char*, int>> kNotices{
+    {"栖谷平台将于本周六凌晨二时至四时进行系统维护。", 2880},
+    {"你报名的「社区亲子运动会」将于明天上午九时开始。", 300},
+    {"你的邻里认证申请已通过。", 30},
+};
+
 } // namespace
 
 DevChatSamples::DevChatSamples(DevApi& session) : _session(session) {}
@@ -133,6 +140,21 @@ void DevChatSamples::keepConversations(DevChat& chat, DevObjectStore& store) con
             }
             chat.keep(c.first, message);
             chat.keep(c.second, message);
+        }
+    }
+    const QString platform = speakingFor(SampleData::kOperatorUserId, SampleData::kPlatformId);
+    for (qint64 user : {SampleData::kDemoUserId, SampleData::kStaffUserId, SampleData::kPendingDeletionUserId,
+                        SampleData::kOperatorUserId}) {
+        for (const auto& [text, minutesAgo] : kNotices) {
+            ++n;
+            chat.keep(personal(user),
+                      QJsonObject{{"uuid", QUuid::createUuidV5(space, QStringLiteral("sample-%1").arg(n))
+                                               .toString(QUuid::WithoutBraces)},
+                                  {"sender", platform},
+                                  {"receiver", personal(user)},
+                                  {"sendTime", start.addSecs(-60 * minutesAgo).toString(Qt::ISODateWithMs)},
+                                  {"type", "NOTIFICATION"},
+                                  {"text", QString::fromUtf8(text)}});
         }
     }
 }

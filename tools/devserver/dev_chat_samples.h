@@ -11,8 +11,9 @@
 
 namespace nestvale::devserver {
 
-/// The chat's sample content: a few conversations of each sample account,
-/// kept by the chat until the account first connects, and one
+/// The chat's sample content: a few conversations of each sample account
+/// and the platform's notices to each user, kept by the chat until the
+/// account first connects, and one
 /// customer-service agent of each sample organisation; with the lookups the
 /// chat names its partners by (a user's public profile, an organisation).
 class DevChatSamples

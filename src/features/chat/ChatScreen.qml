@@ -75,6 +75,8 @@ Page {
             ScrollBar.vertical: ScrollBar {}
             property bool followEnd: true
             onMovementEnded: followEnd = atYEnd
+            // Pictures grow their rows as they load: the end stays in view.
+            onContentHeightChanged: if (followEnd && !moving) toEnd()
             delegate: MessageBubble {
                 width: ListView.view.width
                 onResendClicked: (uuid) => root.controller.resend(uuid)

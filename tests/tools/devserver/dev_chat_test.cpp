@@ -228,13 +228,13 @@ TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerFo
     AuthService::publish(SessionSnapshot{tokenA, std::nullopt, false});
     open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
     open(b, 2, personal(staff, tokenB), tokenB, stomp.url());
-    auto staffChat = [](Instance& i, const QString& partner, const QString& owner) {
+    auto chatOf = [](Instance& i, const QString& partner, const QString& owner) {
         return awaitTask(i.db->getMessagesForConversation(partner, owner, "personal"));
     };
-    ASSERT_TRUE(waitUntil([&] { return staffChat(a, staff, kDemoUserId).size() == 7; }));
-    ASSERT_TRUE(waitUntil([&] { return staffChat(b, kDemoUserId, staff).size() == 7; }));
-    const QList<ChatMessage> atA = staffChat(a, staff, kDemoUserId);
-    const QList<ChatMessage> atB = staffChat(b, kDemoUserId, staff);
+    ASSERT_TRUE(waitUntil([&] { return chatOf(a, staff, kDemoUserId).size() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return chatOf(b, kDemoUserId, staff).size() == 7; }));
+    const QList<ChatMessage> atA = chatOf(a, staff, kDemoUserId);
+    const QList<ChatMessage> atB = chatOf(b, kDemoUserId, staff);
     for (int i = 0; i < atA.size(); ++i) {
         EXPECT_EQ(atA[i].uuid, atB[i].uuid);
         EXPECT_NE(atA[i].isMe, atB[i].isMe) << "each side sees its own messages as its own";
@@ -262,6 +262,13 @@ TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerFo
         return agent && agent->nickname == "栖谷社区服务中心 - 王美玲";
     }));
     EXPECT_EQ(awaitTask(a.db->getConversation(staff, kDemoUserId, "personal"))->nickname, "王美玲");
+    // The platform's notices come from its operator.
+    const QString platform =
+        QStringLiteral("%1_%2").arg(SampleData::kOperatorUserId).arg(SampleData::kPlatformId);
+    const QList<ChatMessage> notices = chatOf(a, platform, kDemoUserId);
+    ASSERT_EQ(notices.size(), 3);
+    for (const ChatMessage& m : notices)
+        EXPECT_EQ(m.type, MessageTypeEnum::notification);
     const UserProfile profile = awaitTask(users.getUserProfileById(SampleData::kStaffUserId));
     EXPECT_EQ(profile.nickname, "王美玲");
     EXPECT_FALSE(profile.mobile || profile.email) << "another user's profile keeps their contacts";
@@ -271,7 +278,7 @@ TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerFo
     open(again, 3, personal(kDemoUserId, tokenA), tokenA, stomp.url());
     ASSERT_TRUE(waitUntil([&] { return stomp.framesOf("SUBSCRIBE").size() == 3; }));
     spin(300ms);
-    EXPECT_TRUE(staffChat(again, staff, kDemoUserId).isEmpty());
+    EXPECT_TRUE(chatOf(again, staff, kDemoUserId).isEmpty());
     again.im.reset();
 
     const QList<CustomerServiceAgentModel> agents =
