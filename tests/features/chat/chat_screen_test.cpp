@@ -220,6 +220,23 @@ TEST_F(ChatScreenTest, AnotherAccountsConversationNeitherSendsNorReceives)
     EXPECT_TRUE(awaitTask(db().getMessagesForConversation("9", "34", "business")).isEmpty());
 }
 
+TEST_F(ChatScreenTest, AgentsGivenBesideTheConversationLabelTheirMessages)
+{
+    ASSERT_TRUE(waitConnected());
+    CustomerServiceAgentModel agent;
+    agent.userId = 57;
+    agent.nickname = QStringLiteral("小美");
+    Router::instance().push(
+        Routes::chat(),
+        QVariantMap{{"conversation", QVariant::fromValue(partner("57_12", "青山物业 - 小美"))},
+                    {"agents", QVariant::fromValue(QList<CustomerServiceAgentModel>{agent})}});
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+    deliver("c1", "57_12", "7", "您好");
+    ASSERT_TRUE(waitUntil([&] { return chat().entries().size() == 1; }, 5s));
+    EXPECT_EQ(chat().entries().at(0).agentNickname, QStringLiteral("小美"));
+}
+
 TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
 {
     serveUploads();
