@@ -4,6 +4,8 @@
 // server running) it signs in first and, given an organisation's name, makes that account current.
 #include "features/auth/account_rules.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "models/chat/conversation.h"
+#include "models/tenant.h"
 #include "models/user_profile.h"
 #include "my_app.h"
 #include "route_names.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -50,6 +53,24 @@ QCoro::Task<> signIn(QString credentials)
         }
     }
     throw std::runtime_error(("no account named " + parts[2]).toStdString());
+}
+
+// The current account's conversation with {"chatTargetId", "nickname", "avatarUri"}.
+nestvale::Conversation chatWith(const QJsonObject& json)
+{
+    using namespace nestvale;
+    Conversation c;
+    c.chatTargetId = json.value(QStringLiteral("chatTargetId")).toString();
+    c.nickname = json.value(QStringLiteral("nickname")).toString();
+    c.username = c.nickname;
+    if (json.contains(QStringLiteral("avatarUri")))
+        c.avatarUri = json.value(QStringLiteral("avatarUri")).toString();
+    if (const std::optional<Account> account =
+            ServiceRegistry::instance().find<AuthService>()->currentLocalAccount()) {
+        c.ownerId = account->accountId;
+        c.ownerType = account->type;
+    }
+    return c;
 }
 
 } // namespace
@@ -90,6 +111,12 @@ int main(int argc, char* argv[])
     // Routes that take a record get it read from the JSON.
     if (route == nestvale::Routes::profileEdit() && argument.isValid())
         argument = QVariant::fromValue(nestvale::UserProfile::fromJson(QJsonValue::fromVariant(argument)));
+    const QJsonObject json = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).object();
+    if (route == nestvale::Routes::customerService() && argument.isValid())
+        argument = QVariantMap{
+            {QStringLiteral("tenantId"), json.value(QStringLiteral("tenantId")).toInteger()},
+            {QStringLiteral("tenant"),
+             QVariant::fromValue(nestvale::Tenant::fromJson(json.value(QStringLiteral("tenant"))))}};
     const QStringList size = parser.value(sizeOption).split(u'x');
 
     // As the app: an emulator build also trusts the development CA.
@@ -110,6 +137,9 @@ int main(int argc, char* argv[])
             // Signing in reopens the dashboard, as it does in the app.
             if (parser.isSet(signInOption))
                 co_await signIn(parser.value(signInOption));
+            // A chat belongs to the account signed in just now.
+            if (route == nestvale::Routes::chat() && argument.isValid())
+                argument = QVariant::fromValue(chatWith(json));
             if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
             if (parser.isSet(tabOption)) {

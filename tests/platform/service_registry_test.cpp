@@ -146,4 +146,27 @@ TEST_F(RegistryTest, AsynchronouslyBuiltServiceIsReadyBeforeTheNextStep)
     EXPECT_EQ(repo->tag, 9);
 }
 
+TEST(TaggedRegistration, TagsAndTypesKeepTheirValuesApart)
+{
+    ServiceRegistry registry;
+    registry.putPermanent(std::make_unique<Repo>(1));
+    registry.putTagged("a", Repo(2));
+    registry.putTagged("b", Repo(3));
+    registry.putTagged("a", QList<int>{4});
+    EXPECT_EQ(registry.find<Repo>()->tag, 1) << "the untagged instance is untouched";
+    ASSERT_NE(registry.findTagged<Repo>("a"), nullptr);
+    EXPECT_EQ(registry.findTagged<Repo>("a")->tag, 2);
+    EXPECT_EQ(registry.findTagged<Repo>("b")->tag, 3);
+    EXPECT_EQ(*registry.findTagged<QList<int>>("a"), QList<int>{4});
+    EXPECT_EQ(registry.findTagged<Repo>("c"), nullptr);
+
+    registry.putTagged("a", Repo(5));
+    EXPECT_EQ(registry.findTagged<Repo>("a")->tag, 5);
+    registry.removeTagged<Repo>("a");
+    EXPECT_EQ(registry.findTagged<Repo>("a"), nullptr);
+    EXPECT_NE(registry.findTagged<QList<int>>("a"), nullptr) << "only that type's value goes";
+    registry.clear();
+    EXPECT_EQ(registry.findTagged<Repo>("b"), nullptr);
+}
+
 } // namespace

@@ -295,6 +295,7 @@ void StompServer::handle(Peer& p, ClientFrame frame)
         write(*alive, bytes, Encoding::Text);
     } else if (frame.command == "SUBSCRIBE") {
         alive->subscriptions.append({frame.header("id"), frame.header("destination")});
+        if (onSubscribe) onSubscribe(frame);
     } else if (frame.command == "UNSUBSCRIBE") {
         alive->subscriptions.removeIf([&](const auto& s) { return s.first == frame.header("id"); });
     } else if (frame.command == "SEND") {

@@ -98,6 +98,8 @@ public:
     std::function<ConnectDecision(const ClientFrame&)> onConnect;
     /// Called for each SEND after it is recorded.
     std::function<void(const ClientFrame&)> onSend;
+    /// Called for each SUBSCRIBE once the subscription is in place.
+    std::function<void(const ClientFrame&)> onSubscribe;
     /// The "heart-beat" header of CONNECTED ("cx,cy" from the server's side);
     /// empty: no such header.
     QByteArray heartBeat = "0,0";

@@ -53,6 +53,7 @@ void DevChat::install(StompServer& chat, test::RestServer& resources)
     chat.setBeatEvery(std::chrono::seconds(10));
     chat.onConnect = [this](const ClientFrame& frame) { return connect(frame); };
     chat.onSend = [this](const ClientFrame& frame) { send(frame); };
+    chat.onSubscribe = [this](const ClientFrame& frame) { subscribed(frame); };
     resources.on("GET", "/resources/:id", [this](const RecordedRequest& r) {
         const QString id = r.params.value(QStringLiteral("id"));
         if (!_resources.contains(id))
@@ -119,6 +120,22 @@ void DevChat::send(const ClientFrame& frame)
     note(QStringLiteral("chat %1 -> %2 %3, delivered to %4 connection(s)")
              .arg(sender, receiver, type)
              .arg(delivered));
+}
+
+void DevChat::keep(const QString& address, QJsonObject message)
+{
+    _kept[address].append(std::move(message));
+}
+
+void DevChat::subscribed(const ClientFrame& frame)
+{
+    if (frame.header("destination") != kQueue) return;
+    const QString address = _chat->identityOf(frame.peer);
+    const QList<QJsonObject> waiting = _kept.take(address);
+    for (const QJsonObject& message : waiting)
+        _chat->sendMessage(frame.peer, kQueue, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    if (!waiting.isEmpty())
+        note(QStringLiteral("chat %1 kept message(s) to %2").arg(waiting.size()).arg(address));
 }
 
 void DevChat::note(const QString& line) const

@@ -6,6 +6,8 @@
 #include "support/stomp_server.h"
 
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,7 +24,7 @@ namespace nestvale::devserver {
 ///
 /// Chat addresses are the token's user id, or "<user id>_<organisation id>"
 /// for an organisation account's token. Messages to a receiver who is not
-/// connected are dropped (nothing is kept for later).
+/// connected are dropped; only what keep() was given waits for its address.
 class DevChat
 {
 public:
@@ -40,9 +42,15 @@ public:
 
     static QString addressOf(const TokenClaims& claims);
 
+    /// Keeps a message (as relayed: uuid, sender, receiver, sendTime, type
+    /// and its content) for `address`; it goes to the first connection of
+    /// that address that subscribes to its queue, once per run.
+    void keep(const QString& address, QJsonObject message);
+
 private:
     test::StompServer::ConnectDecision connect(const test::ClientFrame& frame);
     void send(const test::ClientFrame& frame);
+    void subscribed(const test::ClientFrame& frame);
     void refuse(int peer, const QByteArray& message);
     void note(const QString& line) const;
 
@@ -50,6 +58,8 @@ private:
     test::StompServer* _chat = nullptr;
     /// resource id → the picture's address
     QHash<QString, QString> _resources;
+    /// address → messages waiting for it, oldest first
+    QHash<QString, QList<QJsonObject>> _kept;
 };
 
 } // namespace nestvale::devserver

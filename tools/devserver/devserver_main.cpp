@@ -8,6 +8,7 @@
 #include "dev_api.h"
 #include "dev_appointment_api.h"
 #include "dev_chat.h"
+#include "dev_chat_samples.h"
 #include "dev_content_api.h"
 #include "dev_geography_api.h"
 #include "dev_object_store.h"
@@ -171,6 +172,9 @@ int main(int argc, char* argv[])
     chatServer.setRecording(false);
     chatHttp.setRecording(false);
     chat.install(chatServer, chatHttp);
+    devserver::DevChatSamples chatSamples(api);
+    chatSamples.keepConversations(chat, store);
+    chatSamples.install(server);
 
     printLine(QStringLiteral("REST API on https://127.0.0.1:%1").arg(server.port()));
     printLine(QStringLiteral("chat on wss://127.0.0.1:%1, its HTTP base on https://127.0.0.1:%2")

@@ -48,14 +48,14 @@ Page {
                 anchors.fill: parent
                 anchors.margins: Theme.gapS
                 Label {
-                    text: "这个对话属于另一个账户。"
+                    text: qsTr("chat_other_account_notice")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 Button {
                     objectName: "switchAccountButton"
-                    text: "切换账户"
+                    text: qsTr("chat_switch_account")
                     onClicked: root.controller.switchToOwner()
                 }
             }
@@ -75,6 +75,8 @@ Page {
             ScrollBar.vertical: ScrollBar {}
             property bool followEnd: true
             onMovementEnded: followEnd = atYEnd
+            // Pictures grow their rows as they load: the end stays in view.
+            onContentHeightChanged: if (followEnd && !moving) toEnd()
             delegate: MessageBubble {
                 width: ListView.view.width
                 onResendClicked: (uuid) => root.controller.resend(uuid)

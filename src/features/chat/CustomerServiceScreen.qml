@@ -13,6 +13,7 @@ Page {
 
     header: PageHeader {
         title: root.title
+        centerTitle: true
         onBackClicked: Router.back()
     }
 

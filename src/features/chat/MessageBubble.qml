@@ -123,7 +123,7 @@ Item {
                     objectName: "resendButton"
                     visible: bubble.failed
                     ToolTip.visible: hovered
-                    ToolTip.text: "未发送，点按重新发送"
+                    ToolTip.text: qsTr("message_not_sent_resend")
                     contentItem: Icon { name: "error"; color: Theme.error }
                     onClicked: bubble.resendClicked(bubble.uuid)
                 }

@@ -18,7 +18,7 @@ void ChatBinding::dependencies(ServiceRegistry& registry, const RouteContext& ro
     registry.lazyPut<ChatController>([&registry, argument = route.argument] {
         return std::make_unique<ChatController>(*registry.find<AuthService>(), *registry.find<IMService>(),
                                                 *registry.find<FileRepository>(),
-                                                *registry.find<AppDatabase>(), argument);
+                                                *registry.find<AppDatabase>(), registry, argument);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/i18n/translations.h"
 #include "platform/list/record_list_model.h"
 #include "platform/media/media_picker.h"
+#include "platform/registry/service_registry.h"
 #include "repositories/file_repository.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
@@ -86,16 +87,11 @@ public:
 };
 
 ChatController::ChatController(AuthService& session, IMService& im, FileRepository& files, AppDatabase& db,
-                               QVariant argument, QList<CustomerServiceAgentModel> taggedAgents,
-                               QObject* parent)
-    : Controller(parent), _session(session), _im(im), _files(files), _db(db), _argument(std::move(argument)),
-      _list(new MessageList(this))
+                               ServiceRegistry& registry, QVariant argument, QObject* parent)
+    : Controller(parent), _session(session), _im(im), _files(files), _db(db), _registry(registry),
+      _argument(std::move(argument)), _list(new MessageList(this))
 {
     _conversation = conversationOf(_argument);
-    const QVariantMap map = _argument.toMap();
-    if (_argument.metaType() == QMetaType::fromType<QVariantMap>() && map.contains(QStringLiteral("agents")))
-        _agents = map.value(QStringLiteral("agents")).value<QList<CustomerServiceAgentModel>>();
-    if (_agents.isEmpty()) _agents = std::move(taggedAgents);
 }
 
 ChatController::~ChatController() = default;
@@ -136,6 +132,14 @@ bool ChatController::isFailed(const QString& uuid) const
 
 void ChatController::onInit()
 {
+    const QVariantMap map = _argument.toMap();
+    if (_argument.metaType() == QMetaType::fromType<QVariantMap>() && map.contains(QStringLiteral("agents")))
+        _agents = map.value(QStringLiteral("agents")).value<QList<CustomerServiceAgentModel>>();
+    if (_agents.isEmpty() && _conversation) {
+        if (const auto* tagged =
+                _registry.findTagged<QList<CustomerServiceAgentModel>>(_conversation->chatTargetId))
+            _agents = *tagged;
+    }
     if (!_conversation) return;
     runDetached(openConversation(*_conversation), QStringLiteral("Opening the chat"));
     _follow = connect(&_im, &IMService::chatServiceChanged, this, [this] { handleServiceChange(); });
@@ -152,6 +156,7 @@ void ChatController::onClose()
         disconnect(c);
     _serviceConnections.clear();
     _service = nullptr;
+    if (_conversation) _registry.removeTagged<QList<CustomerServiceAgentModel>>(_conversation->chatTargetId);
 }
 
 QCoro::Task<> ChatController::openConversation(Conversation conversation)
@@ -283,7 +288,7 @@ StompChatService* ChatController::sendingService(const QString& disconnectedText
 {
     if (_conversation && _otherOwner) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"),
-                                          QStringLiteral("这个对话属于另一个账户，请先切换账户。"));
+                                          tr_(QStringLiteral("chat_other_account_send")));
         return nullptr;
     }
     StompChatService* service = _im.chatService();
@@ -356,8 +361,8 @@ QCoro::Task<> ChatController::sendText(ChatMessage message)
     } catch (const std::exception& e) {
         if (!self || isClosed()) co_return;
         markFailed(message.uuid, true);
-        Feedback::instance().showSnackbar(QStringLiteral("错误"),
-                                          QStringLiteral("发送消息失败: ") + QString::fromUtf8(e.what()));
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), tr_(QStringLiteral("send_message_failed")) +
+                                                                      QString::fromUtf8(e.what()));
     }
 }
 
@@ -401,7 +406,7 @@ QCoro::Task<> ChatController::sendPicture(QPointer<StompChatService> service, Ch
                                        std::nullopt, &cancelToken());
         // The upload takes a while; the connection may have gone meanwhile.
         if (!service || service != _im.chatService() || service->status() != StompConnectionStatus::connected)
-            throw ChatSendError(QStringLiteral("连接已断开"));
+            throw ChatSendError(tr_(QStringLiteral("connection_lost")));
         const MessageRequest::ResourcePutRequest resource{upload.path, upload.name, upload.originalName,
                                                           upload.size, QStringLiteral("IMAGE")};
         const QString extension = FileRepository::extensionOf(upload.name);

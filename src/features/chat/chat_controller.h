@@ -21,6 +21,7 @@ class AuthService;
 class FileRepository;
 class IMService;
 class MessageList;
+class ServiceRegistry;
 class StompChatService;
 
 /// One conversation of the current account: its stored messages, the
@@ -51,9 +52,10 @@ class ChatController : public nestvale::Controller
 
 public:
     /// The services outlive the controller; `argument` is the route's.
+    /// The agents come from the argument's map, else from `registry`'s list
+    /// tagged with the partner's chat id, which the screen drops on close.
     ChatController(AuthService& session, IMService& im, FileRepository& files, AppDatabase& db,
-                   QVariant argument, QList<CustomerServiceAgentModel> taggedAgents = {},
-                   QObject* parent = nullptr);
+                   ServiceRegistry& registry, QVariant argument, QObject* parent = nullptr);
     ~ChatController() override;
 
     QString title() const;
@@ -113,6 +115,7 @@ private:
     IMService& _im;
     FileRepository& _files;
     AppDatabase& _db;
+    ServiceRegistry& _registry;
     QVariant _argument;
     std::optional<Conversation> _conversation;
     QList<CustomerServiceAgentModel> _agents;

@@ -15,7 +15,7 @@ void CustomerServiceBinding::dependencies(ServiceRegistry& registry, const Route
     });
     registry.lazyPut<CustomerServiceController>([&registry, argument = route.argument] {
         return std::make_unique<CustomerServiceController>(*registry.find<TenantRepository>(),
-                                                           *registry.find<AuthService>(), argument);
+                                                           *registry.find<AuthService>(), registry, argument);
     });
 }
 

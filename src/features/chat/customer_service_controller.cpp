@@ -4,6 +4,7 @@
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/navigation/router.h"
+#include "platform/registry/service_registry.h"
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
@@ -13,8 +14,10 @@
 namespace nestvale {
 
 CustomerServiceController::CustomerServiceController(TenantRepository& tenants, AuthService& session,
-                                                     QVariant argument, QObject* parent)
-    : Controller(parent), _tenants(tenants), _session(session), _argument(std::move(argument))
+                                                     ServiceRegistry& registry, QVariant argument,
+                                                     QObject* parent)
+    : Controller(parent), _tenants(tenants), _session(session), _registry(registry),
+      _argument(std::move(argument))
 {
 }
 
@@ -93,9 +96,8 @@ void CustomerServiceController::startChatWithAgent(const QString& userId)
     c.ownerId = account->accountId;
     c.ownerType = account->type;
     // The chat labels the agents' messages with their nicknames.
-    Router::instance().push(Routes::chat(),
-                            QVariantMap{{QStringLiteral("conversation"), QVariant::fromValue(c)},
-                                        {QStringLiteral("agents"), QVariant::fromValue(_agents)}});
+    _registry.putTagged(c.chatTargetId, _agents);
+    Router::instance().push(Routes::chat(), QVariant::fromValue(c));
 }
 
 } // namespace nestvale

@@ -15,6 +15,7 @@
 namespace nestvale {
 
 class AuthService;
+class ServiceRegistry;
 class TenantRepository;
 
 /// The customer-service agents of one organisation; picking one opens a
@@ -32,8 +33,9 @@ class CustomerServiceController : public nestvale::Controller
 
 public:
     /// `argument` is the route's: a map with "tenantId" (an integer) and "tenant" (a Tenant).
-    CustomerServiceController(TenantRepository& tenants, AuthService& session, QVariant argument,
-                              QObject* parent = nullptr);
+    /// The chat it opens finds the agents in `registry`, tagged with the chat's id.
+    CustomerServiceController(TenantRepository& tenants, AuthService& session, ServiceRegistry& registry,
+                              QVariant argument, QObject* parent = nullptr);
 
     bool isLoading() const { return _isLoading; }
     QString errorText() const { return _errorText.value_or(QString()); }
@@ -55,6 +57,7 @@ private:
 
     TenantRepository& _tenants;
     AuthService& _session;
+    ServiceRegistry& _registry;
     QVariant _argument;
     qint64 _tenantId = 0;
     Tenant _tenant;

@@ -179,6 +179,7 @@ void ServiceRegistry::clear()
     for (auto& [seq, key] : all)
         removeKey(key);
     _entries.clear();
+    _tagged.clear();
     _closing.clear();
     _topRoute = NoRoute;
     _bindingRoute = NoRoute;

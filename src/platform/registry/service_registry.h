@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
@@ -105,6 +106,29 @@ public:
     {
         auto instance = co_await factory();
         co_return putPermanent<T>(std::move(instance));
+    }
+
+    /// Keeps a value of T under a tag, apart from T's own registration; a
+    /// value already under that tag is replaced. It stays until
+    /// removeTagged() or clear().
+    template<typename T>
+    void putTagged(const QString& tag, T value)
+    {
+        _tagged[{std::type_index(typeid(T)), tag}] = std::make_shared<T>(std::move(value));
+    }
+
+    /// The value of T under the tag; null when there is none.
+    template<typename T>
+    const T* findTagged(const QString& tag) const
+    {
+        const auto it = _tagged.find({std::type_index(typeid(T)), tag});
+        return it == _tagged.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
+
+    template<typename T>
+    void removeTagged(const QString& tag)
+    {
+        _tagged.erase({std::type_index(typeid(T)), tag});
     }
 
     // --- lookup -----------------------------------------------------------
@@ -253,6 +277,7 @@ private:
     bool isClosing(RouteId route) const;
 
     std::unordered_map<std::type_index, Entry> _entries;
+    std::map<std::pair<std::type_index, QString>, std::shared_ptr<void>> _tagged;
     std::vector<RouteId> _closing;
     RouteId _topRoute = NoRoute;
     RouteId _bindingRoute = NoRoute;

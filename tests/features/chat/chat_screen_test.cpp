@@ -3,14 +3,22 @@
 // keep a send from being shown as sent or going out for the wrong account.
 #include "features/auth/auth_fixture.h"
 #include "features/chat/chat_controller.h"
+#include "platform/http/api_client.h"
+#include "platform/i18n/translations.h"
+#include "platform/media/media_picker.h"
+#include "repositories/file_repository.h"
+#include "repositories/upload_credentials.h"
 #include "route_names.h"
 #include "routes.h"
 #include "services/chat_fixture.h"
 #include "services/im_service.h"
 #include "services/stomp_chat_service.h"
+#include "support/loopback_network_access_manager.h"
+#include "support/object_store_server.h"
 #include "support/pictures.h"
 #include "support/stomp_server.h"
 
+#include <QImage>
 #include <QJsonDocument>
 
 using namespace nestvale;
@@ -76,7 +84,49 @@ protected:
     }
     using Snackbars = QList<QPair<QString, QString>>;
 
+    /// Uploads go to a loopback object store under "/im".
+    void serveUploads()
+    {
+        ASSERT_TRUE(objectStore.listen());
+        objectStore.addAccount({upload::kKeyId, upload::kSecret, upload::kToken, upload::kRegion});
+        ServiceRegistry& registry = ServiceRegistry::instance();
+        FileRepository::Settings settings;
+        settings.retryDelay = 20ms;
+        registry.remove<FileRepository>();
+        registry.putPermanent(std::make_unique<FileRepository>(
+            *registry.find<ApiClient>(), *registry.find<AppConfig>(), settings,
+            std::make_shared<LoopbackNetworkAccessManager>(objectStore.port())));
+    }
+    /// A picture file; the next picture dialog answers with it.
+    QString pickWhenAsked()
+    {
+        const QString path = dir.filePath("garden.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(path);
+        QTimer::singleShot(0, [path] {
+            waitUntil([] { return MediaPicker::instance().openRequest().has_value(); }, 2s);
+            if (auto open = MediaPicker::instance().openRequest())
+                MediaPicker::instance().answer(open->id, {QUrl::fromLocalFile(path)});
+        });
+        return path;
+    }
+    QList<QJsonObject> sends() const
+    {
+        QList<QJsonObject> out;
+        for (const ClientFrame& f : stomp.framesOf("SEND"))
+            out << QJsonDocument::fromJson(f.body).object();
+        return out;
+    }
+    bool askedForImUpload() const
+    {
+        for (const RecordedRequest& r : server.requestsTo("GET", "/oss/acs/sts"))
+            if (r.query.contains("IM_RESOURCE_PUT")) return true;
+        return false;
+    }
+
     StompServer stomp;
+    ObjectStoreServer objectStore{upload::kEndpoint};
 };
 
 TEST_F(ChatScreenTest, OpeningStoresTheConversationAndClearsItsUnreadCount)
@@ -168,6 +218,103 @@ TEST_F(ChatScreenTest, AnotherAccountsConversationNeitherSendsNorReceives)
     ASSERT_TRUE(waitUntil(
         [&] { return awaitTask(db().getMessagesForConversation("9", "7", "personal")).size() == 1; }, 5s));
     EXPECT_TRUE(awaitTask(db().getMessagesForConversation("9", "34", "business")).isEmpty());
+}
+
+TEST_F(ChatScreenTest, AgentsGivenBesideTheConversationLabelTheirMessages)
+{
+    ASSERT_TRUE(waitConnected());
+    CustomerServiceAgentModel agent;
+    agent.userId = 57;
+    agent.nickname = QStringLiteral("小美");
+    Router::instance().push(
+        Routes::chat(),
+        QVariantMap{{"conversation", QVariant::fromValue(partner("57_12", "青山物业 - 小美"))},
+                    {"agents", QVariant::fromValue(QList<CustomerServiceAgentModel>{agent})}});
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+    deliver("c1", "57_12", "7", "您好");
+    ASSERT_TRUE(waitUntil([&] { return chat().entries().size() == 1; }, 5s));
+    EXPECT_EQ(chat().entries().at(0).agentNickname, QStringLiteral("小美"));
+}
+
+TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
+{
+    serveUploads();
+    server.on("GET", "/oss/acs/sts", envelope(upload::credentialJson("/im")));
+    ASSERT_TRUE(waitConnected());
+    open(partner("9", "阿强"));
+    ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+
+    const QString path = pickWhenAsked();
+    chat().sendImageMessage();
+    ASSERT_TRUE(waitUntil([&] { return chat().entries().size() == 1; }, 3s));
+    const ChatMessage echo = chat().entries().at(0);
+    EXPECT_EQ(echo.type, MessageTypeEnum::image);
+    EXPECT_EQ(echo.content, "[图片]");
+    EXPECT_EQ(echo.thumbnailUrl, path);
+    EXPECT_EQ(echo.fullImageUrl, path);
+    settle();
+    EXPECT_TRUE(item("message_" + echo.uuid)->property("localPicture").toBool());
+
+    ASSERT_TRUE(stomp.waitForFrames("SEND", 1));
+    EXPECT_TRUE(askedForImUpload());
+    const QJsonObject sent = sends().at(0);
+    EXPECT_EQ(sent.value("type").toString(), "IMAGE");
+    EXPECT_EQ(sent.value("receiver").toString(), "9");
+    EXPECT_EQ(sent.value("uuid").toString(), echo.uuid);
+    EXPECT_EQ(sent.value("format").toString(), "png");
+    const QJsonObject resource = sent.value("resource").toObject();
+    EXPECT_TRUE(resource.value("path").toString().startsWith("/im/"))
+        << resource.value("path").toString().toStdString();
+    EXPECT_EQ(resource.value("resourceType").toString(), "IMAGE");
+    EXPECT_EQ(sent.value("resourceThumbnail").toObject(), resource);
+    EXPECT_EQ(objectStore.keys(upload::kBucket).size(), 1);
+    EXPECT_FALSE(chat().isFailed(echo.uuid));
+    const QList<ChatMessage> stored = awaitTask(db().getMessagesForConversation("9", "7", "personal"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).thumbnailUrl, path) << "the stored echo keeps its file";
+}
+
+TEST_F(ChatScreenTest, APictureWhoseConnectionDroppedDuringItsUploadIsMarkedAndSentAgain)
+{
+    serveUploads();
+    server.on("GET", "/oss/acs/sts", envelope(upload::credentialJson("/im")).after(600ms));
+    ASSERT_TRUE(waitConnected());
+    open(partner("9", "阿强"));
+    ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+
+    pickWhenAsked();
+    chat().sendImageMessage();
+    ASSERT_TRUE(waitUntil([&] { return chat().entries().size() == 1; }, 3s));
+    const QString uuid = chat().entries().at(0).uuid;
+    // The upload is under way when the connection goes.
+    stomp.onConnect = [](const ClientFrame&) {
+        StompServer::ConnectDecision d;
+        d.kind = StompServer::ConnectDecision::Kind::Ignore;
+        return d;
+    };
+    stomp.cutAll();
+    ASSERT_TRUE(waitUntil([&] { return chat().isFailed(uuid); }, 5s));
+    EXPECT_TRUE(stomp.framesOf("SEND").isEmpty());
+    EXPECT_EQ(Feedback::instance().snackbarHistory(),
+              (Snackbars{{"错误", "发送图片失败: " + tr_("connection_lost")}}));
+    settle();
+    EXPECT_TRUE(isShown("resendButton"));
+
+    // Still disconnected: the echo stays marked.
+    chat().resend(uuid);
+    EXPECT_TRUE(chat().isFailed(uuid));
+
+    stomp.onConnect = nullptr;
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+    tap("resendButton");
+    EXPECT_FALSE(chat().isFailed(uuid));
+    ASSERT_TRUE(stomp.waitForFrames("SEND", 1));
+    EXPECT_EQ(sends().at(0).value("uuid").toString(), uuid);
+    EXPECT_EQ(chat().entries().size(), 1) << "the same entry, not a second one";
+    spin(200ms);
+    EXPECT_FALSE(chat().isFailed(uuid));
 }
 
 } // namespace

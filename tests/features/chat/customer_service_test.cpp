@@ -99,7 +99,7 @@ TEST_F(CustomerServiceTest, AnAgentsChatIsTheOrganisationsAndLabelsTheAgentsMess
     awaitTask(session().initializeSession("7", userToken("signed-in")));
     server.on("GET", "/tenant/customerServices",
               envelope(pageOf({QJsonObject{{"userId", 57}, {"nickname", "小美"}},
-                                  QJsonObject{{"userId", 58}, {"nickname", "阿强"}}})));
+                               QJsonObject{{"userId", 58}, {"nickname", "阿强"}}})));
     openPage(validArgument());
     ASSERT_TRUE(waitLoaded());
     EXPECT_TRUE(findItem(item("agent_57"), "agentAvatarIcon")->isVisible());
@@ -107,7 +107,12 @@ TEST_F(CustomerServiceTest, AnAgentsChatIsTheOrganisationsAndLabelsTheAgentsMess
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
     settle();
     EXPECT_EQ(textOf("pageTitle"), QStringLiteral("青山物业 - 小美"));
-    ChatController& chat = *ServiceRegistry::instance().find<ChatController>();
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    // The chat's argument is the conversation alone; the agents wait under its id.
+    EXPECT_EQ(Router::instance().arguments().metaType(), QMetaType::fromType<Conversation>());
+    ASSERT_NE(registry.findTagged<QList<CustomerServiceAgentModel>>("57_12"), nullptr);
+    EXPECT_EQ(registry.findTagged<QList<CustomerServiceAgentModel>>("57_12")->size(), 2);
+    ChatController& chat = *registry.find<ChatController>();
     EXPECT_EQ(chat.conversation()->chatTargetId, "57_12");
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -127,6 +132,11 @@ TEST_F(CustomerServiceTest, AnAgentsChatIsTheOrganisationsAndLabelsTheAgentsMess
     settle();
     EXPECT_EQ(findItem(item("message_c1"), "agentNickname")->property("text").toString(),
               QStringLiteral("小美"));
+
+    tap("backButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/customer-service"; }, 3s));
+    EXPECT_EQ(registry.findTagged<QList<CustomerServiceAgentModel>>("57_12"), nullptr)
+        << "the chat drops the agents when it closes";
 }
 
 } // namespace

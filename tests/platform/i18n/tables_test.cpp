@@ -338,7 +338,8 @@ const GivenRow kNotInHongKong[] = {
 const QString kAddedKeys[] = {
     u"session_expired_title"_s, u"session_expired_content"_s, u"re_login"_s, u"enterprise_name"_s,
     u"enterprise_info"_s, u"ocr_recognizing"_s, u"no_public_activities"_s, u"no_deadline"_s, u"video"_s,
-    u"sign_in_not_remembered"_s,
+    u"sign_in_not_remembered"_s, u"chat_other_account_notice"_s, u"chat_switch_account"_s,
+    u"chat_other_account_send"_s, u"message_not_sent_resend"_s, u"send_message_failed"_s, u"connection_lost"_s,
 };
 
 class TablesTest : public ::testing::Test
@@ -368,9 +369,10 @@ TEST_F(TablesTest, SetHoldsTheThreeTablesInOrder)
 
 TEST_F(TablesTest, EachChineseTableHoldsExactlyItsRows)
 {
-    // The given sizes, plus the ten added keys in both.
-    EXPECT_EQ(cn().size(), 410 + 10);
-    EXPECT_EQ(hk().size(), 540 + 10);
+    // The given sizes, plus the added keys in both.
+    const auto added = qsizetype(std::size(kAddedKeys));
+    EXPECT_EQ(cn().size(), 410 + added);
+    EXPECT_EQ(hk().size(), 540 + added);
 
     QSet<QString> inBoth(std::begin(kInAllThree), std::end(kInAllThree));
     ASSERT_EQ(inBoth.size(), 402);

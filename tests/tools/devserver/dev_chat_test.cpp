@@ -3,6 +3,8 @@
 // server's REST API, connect with the tokens it issued, exchange messages.
 #include "dev_api.h"
 #include "dev_chat.h"
+#include "dev_chat_samples.h"
+#include "dev_object_store.h"
 #include "server_tls.h"
 
 #include "models/response/message_response.h"
@@ -210,6 +212,86 @@ TEST_F(DevChatTest, APicturesAddressIsServedByItsResourceId)
     EXPECT_EQ(image.originalName, "花园.jpg");
     EXPECT_EQ(awaitTask(files.getImResourceUrl(image.resourceUUID)), "/im/photo.jpg");
     listener.deactivate();
+}
+
+TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerForOrganisations)
+{
+    DevObjectStore store("nestvale-dev");
+    DevChatSamples samples(devApi);
+    samples.keepConversations(chat, store);
+    samples.install(rest);
+    const QString staff = QString::number(SampleData::kStaffUserId);
+
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000003");
+    // The partners' names are looked up with this session.
+    AuthService::publish(SessionSnapshot{tokenA, std::nullopt, false});
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    open(b, 2, personal(staff, tokenB), tokenB, stomp.url());
+    auto chatOf = [](Instance& i, const QString& partner, const QString& owner) {
+        return awaitTask(i.db->getMessagesForConversation(partner, owner, "personal"));
+    };
+    ASSERT_TRUE(waitUntil([&] { return chatOf(a, staff, kDemoUserId).size() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return chatOf(b, kDemoUserId, staff).size() == 7; }));
+    const QList<ChatMessage> atA = chatOf(a, staff, kDemoUserId);
+    const QList<ChatMessage> atB = chatOf(b, kDemoUserId, staff);
+    for (int i = 0; i < atA.size(); ++i) {
+        EXPECT_EQ(atA[i].uuid, atB[i].uuid);
+        EXPECT_NE(atA[i].isMe, atB[i].isMe) << "each side sees its own messages as its own";
+    }
+    EXPECT_LT(atA.first().sendTime, atA.last().sendTime);
+    // The pictures are in the store under the address the message gives.
+    int pictures = 0;
+    for (const ChatMessage& m : atA) {
+        if (m.type != MessageTypeEnum::image) continue;
+        ++pictures;
+        ASSERT_TRUE(m.thumbnailUrl.has_value());
+        const QString path = QUrl(*m.thumbnailUrl).path();
+        EXPECT_TRUE(path.startsWith("/im/samples/")) << path.toStdString();
+        EXPECT_TRUE(store.has(path)) << path.toStdString();
+    }
+    EXPECT_EQ(pictures, 2);
+    // The demo user has several partners; the staff member's messages count as unread.
+    ASSERT_TRUE(waitUntil(
+        [&] { return awaitTask(a.db->getConversation(staff, kDemoUserId, "personal"))->unreadCount == 4; }));
+    EXPECT_EQ(awaitTask(a.db->getConversation(staff, kDemoUserId, "personal"))->lastMessage,
+              "谢谢！记得带上义工证。");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto agent =
+            awaitTask(a.db->getConversation(staff + "_" + kCommunityCentreId, kDemoUserId, "personal"));
+        return agent && agent->nickname == "栖谷社区服务中心 - 王美玲";
+    }));
+    EXPECT_EQ(awaitTask(a.db->getConversation(staff, kDemoUserId, "personal"))->nickname, "王美玲");
+    // The platform's notices come from its operator.
+    const QString platform =
+        QStringLiteral("%1_%2").arg(SampleData::kOperatorUserId).arg(SampleData::kPlatformId);
+    const QList<ChatMessage> notices = chatOf(a, platform, kDemoUserId);
+    ASSERT_EQ(notices.size(), 3);
+    for (const ChatMessage& m : notices)
+        EXPECT_EQ(m.type, MessageTypeEnum::notification);
+    const UserProfile profile = awaitTask(users.getUserProfileById(SampleData::kStaffUserId));
+    EXPECT_EQ(profile.nickname, "王美玲");
+    EXPECT_FALSE(profile.mobile || profile.email) << "another user's profile keeps their contacts";
+
+    // Kept messages go out once: a second instance of the demo user gets none.
+    Instance again;
+    open(again, 3, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    ASSERT_TRUE(waitUntil([&] { return stomp.framesOf("SUBSCRIBE").size() == 3; }));
+    spin(300ms);
+    EXPECT_TRUE(chatOf(again, staff, kDemoUserId).isEmpty());
+    again.im.reset();
+
+    const QList<CustomerServiceAgentModel> agents =
+        awaitTask(tenants.getCustomerServices(SampleData::kCommunityCentreId));
+    ASSERT_EQ(agents.size(), 1);
+    EXPECT_EQ(agents[0].userId, SampleData::kStaffUserId);
+    EXPECT_EQ(agents[0].nickname, "王美玲");
+    for (qint64 id : {SampleData::kVolunteerGroupId, SampleData::kPlatformId, SampleData::kNeighbourhoodId})
+        EXPECT_EQ(awaitTask(tenants.getCustomerServices(id)).size(), 1) << id;
+    EXPECT_THROW(awaitTask(tenants.getCustomerServices(42)), std::exception);
+    AuthService::clear();
+    EXPECT_THROW(awaitTask(tenants.getCustomerServices(SampleData::kCommunityCentreId)), std::exception)
+        << "only for a signed-in user";
 }
 
 TEST_F(DevChatTest, ATokenOfNobodyIsRefused)
