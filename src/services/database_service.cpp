@@ -446,10 +446,16 @@ QCoro::Task<Conversation> AppDatabase::storeIncomingMessage(ChatMessage message)
 {
     return awaited(_worker->run([message](SqliteConnection& db) {
         SqliteTransaction transaction(db);
+        // A message delivered again (a redelivery, the server's copy of an
+        // echo) updates its row but is not unread a second time.
+        auto& known = db.prepare(QStringLiteral("SELECT 1 FROM \"chat_messages\" WHERE \"uuid\" = ?"));
+        known.bind({message.uuid});
+        const bool seenBefore = known.step();
+        known.reset();
         storeMessageRow(db, message);
         db.prepare(kIncomingConversation)
             .bind({message.chatTargetId, message.ownerId, message.ownerType, message.content,
-                   message.sendTime, qint64(message.isMe ? 0 : 1)})
+                   message.sendTime, qint64(message.isMe || seenBefore ? 0 : 1)})
             .exec();
         auto& st = db.prepare(kConversationByKey);
         st.bind({message.chatTargetId, message.ownerId, message.ownerType});

@@ -101,6 +101,15 @@ TEST_F(IncomingStoreTest, ManyAtOnceLoseNoIncrement)
     EXPECT_TRUE(waitUntil([&] { return total->value() == 50; }));
 }
 
+TEST_F(IncomingStoreTest, AMessageDeliveredAgainIsNotUnreadAgain)
+{
+    awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
+    const Conversation again = awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
+    EXPECT_EQ(again.unreadCount, 1);
+    EXPECT_EQ(column(*raw(), R"(SELECT "uuid" FROM "chat_messages")"), QStringList{"m1"});
+    EXPECT_EQ(awaitTask(db->storeIncomingMessage(incoming("m2", "9", 1001))).unreadCount, 2);
+}
+
 TEST_F(IncomingStoreTest, AUuidOfAnotherConversationWritesNothing)
 {
     awaitTask(db->storeIncomingMessage(incoming("m1", "9", 1000)));
