@@ -22,6 +22,8 @@
 #include "features/auth/forgot_password_controller.h"
 #include "features/auth/login_controller.h"
 #include "features/auth/register_controller.h"
+#include "features/help/help_detail_binding.h"
+#include "features/help/help_detail_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/questionnaire/questionnaire_binding.h"
 #include "features/questionnaire/questionnaire_creation_controller.h"
@@ -103,6 +105,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                      "features/questionnaire/QuestionnaireStatisticsScreen.qml",
                                                      {QuestionnaireStatisticsBinding::dependencies},
                                                      Transition::RightToLeft),
+        pageRoute<HelpDetailController>(Routes::helpDetail(), "features/help/HelpDetailScreen.qml",
+                                        {HelpDetailBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
