@@ -35,6 +35,8 @@ protected:
         Router::instance().setRoutes(routes);
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         server.clearRequests();
+        // A snackbar an earlier test left would lie over the page's lower rows.
+        Feedback::instance().hideSnackbar();
         Feedback::instance().clearHistory();
     }
 

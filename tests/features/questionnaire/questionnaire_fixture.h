@@ -18,6 +18,8 @@ protected:
         launch(QStringLiteral("/dashboard"));
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         server.clearRequests();
+        // A snackbar an earlier test left would lie over the page's lower rows.
+        Feedback::instance().hideSnackbar();
         Feedback::instance().clearHistory();
     }
 

@@ -95,10 +95,17 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
     // A row opens the detail with the questionnaire's id.
     server.on("GET", "/questionnaires/23",
               envelope(questionnaire(23, "问卷23", now().addDays(1), false, QJsonArray{})));
-    QMetaObject::invokeMethod(view, "positionViewAtEnd");
+    // On view in full once the list has settled at its end.
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QMetaObject::invokeMethod(view, "positionViewAtEnd");
+            row = findItem(page(), "questionnaireRow_23");
+            return row && row->mapToScene(QPointF(0, row->height())).y() <=
+                              view->mapToScene(QPointF(0, view->height())).y();
+        },
+        3s));
     settle();
-    QQuickItem* row = item("questionnaireRow_23");
-    ASSERT_NE(row, nullptr);
     const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(
