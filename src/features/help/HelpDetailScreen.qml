@@ -14,6 +14,8 @@ Page {
     readonly property var detail: controller.detail
     objectName: "helpDetailScreen"
     title: "求助详情"
+    // A page that leaves takes its picture overlay with it.
+    onVisibleChanged: if (!visible) viewer.close()
 
     header: PageHeader {
         title: root.title

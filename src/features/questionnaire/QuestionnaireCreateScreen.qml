@@ -15,6 +15,8 @@ Page {
     required property QuestionnaireCreationController controller
     objectName: "questionnaireCreateScreen"
     title: qsTr("publish_new_questionnaire")
+    // A page that leaves takes its picker with it.
+    onVisibleChanged: if (!visible) deadlinePicker.close()
 
     header: PageHeader {
         title: root.title
@@ -115,6 +117,7 @@ Page {
                             text: qsTr("deadline")
                             font.pixelSize: Theme.fontBody
                             color: Theme.textStrong
+                            Layout.fillWidth: true
                         }
                         Label {
                             objectName: "deadlineText"
@@ -123,6 +126,7 @@ Page {
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontSmall
                             color: Theme.grey
+                            Layout.fillWidth: true
                         }
                     }
                 }

@@ -33,8 +33,16 @@ Popup {
     modal: true
     anchors.centerIn: Overlay.overlay
     padding: Theme.gapM
+    width: 340
+    height: layout.implicitHeight + topPadding + bottomPadding
+    background: Rectangle {
+        radius: Theme.radiusSmall
+        color: Theme.surface
+    }
 
     ColumnLayout {
+        id: layout
+        width: picker.availableWidth
         spacing: Theme.gapS
         RowLayout {
             Layout.fillWidth: true
@@ -68,7 +76,6 @@ Popup {
             year: picker.year
             month: picker.month
             Layout.fillWidth: true
-            Layout.preferredWidth: 300
             delegate: Label {
                 id: day
                 required property var model
