@@ -136,7 +136,7 @@ bool QuestionnaireCreationController::validate()
         q.contentError = check(q.content, tr_(QStringLiteral("topic_content_empty_error")));
         q.optionsError.clear();
         if (isChoice(q) && q.options.isEmpty()) {
-            q.optionsError = tr_(QStringLiteral("option_required_error"));
+            q.optionsError = QStringLiteral("请至少添加一个选项");
             valid = false;
         }
         for (Option& o : q.options)
