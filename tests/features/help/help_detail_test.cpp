@@ -358,4 +358,20 @@ TEST_F(HelpDetailTest, AVideoOpensThePlayerAndASignatureThatReturnsRefreshReload
     }
 }
 
+TEST_F(HelpDetailTest, APageClosedWhileItLoadsWritesNothing)
+{
+    serveRequest();
+    server.on("GET", "/geography/administrativeDivisions/AS156/children",
+              envelope(QJsonArray{}).after(300ms));
+    server.on("GET", "/contents/42", envelope(content(42, "900")).after(300ms));
+    Router::instance().push(Routes::helpDetail(), QVariantMap{{"contentId", 42}});
+    settle();
+    Router::instance().back();
+    spin(500ms);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::dashboard());
+    EXPECT_TRUE(server.requestsTo("GET", "/content/helps/900/processInstances").isEmpty())
+        << "no step of the page's own after the close";
+    EXPECT_TRUE(Feedback::instance().snackbarHistory().isEmpty());
+}
+
 } // namespace

@@ -263,4 +263,25 @@ TEST_F(QuestionnaireDetailTest, ThePublishersButtonOpensTheStatistics)
         waitUntil([] { return Router::instance().currentRoute() == Routes::questionnaireStatistics(); }, 3s));
 }
 
+TEST_F(QuestionnaireDetailTest, APageClosedWhileItsRequestsRunWritesNothing)
+{
+    server.on("GET", "/questionnaires/11",
+              envelope(questionnaire(11, "调查", now().addDays(1), false, QJsonArray{})).after(300ms));
+    open(Routes::questionnaireDetail(), QVariant::fromValue(qint64(11)));
+    Router::instance().back();
+    spin(500ms);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::dashboard());
+    EXPECT_TRUE(snackbars().isEmpty());
+
+    server.on("GET", "/questionnaires/11",
+              envelope(questionnaire(11, "调查", now().addDays(1), false, QJsonArray{})));
+    server.on("POST", "/questionnaires/11/answers", envelope().after(300ms));
+    openDetail(11);
+    tapUnderSnackbar("submitButton");
+    Router::instance().back();
+    spin(500ms);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::dashboard()) << "the page below stays";
+    EXPECT_TRUE(snackbars().isEmpty());
+}
+
 } // namespace
