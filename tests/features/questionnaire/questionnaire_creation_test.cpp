@@ -47,7 +47,8 @@ TEST_F(QuestionnaireCreationTest, TheFormIsCheckedFieldsFirstThenTheDeadlineThen
     EXPECT_EQ(errorOf(item("titleField")), tr_("questionnaire_title_hint"));
     EXPECT_EQ(textOf("descriptionError"), tr_("questionnaire_description_hint"));
     EXPECT_EQ(errorOf(part(card(1), "questionField")), tr_("topic_content_empty_error"));
-    EXPECT_EQ(part(card(1), "optionsError")->property("text").toString(), QString::fromUtf8("请至少添加一个选项"));
+    EXPECT_EQ(part(card(1), "optionsError")->property("text").toString(),
+              QString::fromUtf8("请至少添加一个选项"));
     EXPECT_TRUE(snackbars().isEmpty());
 
     type("titleField", " ");
