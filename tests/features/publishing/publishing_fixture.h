@@ -1,6 +1,8 @@
 #pragma once
 
 #include "config/app_config.h"
+#include "config/app_translations.h"
+#include "platform/i18n/translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/api_client.h"
 #include "platform/media/media_picker.h"
@@ -87,6 +89,8 @@ protected:
     {
         ASSERT_TRUE(store.listen());
         ASSERT_TRUE(dir.isValid());
+        Translations::instance().install(AppTranslations::keys(), AppTranslations::defaultLocale(),
+                                         AppTranslations::fallbackLocale());
         store.addAccount({upload::kKeyId, upload::kSecret, upload::kToken, upload::kRegion});
         rest.on("GET", "/oss/acs/sts", [](const RecordedRequest& r) {
             return envelope(upload::credentialJson("/" + r.queryValue("ossOperation").value_or("?").toLower()));
