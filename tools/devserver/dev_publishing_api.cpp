@@ -28,7 +28,8 @@ test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request
         if (!tenant) continue;
         const QJsonObject& record = tenant->record;
         if (subtype && record.value(QStringLiteral("subtype")).toString() != *subtype) continue;
-        if (!record.value(QStringLiteral("tenantName")).toString().contains(name, Qt::CaseInsensitive)) continue;
+        if (!record.value(QStringLiteral("tenantName")).toString().contains(name, Qt::CaseInsensitive))
+            continue;
         matches.append(record);
     }
     return test::envelope(pageFor(matches, request));

@@ -28,20 +28,17 @@ Dialog {
         columnSpacing: 8
         Repeater {
             model: dialog.categories
-            delegate: Button {
+            delegate: ChoiceChip {
                 id: chip
                 required property int index
                 required property var modelData
                 objectName: "categoryChip_" + chip.index
                 text: chip.modelData.name
-                checkable: false
-                highlighted: chip.index === dialog.selectedIndex
-                flat: !highlighted
-                font.pixelSize: Theme.fontSmall
+                selected: chip.index === dialog.selectedIndex
                 Layout.fillWidth: true
                 Layout.preferredHeight: width / 2.5
                 onClicked: {
-                    if (chip.highlighted)
+                    if (chip.selected)
                         return
                     dialog.chosen(chip.index)
                     dialog.close()

@@ -100,16 +100,14 @@ Page {
                     spacing: Theme.gapS
                     Repeater {
                         model: root.controller.helpCategories
-                        delegate: Button {
+                        delegate: ChoiceChip {
                             id: chip
                             required property int index
                             required property var modelData
                             objectName: "helpCategory_" + chip.index
                             text: chip.modelData.name
-                            highlighted: chip.modelData.code === root.controller.selectedCategoryCode
-                            flat: !highlighted
-                            font.pixelSize: Theme.fontSmall
-                            onClicked: if (!highlighted) root.controller.selectHelpCategory(chip.index)
+                            selected: chip.modelData.code === root.controller.selectedCategoryCode
+                            onClicked: if (!selected) root.controller.selectHelpCategory(chip.index)
                         }
                     }
                 }

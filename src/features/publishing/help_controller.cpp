@@ -32,13 +32,15 @@ struct Tab
 };
 
 constexpr Tab kTabs[] = {
-    {"团体号", "GROUP"}, {"商业号", "ENTERPRISE"}, {"组织号", "ORGANIZATION"}, {"行业号", nullptr}, {"常用号", nullptr},
+    {"团体号", "GROUP"}, {"商业号", "ENTERPRISE"}, {"组织号", "ORGANIZATION"},
+    {"行业号", nullptr}, {"常用号", nullptr},
 };
 constexpr int kTabCount = int(std::size(kTabs));
 
 /// Uploads every picture at once; the results keep the pictures' order and
 /// the first failure in that order is raised once all have ended.
-QCoro::Task<QList<UploadResult>> uploadAll(FileRepository& files, QStringList paths, const CancelToken* cancel)
+QCoro::Task<QList<UploadResult>> uploadAll(FileRepository& files, QStringList paths,
+                                           const CancelToken* cancel)
 {
     std::vector<QCoro::Task<UploadResult>> running;
     running.reserve(paths.size());
@@ -61,11 +63,8 @@ QCoro::Task<QList<UploadResult>> uploadAll(FileRepository& files, QStringList pa
 
 HelpController::HelpController(ContentRepository& contents, TenantRepository& tenants, FileRepository& files,
                                QObject* parent)
-    : Controller(parent)
-    , _contents(contents)
-    , _tenantRepository(tenants)
-    , _files(files)
-    , _submitting([this] { emit isSubmittingChanged(); })
+    : Controller(parent), _contents(contents), _tenantRepository(tenants), _files(files),
+      _submitting([this] { emit isSubmittingChanged(); })
 {
 }
 
@@ -81,7 +80,8 @@ void HelpController::onInit()
 
     ActionOptions options;
     options.clearMessages = false;
-    runAction(QStringLiteral("Help categories"), [this](Live live) { return loadCategories(live); }, options);
+    runAction(
+        QStringLiteral("Help categories"), [this](Live live) { return loadCategories(live); }, options);
 }
 
 // --- fields ----------------------------------------------------------------------
@@ -169,12 +169,14 @@ void HelpController::pickImages()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_picking;
-    runAction(QStringLiteral("Help pictures"), [this](Live live) { return choosePictures(live); }, options);
+    runAction(
+        QStringLiteral("Help pictures"), [this](Live live) { return choosePictures(live); }, options);
 }
 
 QCoro::Task<> HelpController::choosePictures(Live live)
 {
-    const QStringList picked = co_await live(MediaPicker::instance().pickPictureFiles(QStringLiteral("选择图片")));
+    const QStringList picked =
+        co_await live(MediaPicker::instance().pickPictureFiles(QStringLiteral("选择图片")));
     if (picked.isEmpty()) co_return;
     _images += picked;
     if (!_cover) _cover = _images.first();
@@ -206,7 +208,9 @@ void HelpController::selectHelpRegion()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_navigating;
-    runLatest(_regionSlot, QStringLiteral("Help region"), [this](Live live) { return chooseRegion(live); }, options);
+    runLatest(
+        _regionSlot, QStringLiteral("Help region"), [this](Live live) { return chooseRegion(live); },
+        options);
 }
 
 QCoro::Task<> HelpController::chooseRegion(Live live)
@@ -223,14 +227,15 @@ void HelpController::selectDesignatedTenants()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_navigating;
-    runLatest(_tenantPickSlot, QStringLiteral("Help providers"), [this](Live live) { return chooseTenants(live); },
-              options);
+    runLatest(
+        _tenantPickSlot, QStringLiteral("Help providers"), [this](Live live) { return chooseTenants(live); },
+        options);
 }
 
 QCoro::Task<> HelpController::chooseTenants(Live live)
 {
-    const QVariant result =
-        co_await live(Router::instance().toNamed(Routes::tenantSelection(), QVariant::fromValue(_designated)));
+    const QVariant result = co_await live(
+        Router::instance().toNamed(Routes::tenantSelection(), QVariant::fromValue(_designated)));
     if (result.metaType() != QMetaType::fromType<QList<Tenant>>()) co_return;
     _designated = result.value<QList<Tenant>>();
     emit designatedTenantsChanged();
@@ -257,8 +262,8 @@ void HelpController::submitHelp()
     if (!_region) return refuse("please_select_region");
     if (_designated.isEmpty()) return refuse("please_select_one_service_provider");
 
-    Checked form{*_category, *_region, _designated, _content, _tagsText, _phone,
-                 _address,   _images,  _cover,      _public};
+    Checked form{*_category, *_region, _designated, _content, _tagsText,
+                 _phone,     _address, _images,     _cover,   _public};
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = tr_("publish_failed");
@@ -336,10 +341,11 @@ QVariantList HelpController::tenantRows() const
 {
     QVariantList out;
     for (const Tenant& t : _tenants)
-        out.append(QVariantMap{{QStringLiteral("id"), t.id},
-                               {QStringLiteral("name"), t.tenantName.value_or(tr_("unknown_service_provider"))},
-                               {QStringLiteral("summary"), t.summary.value_or(tr_("no_summary"))},
-                               {QStringLiteral("avatar"), t.fullAvatarUrl().value_or(QString())}});
+        out.append(
+            QVariantMap{{QStringLiteral("id"), t.id},
+                        {QStringLiteral("name"), t.tenantName.value_or(tr_("unknown_service_provider"))},
+                        {QStringLiteral("summary"), t.summary.value_or(tr_("no_summary"))},
+                        {QStringLiteral("avatar"), t.fullAvatarUrl().value_or(QString())}});
     return out;
 }
 
@@ -404,10 +410,10 @@ QCoro::Task<> HelpController::loadTenants(Live live, int page, std::optional<QSt
 
 TenantSelectionController::TenantSelectionController(HelpController& help, const QVariant& argument,
                                                      QObject* parent)
-    : Controller(parent)
-    , _help(help)
+    : Controller(parent), _help(help)
 {
-    if (argument.metaType() == QMetaType::fromType<QList<Tenant>>()) _selected = argument.value<QList<Tenant>>();
+    if (argument.metaType() == QMetaType::fromType<QList<Tenant>>())
+        _selected = argument.value<QList<Tenant>>();
 }
 
 void TenantSelectionController::onInit()

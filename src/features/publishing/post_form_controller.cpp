@@ -37,13 +37,10 @@ QString fileUrl(const QString& path)
 } // namespace
 
 PostFormController::PostFormController(Kind kind, PostFormServices services, QObject* parent)
-    : Controller(parent)
-    , _kind(kind)
-    , _services(std::move(services))
-    , _picking([this] { emit isPickingChanged(); })
-    , _submitting([this] { emit isSubmittingChanged(); })
-    , _loadingCategories([this] { emit isLoadingCategoriesChanged(); })
-    , _loadingCustomCategories([this] { emit isLoadingCustomCategoriesChanged(); })
+    : Controller(parent), _kind(kind), _services(std::move(services)),
+      _picking([this] { emit isPickingChanged(); }), _submitting([this] { emit isSubmittingChanged(); }),
+      _loadingCategories([this] { emit isLoadingCategoriesChanged(); }),
+      _loadingCustomCategories([this] { emit isLoadingCustomCategoriesChanged(); })
 {
 }
 
@@ -51,7 +48,8 @@ PostFormController::~PostFormController() = default;
 
 void PostFormController::onReady()
 {
-    if (!_services.session.currentAccount()) snackbar(QStringLiteral("错误"), QStringLiteral("无法获取当前用户信息"));
+    if (!_services.session.currentAccount())
+        snackbar(QStringLiteral("错误"), QStringLiteral("无法获取当前用户信息"));
     fetchCategories();
     fetchCustomCategories();
 }
@@ -116,7 +114,8 @@ QVariantList PostFormController::categoryRows() const
 {
     QVariantList out;
     for (const InfoCategory& c : _categories)
-        out.append(QVariantMap{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name},
+        out.append(QVariantMap{{QStringLiteral("id"), c.id},
+                               {QStringLiteral("name"), c.name},
                                {QStringLiteral("code"), c.code}});
     return out;
 }
@@ -158,7 +157,8 @@ void PostFormController::fetchCategories()
     options.errorPrefix = QStringLiteral("无法加载分类: ");
     options.clearMessages = false;
     options.flag = &_loadingCategories;
-    runAction(QStringLiteral("Info categories"), [this](Live live) { return loadCategories(live); }, options);
+    runAction(
+        QStringLiteral("Info categories"), [this](Live live) { return loadCategories(live); }, options);
 }
 
 QCoro::Task<> PostFormController::loadCategories(Live live)
@@ -191,8 +191,9 @@ void PostFormController::fetchCustomCategories()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_loadingCustomCategories;
-    runAction(QStringLiteral("Custom categories"), [this](Live live) { return loadCustomCategories(live); },
-              options);
+    runAction(
+        QStringLiteral("Custom categories"), [this](Live live) { return loadCustomCategories(live); },
+        options);
 }
 
 QCoro::Task<> PostFormController::loadCustomCategories(Live live)
@@ -236,7 +237,8 @@ void PostFormController::pickImages()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_picking;
-    runAction(QStringLiteral("Picture pick"), [this](Live live) { return choosePictures(live); }, options);
+    runAction(
+        QStringLiteral("Picture pick"), [this](Live live) { return choosePictures(live); }, options);
 }
 
 QCoro::Task<> PostFormController::choosePictures(Live live)
@@ -246,16 +248,18 @@ QCoro::Task<> PostFormController::choosePictures(Live live)
         co_return;
     }
     if (_images.size() >= MediaLimits::kMaxPictures) {
-        snackbar(QStringLiteral("提示"), QStringLiteral("最多只能选择 %1 张图片").arg(MediaLimits::kMaxPictures));
+        snackbar(QStringLiteral("提示"),
+                 QStringLiteral("最多只能选择 %1 张图片").arg(MediaLimits::kMaxPictures));
         co_return;
     }
     const PicturePick pick =
         co_await live(MediaPicker::instance().pickPictures(QStringLiteral("选择图片"), int(_images.size())));
     if (pick.cancelled) co_return;
     for (const QString& path : pick.tooLarge)
-        snackbar(QStringLiteral("提示"),
-                 QStringLiteral("图片 ") + QFileInfo(path).fileName() + QStringLiteral(" 大小超过 5MB，已忽略"));
-    if (pick.droppedOverLimit > 0) snackbar(QStringLiteral("提示"), QStringLiteral("图片数量已达上限，部分图片未添加"));
+        snackbar(QStringLiteral("提示"), QStringLiteral("图片 ") + QFileInfo(path).fileName() +
+                                             QStringLiteral(" 大小超过 5MB，已忽略"));
+    if (pick.droppedOverLimit > 0)
+        snackbar(QStringLiteral("提示"), QStringLiteral("图片数量已达上限，部分图片未添加"));
     if (pick.accepted.isEmpty()) co_return;
     _images += pick.accepted;
     emit selectedImagesChanged();
@@ -266,7 +270,8 @@ void PostFormController::pickVideo()
     ActionOptions options;
     options.clearMessages = false;
     options.flag = &_picking;
-    runAction(QStringLiteral("Video pick"), [this](Live live) { return chooseVideo(live); }, options);
+    runAction(
+        QStringLiteral("Video pick"), [this](Live live) { return chooseVideo(live); }, options);
 }
 
 QCoro::Task<> PostFormController::chooseVideo(Live live)
@@ -290,7 +295,8 @@ QCoro::Task<> PostFormController::chooseVideo(Live live)
             _thumbnails = std::make_unique<QTemporaryDir>();
             if (!_thumbnails->isValid()) _thumbnails.reset();
         }
-        if (_thumbnails) thumbnail = co_await live(_services.thumbnailer->thumbnail(path, _thumbnails->path()));
+        if (_thumbnails)
+            thumbnail = co_await live(_services.thumbnailer->thumbnail(path, _thumbnails->path()));
         if (!thumbnail) snackbar(QStringLiteral("提示"), QStringLiteral("在Windows上生成视频缩略图时出错"));
 
         const std::optional<VideoFacts> facts =
@@ -322,7 +328,8 @@ void PostFormController::dropThumbnail(const std::optional<QString>& file)
 {
     if (!file || file == _thumbnail || !_thumbnails) return;
     // Only stills this page wrote into its own directory.
-    if (QFileInfo(*file).absolutePath() == QFileInfo(_thumbnails->path()).absoluteFilePath()) QFile::remove(*file);
+    if (QFileInfo(*file).absolutePath() == QFileInfo(_thumbnails->path()).absoluteFilePath())
+        QFile::remove(*file);
 }
 
 void PostFormController::removeImage(int index)
@@ -384,7 +391,8 @@ void PostFormController::publish()
     options.snackbarTitle = QStringLiteral("发布失败");
     options.clearMessages = false;
     options.flag = &_submitting;
-    runAction(QStringLiteral("Publication"), [this](Live live) { return send(live); }, options);
+    runAction(
+        QStringLiteral("Publication"), [this](Live live) { return send(live); }, options);
 }
 
 QCoro::Task<> PostFormController::send(Live live)

@@ -72,15 +72,19 @@ class PostFormController : public nestvale::Controller
     /// The organisation's own category names, in server order.
     Q_PROPERTY(QStringList customCategoryNames READ customCategoryNames NOTIFY customCategoriesChanged)
     /// The chosen one's position; -1 while none is chosen.
-    Q_PROPERTY(int selectedCustomCategoryIndex READ selectedCustomCategoryIndex NOTIFY
-                   selectedCustomCategoryChanged)
-    Q_PROPERTY(bool isLoadingCustomCategories READ isLoadingCustomCategories NOTIFY
-                   isLoadingCustomCategoriesChanged)
+    Q_PROPERTY(
+        int selectedCustomCategoryIndex READ selectedCustomCategoryIndex NOTIFY selectedCustomCategoryChanged)
+    Q_PROPERTY(
+        bool isLoadingCustomCategories READ isLoadingCustomCategories NOTIFY isLoadingCustomCategoriesChanged)
     /// An organisation account with categories of its own.
     Q_PROPERTY(bool showsCustomCategories READ showsCustomCategories NOTIFY customCategoriesChanged)
 
 public:
-    enum class Kind { Post, Case };
+    enum class Kind
+    {
+        Post,
+        Case
+    };
 
     static constexpr int kTitleMaxLength = 50;
     static constexpr int kContentMaxLength = 1000;

@@ -15,12 +15,10 @@ namespace nestvale {
 
 PostFormServices PublishingBinding::postFormServices(ServiceRegistry& registry)
 {
-    return PostFormServices{*registry.find<ContentRepository>(),
-                            *registry.find<CustomContentCategoryRepository>(),
-                            *registry.find<AuthService>(),
-                            *registry.find<PreferenceStore>(),
-                            registry.tryFind<VideoProbe>(),
-                            registry.tryFind<VideoThumbnailer>()};
+    return PostFormServices{
+        *registry.find<ContentRepository>(), *registry.find<CustomContentCategoryRepository>(),
+        *registry.find<AuthService>(),       *registry.find<PreferenceStore>(),
+        registry.tryFind<VideoProbe>(),      registry.tryFind<VideoThumbnailer>()};
 }
 
 void PublishingBinding::createPost(ServiceRegistry& registry, const RouteContext&)
@@ -40,7 +38,8 @@ void PublishingBinding::help(ServiceRegistry& registry, const RouteContext& rout
     // Already there when the picker opens from the form: the picker then
     // works on the form's instance.
     registry.lazyPut<HelpController>([&registry] {
-        return std::make_unique<HelpController>(*registry.find<ContentRepository>(), *registry.find<TenantRepository>(),
+        return std::make_unique<HelpController>(*registry.find<ContentRepository>(),
+                                                *registry.find<TenantRepository>(),
                                                 *registry.find<FileRepository>());
     });
     if (route.pattern == Routes::tenantSelection()) {

@@ -85,7 +85,8 @@ protected:
     void chooseRegion(const Region& r)
     {
         help->selectHelpRegion();
-        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/geography-selection"; }, 2s));
+        ASSERT_TRUE(
+            waitUntil([] { return Router::instance().currentRoute() == "/geography-selection"; }, 2s));
         Router::instance().back(QVariant::fromValue(r));
         ASSERT_TRUE(waitUntil([&] { return help->selectedRegion().has_value(); }, 2s));
     }
@@ -167,17 +168,18 @@ TEST_F(HelpFormTest, SendsTheBodyInOrderWithTheCoverAfterTheUploads)
 
     ASSERT_EQ(publications().size(), 1) << snackbars().join("\n").toStdString();
     EXPECT_EQ(rest.requestsTo("GET", "/oss/acs/sts").first().queryValue("ossOperation"), "HELP_PUBLISH_PUT");
-    EXPECT_EQ(withoutUuids(publications().last().body),
-              R"({"categoryCode":"HOME","content":"  需要帮忙搬家  ","resources":[)"
-              R"({"name":"U.png","originalName":"b.png","path":"/help_publish_put/U.png","size":2,)"
-              R"("resourceType":"IMAGE","isCoverImage":true,"uuid":"U"},)"
-              R"({"name":"U.jpg","originalName":"c.jpg","path":"/help_publish_put/U.jpg","size":4,)"
-              R"("resourceType":"IMAGE","uuid":"U"}],)"
-              R"("tags":["搬家","长者","义工","紧急"],"publiclyAccessible":true,"pubAdCode":"AS156-810000.1",)"
-              R"("pubType":"DESIGNATED","designatedTenants":["12","7"],"pubUserContact":"5123 4567",)"
-              R"("pubContinent":"AS","pubCountry":"156","pubProvince":"810000","pubCity":"810100",)"
-              R"("contactAddrContinent":"AS","contactAddrCountry":"156","contactAddrProvince":"810000",)"
-              R"("contactAddrCity":"810100","contactAddrCommunity":"","contactDetailAddress":"A座 1801室"})");
+    EXPECT_EQ(
+        withoutUuids(publications().last().body),
+        R"({"categoryCode":"HOME","content":"  需要帮忙搬家  ","resources":[)"
+        R"({"name":"U.png","originalName":"b.png","path":"/help_publish_put/U.png","size":2,)"
+        R"("resourceType":"IMAGE","isCoverImage":true,"uuid":"U"},)"
+        R"({"name":"U.jpg","originalName":"c.jpg","path":"/help_publish_put/U.jpg","size":4,)"
+        R"("resourceType":"IMAGE","uuid":"U"}],)"
+        R"("tags":["搬家","长者","义工","紧急"],"publiclyAccessible":true,"pubAdCode":"AS156-810000.1",)"
+        R"("pubType":"DESIGNATED","designatedTenants":["12","7"],"pubUserContact":"5123 4567",)"
+        R"("pubContinent":"AS","pubCountry":"156","pubProvince":"810000","pubCity":"810100",)"
+        R"("contactAddrContinent":"AS","contactAddrCountry":"156","contactAddrProvince":"810000",)"
+        R"("contactAddrCity":"810100","contactAddrCommunity":"","contactDetailAddress":"A座 1801室"})");
     EXPECT_EQ(Router::instance().currentRoute(), "/home") << "the form closes";
     EXPECT_EQ(snackbars().last(), "成功|求助發佈成功！");
 }
@@ -287,7 +289,8 @@ TEST_F(HelpFormTest, AReloadDropsTheAnswerOfTheEarlierTab)
 {
     rest.on("GET", "/tenants", [](const RecordedRequest& r) {
         const bool group = r.queryValue("subtype") == "GROUP";
-        return tenantPage({tenantJson(group ? 1 : 2, group ? "团体" : "商业")}, 1, 1).after(group ? 300ms : 0ms);
+        return tenantPage({tenantJson(group ? 1 : 2, group ? "团体" : "商业")}, 1, 1)
+            .after(group ? 300ms : 0ms);
     });
     help->fetchTenants(true);
     help->setTabIndex(1);

@@ -53,7 +53,8 @@ protected:
         form->setOwnerRoute(Router::instance().topRouteId());
         form->registryInit();
         form->markReady();
-        EXPECT_TRUE(waitUntil([&] { return !form->isLoadingCategories() && !form->isLoadingCustomCategories(); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return !form->isLoadingCategories() && !form->isLoadingCustomCategories(); }));
         return *form;
     }
     static QCoro::Task<> waitForResult(std::shared_ptr<std::optional<QVariant>> out)
@@ -85,7 +86,8 @@ protected:
         const auto dialog = waitForDialog();
         ASSERT_TRUE(dialog) << snackbars().join("\n").toStdString();
         EXPECT_EQ(dialog->title, "成功");
-        EXPECT_EQ(dialog->message, form->isCase() ? QStringLiteral("个案发布成功！") : QStringLiteral("发布成功！"));
+        EXPECT_EQ(dialog->message,
+                  form->isCase() ? QStringLiteral("个案发布成功！") : QStringLiteral("发布成功！"));
         EXPECT_FALSE(dialog->dismissible);
         Feedback::instance().answer(dialog->id, back);
         ASSERT_TRUE(waitUntil([&] { return !form->isSubmitting(); }));
@@ -340,7 +342,8 @@ TEST_F(PostFormTest, ACaseIsAlwaysPrivateAndCarriesTheOrganisationsCategory)
     session.tenant = true;
     PostFormController& f = open(PostFormController::Kind::Case);
     ASSERT_TRUE(f.showsCustomCategories());
-    EXPECT_EQ(rest.requestsTo("GET", "/tenant/customContentCategories").value(0).queryValue("tenantId"), "42");
+    EXPECT_EQ(rest.requestsTo("GET", "/tenant/customContentCategories").value(0).queryValue("tenantId"),
+              "42");
     f.togglePubliclyAccessible(true);
     f.onCustomCategorySelected(1);
     fillIn();
@@ -362,8 +365,9 @@ TEST_F(PostFormTest, AFailedUploadKeepsEverythingAndARetrySendsAllFilesAgain)
     store.failNext(6); // every attempt of both files
     f.publish();
     ASSERT_TRUE(waitUntil([&] { return !f.isSubmitting(); }, 5s));
-    EXPECT_EQ(snackbars(),
-              QStringList{"发布失败|ApiException: 文件上传失败，请检查网络连接并稍后重试。 (Status Code: null)"});
+    EXPECT_EQ(
+        snackbars(),
+        QStringList{"发布失败|ApiException: 文件上传失败，请检查网络连接并稍后重试。 (Status Code: null)"});
     EXPECT_TRUE(publications().isEmpty());
     EXPECT_EQ(f.selectedImages().size(), 2);
     EXPECT_EQ(f.title(), "  标题  ");

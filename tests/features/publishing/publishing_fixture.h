@@ -2,9 +2,9 @@
 
 #include "config/app_config.h"
 #include "config/app_translations.h"
-#include "platform/i18n/translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/api_client.h"
+#include "platform/i18n/translations.h"
 #include "platform/media/media_picker.h"
 #include "platform/media/video_tools.h"
 #include "platform/navigation/router.h"
@@ -48,7 +48,8 @@ public:
     QStringList hanging;
     QList<std::chrono::milliseconds> timeouts;
 
-    QCoro::Task<std::optional<VideoFacts>> probe(QString localPath, std::chrono::milliseconds timeout) override
+    QCoro::Task<std::optional<VideoFacts>> probe(QString localPath,
+                                                 std::chrono::milliseconds timeout) override
     {
         timeouts << timeout;
         const QString name = QFileInfo(localPath).fileName();
@@ -93,7 +94,8 @@ protected:
                                          AppTranslations::fallbackLocale());
         store.addAccount({upload::kKeyId, upload::kSecret, upload::kToken, upload::kRegion});
         rest.on("GET", "/oss/acs/sts", [](const RecordedRequest& r) {
-            return envelope(upload::credentialJson("/" + r.queryValue("ossOperation").value_or("?").toLower()));
+            return envelope(
+                upload::credentialJson("/" + r.queryValue("ossOperation").value_or("?").toLower()));
         });
         const AppConfig config(rest.baseUrl(), rest.baseUrl(), "ws://127.0.0.1:9/ws", rest.baseUrl(),
                                "https://public.oss.test");
@@ -104,8 +106,8 @@ protected:
         FileRepository::Settings settings;
         settings.retryDelay = 10ms;
         settings.log = &quietLog;
-        files = std::make_unique<FileRepository>(*api, config, settings,
-                                                 std::make_shared<LoopbackNetworkAccessManager>(store.port()));
+        files = std::make_unique<FileRepository>(
+            *api, config, settings, std::make_shared<LoopbackNetworkAccessManager>(store.port()));
         contents = std::make_unique<ContentRepository>(*api, *files);
         customCategories = std::make_unique<CustomContentCategoryRepository>(*api);
         tenants = std::make_unique<TenantRepository>(*api);
@@ -113,8 +115,8 @@ protected:
         session.account = SessionAccount{"42", "阿明", ""};
 
         Router::instance().reset();
-        Router::instance().setRoutes({bare("/home"), bare("/form"), bare("/geography-selection"),
-                                      bare("/tenant-selection")});
+        Router::instance().setRoutes(
+            {bare("/home"), bare("/form"), bare("/geography-selection"), bare("/tenant-selection")});
         Router::instance().push("/home");
         Feedback::instance().dismissAll();
         Feedback::instance().clearHistory();

@@ -37,8 +37,8 @@ protected:
 
     void signIn()
     {
-        const ApiResponse reply =
-            awaitTask(auth.login("+85260000001", "MOBILE", QString::fromLatin1(QByteArray("Passw0rd!").toBase64())));
+        const ApiResponse reply = awaitTask(
+            auth.login("+85260000001", "MOBILE", QString::fromLatin1(QByteArray("Passw0rd!").toBase64())));
         const QString token = reply.data.toObject().value("data").toObject().value("token").toString();
         ASSERT_FALSE(token.isEmpty());
         AuthService::publish(SessionSnapshot{token, std::nullopt, false});
