@@ -379,3 +379,23 @@ TEST_F(PostFormTest, AFailedUploadKeepsEverythingAndARetrySendsAllFilesAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PostFormTest, AFormClosedWhilePublishingWritesNothingAfterwards)
+{
+    rest.on("POST", "/content/infos", envelope().after(300ms));
+    PostFormController& f = open();
+    fillIn();
+    pickPictures({file("a.jpg", 3)});
+    f.publish();
+    // Closed while the publication itself is on its way.
+    ASSERT_TRUE(waitUntil([&] { return publications().size() == 1; }, 3s));
+    form->registryDispose();
+    spin(500ms);
+    EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "no success dialog for a closed page";
+    EXPECT_FALSE(preferences->contains(PostFormController::kLastCategoryKey));
+    EXPECT_TRUE(snackbars().isEmpty()) << snackbars().join("\n").toStdString();
+}
+
+} // namespace
