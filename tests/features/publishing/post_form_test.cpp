@@ -3,6 +3,7 @@
 // memory, the bodies sent and what a failure leaves.
 #include "features/publishing/post_form_controller.h"
 
+#include "platform/media/media_limits.h"
 #include "publishing_fixture.h"
 
 #include <QJsonArray>
@@ -396,6 +397,20 @@ TEST_F(PostFormTest, AFormClosedWhilePublishingWritesNothingAfterwards)
     EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "no success dialog for a closed page";
     EXPECT_FALSE(preferences->contains(PostFormController::kLastCategoryKey));
     EXPECT_TRUE(snackbars().isEmpty()) << snackbars().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(VideoContainers, EveryContainerTheVideoPickerOffersUploadsAsAVideo)
+{
+    for (const QString& suffix : MediaLimits::videoSuffixes()) {
+        SCOPED_TRACE(suffix.toStdString());
+        EXPECT_EQ(FileRepository::resourceTypeOf(FileRepository::mimeTypeOf("clip." + suffix)), "VIDEO");
+        EXPECT_EQ(FileRepository::resourceTypeOf(FileRepository::mimeTypeOf("CLIP." + suffix.toUpper())),
+                  "VIDEO");
+    }
 }
 
 } // namespace
