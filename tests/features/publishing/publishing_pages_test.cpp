@@ -198,6 +198,15 @@ TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
     EXPECT_EQ(help, ServiceRegistry::instance().find<HelpController>())
         << "the picker worked on the form's controller";
     shoot("create-help-pictures");
+
+    // The next visit opens on the tab that was left.
+    help->setTabIndex(2);
+    tap("providerRow");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/tenant-selection"; }, 2s));
+    settle();
+    EXPECT_EQ(help->tabIndex(), 2);
+    EXPECT_EQ(item("tabBar")->property("currentIndex").toInt(), 2);
+    EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("subtype"), "ORGANIZATION");
 }
 
 } // namespace
