@@ -32,6 +32,9 @@
 #include "features/questionnaire/questionnaire_detail_controller.h"
 #include "features/questionnaire/questionnaire_list_controller.h"
 #include "features/questionnaire/questionnaire_statistics_controller.h"
+#include "features/publishing/help_controller.h"
+#include "features/publishing/post_form_controller.h"
+#include "features/publishing/publishing_binding.h"
 #include "features/profile/profile_edit_controller.h"
 #include "features/geography/geography_binding.h"
 #include "features/geography/geography_controller.h"
@@ -111,6 +114,15 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                      Transition::RightToLeft),
         pageRoute<HelpDetailController>(Routes::helpDetail(), "features/help/HelpDetailScreen.qml",
                                         {HelpDetailBinding::dependencies}),
+        pageRoute<CreatePostController>(Routes::createPost(), "features/publishing/CreatePostPage.qml",
+                                        {PublishingBinding::createPost}),
+        pageRoute<CasePublishController>(Routes::casePublish(), "features/publishing/CasePublishScreen.qml",
+                                         {PublishingBinding::casePublish}),
+        pageRoute<HelpController>(Routes::createHelp(), "features/publishing/CreateHelpScreen.qml",
+                                  {PublishingBinding::help}),
+        pageRoute<TenantSelectionController>(Routes::tenantSelection(),
+                                             "features/publishing/TenantSelectionScreen.qml",
+                                             {PublishingBinding::help}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
