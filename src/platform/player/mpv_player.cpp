@@ -34,7 +34,8 @@ std::chrono::milliseconds fromSeconds(double seconds)
 MpvPlayer::MpvPlayer(Output output, QObject* parent)
     : MediaPlayer(parent),
       _handle(output == Output::VideoView ? createMpvHandle(MpvUse::ServerMedia, "libmpv", true)
-                                          : createMpvHandle(MpvUse::ServerMedia, "null", false))
+                                          : createMpvHandle(MpvUse::ServerMedia, "null", false)),
+      _waitsForView(output == Output::VideoView)
 {
     mpv_handle* h = _handle.get();
     mpv_observe_property(h, kPause, "pause", MPV_FORMAT_FLAG);
@@ -91,8 +92,20 @@ void MpvPlayer::openPickedFile(const QString& localPath, bool autoplay)
     load(file.absoluteFilePath(), autoplay);
 }
 
+void MpvPlayer::renderContextAttached()
+{
+    _waitsForView = false;
+    if (!_pendingLoad || !_handle) return;
+    const auto [target, autoplay] = *std::exchange(_pendingLoad, std::nullopt);
+    load(target, autoplay);
+}
+
 void MpvPlayer::load(const QString& target, bool autoplay)
 {
+    if (_waitsForView) {
+        _pendingLoad = std::make_pair(target, autoplay);
+        return;
+    }
     mpv_set_property_string(_handle.get(), "pause", autoplay ? "no" : "yes");
     const QByteArray utf8 = target.toUtf8();
     const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};

@@ -3,6 +3,9 @@
 #include "media_player.h"
 #include "mpv_handle.h"
 
+#include <optional>
+#include <utility>
+
 namespace nestvale {
 
 /// The player on libmpv; a VideoView renders its picture.
@@ -33,6 +36,9 @@ public:
 
     /// The core, for the view's render context; empty once released.
     MpvHandle handle() const { return _handle; }
+    /// A view made its render context: with VideoView output, opening waits
+    /// for that (mpv gives up on the picture when it has none yet).
+    void renderContextAttached();
 
 signals:
     /// The core was let go (release); a view drops its render context.
@@ -46,6 +52,8 @@ private:
     void setBuffering(bool buffering);
 
     MpvHandle _handle;
+    bool _waitsForView = false;
+    std::optional<std::pair<QString, bool>> _pendingLoad;
     bool _loaded = false;
     bool _paused = true;
     bool _ended = false;
