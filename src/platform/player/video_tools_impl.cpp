@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 namespace nestvale {
 
@@ -97,28 +98,31 @@ std::optional<QString> thumbnailBlocking(const QString& path, const QString& dir
     return target;
 }
 
+/// `work(path)` on the thread pool for a picked file; none for anything else.
+template <typename T>
+QCoro::Task<std::optional<T>> onPickedFile(QString localPath, std::function<std::optional<T>(QString)> work)
+{
+    const std::optional<QString> path = pickedFilePath(localPath);
+    if (!path) co_return std::nullopt;
+    // A named future: GCC 12 destroys a temporary inside a co_await twice.
+    QFuture<std::optional<T>> running = QtConcurrent::run(std::move(work), *path);
+    std::optional<T> result = co_await running;
+    co_return result;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<VideoFacts>> MpvVideoProbe::probe(QString localPath,
                                                             std::chrono::milliseconds timeout)
 {
-    const std::optional<QString> path = pickedFilePath(localPath);
-    if (!path) co_return std::nullopt;
-    // The future is a named local: a temporary inside a co_await is destroyed twice by this compiler.
-    QFuture<std::optional<VideoFacts>> work =
-        QtConcurrent::run([p = *path, timeout] { return probeBlocking(p, timeout); });
-    std::optional<VideoFacts> facts = co_await work;
-    co_return facts;
+    return onPickedFile<VideoFacts>(std::move(localPath),
+                                    [timeout](QString path) { return probeBlocking(path, timeout); });
 }
 
 QCoro::Task<std::optional<QString>> StillThumbnailer::thumbnail(QString localVideoPath, QString directory)
 {
-    const std::optional<QString> path = pickedFilePath(localVideoPath);
-    if (!path) co_return std::nullopt;
-    QFuture<std::optional<QString>> work =
-        QtConcurrent::run([p = *path, directory] { return thumbnailBlocking(p, directory); });
-    std::optional<QString> still = co_await work;
-    co_return still;
+    return onPickedFile<QString>(std::move(localVideoPath),
+                                 [directory](QString path) { return thumbnailBlocking(path, directory); });
 }
 
 } // namespace nestvale

@@ -22,6 +22,12 @@ TEST_F(VideoToolsTest, ProbeReadsDurationAndSizeOfAClip)
     ASSERT_TRUE(facts);
     EXPECT_NEAR(double(facts->duration.count()), 3000.0, 100.0);
     EXPECT_EQ(facts->size, QSize(320, 240));
+
+    // Out of time: none, and at once.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(test::awaitTask(probe.probe(clipPath(), 1ms)));
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(VideoToolsTest, ProbeAnswersNoneForWhatIsNoVideo)
