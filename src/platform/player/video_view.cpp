@@ -22,36 +22,18 @@ void* glProcAddress(void*, const char* name)
     return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
 }
 
-/// Forwards mpv's "a new frame is due" (from any thread) to the item on the
-/// GUI thread. It lives on the GUI thread and outlives the render context.
-class RedrawRelay : public QObject
+/// Hands what the render thread (or mpv's) notices to the view on the GUI
+/// thread. It lives on the GUI thread and outlives the render context.
+class ViewRelay : public QObject
 {
 public:
-    explicit RedrawRelay(VideoView* view) : _view(view) {}
-    void requestRedraw()
+    explicit ViewRelay(VideoView* view) : _view(view) {}
+    void post(void (VideoView::*step)())
     {
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (_view) _view->redraw();
-            },
-            Qt::QueuedConnection);
-    }
-    void contextCreated()
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (MpvPlayer* player = _view ? _view->mpvPlayer() : nullptr) player->renderContextAttached();
-            },
-            Qt::QueuedConnection);
-    }
-    void frameRendered()
-    {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (_view) _view->noteFrameRendered();
+            [this, step] {
+                if (_view) (_view.data()->*step)();
             },
             Qt::QueuedConnection);
     }
@@ -63,7 +45,7 @@ private:
 class MpvRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
-    explicit MpvRenderer(VideoView* view) : _relay(new RedrawRelay(view))
+    explicit MpvRenderer(VideoView* view) : _relay(new ViewRelay(view))
     {
         _relay->moveToThread(view->thread());
     }
@@ -109,7 +91,7 @@ public:
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(_context, params);
         QQuickOpenGLUtils::resetOpenGLState();
-        _relay->frameRendered();
+        _relay->post(&VideoView::noteFrameRendered);
     }
 
 private:
@@ -126,8 +108,8 @@ private:
             return;
         }
         mpv_render_context_set_update_callback(
-            _context, [](void* relay) { static_cast<RedrawRelay*>(relay)->requestRedraw(); }, _relay);
-        _relay->contextCreated();
+            _context, [](void* relay) { static_cast<ViewRelay*>(relay)->post(&VideoView::redraw); }, _relay);
+        _relay->post(&VideoView::renderContextCreated);
     }
 
     void dropContext()
@@ -138,7 +120,7 @@ private:
         _handle.reset();
     }
 
-    RedrawRelay* _relay;
+    ViewRelay* _relay;
     MpvHandle _handle;
     mpv_render_context* _context = nullptr;
 };
@@ -157,6 +139,11 @@ private:
 };
 
 VideoView::VideoView(QQuickItem* parent) : QQuickItem(parent), _surface(new VideoSurface(this)) {}
+
+void VideoView::renderContextCreated()
+{
+    if (MpvPlayer* player = mpvPlayer()) player->renderContextAttached();
+}
 
 void VideoView::redraw()
 {

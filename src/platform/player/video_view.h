@@ -38,6 +38,8 @@ public:
 
     /// The mpv player to draw, read by the renderer while the GUI thread waits.
     MpvPlayer* mpvPlayer() const;
+    /// The renderer has a render context for the player: it may load now.
+    void renderContextCreated();
     /// Draws the player's latest frame at the next scene-graph frame.
     void redraw();
     /// Counts a frame the renderer drew (on this item's thread).
