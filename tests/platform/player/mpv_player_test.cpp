@@ -75,6 +75,15 @@ TEST_F(MpvPlayerTest, AFileAddressFromTheServerIsRefusedAndNeverOpened)
         EXPECT_EQ(report[0].value<std::chrono::milliseconds>(), 0ms);
 }
 
+TEST_F(MpvPlayerTest, FilesAreWhitelistedOnlyWhileAPickedFileIsOpen)
+{
+    MpvPlayer player(MpvPlayer::Output::Silent);
+    player.openPickedFile(clipPath(), false);
+    EXPECT_EQ(option(player.handle().get(), "demuxer-lavf-o"), "protocol_whitelist=file,http,https,tls,tcp");
+    player.open(QStringLiteral("http://127.0.0.1:9/none.mp4"), false);
+    EXPECT_EQ(option(player.handle().get(), "demuxer-lavf-o"), "protocol_whitelist=http,https,tls,tcp");
+}
+
 TEST_F(MpvPlayerTest, APickedClipPlaysToItsEnd)
 {
     std::chrono::milliseconds duration{0};
