@@ -91,7 +91,6 @@ public:
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(_context, params);
         QQuickOpenGLUtils::resetOpenGLState();
-        _relay->post(&VideoView::noteFrameRendered);
     }
 
 private:
@@ -175,12 +174,6 @@ void VideoView::setPlayer(MediaPlayer* player)
 MpvPlayer* VideoView::mpvPlayer() const
 {
     return qobject_cast<MpvPlayer*>(_player.data());
-}
-
-void VideoView::noteFrameRendered()
-{
-    ++_frames;
-    emit framesRenderedChanged();
 }
 
 } // namespace nestvale

@@ -22,8 +22,6 @@ class VideoView : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(nestvale::MediaPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
-    /// How many frames were drawn; tests and screenshots wait on it.
-    Q_PROPERTY(int framesRendered READ framesRendered NOTIFY framesRenderedChanged)
 
 public:
     explicit VideoView(QQuickItem* parent = nullptr);
@@ -34,7 +32,6 @@ public:
 
     MediaPlayer* player() const { return _player; }
     void setPlayer(MediaPlayer* player);
-    int framesRendered() const { return _frames; }
 
     /// The mpv player to draw, read by the renderer while the GUI thread waits.
     MpvPlayer* mpvPlayer() const;
@@ -42,12 +39,9 @@ public:
     void renderContextCreated();
     /// Draws the player's latest frame at the next scene-graph frame.
     void redraw();
-    /// Counts a frame the renderer drew (on this item's thread).
-    void noteFrameRendered();
 
 signals:
     void playerChanged();
-    void framesRenderedChanged();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -55,7 +49,6 @@ protected:
 private:
     VideoSurface* _surface;
     QPointer<MediaPlayer> _player;
-    int _frames = 0;
 };
 
 } // namespace nestvale
