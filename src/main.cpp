@@ -4,6 +4,7 @@
 #include "my_app.h"
 #include "platform/http/dev_trust.h"
 #include "platform/instance/single_instance.h"
+#include "platform/player/video_view.h"
 #include "platform/registry/service_registry.h"
 #include "services/database_service.h"
 #include "startup.h"
@@ -56,6 +57,7 @@ std::optional<int> claimDataDirectory(nestvale::SingleInstance& instance)
 
 int main(int argc, char* argv[])
 {
+    nestvale::VideoView::preferOpenGL();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));

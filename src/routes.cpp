@@ -44,6 +44,8 @@
 #include "features/splash/splash_controller.h"
 #include "features/terms/terms_binding.h"
 #include "features/terms/terms_controller.h"
+#include "features/video_player/video_player_binding.h"
+#include "features/video_player/video_player_controller.h"
 
 namespace nestvale {
 
@@ -85,6 +87,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                    Transition::RightToLeft),
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<VideoPlayerController>(Routes::videoPlayer(), "features/video_player/VideoPlayerScreen.qml",
+                                         {VideoPlayerBinding::dependencies}, Transition::Fade),
         pageRoute<ChatController>(Routes::chat(), "features/chat/ChatScreen.qml", {ChatBinding::dependencies}),
         pageRoute<NotificationController>(Routes::notification(), "features/chat/NotificationScreen.qml",
                                           {NotificationBinding::dependencies}),

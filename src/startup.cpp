@@ -9,6 +9,8 @@
 #include "my_app.h"
 #include "platform/http/api_client.h"
 #include "platform/i18n/translations.h"
+#include "platform/player/mpv_handle.h"
+#include "platform/player/video_tools_impl.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/appointment_repository.h"
 #include "repositories/auth_repository.h"
@@ -33,11 +35,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include <mpv/client.h>
 #include <sqlite3.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <stdexcept>
 
@@ -57,17 +57,7 @@ void checkSqliteEngine()
 
 void checkMediaRuntime()
 {
-    // libmpv refuses to start unless numbers are formatted the C way.
-    std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* handle = mpv_create();
-    if (!handle) throw std::runtime_error("The media runtime (libmpv) could not be created");
-    mpv_set_option_string(handle, "vo", "null");
-    mpv_set_option_string(handle, "ao", "null");
-    const int rc = mpv_initialize(handle);
-    mpv_terminate_destroy(handle);
-    if (rc < 0)
-        throw std::runtime_error(std::string("The media runtime (libmpv) could not be initialised: ") +
-                                 mpv_error_string(rc));
+    createMpvHandle(MpvUse::ServerMedia, "null", false);
 }
 
 namespace {
@@ -171,6 +161,9 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
         throw;
     }
     stepDone("media runtime");
+    // Probing and thumbnailing the videos a form picks.
+    registry.putPermanent<VideoProbe>(std::make_unique<MpvVideoProbe>());
+    registry.putPermanent<VideoThumbnailer>(std::make_unique<StillThumbnailer>());
 
     // The app-wide services, each after the ones it needs. Anything
     // registered already (a test's own instance) stays.

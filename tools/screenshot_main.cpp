@@ -12,6 +12,7 @@
 #include "platform/http/dev_trust.h"
 #include "services/auth_service.h"
 #include "platform/navigation/router.h"
+#include "platform/player/video_view.h"
 #include "platform/registry/service_registry.h"
 #include "startup.h"
 
@@ -19,6 +20,7 @@
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -78,6 +80,7 @@ nestvale::Conversation chatWith(const QJsonObject& json)
 int main(int argc, char* argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
+    nestvale::VideoView::preferOpenGL();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-screenshot"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));
@@ -106,8 +109,11 @@ int main(int argc, char* argv[])
     const QString route = pos[0];
     const QString file = pos[1];
     QVariant argument;
-    if (parser.isSet(argOption))
-        argument = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).toVariant();
+    if (parser.isSet(argOption)) {
+        // Wrapped in an array, so that a bare text or number reads as well.
+        const QJsonArray parsed = QJsonDocument::fromJson("[" + parser.value(argOption).toUtf8() + "]").array();
+        if (!parsed.isEmpty()) argument = parsed.first().toVariant();
+    }
     // Routes that take a record get it read from the JSON.
     if (route == nestvale::Routes::profileEdit() && argument.isValid())
         argument = QVariant::fromValue(nestvale::UserProfile::fromJson(QJsonValue::fromVariant(argument)));
