@@ -13,6 +13,7 @@
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
 #include "dev_questionnaire_api.h"
+#include "dev_registration_api.h"
 #include "dev_user_api.h"
 #include "server_tls.h"
 
@@ -150,6 +151,8 @@ int main(int argc, char* argv[])
     partners.install(server);
     devserver::DevGeographyApi geography(api);
     geography.install(server);
+    devserver::DevRegistrationApi registrations(api);
+    registrations.install(server);
     const QString publicBase = QStringLiteral("https://") + parser.value(host) +
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);
