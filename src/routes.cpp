@@ -27,6 +27,8 @@
 #include "features/geography/geography_binding.h"
 #include "features/geography/geography_controller.h"
 #include "features/language_setting/language_setting_binding.h"
+#include "features/registration/registration_binding.h"
+#include "features/registration/service_account_registrations.h"
 #include "features/language_setting/language_setting_controller.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
@@ -82,6 +84,15 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                          {SessionListBinding::dependencies}),
         pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
                                        {GeographyBinding::dependencies}),
+        pageRoute<GroupAccountRegisterController>(Routes::groupAccountRegister(),
+                                                  "features/registration/GroupAccountRegisterScreen.qml",
+                                                  {GroupAccountRegisterBinding::dependencies}),
+        pageRoute<BusinessTenantRegisterController>(Routes::businessAccountRegister(),
+                                                    "features/registration/BusinessTenantRegisterScreen.qml",
+                                                    {BusinessTenantRegisterBinding::dependencies}),
+        pageRoute<OrganizationRegisterController>(Routes::organizationRegister(),
+                                                  "features/registration/OrganizationRegisterScreen.qml",
+                                                  {OrganizationRegisterBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
