@@ -1,14 +1,11 @@
 #include "routes.h"
 
 #include "config/app_config.h"
+#include "platform/navigation/router.h"
 #include "features/account_selection/account_selection_binding.h"
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
-#include "features/auth/forgot_password_binding.h"
-#include "features/auth/forgot_password_controller.h"
-#include "features/auth/login_controller.h"
-#include "features/auth/register_controller.h"
 #include "features/blocking/blocking_list_binding.h"
 #include "features/blocking/blocking_list_controller.h"
 #include "features/chat/chat_binding.h"
@@ -21,12 +18,16 @@
 #include "features/chat/session_list_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "features/auth/forgot_password_binding.h"
+#include "features/auth/forgot_password_controller.h"
+#include "features/auth/login_controller.h"
+#include "features/auth/register_controller.h"
+#include "features/profile/profile_binding.h"
+#include "features/profile/profile_edit_controller.h"
 #include "features/geography/geography_binding.h"
 #include "features/geography/geography_controller.h"
 #include "features/language_setting/language_setting_binding.h"
 #include "features/language_setting/language_setting_controller.h"
-#include "features/profile/profile_binding.h"
-#include "features/profile/profile_edit_controller.h"
 #include "features/registration/registration_binding.h"
 #include "features/registration/service_account_registrations.h"
 #include "features/splash/splash_binding.h"
@@ -35,7 +36,6 @@
 #include "features/terms/terms_controller.h"
 #include "features/verification/verification_binding.h"
 #include "features/verification/verification_controller.h"
-#include "platform/navigation/router.h"
 
 namespace nestvale {
 
@@ -52,24 +52,18 @@ void AppRoutes::openChat(const Conversation& conversation)
 const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{
-        pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml",
-                                    {SplashBinding::dependencies}),
-        {Routes::dashboard(),
-         page("features/dashboard/DashboardScreen.qml"),
-         {DashboardBinding::dependencies},
-         Transition::Default,
-         DashboardBinding::pageProperties},
+        pageRoute<SplashController>(Routes::splash(), "features/splash/SplashScreen.qml", {SplashBinding::dependencies}),
+        {Routes::dashboard(), page("features/dashboard/DashboardScreen.qml"), {DashboardBinding::dependencies},
+         Transition::Default, DashboardBinding::pageProperties},
         pageRoute<AccountSelectionController>(Routes::accountSelection(),
                                               "features/account_selection/AccountSelectionScreen.qml",
                                               {AccountSelectionBinding::dependencies}),
         pageRoute<LoginController>(Routes::selection(), "features/auth/SelectionScreen.qml",
                                    {AuthBinding::dependencies}),
-        pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml",
-                                   {AuthBinding::dependencies}),
+        pageRoute<LoginController>(Routes::login(), "features/auth/LoginScreen.qml", {AuthBinding::dependencies}),
         pageRoute<RegisterController>(Routes::register_(), "features/auth/RegisterScreen.qml",
                                       {AuthBinding::dependencies}),
-        pageRoute<ForgotPasswordController>(Routes::forgotPassword(),
-                                            "features/auth/ForgotPasswordScreen.qml",
+        pageRoute<ForgotPasswordController>(Routes::forgotPassword(), "features/auth/ForgotPasswordScreen.qml",
                                             {ForgotPasswordBinding::dependencies}),
         pageRoute<ProfileEditController>(Routes::profileEdit(), "features/profile/ProfileEditScreen.qml",
                                          {ProfileBinding::dependencies}),
@@ -79,23 +73,20 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<LanguageSettingController>(Routes::languageSetting(),
                                              "features/language_setting/LanguageSettingScreen.qml",
                                              {LanguageSettingBinding::dependencies}, Transition::RightToLeft),
-        pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml",
-                                   {TermsBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<TermsController>(Routes::terms(), "features/terms/TermsScreen.qml", {TermsBinding::dependencies},
+                                   Transition::RightToLeft),
         pageRoute<BlockingListController>(Routes::blocking(), "features/blocking/BlockingScreen.qml",
                                           {BlockingListBinding::dependencies}, Transition::RightToLeft),
-        pageRoute<ChatController>(Routes::chat(), "features/chat/ChatScreen.qml",
-                                  {ChatBinding::dependencies}),
+        pageRoute<ChatController>(Routes::chat(), "features/chat/ChatScreen.qml", {ChatBinding::dependencies}),
         pageRoute<NotificationController>(Routes::notification(), "features/chat/NotificationScreen.qml",
                                           {NotificationBinding::dependencies}),
-        pageRoute<CustomerServiceController>(Routes::customerService(),
-                                             "features/chat/CustomerServiceScreen.qml",
+        pageRoute<CustomerServiceController>(Routes::customerService(), "features/chat/CustomerServiceScreen.qml",
                                              {CustomerServiceBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
         pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
                                        {GeographyBinding::dependencies}),
-        pageRoute<VerificationController>(Routes::verification(),
-                                          "features/verification/VerificationScreen.qml",
+        pageRoute<VerificationController>(Routes::verification(), "features/verification/VerificationScreen.qml",
                                           {VerificationBinding::dependencies}),
         pageRoute<GroupAccountRegisterController>(Routes::groupAccountRegister(),
                                                   "features/registration/GroupAccountRegisterScreen.qml",
@@ -107,10 +98,7 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                   "features/registration/OrganizationRegisterScreen.qml",
                                                   {OrganizationRegisterBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
-        {Routes::contactUs(),
-         page("features/contact_us/ContactUsScreen.qml"),
-         {},
-         Transition::RightToLeft,
+        {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
              return QVariantMap{{QStringLiteral("contactNumber"), AppConfig::contactNumber()}};
          }},
