@@ -93,11 +93,25 @@ ColumnLayout {
         }
     }
     Button {
+        id: addButton
         objectName: "addProofButton"
         visible: !root.asGrid
         flat: true
-        icon.name: ""
         text: qsTr("add_option")
         onClicked: root.add()
+        contentItem: RowLayout {
+            spacing: Theme.gapS
+            Icon {
+                name: "add_a_photo"
+                size: 20
+                color: Theme.primary
+            }
+            Label {
+                text: addButton.text
+                textFormat: Text.PlainText
+                color: Theme.primary
+                font.pixelSize: Theme.fontBody
+            }
+        }
     }
 }

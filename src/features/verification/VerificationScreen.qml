@@ -119,6 +119,7 @@ Page {
                     Icon {
                         name: "cake"
                         color: Theme.textMuted
+                        Layout.preferredWidth: Theme.iconSize
                     }
                     ColumnLayout {
                         spacing: 0
