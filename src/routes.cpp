@@ -40,12 +40,16 @@
 #include "features/geography/geography_controller.h"
 #include "features/language_setting/language_setting_binding.h"
 #include "features/language_setting/language_setting_controller.h"
+#include "features/registration/registration_binding.h"
+#include "features/registration/service_account_registrations.h"
 #include "features/splash/splash_binding.h"
 #include "features/splash/splash_controller.h"
 #include "features/terms/terms_binding.h"
 #include "features/terms/terms_controller.h"
 #include "features/video_player/video_player_binding.h"
 #include "features/video_player/video_player_controller.h"
+#include "features/verification/verification_binding.h"
+#include "features/verification/verification_controller.h"
 
 namespace nestvale {
 
@@ -127,6 +131,17 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<TenantSelectionController>(Routes::tenantSelection(),
                                              "features/publishing/TenantSelectionScreen.qml",
                                              {PublishingBinding::help}),
+        pageRoute<VerificationController>(Routes::verification(), "features/verification/VerificationScreen.qml",
+                                          {VerificationBinding::dependencies}),
+        pageRoute<GroupAccountRegisterController>(Routes::groupAccountRegister(),
+                                                  "features/registration/GroupAccountRegisterScreen.qml",
+                                                  {GroupAccountRegisterBinding::dependencies}),
+        pageRoute<BusinessTenantRegisterController>(Routes::businessAccountRegister(),
+                                                    "features/registration/BusinessTenantRegisterScreen.qml",
+                                                    {BusinessTenantRegisterBinding::dependencies}),
+        pageRoute<OrganizationRegisterController>(Routes::organizationRegister(),
+                                                  "features/registration/OrganizationRegisterScreen.qml",
+                                                  {OrganizationRegisterBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

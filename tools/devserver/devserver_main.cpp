@@ -15,6 +15,7 @@
 #include "dev_partner_api.h"
 #include "dev_publishing_api.h"
 #include "dev_questionnaire_api.h"
+#include "dev_registration_api.h"
 #include "dev_user_api.h"
 #include "server_tls.h"
 
@@ -154,6 +155,8 @@ int main(int argc, char* argv[])
     geography.install(server);
     devserver::DevPublishingApi publishing(api);
     publishing.install(server);
+    devserver::DevRegistrationApi registrations(api);
+    registrations.install(server);
     const QString publicBase = QStringLiteral("https://") + parser.value(host) +
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);

@@ -1,5 +1,7 @@
 #include "sample_data.h"
 
+#include <QDateTime>
+
 #include <utility>
 
 namespace nestvale::devserver {
@@ -11,6 +13,7 @@ constexpr qint64 kPendingDeletionUserId = SampleData::kPendingDeletionUserId;
 constexpr qint64 kCommunityCentreId = SampleData::kCommunityCentreId;
 constexpr qint64 kVolunteerGroupId = SampleData::kVolunteerGroupId;
 constexpr qint64 kFirstRegisteredUserId = 1790000000000001001;
+constexpr qint64 kFirstRegisteredTenantId = 1790000000000002001;
 
 QJsonObject verification(qint64 id, const char* createTime, const char* status, const char* description,
                          const char* rejectReason = nullptr)
@@ -31,6 +34,7 @@ SampleData SampleData::standard()
 {
     SampleData data;
     data._nextUserId = kFirstRegisteredUserId;
+    data._nextTenantId = kFirstRegisteredTenantId;
 
     data._tenants.append(SampleTenant{
         QJsonObject{
@@ -234,6 +238,16 @@ SampleUser& SampleData::addUser(const QString& account, const QString& password)
     u.password = password;
     _users.append(u);
     return _users.last();
+}
+
+SampleTenant& SampleData::addTenant(QJsonObject record)
+{
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    record.insert(QStringLiteral("id"), _nextTenantId++);
+    record.insert(QStringLiteral("createTime"), now);
+    record.insert(QStringLiteral("updateTime"), now);
+    _tenants.append(SampleTenant{record, QJsonArray{}});
+    return _tenants.last();
 }
 
 QJsonObject SampleData::userInfo(const SampleUser& user) const

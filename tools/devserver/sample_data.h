@@ -85,6 +85,8 @@ public:
 
     /// A new user without organisations; the account is a phone or an e-mail address.
     SampleUser& addUser(const QString& account, const QString& password);
+    /// A new organisation: `record` with a fresh id and its creation times.
+    SampleTenant& addTenant(QJsonObject record);
 
     /// The reply data of the user information.
     QJsonObject userInfo(const SampleUser& user) const;
@@ -101,6 +103,7 @@ private:
     QList<SampleUser> _users;
     QList<SampleTenant> _tenants;
     qint64 _nextUserId = 0;
+    qint64 _nextTenantId = 0;
 };
 
 } // namespace nestvale::devserver

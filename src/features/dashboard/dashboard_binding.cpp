@@ -4,6 +4,7 @@
 #include "dashboard_controller.h"
 #include "features/chat/session_list_binding.h"
 #include "features/chat/session_list_controller.h"
+#include "features/geography/geography_binding.h"
 #include "features/home/home_binding.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_controller.h"
@@ -61,6 +62,7 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
                                         recreatable);
     registry.lazyPut<SessionListController>([&registry] { return SessionListBinding::makeController(registry); },
                                             recreatable);
+    GeographyBinding::pickerFactory(registry, route);
     HomeBinding::dependencies(registry, route);
 }
 

@@ -5,10 +5,24 @@
 
 namespace nestvale {
 
+namespace {
+
+std::unique_ptr<GeographyController> makeController(ServiceRegistry& registry)
+{
+    return std::make_unique<GeographyController>(*registry.find<GeographyRepository>());
+}
+
+} // namespace
+
 void GeographyBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
 {
-    registry.lazyPut<GeographyController>(
-        [&registry] { return std::make_unique<GeographyController>(*registry.find<GeographyRepository>()); });
+    registry.lazyPut<GeographyController>([&registry] { return makeController(registry); });
+}
+
+void GeographyBinding::pickerFactory(ServiceRegistry& registry, const RouteContext&)
+{
+    constexpr bool recreatable = true;
+    registry.lazyPut<GeographyController>([&registry] { return makeController(registry); }, recreatable);
 }
 
 } // namespace nestvale

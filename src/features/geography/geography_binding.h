@@ -9,6 +9,9 @@ namespace nestvale {
 struct GeographyBinding
 {
     static void dependencies(ServiceRegistry& registry, const RouteContext& route);
+    /// For a page that opens the picker: the same factory, re-creatable, so
+    /// that every opening of the picker starts a fresh controller.
+    static void pickerFactory(ServiceRegistry& registry, const RouteContext& route);
 };
 
 } // namespace nestvale

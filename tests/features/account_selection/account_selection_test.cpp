@@ -291,10 +291,19 @@ TEST_F(AccountSelectionTest, TheWaysOnFromTheSwitcher)
     EXPECT_EQ(textOf("groupRegistration"), QString::fromUtf8("注册团体服务号"));
     EXPECT_EQ(textOf("businessRegistration"), QString::fromUtf8("注册商业服务号"));
     EXPECT_EQ(textOf("organizationRegistration"), QString::fromUtf8("注册组织号"));
-    // The registration pages are not there yet: the chooser stays.
-    for (const char* kind : {"groupRegistration", "businessRegistration", "organizationRegistration"}) {
+    // Each card opens its registration, which comes back to the chooser.
+    const QList<std::pair<const char*, QString>> registrations{
+        {"groupRegistration", "/group-account-register"},
+        {"businessRegistration", "/business-account-register"},
+        {"organizationRegistration", "/organization-register"}};
+    for (const auto& [kind, route] : registrations) {
         tap(kind);
-        EXPECT_EQ(Router::instance().currentRoute(), "/service-account-selection") << kind;
+        EXPECT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == route; }, 3s)) << kind;
+        settle();
+        tap("backButton");
+        EXPECT_TRUE(
+            waitUntil([] { return Router::instance().currentRoute() == "/service-account-selection"; }, 3s));
+        settle();
     }
     tap("backButton");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/account-selection"; }, 3s));

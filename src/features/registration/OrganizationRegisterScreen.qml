@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// Registration of an organisation account. Its checks are the
+// controller's, shown one at a time when the register button is tapped.
+Page {
+    id: root
+    required property OrganizationRegisterController controller
+    objectName: "organizationRegisterScreen"
+    title: qsTr("register_service_account")
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+    }
+
+    RegistrationForm {
+        anchors.fill: parent
+        controller: root.controller
+
+        RegistrationAvatar {
+            path: root.controller.avatarPath
+            iconName: "business"
+            captionIsButton: true
+            onPick: root.controller.selectAvatar()
+        }
+        FormTextField {
+            objectName: "tenantNameField"
+            label: qsTr("tenant_name")
+            Layout.fillWidth: true
+            onTextChanged: root.controller.setText("tenantName", text)
+        }
+        FormTextField {
+            objectName: "contactMobileField"
+            label: qsTr("phone_number")
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            Layout.fillWidth: true
+            onTextChanged: root.controller.setText("contactMobile", text)
+        }
+        DomainField {
+            controller: root.controller
+            Layout.fillWidth: true
+        }
+        DescriptionField {
+            onTextChanged: root.controller.setText("summary", text)
+        }
+        RegionRow {
+            regionName: root.controller.regionName
+            onClicked: root.controller.selectRegion()
+        }
+        ProofImageGrid {
+            asGrid: false
+            files: root.controller.verificationFiles
+            onAdd: root.controller.pickVerificationFiles()
+            onRemove: index => root.controller.removeVerificationFile(index)
+        }
+    }
+}

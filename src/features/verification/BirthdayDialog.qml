@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+
+// Picks a date between `earliest` and `latest` ("yyyy-MM-dd" texts).
+Dialog {
+    id: root
+    property string earliest
+    property string latest
+    signal chosen(string isoDate)
+
+    function openAt(isoDate) {
+        const parts = isoDate.split("-")
+        year.value = Number(parts[0])
+        month.value = Number(parts[1])
+        day.value = Number(parts[2])
+        open()
+    }
+    function pad(n) {
+        return (n < 10 ? "0" : "") + n
+    }
+    readonly property string picked: year.value + "-" + pad(month.value) + "-" + pad(day.value)
+
+    modal: true
+    anchors.centerIn: parent
+    title: qsTr("date_of_birth")
+    standardButtons: Dialog.Ok | Dialog.Cancel
+    onAccepted: {
+        if (picked >= earliest && picked <= latest)
+            chosen(picked)
+    }
+
+    RowLayout {
+        spacing: Theme.gapS
+        SpinBox {
+            id: year
+            objectName: "birthYear"
+            from: Number(root.earliest.substring(0, 4))
+            to: Number(root.latest.substring(0, 4))
+            editable: true
+            textFromValue: value => String(value)
+        }
+        SpinBox {
+            id: month
+            objectName: "birthMonth"
+            from: 1
+            to: 12
+        }
+        SpinBox {
+            id: day
+            objectName: "birthDay"
+            from: 1
+            to: new Date(year.value, month.value, 0).getDate()
+        }
+    }
+}
