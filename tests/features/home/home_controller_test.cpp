@@ -77,8 +77,13 @@ struct HomeFixture : ::testing::Test
 
     std::unique_ptr<HomeController> makeHome()
     {
-        return std::make_unique<HomeController>(contents, activities, *session, nullptr, nullptr, clock,
-                                                QStringLiteral("https://oss.example"));
+        return std::make_unique<HomeController>(HomeController::Dependencies{
+            .contents = contents,
+            .activities = activities,
+            .session = *session,
+            .clock = clock,
+            .objectStoreBase = QStringLiteral("https://oss.example"),
+        });
     }
 
     static void settle(ListModelBase* list)
