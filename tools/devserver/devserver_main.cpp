@@ -10,6 +10,7 @@
 #include "dev_chat.h"
 #include "dev_content_api.h"
 #include "dev_geography_api.h"
+#include "dev_geolocation_api.h"
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
 #include "dev_questionnaire_api.h"
@@ -150,6 +151,8 @@ int main(int argc, char* argv[])
     partners.install(server);
     devserver::DevGeographyApi geography(api);
     geography.install(server);
+    devserver::DevGeolocationApi geolocation(api);
+    geolocation.install(server);
     const QString publicBase = QStringLiteral("https://") + parser.value(host) +
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);

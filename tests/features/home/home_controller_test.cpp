@@ -3,6 +3,8 @@
 
 #include "config/app_config.h"
 #include "platform/feedback/feedback.h"
+#include "platform/geo/ip_geolocation_client.h"
+#include "platform/i18n/translations.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
@@ -10,10 +12,12 @@
 #include "repositories/content_repository.h"
 #include "repositories/file_repository.h"
 #include "repositories/tenant_repository.h"
+#include "services/auth_guard_service.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
 #include "support/async.h"
+#include "support/loopback_network_access_manager.h"
 #include "support/rest_server.h"
 
 #include <QJsonArray>
@@ -64,6 +68,7 @@ struct HomeFixture : ::testing::Test
     QTemporaryDir dir;
     std::unique_ptr<AppDatabase> database;
     std::unique_ptr<AuthService> session;
+    AuthGuardService guard;
     ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
 
     void SetUp() override
@@ -75,7 +80,8 @@ struct HomeFixture : ::testing::Test
         session->setToken(QStringLiteral("a-token"));
     }
 
-    std::unique_ptr<HomeController> makeHome()
+    std::unique_ptr<HomeController> makeHome(AuthGuardService* guard = nullptr,
+                                             IpGeolocationClient* geolocation = nullptr)
     {
         return std::make_unique<HomeController>(HomeController::Dependencies{
             .contents = contents,
@@ -83,6 +89,8 @@ struct HomeFixture : ::testing::Test
             .session = *session,
             .clock = clock,
             .objectStoreBase = QStringLiteral("https://oss.example"),
+            .guard = guard,
+            .geolocation = geolocation,
         });
     }
 
@@ -172,6 +180,64 @@ TEST_F(HomeFixture, ALikeChangesTheItemInBothLists)
     EXPECT_TRUE(home->helpList().at(0).isLiked);
     EXPECT_EQ(home->helpList().at(0).likeCount, 6);
     EXPECT_EQ(server.requestsTo("POST", "/contents/9/like").size(), 1);
+}
+
+TEST_F(HomeFixture, AGuestsLikeAsksForSignInAndSendsNothing)
+{
+    server.on("GET", "/contents/recommendations", page({item(7)}));
+    auto home = makeHome(&guard);
+    home->feedItems()->refresh();
+    settle(home->feedItems());
+    session->setToken(std::nullopt);
+    server.clearRequests();
+
+    awaitTask(home->toggle(7, false));
+    awaitTask(home->toggle(7, true));
+
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(home->feedList().at(0).isLiked);
+    EXPECT_EQ(home->feedList().at(0).likeCount, 5);
+    EXPECT_FALSE(home->feedList().at(0).isFavorited);
+    EXPECT_TRUE(home->itemOverrides().empty());
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }));
+    Feedback::instance().dismissAll();
+}
+
+TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
+{
+    QJsonObject a = item(1), b = item(2), c = item(3), d = item(4);
+    a["pubIp"] = "203.0.113.1";
+    b["pubIp"] = "203.0.113.1";
+    c["pubIp"] = "203.0.113.2";
+    d["pubIp"] = "198.51.100.9";
+    server.on("GET", "/contents/recommendations", page({a, b, c, d, item(5)}));
+    server.on("GET", "/ip/203.0.113.1", Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}));
+    server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
+    server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));
+    LoopbackNetworkAccessManager network(server.port());
+    IpGeolocationClient geolocation(QStringLiteral("https://geo.example"), &network);
+    auto home = makeHome(nullptr, &geolocation);
+
+    home->feedItems()->refresh();
+    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().size() == 3; }));
+    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), tr_("loading")) << "until the answer is in";
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().value("198.51.100.9") != tr_("loading"); }));
+    waitUntil([&] { return home->ipLocations().value("203.0.113.1") != tr_("loading"); });
+    waitUntil([&] { return home->ipLocations().value("203.0.113.2") != tr_("loading"); });
+
+    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), "深圳");
+    EXPECT_EQ(home->ipLocations().value("203.0.113.2"), "中国");
+    EXPECT_EQ(home->ipLocations().value("198.51.100.9"), tr_("unknown_location"));
+    const RecordedRequest lookup = server.requestsTo("GET", "/ip/203.0.113.1").value(0);
+    EXPECT_EQ(lookup.queryValue("lang"), QStringLiteral("zh-CN"));
+
+    // A refresh, and a failed address, ask nothing again.
+    home->feedItems()->refresh();
+    settle(home->feedItems());
+    spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requestsTo("GET", "/ip/203.0.113.1").size(), 1);
+    EXPECT_EQ(server.requestsTo("GET", "/ip/198.51.100.9").size(), 1);
 }
 
 } // namespace
