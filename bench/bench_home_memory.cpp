@@ -15,6 +15,7 @@
 
 #include "content_sample_data.h"
 #include "support/probe_process.h"
+#include "support/resident_memory.h"
 #include "support/rest_server.h"
 
 #include <QBuffer>
@@ -41,15 +42,7 @@ using namespace nestvale;
 constexpr int kItems = 1000;
 constexpr int kSettleMs = 1000;
 
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
+using nestvale::bench::residentKiB;
 
 /// The sample feed repeated to `kItems` items with ids of their own and a
 /// cover address of their own.

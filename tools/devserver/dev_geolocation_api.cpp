@@ -26,7 +26,8 @@ test::Reply DevGeolocationApi::locate(const test::RecordedRequest& request)
     const QString ip = request.params.value(QStringLiteral("ip"));
     bool ok = false;
     const int last = ip.startsWith(kSamplePrefix) ? ip.mid(kSamplePrefix.size()).toInt(&ok) : -1;
-    if (!ok || last < 0 || last > 255) return test::Reply::json(QJsonObject{{"error", "unknown address"}}, 404);
+    if (!ok || last < 0 || last > 255)
+        return test::Reply::json(QJsonObject{{"error", "unknown address"}}, 404);
     // Every fifth address has a country only, so that the fallback shows too.
     if (last % 5 == 0) return test::Reply::json(QJsonObject{{"country", "中国"}});
     return test::Reply::json(QJsonObject{{"city", kCities.at(last % kCities.size())}, {"country", "中国"}});

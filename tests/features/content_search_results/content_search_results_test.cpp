@@ -2,24 +2,14 @@
 // its failure, against the loopback server.
 #include "features/content_search_results/content_search_results_controller.h"
 
-#include "config/app_config.h"
 #include "platform/feedback/feedback.h"
-#include "platform/http/api_client.h"
-#include "platform/time/clock.h"
-#include "repositories/activity_repository.h"
-#include "repositories/auth_repository.h"
-#include "repositories/content_repository.h"
-#include "repositories/file_repository.h"
-#include "repositories/tenant_repository.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
 
 #include "support/async.h"
+#include "support/content_services.h"
 #include "support/model_check.h"
 #include "support/rest_server.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,35 +31,9 @@ QJsonArray matches(int count)
     return records;
 }
 
-struct SearchFixture : ::testing::Test
+struct SearchFixture : ::testing::Test, ContentServices
 {
-    RestServer server;
-    AppConfig config{server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                     "http://127.0.0.1:9"};
-    ApiClient api{config, [] {
-                      ApiClient::Settings s;
-                      s.receiveTimeout = std::chrono::seconds(2);
-                      s.logExchanges = false;
-                      return s;
-                  }()};
-    FileRepository files{api, config};
-    ContentRepository contents{api, files};
-    ActivityRepository activities{api};
-    AuthRepository auth{api};
-    TenantRepository tenants{api};
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database;
-    std::unique_ptr<AuthService> session;
-    ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
-
-    void SetUp() override
-    {
-        AppDatabase::Options options;
-        options.filePath = dir.filePath("unused.sqlite");
-        database = std::make_unique<AppDatabase>(options);
-        session = std::make_unique<AuthService>(auth, tenants, *database);
-        Feedback::instance().clearHistory();
-    }
+    void SetUp() override { Feedback::instance().clearHistory(); }
 
     std::unique_ptr<ContentSearchResultsController> open(const QVariant& argument)
     {

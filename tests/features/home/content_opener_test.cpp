@@ -3,16 +3,12 @@
 #include "features/home/content_opener.h"
 #include "features/home/publisher_sheet.h"
 
-#include "config/app_config.h"
 #include "platform/feedback/feedback.h"
-#include "platform/http/api_client.h"
 #include "platform/navigation/router.h"
-#include "repositories/activity_repository.h"
-#include "repositories/content_repository.h"
-#include "repositories/file_repository.h"
 #include "route_names.h"
 
 #include "support/async.h"
+#include "support/content_services.h"
 #include "support/rest_server.h"
 
 #include <gtest/gtest.h>
@@ -56,20 +52,8 @@ FeedItem tapped(qint64 id, const QString& type)
     return FeedItem::fromJson(content(id, type, std::nullopt));
 }
 
-struct OpenerFixture : ::testing::Test
+struct OpenerFixture : ::testing::Test, ContentServices
 {
-    RestServer server;
-    AppConfig config{server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                     "http://127.0.0.1:9"};
-    ApiClient api{config, [] {
-                      ApiClient::Settings s;
-                      s.receiveTimeout = std::chrono::seconds(2);
-                      s.logExchanges = false;
-                      return s;
-                  }()};
-    FileRepository files{api, config};
-    ContentRepository contents{api, files};
-    ActivityRepository activities{api};
     ContentOpener opener{contents, activities};
     QList<bool> waiting;
 

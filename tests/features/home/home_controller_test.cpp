@@ -1,27 +1,17 @@
 // The home tab's lists and toggles against the loopback server.
 #include "features/home/home_controller.h"
 
-#include "config/app_config.h"
 #include "platform/feedback/feedback.h"
 #include "platform/geo/ip_geolocation_client.h"
 #include "platform/i18n/translations.h"
-#include "platform/http/api_client.h"
-#include "platform/time/clock.h"
-#include "repositories/activity_repository.h"
-#include "repositories/auth_repository.h"
-#include "repositories/content_repository.h"
-#include "repositories/file_repository.h"
-#include "repositories/tenant_repository.h"
 #include "services/auth_guard_service.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
 
 #include "support/async.h"
+#include "support/content_services.h"
 #include "support/loopback_network_access_manager.h"
 #include "support/rest_server.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,38 +37,11 @@ Reply page(const QJsonArray& records)
     return envelope(QJsonObject{{"records", records}, {"pageNum", 1}, {"totalPages", 9}});
 }
 
-struct HomeFixture : ::testing::Test
+struct HomeFixture : ::testing::Test, ContentServices
 {
-    RestServer server;
-    ApiClient api{AppConfig(server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                            "http://127.0.0.1:9"),
-                  [] {
-                      ApiClient::Settings s;
-                      s.receiveTimeout = std::chrono::seconds(2);
-                      s.logExchanges = false;
-                      return s;
-                  }()};
-    AppConfig config{server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                     "http://127.0.0.1:9"};
-    FileRepository files{api, config};
-    ContentRepository contents{api, files};
-    ActivityRepository activities{api};
-    AuthRepository auth{api};
-    TenantRepository tenants{api};
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database;
-    std::unique_ptr<AuthService> session;
     AuthGuardService guard;
-    ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
 
-    void SetUp() override
-    {
-        AppDatabase::Options options;
-        options.filePath = dir.filePath("unused.sqlite");
-        database = std::make_unique<AppDatabase>(options);
-        session = std::make_unique<AuthService>(auth, tenants, *database);
-        session->setToken(QStringLiteral("a-token"));
-    }
+    void SetUp() override { session->setToken(QStringLiteral("a-token")); }
 
     std::unique_ptr<HomeController> makeHome(AuthGuardService* guard = nullptr,
                                              IpGeolocationClient* geolocation = nullptr)
