@@ -10,6 +10,7 @@
 #include "platform/registry/service_registry.h"
 #include "startup.h"
 #include "support/probe_process.h"
+#include "support/resident_memory.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -33,15 +34,7 @@ namespace {
 constexpr int kRuns = 3;
 constexpr int kSettleMs = 1000;
 
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
+using nestvale::bench::residentKiB;
 
 /// After the window's first frame and a quiet second, print the RSS and quit.
 void reportWhenSettled(QQuickWindow* window)

@@ -18,6 +18,8 @@
 #include "features/chat/session_list_controller.h"
 #include "features/content_detail/content_detail_binding.h"
 #include "features/content_detail/content_detail_controller.h"
+#include "features/content_search_results/content_search_results_binding.h"
+#include "features/content_search_results/content_search_results_controller.h"
 #include "features/dashboard/dashboard_binding.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "features/auth/forgot_password_binding.h"
@@ -142,6 +144,9 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<OrganizationRegisterController>(Routes::organizationRegister(),
                                                   "features/registration/OrganizationRegisterScreen.qml",
                                                   {OrganizationRegisterBinding::dependencies}),
+        pageRoute<ContentSearchResultsController>(
+            Routes::contentSearchResults(), "features/content_search_results/ContentSearchResultsScreen.qml",
+            {ContentSearchResultsBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -7,6 +7,7 @@
 #include "features/blocking/block_controller.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "my_app.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/api_client.h"
 #include "platform/i18n/translations.h"
 #include "platform/player/mpv_handle.h"
@@ -179,6 +180,8 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // the session service fills in), so it need not wait for the session.
     registry.putPermanent(std::make_unique<ApiClient>(*registry.find<AppConfig>()));
     stepDone("REST client");
+    // Places of publishers' IP addresses, from a service outside the system.
+    registry.putPermanent(std::make_unique<IpGeolocationClient>(registry.find<AppConfig>()->ipGeolocationBaseUrl()));
 
     // The repositories over the REST client. Uploads use a client of their
     // own (no token, no exchange log). The organisation repository comes

@@ -6,13 +6,13 @@
 
 namespace nestvale {
 
-/// The five base addresses of one build environment, fixed for the run.
+/// The base addresses of one build environment, fixed for the run.
 /// No address ends with "/"; REST paths begin with "/".
 class AppConfig
 {
 public:
     AppConfig(QString apiBaseUrl, QString tenantApiBaseUrl, QString imWebSocketUrl, QString imApiBaseUrl,
-              QString ossBaseUrl);
+              QString ossBaseUrl, QString ipGeolocationBaseUrl = {});
 
     /// The addresses of an environment, from the build's host settings.
     static AppConfig getConfig(Environment environment);
@@ -22,6 +22,9 @@ public:
     const QString& imWebSocketUrl() const { return _imWebSocketUrl; }
     const QString& imApiBaseUrl() const { return _imApiBaseUrl; }
     const QString& ossBaseUrl() const { return _ossBaseUrl; }
+    /// The public IP-geolocation service; the emulator build's is the
+    /// development server's stand-in.
+    const QString& ipGeolocationBaseUrl() const { return _ipGeolocationBaseUrl; }
 
     /// The operator's contact number (the same on every channel).
     static QString contactNumber();
@@ -36,6 +39,7 @@ private:
     QString _imWebSocketUrl;
     QString _imApiBaseUrl;
     QString _ossBaseUrl;
+    QString _ipGeolocationBaseUrl;
 };
 
 } // namespace nestvale

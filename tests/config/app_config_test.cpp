@@ -29,10 +29,11 @@ TEST(AppConfigTest, AddressesPerEnvironment)
     for (Environment env : {Environment::dev, Environment::prod, Environment::emulator}) {
         const AppConfig c = AppConfig::getConfig(env);
         for (const QString& url : {c.apiBaseUrl(), c.tenantApiBaseUrl(), c.imWebSocketUrl(), c.imApiBaseUrl(),
-                                   c.ossBaseUrl()}) {
+                                   c.ossBaseUrl(), c.ipGeolocationBaseUrl()}) {
             EXPECT_FALSE(url.endsWith('/')) << url.toStdString();
         }
         EXPECT_TRUE(c.apiBaseUrl().startsWith("https://"));
+        EXPECT_TRUE(c.ipGeolocationBaseUrl().startsWith("https://"));
         EXPECT_TRUE(c.imWebSocketUrl().startsWith("wss://"));
         // The chat socket and the chat HTTP base share one host.
         EXPECT_EQ(QUrl(c.imWebSocketUrl()).host(), QUrl(c.imApiBaseUrl()).host());

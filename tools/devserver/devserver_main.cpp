@@ -11,6 +11,7 @@
 #include "dev_chat_samples.h"
 #include "dev_content_api.h"
 #include "dev_geography_api.h"
+#include "dev_geolocation_api.h"
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
 #include "dev_publishing_api.h"
@@ -157,6 +158,8 @@ int main(int argc, char* argv[])
     publishing.install(server);
     devserver::DevRegistrationApi registrations(api);
     registrations.install(server);
+    devserver::DevGeolocationApi geolocation(api);
+    geolocation.install(server);
     const QString publicBase = QStringLiteral("https://") + parser.value(host) +
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);

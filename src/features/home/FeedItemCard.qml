@@ -39,6 +39,9 @@ Rectangle {
     signal favoriteTapped()
     signal commentTapped()
     signal reportTapped()
+    signal avatarTapped()
+    /// The picture of a video item: the player rather than the item.
+    signal videoTapped()
 
     implicitHeight: body.implicitHeight + 2 * Theme.gapM
     color: Theme.surface
@@ -66,6 +69,11 @@ Rectangle {
                 Layout.preferredHeight: 40
                 radius: 20
                 color: Theme.surfaceContainer
+                MouseArea {
+                    objectName: "avatarTapArea"
+                    anchors.fill: parent
+                    onClicked: card.avatarTapped()
+                }
                 Icon {
                     anchors.centerIn: parent
                     name: "person"
@@ -173,8 +181,9 @@ Rectangle {
                 }
             }
             MouseArea {
+                objectName: "pictureTapArea"
                 anchors.fill: parent
-                onClicked: card.tapped()
+                onClicked: card.isVideo ? card.videoTapped() : card.tapped()
             }
         }
 

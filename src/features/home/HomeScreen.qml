@@ -63,6 +63,24 @@ Page {
                 objectName: "bell"
                 contentItem: Icon { name: "notifications_none" }
                 onClicked: Router.push(Routes.notification)
+                Rectangle {
+                    objectName: "bellBadge"
+                    visible: root.controller.unreadNotificationCount > 0
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: Theme.gapXs
+                    height: 16
+                    width: Math.max(height, badgeText.implicitWidth + Theme.gapXs * 2)
+                    radius: height / 2
+                    color: Theme.error
+                    Label {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: String(root.controller.unreadNotificationCount)
+                        color: Theme.textOnPrimary
+                        font.pixelSize: 10
+                    }
+                }
             }
         }
     }
@@ -146,45 +164,19 @@ Page {
 
     Component {
         id: cardDelegate
-        Item {
+        FeedCardRow {
             id: row
-            required property var model
             readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
             readonly property HomeController controller: scaffold ? scaffold.rowController as HomeController : null
-            width: ListView.view ? ListView.view.width : 0
-            implicitHeight: card.implicitHeight + Theme.gapS
-            FeedItemCard {
-                id: card
-                x: Theme.gapS
-                width: row.width - 2 * Theme.gapS
-                itemId: row.model.itemId
-                title: row.model.title
-                content: row.model.content
-                typeKey: row.model.typeKey
-                contentType: row.model.contentType
-                publisherName: row.model.publisherName
-                hasPublisher: row.model.hasPublisher
-                idType: row.model.idType
-                avatarUrl: row.model.avatarUrl
-                timeText: row.model.timeText
-                placeText: row.model.placeText
-                hasCover: row.model.hasCover
-                coverUrl: row.model.coverUrl
-                isVideo: row.model.isVideo
-                likeCount: row.model.likeCount
-                commentCount: row.model.commentCount
-                collectCount: row.model.collectCount
-                shareCount: row.model.shareCount
-                isLiked: row.model.isLiked
-                isFavorited: row.model.isFavorited
-                expired: row.model.expired
-                canReport: row.controller ? row.controller.canReport : false
-                onTapped: row.controller.openItem(card.itemId)
-                onCommentTapped: row.controller.openItem(card.itemId)
-                onLikeTapped: row.controller.toggleLike(card.itemId)
-                onFavoriteTapped: row.controller.toggleFavorite(card.itemId)
-                onReportTapped: row.controller.reportItem(card.itemId)
-            }
+            canReport: controller ? controller.canReport : false
+            locationText: controller && row.model.pubIp.length > 0 && controller.ipLocations[row.model.pubIp] !== undefined
+                          ? controller.ipLocations[row.model.pubIp] : ""
+            onOpened: (itemId) => row.controller.openItem(itemId)
+            onLiked: (itemId) => row.controller.toggleLike(itemId)
+            onFavorited: (itemId) => row.controller.toggleFavorite(itemId)
+            onReported: (itemId) => row.controller.reportItem(itemId)
+            onPublisherTapped: (itemId) => row.controller.showPublisher(itemId)
+            onVideoTapped: (itemId) => row.controller.openVideo(itemId)
         }
     }
 

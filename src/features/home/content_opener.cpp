@@ -1,5 +1,6 @@
 #include "content_opener.h"
 
+#include "features/home/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
@@ -51,6 +52,16 @@ QCoro::Task<> ContentOpener::open(FeedItem item, std::function<void(bool)> setWa
                                         : QStringLiteral("无法加载问卷详情: ");
         Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), prefix + errorText(error));
     }
+}
+
+void ContentOpener::openVideo(const FeedItem& item)
+{
+    const std::optional<QString> address = feedcard::firstVideoAddress(item);
+    if (!address || address->isEmpty()) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("未找到有效的视频资源"));
+        return;
+    }
+    Router::instance().push(Routes::videoPlayer(), *address);
 }
 
 } // namespace nestvale

@@ -24,6 +24,10 @@ public:
     /// snackbar. `setWaiting` shows and hides the modal spinner.
     QCoro::Task<> open(FeedItem item, std::function<void(bool)> setWaiting);
 
+    /// The picture of a video item: the player with its first video, or a
+    /// snackbar when it has none (or only one at an address of another kind).
+    static void openVideo(const FeedItem& item);
+
 private:
     ContentRepository* _contents;
     ActivityRepository* _activities;

@@ -1,25 +1,41 @@
 #include "home_binding.h"
 
 #include "config/app_config.h"
+#include "features/blocking/block_controller.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
 #include "repositories/content_repository.h"
+#include "repositories/notification_repository.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
+#include "services/database_service.h"
 
 namespace nestvale {
 
 void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
 {
+    registry.lazyPut<NotificationRepository>([&registry] {
+        return std::make_unique<NotificationRepository>(*registry.find<AppDatabase>(), [reg = &registry] {
+            return reg->find<AuthService>()->currentOwner();
+        });
+    });
     registry.lazyPut<HomeController>(
         [&registry] {
-            return std::make_unique<HomeController>(
-                *registry.find<ContentRepository>(), *registry.find<ActivityRepository>(),
-                *registry.find<AuthService>(), registry.tryFind<AuthGuardService>(),
-                registry.tryFind<ProfileController>(), Clock::of(registry),
-                registry.find<AppConfig>()->ossBaseUrl());
+            return std::make_unique<HomeController>(HomeController::Dependencies{
+                .contents = *registry.find<ContentRepository>(),
+                .activities = *registry.find<ActivityRepository>(),
+                .session = *registry.find<AuthService>(),
+                .clock = Clock::of(registry),
+                .objectStoreBase = registry.find<AppConfig>()->ossBaseUrl(),
+                .guard = registry.tryFind<AuthGuardService>(),
+                .profile = registry.tryFind<ProfileController>(),
+                .blocker = registry.tryFind<BlockController>(),
+                .notifications = registry.find<NotificationRepository>(),
+                .geolocation = registry.tryFind<IpGeolocationClient>(),
+            });
         },
         true);
 }

@@ -1,13 +1,17 @@
 #include "home_controller.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/home/content_report.h"
+#include "features/home/feed_card_roles.h"
+#include "features/home/publisher_sheet.h"
 #include "features/profile/profile_controller.h"
 #include "platform/feedback/feedback.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
+#include "repositories/notification_repository.h"
 #include "route_names.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
@@ -17,48 +21,34 @@
 namespace nestvale {
 
 namespace {
-
 constexpr int kPageSize = 10;
-
-struct ReportType
-{
-    const char* type;
-    const char* key;
-};
-
-const ReportType kReportTypes[] = {
-    {"VIOLENCE", "report_type_violence"}, {"INSULT", "report_type_insult"}, {"PORN", "report_type_porn"},
-    {"POLITICS", "report_type_politics"}, {"RUMOR", "report_type_rumor"},
-};
-
-QString idText(qint64 id)
-{
-    return QString::number(id);
-}
-
 } // namespace
 
-HomeController::HomeController(ContentRepository& contents, ActivityRepository& activities,
-                               AuthService& session, AuthGuardService* guard, ProfileController* profile,
-                               Clock& clock, QString objectStoreBase, QObject* parent)
-    : Controller(parent), _contents(contents), _session(session), _guard(guard), _profile(profile),
-      _clock(clock), _objectStoreBase(std::move(objectStoreBase)), _opener(contents, activities)
+HomeController::HomeController(Dependencies d, QObject* parent)
+    : Controller(parent), _contents(d.contents), _session(d.session), _guard(d.guard), _profile(d.profile),
+      _blocker(d.blocker), _notifications(d.notifications), _geolocation(d.geolocation), _clock(d.clock),
+      _objectStoreBase(std::move(d.objectStoreBase)), _opener(d.contents, d.activities)
 {
     const PagedListOptions options{kPageSize, PageEnd::OnShortPage, {}};
     ContentRepository* repo = &_contents;
     // The captured pointer is checked after the wait: the controller may be gone by then.
+    const auto roles = feedCardRoles(&_clock, _objectStoreBase);
     _feed = new FeedList(
-        cardRoles(), &FeedItem::id,
+        roles, &FeedItem::id,
         [repo, self = QPointer<HomeController>(this)](int page, int size) -> QCoro::Task<Page<FeedItem>> {
             Page<FeedItem> result = co_await repo->getContents(page, size);
-            if (self) self->applyOverrides(result.items);
+            if (self) {
+                self->applyOverrides(result.items);
+                self->lookUpPlaces(result.items);
+            }
             co_return result;
         },
         options, this);
     _help = new FeedList(
-        cardRoles(), &FeedItem::id,
-        [repo](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+        roles, &FeedItem::id,
+        [repo, self = QPointer<HomeController>(this)](int page, int size) -> QCoro::Task<Page<FeedItem>> {
             Page<FeedItem> result = co_await repo->getContents(page, size, QStringLiteral("HELP"));
+            if (self) self->lookUpPlaces(result.items);
             // The server may mix in other types; the end is judged on what stays.
             result.items.removeIf(
                 [](const FeedItem& item) { return item.contentType != QLatin1String("HELP"); });
@@ -81,7 +71,52 @@ HomeController::HomeController(ContentRepository& contents, ActivityRepository& 
 
 void HomeController::onInit()
 {
+    // Bound once, to the account current now: another account gets a new dashboard.
+    if (_notifications) {
+        _unread = _notifications->getUnreadNotificationCount(this);
+        connect(_unread, &LiveQueryBase::changed, this, [this] {
+            const int count = static_cast<int>(_unread->value());
+            if (count == _unreadCount) return;
+            _unreadCount = count;
+            emit unreadNotificationCountChanged();
+        });
+    }
     _feed->refresh();
+}
+
+void HomeController::lookUpPlaces(const QList<FeedItem>& items)
+{
+    for (const FeedItem& item : items) {
+        if (item.pubIp && !item.pubIp->isEmpty() && !_ipLocations.contains(*item.pubIp))
+            runDetached(fetchLocationForIp(*item.pubIp), QStringLiteral("A place lookup"));
+    }
+}
+
+void HomeController::setPlace(const QString& ip, const QString& place)
+{
+    if (_ipLocations.contains(ip) && _ipLocations.value(ip).toString() == place) return;
+    _ipLocations.insert(ip, place);
+    emit ipLocationsChanged();
+}
+
+QCoro::Task<> HomeController::fetchLocationForIp(QString ip)
+{
+    // Once per address for the controller's life, a failed one too.
+    if (_ipLocations.contains(ip)) co_return;
+    setPlace(ip, tr_(QStringLiteral("loading")));
+    std::optional<GeoPlace> place;
+    if (_geolocation) {
+        QPointer<HomeController> self(this);
+        IpGeolocationClient* client = _geolocation;
+        place = co_await client->locate(ip, QStringLiteral("zh-CN"));
+        if (!self) co_return;
+    }
+    QString text = tr_(QStringLiteral("unknown_location"));
+    if (place && place->city && !place->city->isEmpty())
+        text = *place->city;
+    else if (place && place->country && !place->country->isEmpty())
+        text = *place->country;
+    setPlace(ip, text);
 }
 
 QStringList HomeController::tabs() const
@@ -99,40 +134,6 @@ QString HomeController::currentAccountAvatar() const
 bool HomeController::canReport() const
 {
     return !_session.isTenant();
-}
-
-HomeController::FeedList::Roles HomeController::cardRoles() const
-{
-    const Clock* clock = &_clock;
-    const QString base = _objectStoreBase;
-    using R = Role<FeedItem>;
-    return {
-        R{"itemId", [](const FeedItem& i) { return QVariant(idText(i.id)); }},
-        R{"title", [](const FeedItem& i) { return QVariant(i.title); }},
-        R{"content", [](const FeedItem& i) { return QVariant(i.content); }},
-        R{"contentType", [](const FeedItem& i) { return QVariant(i.contentType); }},
-        R{"typeKey", [](const FeedItem& i) { return QVariant(feedcard::typeChipKey(i.contentType)); }},
-        R{"publisherName", [](const FeedItem& i) { return QVariant(feedcard::publisherName(i.pubId)); }},
-        R{"hasPublisher", [](const FeedItem& i) { return QVariant(i.pubId.has_value()); }},
-        R{"idType", [](const FeedItem& i) { return QVariant(i.pubId ? i.pubId->idType : QString()); }},
-        R{"avatarUrl",
-          [base](const FeedItem& i) { return QVariant(feedcard::avatarAddress(i.pubId, base)); }},
-        R{"timeText",
-          [clock](const FeedItem& i) { return QVariant(feedcard::relativeTime(i.pubTime, clock->now())); }},
-        R{"placeText",
-          [](const FeedItem& i) { return QVariant(feedcard::placeText(std::nullopt, i.pubIp)); }},
-        R{"hasCover", [](const FeedItem& i) { return QVariant(i.coverImage().has_value()); }},
-        R{"coverUrl", [base](const FeedItem& i) { return QVariant(feedcard::coverAddress(i, base)); }},
-        R{"isVideo", [](const FeedItem& i) { return QVariant(i.subtype == QLatin1String("VIDEO")); }},
-        R{"likeCount", [](const FeedItem& i) { return QVariant(i.likeCount); }},
-        R{"commentCount", [](const FeedItem& i) { return QVariant(i.commentCount); }},
-        R{"collectCount", [](const FeedItem& i) { return QVariant(i.collectCount); }},
-        R{"shareCount", [](const FeedItem& i) { return QVariant(i.shareCount); }},
-        R{"isLiked", [](const FeedItem& i) { return QVariant(i.isLiked); }},
-        R{"isFavorited", [](const FeedItem& i) { return QVariant(i.isFavorited); }},
-        R{"expired",
-          [clock](const FeedItem& i) { return QVariant(feedcard::isExpiredQuestionnaire(i, clock->now())); }},
-    };
 }
 
 void HomeController::applyOverrides(QList<FeedItem>& items) const
@@ -265,24 +266,19 @@ void HomeController::reportItem(const QString& id)
 
 QCoro::Task<> HomeController::report(qint64 id)
 {
-    QStringList labels;
-    for (const ReportType& t : kReportTypes)
-        labels << tr_(QString::fromLatin1(t.key));
-    const int chosen =
-        co_await Feedback::instance().bottomSheet(tr_(QStringLiteral("select_report_type")), labels);
-    if (chosen < 0 || chosen >= labels.size()) co_return;
-    const bool confirmed = co_await Feedback::instance().confirm(
-        tr_(QStringLiteral("confirm_report_type")) + labels.at(chosen), {}, tr_(QStringLiteral("cancel")),
-        tr_(QStringLiteral("confirm_report")), true, true);
-    if (!confirmed) co_return;
-    ContentRepository* repo = &_contents;
-    try {
-        co_await repo->reportContent(id, QString::fromLatin1(kReportTypes[chosen].type));
-        Feedback::instance().showSnackbar(tr_(QStringLiteral("report_successful")),
-                                          tr_(QStringLiteral("report_successful_message")));
-    } catch (const std::exception& error) {
-        Feedback::instance().showSnackbar(tr_(QStringLiteral("report_failed")), errorText(error));
-    }
+    co_await contentreport::run(&_contents, id);
+}
+
+void HomeController::showPublisher(const QString& id)
+{
+    const FeedItem* item = findItem(id.toLongLong());
+    if (!item) return;
+    runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
+}
+
+void HomeController::openVideo(const QString& id)
+{
+    if (const FeedItem* item = findItem(id.toLongLong())) ContentOpener::openVideo(*item);
 }
 
 void HomeController::showSearchTypeDialog(const QString& keyword)

@@ -7,6 +7,7 @@
 #include "platform/list/paged_list_model.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -16,9 +17,13 @@ namespace nestvale {
 
 class AuthGuardService;
 class AuthService;
+class BlockController;
 class Clock;
 class ContentRepository;
+class IpGeolocationClient;
+class NotificationRepository;
 class ProfileController;
+template <typename T> class LiveQuery;
 
 /// The home tab: the recommended feed and the help requests, each paged on
 /// its own, the like and favourite state changed in this run (kept over
@@ -39,6 +44,10 @@ class HomeController : public nestvale::Controller
     Q_PROPERTY(bool canReport READ canReport NOTIFY canReportChanged)
     /// An activity or questionnaire is being fetched before it opens.
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+    /// The place shown for each publisher IP address looked up so far.
+    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY ipLocationsChanged)
+    /// The current account's unread notifications (the bell's badge).
+    Q_PROPERTY(int unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
 
 public:
     /// Likes and favourites the user changed in this run, by content id.
@@ -51,11 +60,24 @@ public:
         bool operator==(const Override&) const = default;
     };
 
-    /// The repositories, the session and the clock outlive the controller;
-    /// `guard` and `profile` may be null (no sign-in prompt, no avatar).
-    HomeController(ContentRepository& contents, ActivityRepository& activities, AuthService& session,
-                   AuthGuardService* guard, ProfileController* profile, Clock& clock, QString objectStoreBase,
-                   QObject* parent = nullptr);
+    /// What the controller works with; all of it outlives the controller.
+    /// The pointers may be null: no sign-in prompt, no avatar, no blocking,
+    /// no unread count, no places.
+    struct Dependencies
+    {
+        ContentRepository& contents;
+        ActivityRepository& activities;
+        AuthService& session;
+        Clock& clock;
+        QString objectStoreBase;
+        AuthGuardService* guard = nullptr;
+        ProfileController* profile = nullptr;
+        BlockController* blocker = nullptr;
+        NotificationRepository* notifications = nullptr;
+        IpGeolocationClient* geolocation = nullptr;
+    };
+
+    explicit HomeController(Dependencies dependencies, QObject* parent = nullptr);
 
     QStringList tabs() const;
     ListModelBase* feedItems() const { return _feed; }
@@ -63,6 +85,8 @@ public:
     QString currentAccountAvatar() const;
     bool canReport() const;
     bool opening() const { return _opening; }
+    QVariantMap ipLocations() const { return _ipLocations; }
+    int unreadNotificationCount() const { return _unreadCount; }
 
     const QList<FeedItem>& feedList() const { return _feed->items(); }
     const QList<FeedItem>& helpList() const { return _help->items(); }
@@ -73,24 +97,33 @@ public:
     Q_INVOKABLE void toggleFavorite(const QString& id);
     Q_INVOKABLE void openItem(const QString& id);
     Q_INVOKABLE void reportItem(const QString& id);
+    /// The publisher sheet of a card's avatar.
+    Q_INVOKABLE void showPublisher(const QString& id);
+    /// The picture of a video item.
+    Q_INVOKABLE void openVideo(const QString& id);
     /// The search field's Enter: asks whether to search content or organisations.
     Q_INVOKABLE void showSearchTypeDialog(const QString& keyword);
 
     /// The opening's work, for tests to await.
     QCoro::Task<> toggle(qint64 id, bool favourite);
     QCoro::Task<> report(qint64 id);
+    /// The place of one address, looked up once for the controller's life.
+    QCoro::Task<> fetchLocationForIp(QString ip);
 
 signals:
     void currentAccountAvatarChanged();
     void canReportChanged();
     void openingChanged();
+    void ipLocationsChanged();
+    void unreadNotificationCountChanged();
 
 protected:
     void onInit() override;
 
 private:
     using FeedList = PagedListModel<FeedItem>;
-    FeedList::Roles cardRoles() const;
+    void lookUpPlaces(const QList<FeedItem>& items);
+    void setPlace(const QString& ip, const QString& place);
     void applyOverrides(QList<FeedItem>& items) const;
     const FeedItem* findItem(qint64 id) const;
     void replaceEverywhere(qint64 id, const std::function<void(FeedItem&)>& change);
@@ -100,8 +133,14 @@ private:
     AuthService& _session;
     AuthGuardService* _guard;
     ProfileController* _profile;
+    BlockController* _blocker;
+    NotificationRepository* _notifications;
+    IpGeolocationClient* _geolocation;
     Clock& _clock;
     QString _objectStoreBase;
+    QVariantMap _ipLocations;
+    LiveQuery<qint64>* _unread = nullptr;
+    int _unreadCount = 0;
     ContentOpener _opener;
     FeedList* _feed;
     FeedList* _help;

@@ -57,8 +57,11 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
                              request.dismissible, request.destructive);
-    else
+    else if (request.kind == Kind::Sheet)
         emit sheetRequested(request.id, request.title, request.entries);
+    else
+        emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
+                             request.destructive);
     return channel;
 }
 
@@ -79,6 +82,19 @@ QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries)
     co_return ok ? index : -1;
 }
 
+QCoro::Task<std::optional<QString>> Feedback::prompt(QString title, QString hint, QString cancelText,
+                                                    QString confirmText, bool destructive)
+{
+    Request request{0, Kind::Prompt, title, {}, cancelText, confirmText, {}};
+    request.hint = hint;
+    request.destructive = destructive;
+    auto channel = open(std::move(request));
+    const QVariant value = co_await PendingAnswer::wait(channel);
+    if (value.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
 void Feedback::answer(int id, const QVariant& value)
 {
     auto it = _pending.find(id);
@@ -96,7 +112,7 @@ void Feedback::dismissAll()
     for (const auto& [id, p] : _pending)
         ids.emplace_back(id, p.request.kind);
     for (const auto& [id, kind] : ids)
-        answer(id, kind == Kind::Dialog ? QVariant(false) : QVariant(-1));
+        answer(id, kind == Kind::Dialog ? QVariant(false) : kind == Kind::Sheet ? QVariant(-1) : QVariant());
 }
 
 std::vector<Feedback::Request> Feedback::openRequests() const

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/async/pending_answer.h"
 
@@ -27,7 +28,7 @@ class Feedback : public QObject
     Q_PROPERTY(bool snackbarVisible READ snackbarVisible NOTIFY snackbarChanged)
 
 public:
-    enum class Kind { Dialog, Sheet };
+    enum class Kind { Dialog, Sheet, Prompt };
     Q_ENUM(Kind)
 
     /// An open dialog or sheet, as the overlay (or a test) sees it.
@@ -44,6 +45,8 @@ public:
         bool dismissible = true;
         /// The confirm action destroys something: it is drawn in red.
         bool destructive = false;
+        /// A prompt's hint in its empty field.
+        QString hint = {};
     };
 
     static Feedback& instance();
@@ -63,8 +66,13 @@ public:
                               bool dismissible = true, bool destructive = false);
     /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
     QCoro::Task<int> bottomSheet(QString title, QStringList entries);
+    /// A dialog with a multi-line text field: the text as typed when the
+    /// confirm action was taken, none when cancelled or dismissed.
+    QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
+                                               QString confirmText, bool destructive = false);
 
-    /// The overlay reports an answer: a bool for dialogs, an int for sheets.
+    /// The overlay reports an answer: a bool for dialogs, an int for sheets,
+    /// the text for a confirmed prompt (anything else cancels it).
     Q_INVOKABLE void answer(int id, const QVariant& value);
     /// Closes every open overlay as if dismissed.
     Q_INVOKABLE void dismissAll();
@@ -84,6 +92,8 @@ signals:
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
                          const QString& confirmText, bool dismissible, bool destructive);
     void sheetRequested(int id, const QString& title, const QStringList& entries);
+    void promptRequested(int id, const QString& title, const QString& hint, const QString& cancelText,
+                         const QString& confirmText, bool destructive);
     /// An overlay was answered or dismissed; the QML layer closes it.
     void requestClosed(int id);
 

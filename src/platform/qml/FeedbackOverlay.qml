@@ -111,6 +111,65 @@ Item {
     }
 
     Component {
+        id: promptComponent
+        Dialog {
+            id: prompt
+            objectName: "promptDialog"
+            property int requestId
+            property string hint
+            property string cancelText
+            property string confirmText
+            property bool destructive: false
+            property bool answered: false
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 400)
+            modal: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            contentItem: TextArea {
+                objectName: "promptField"
+                placeholderText: prompt.hint
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                // Three lines before it grows.
+                implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
+                focus: true
+            }
+            footer: Item {
+                implicitHeight: promptActions.implicitHeight + 2 * Theme.gapS
+                RowLayout {
+                    id: promptActions
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.gapS
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.gapS
+                    Button {
+                        text: prompt.cancelText
+                        flat: true
+                        visible: text.length > 0
+                        onClicked: prompt.reject()
+                    }
+                    Button {
+                        objectName: "promptConfirm"
+                        text: prompt.confirmText
+                        flat: true
+                        Material.foreground: prompt.destructive ? Theme.error : prompt.Material.foreground
+                        onClicked: prompt.accept()
+                    }
+                }
+            }
+            function finish(value) {
+                if (answered) return
+                answered = true
+                Feedback.answer(requestId, value)
+            }
+            onAccepted: finish((prompt.contentItem as TextArea).text)
+            onRejected: finish(null)
+            onClosed: { finish(null); destroy() }
+            Component.onCompleted: open()
+        }
+    }
+
+    Component {
         id: sheetComponent
         Drawer {
             id: sheet
@@ -173,6 +232,13 @@ Item {
         function onSheetRequested(id, title, entries) {
             const s = sheetComponent.createObject(overlay, { requestId: id, sheetTitle: title, entries: entries })
             overlay.openPopups[id] = s
+        }
+        function onPromptRequested(id, title, hint, cancelText, confirmText, destructive) {
+            const p = promptComponent.createObject(overlay, {
+                requestId: id, title: title, hint: hint, cancelText: cancelText,
+                confirmText: confirmText, destructive: destructive
+            })
+            overlay.openPopups[id] = p
         }
         function onRequestClosed(id) {
             const p = overlay.openPopups[id]

@@ -1,23 +1,17 @@
 // The home tab's lists and toggles against the loopback server.
 #include "features/home/home_controller.h"
 
-#include "config/app_config.h"
 #include "platform/feedback/feedback.h"
-#include "platform/http/api_client.h"
-#include "platform/time/clock.h"
-#include "repositories/activity_repository.h"
-#include "repositories/auth_repository.h"
-#include "repositories/content_repository.h"
-#include "repositories/file_repository.h"
-#include "repositories/tenant_repository.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
+#include "platform/geo/ip_geolocation_client.h"
+#include "platform/i18n/translations.h"
+#include "services/auth_guard_service.h"
 
 #include "support/async.h"
+#include "support/content_services.h"
+#include "support/loopback_network_access_manager.h"
 #include "support/rest_server.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,42 +37,24 @@ Reply page(const QJsonArray& records)
     return envelope(QJsonObject{{"records", records}, {"pageNum", 1}, {"totalPages", 9}});
 }
 
-struct HomeFixture : ::testing::Test
+struct HomeFixture : ::testing::Test, ContentServices
 {
-    RestServer server;
-    ApiClient api{AppConfig(server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                            "http://127.0.0.1:9"),
-                  [] {
-                      ApiClient::Settings s;
-                      s.receiveTimeout = std::chrono::seconds(2);
-                      s.logExchanges = false;
-                      return s;
-                  }()};
-    AppConfig config{server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                     "http://127.0.0.1:9"};
-    FileRepository files{api, config};
-    ContentRepository contents{api, files};
-    ActivityRepository activities{api};
-    AuthRepository auth{api};
-    TenantRepository tenants{api};
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database;
-    std::unique_ptr<AuthService> session;
-    ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
+    AuthGuardService guard;
 
-    void SetUp() override
-    {
-        AppDatabase::Options options;
-        options.filePath = dir.filePath("unused.sqlite");
-        database = std::make_unique<AppDatabase>(options);
-        session = std::make_unique<AuthService>(auth, tenants, *database);
-        session->setToken(QStringLiteral("a-token"));
-    }
+    void SetUp() override { session->setToken(QStringLiteral("a-token")); }
 
-    std::unique_ptr<HomeController> makeHome()
+    std::unique_ptr<HomeController> makeHome(AuthGuardService* guard = nullptr,
+                                             IpGeolocationClient* geolocation = nullptr)
     {
-        return std::make_unique<HomeController>(contents, activities, *session, nullptr, nullptr, clock,
-                                                QStringLiteral("https://oss.example"));
+        return std::make_unique<HomeController>(HomeController::Dependencies{
+            .contents = contents,
+            .activities = activities,
+            .session = *session,
+            .clock = clock,
+            .objectStoreBase = QStringLiteral("https://oss.example"),
+            .guard = guard,
+            .geolocation = geolocation,
+        });
     }
 
     static void settle(ListModelBase* list)
@@ -167,6 +143,64 @@ TEST_F(HomeFixture, ALikeChangesTheItemInBothLists)
     EXPECT_TRUE(home->helpList().at(0).isLiked);
     EXPECT_EQ(home->helpList().at(0).likeCount, 6);
     EXPECT_EQ(server.requestsTo("POST", "/contents/9/like").size(), 1);
+}
+
+TEST_F(HomeFixture, AGuestsLikeAsksForSignInAndSendsNothing)
+{
+    server.on("GET", "/contents/recommendations", page({item(7)}));
+    auto home = makeHome(&guard);
+    home->feedItems()->refresh();
+    settle(home->feedItems());
+    session->setToken(std::nullopt);
+    server.clearRequests();
+
+    awaitTask(home->toggle(7, false));
+    awaitTask(home->toggle(7, true));
+
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(home->feedList().at(0).isLiked);
+    EXPECT_EQ(home->feedList().at(0).likeCount, 5);
+    EXPECT_FALSE(home->feedList().at(0).isFavorited);
+    EXPECT_TRUE(home->itemOverrides().empty());
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }));
+    Feedback::instance().dismissAll();
+}
+
+TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
+{
+    QJsonObject a = item(1), b = item(2), c = item(3), d = item(4);
+    a["pubIp"] = "203.0.113.1";
+    b["pubIp"] = "203.0.113.1";
+    c["pubIp"] = "203.0.113.2";
+    d["pubIp"] = "198.51.100.9";
+    server.on("GET", "/contents/recommendations", page({a, b, c, d, item(5)}));
+    server.on("GET", "/ip/203.0.113.1", Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}));
+    server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
+    server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));
+    LoopbackNetworkAccessManager network(server.port());
+    IpGeolocationClient geolocation(QStringLiteral("https://geo.example"), &network);
+    auto home = makeHome(nullptr, &geolocation);
+
+    home->feedItems()->refresh();
+    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().size() == 3; }));
+    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), tr_("loading")) << "until the answer is in";
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().value("198.51.100.9") != tr_("loading"); }));
+    waitUntil([&] { return home->ipLocations().value("203.0.113.1") != tr_("loading"); });
+    waitUntil([&] { return home->ipLocations().value("203.0.113.2") != tr_("loading"); });
+
+    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), "深圳");
+    EXPECT_EQ(home->ipLocations().value("203.0.113.2"), "中国");
+    EXPECT_EQ(home->ipLocations().value("198.51.100.9"), tr_("unknown_location"));
+    const RecordedRequest lookup = server.requestsTo("GET", "/ip/203.0.113.1").value(0);
+    EXPECT_EQ(lookup.queryValue("lang"), QStringLiteral("zh-CN"));
+
+    // A refresh, and a failed address, ask nothing again.
+    home->feedItems()->refresh();
+    settle(home->feedItems());
+    spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.requestsTo("GET", "/ip/203.0.113.1").size(), 1);
+    EXPECT_EQ(server.requestsTo("GET", "/ip/198.51.100.9").size(), 1);
 }
 
 } // namespace

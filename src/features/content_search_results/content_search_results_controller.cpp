@@ -1,0 +1,83 @@
+#include "content_search_results_controller.h"
+
+#include "features/home/feed_card_roles.h"
+#include "features/home/publisher_sheet.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "repositories/content_repository.h"
+
+#include <QPointer>
+
+namespace nestvale {
+
+namespace {
+
+QString keywordOf(const QVariant& argument)
+{
+    return argument.toMap().value(QStringLiteral("keyword")).toString();
+}
+
+} // namespace
+
+ContentSearchResultsController::ContentSearchResultsController(Dependencies d, const QVariant& argument,
+                                                               QObject* parent)
+    : Controller(parent), _session(d.session), _blocker(d.blocker), _keyword(keywordOf(argument)),
+      _opener(d.contents, d.activities)
+{
+    ContentRepository* repo = &d.contents;
+    const QString keyword = _keyword;
+    // One page only: a search shows at most 50 matches.
+    _results = new PagedListModel<FeedItem>(
+        feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
+        [repo, keyword](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+            Page<FeedItem> result;
+            if (!keyword.isEmpty()) result = co_await repo->getContents(page, size, std::nullopt, keyword);
+            result.pageNumber = 1;
+            result.totalPages = 1;
+            co_return result;
+        },
+        PagedListOptions{kPageSize, PageEnd::AtTotalPages,
+                         [](const std::exception& error) { return errorText(error); }},
+        this);
+    connect(this, &Controller::closing, _results, &ListModelBase::cancel);
+    connect(_results, &ListModelBase::failed, this, [](const QString& text) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("搜索内容失败: ") + text);
+    });
+}
+
+void ContentSearchResultsController::onInit()
+{
+    _results->refresh();
+}
+
+void ContentSearchResultsController::setOpening(bool opening)
+{
+    if (_opening == opening) return;
+    _opening = opening;
+    emit openingChanged();
+}
+
+void ContentSearchResultsController::openItem(const QString& id)
+{
+    const FeedItem* item = _results->find(id.toLongLong());
+    if (!item || _opening) return;
+    QPointer<ContentSearchResultsController> self(this);
+    runDetached(_opener.open(*item,
+                             [self](bool waiting) {
+                                 if (self) self->setOpening(waiting);
+                             }),
+                QStringLiteral("Opening a search result"));
+}
+
+void ContentSearchResultsController::showPublisher(const QString& id)
+{
+    if (const FeedItem* item = _results->find(id.toLongLong()))
+        runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
+}
+
+void ContentSearchResultsController::openVideo(const QString& id)
+{
+    if (const FeedItem* item = _results->find(id.toLongLong())) ContentOpener::openVideo(*item);
+}
+
+} // namespace nestvale

@@ -1,0 +1,60 @@
+import QtQuick
+import Nestvale
+
+// One row of a content list: a card over the row's roles. The list's page
+// answers the signals, each with the row's item id.
+Item {
+    id: row
+    objectName: "feedCardRow"
+    required property var model
+    /// Whether the card offers a report menu.
+    property bool canReport: false
+    /// The place the list resolved for the publisher's address; empty: the
+    /// card shows the address itself.
+    property string locationText: ""
+
+    signal opened(string itemId)
+    signal liked(string itemId)
+    signal favorited(string itemId)
+    signal reported(string itemId)
+    signal publisherTapped(string itemId)
+    signal videoTapped(string itemId)
+
+    width: ListView.view ? ListView.view.width : 0
+    implicitHeight: card.implicitHeight + Theme.gapS
+
+    FeedItemCard {
+        id: card
+        x: Theme.gapS
+        width: row.width - 2 * Theme.gapS
+        itemId: row.model.itemId
+        title: row.model.title
+        content: row.model.content
+        typeKey: row.model.typeKey
+        contentType: row.model.contentType
+        publisherName: row.model.publisherName
+        hasPublisher: row.model.hasPublisher
+        idType: row.model.idType
+        avatarUrl: row.model.avatarUrl
+        timeText: row.model.timeText
+        placeText: row.locationText.length > 0 ? row.locationText : row.model.placeText
+        hasCover: row.model.hasCover
+        coverUrl: row.model.coverUrl
+        isVideo: row.model.isVideo
+        likeCount: row.model.likeCount
+        commentCount: row.model.commentCount
+        collectCount: row.model.collectCount
+        shareCount: row.model.shareCount
+        isLiked: row.model.isLiked
+        isFavorited: row.model.isFavorited
+        expired: row.model.expired
+        canReport: row.canReport
+        onTapped: row.opened(card.itemId)
+        onCommentTapped: row.opened(card.itemId)
+        onLikeTapped: row.liked(card.itemId)
+        onFavoriteTapped: row.favorited(card.itemId)
+        onReportTapped: row.reported(card.itemId)
+        onAvatarTapped: row.publisherTapped(card.itemId)
+        onVideoTapped: row.videoTapped(card.itemId)
+    }
+}
