@@ -1,11 +1,14 @@
-#include "activity_rows.h"
+#include "activity_list_base.h"
 
 #include "features/home/feed_card_presenter.h"
-#include "platform/controller/controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/router.h"
+#include "route_names.h"
 
-namespace nestvale::activityrow {
+namespace nestvale {
+
+namespace activityrow {
 
 namespace {
 
@@ -35,10 +38,14 @@ QString minuteText(const std::optional<QDateTime>& time)
     return time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-ActivityList* makeList(PageLoader loader, QString failureTitle, QString failurePrefix, Controller* owner)
+} // namespace activityrow
+
+ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
+    : Controller(parent), _detailArgument(std::move(setup.detailArgument))
 {
+    using namespace activityrow;
     using R = Role<ActivityModel>;
-    ActivityList::Roles roles{
+    QList<R> roles{
         R{"activityId", [](const ActivityModel& a) { return QVariant(QString::number(a.id)); }},
         R{"title", [](const ActivityModel& a) { return QVariant(a.title); }},
         R{"avatarUrl", [](const ActivityModel& a) { return QVariant(avatarAddress(a.pubId)); }},
@@ -49,26 +56,41 @@ ActivityList* makeList(PageLoader loader, QString failureTitle, QString failureP
         R{"startText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpStartTime)); }},
     };
     // The server sends one page of up to 20 and no figures: that page is the last.
-    auto onePage = [loader = std::move(loader)](int, int) -> QCoro::Task<Page<ActivityModel>> {
+    auto onePage = [fetch = std::move(setup.fetch)](int, int) -> QCoro::Task<Page<ActivityModel>> {
         Page<ActivityModel> page;
-        page.items = co_await loader();
+        page.items = co_await fetch();
         page.totalPages = 1;
         page.total = page.items.size();
         co_return page;
     };
     PagedListOptions options;
     options.end = PageEnd::AtTotalPages;
-    options.errorText = [prefix = std::move(failurePrefix)](const std::exception& e) {
+    options.errorText = [prefix = std::move(setup.failurePrefix)](const std::exception& e) {
         return prefix + errorText(e);
     };
-    auto* list =
-        new ActivityList(std::move(roles), &ActivityModel::id, std::move(onePage), std::move(options), owner);
-    QObject::connect(list, &ListModelBase::failed, owner,
-                     [title = std::move(failureTitle)](const QString& text) {
-                         Feedback::instance().showSnackbar(title, text);
-                     });
-    QObject::connect(owner, &Controller::closing, list, &ListModelBase::cancel);
-    return list;
+    _list = new PagedListModel<ActivityModel>(std::move(roles), &ActivityModel::id, std::move(onePage),
+                                              std::move(options), this);
+    connect(_list, &ListModelBase::failed, this,
+            [title = std::move(setup.failureTitle)](const QString& text) {
+                Feedback::instance().showSnackbar(title, text);
+            });
+    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
-} // namespace nestvale::activityrow
+void ActivityListBase::onInit()
+{
+    fetch();
+}
+
+void ActivityListBase::fetch()
+{
+    _list->refresh();
+}
+
+void ActivityListBase::goToActivityDetail(const QString& id) const
+{
+    if (const ActivityModel* activity = _list->find(id.toLongLong()))
+        Router::instance().push(Routes::activityDetail(), _detailArgument(*activity));
+}
+
+} // namespace nestvale
