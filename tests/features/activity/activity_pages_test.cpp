@@ -244,6 +244,27 @@ TEST_F(ActivityPagesTest, ThePublicListIsEmptyOrKeepsItsRowsWhenARefreshIsRefuse
     EXPECT_TRUE(isShown("activityCard_2"));
 }
 
+TEST_F(ActivityPagesTest, TheLatestFetchDecidesTheListWhateverAnswersLast)
+{
+    server.on("GET", "/content/activities", envelope(QJsonArray{activity(1)}));
+    showHomeTab(1);
+    ASSERT_TRUE(waitForRows("activityList"));
+
+    // A slow refresh, then a quick one: the slow answer comes last and is dropped.
+    int asked = 0;
+    server.on("GET", "/content/activities", [&](const RecordedRequest&) {
+        return ++asked == 1 ? envelope(QJsonArray{activity(2)}).after(400ms)
+                            : envelope(QJsonArray{activity(3)});
+    });
+    publicList().fetchActivities();
+    spin(50ms);
+    publicList().fetchActivities();
+    ASSERT_TRUE(waitUntil([&] { return asked == 2; }, 3s));
+    spin(700ms);
+    ASSERT_EQ(publicList().activityList().size(), 1);
+    EXPECT_EQ(publicList().activityList().at(0).id, 3);
+}
+
 TEST_F(ActivityPagesTest, TappingAPublicCardOpensTheDetailWithTheRecord)
 {
     server.on("GET", "/content/activities", envelope(QJsonArray{activity(1), activity(1790000000000010002)}));
