@@ -3,6 +3,10 @@
 #include "config/app_config.h"
 #include "platform/navigation/router.h"
 #include "features/account_selection/account_selection_binding.h"
+#include "features/activity/activity_list_binding.h"
+#include "features/activity/activity_list_controller.h"
+#include "features/activity/my_activities_binding.h"
+#include "features/activity/my_activities_controller.h"
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
@@ -147,6 +151,10 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<ContentSearchResultsController>(
             Routes::contentSearchResults(), "features/content_search_results/ContentSearchResultsScreen.qml",
             {ContentSearchResultsBinding::dependencies}),
+        pageRoute<ActivityListController>(Routes::activityList(), "features/activity/ActivityListView.qml",
+                                          {ActivityListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<MyActivitiesController>(Routes::myActivities(), "features/activity/MyActivitiesView.qml",
+                                          {MyActivitiesBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

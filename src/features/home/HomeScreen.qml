@@ -138,12 +138,17 @@ Page {
                 delegate: cardDelegate
                 rowController: root.controller
             }
-            Label {
+            // Built while shown; the controller and its list stay.
+            Loader {
                 objectName: "activityTab"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: qsTr("activity")
-                color: Theme.grey
+                readonly property bool shown: tabs.currentIndex === 1
+                onShownChanged: {
+                    if (shown)
+                        setSource("qrc:/Nestvale/features/activity/ActivityListView.qml",
+                                  {controller: root.controller.activityList})
+                    else
+                        source = ""
+                }
             }
             PagedListView {
                 objectName: "helpList"
@@ -152,12 +157,17 @@ Page {
                 delegate: cardDelegate
                 rowController: root.controller
             }
-            Label {
+            // Built each time it is shown, when it loads its first page again.
+            Loader {
                 objectName: "questionnaireTab"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: qsTr("questionnaire")
-                color: Theme.grey
+                readonly property bool shown: tabs.currentIndex === 3
+                onShownChanged: {
+                    if (shown)
+                        setSource("qrc:/Nestvale/features/questionnaire/QuestionnaireTab.qml",
+                                  {controller: root.controller.questionnaireTab})
+                    else
+                        source = ""
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "home_binding.h"
 
 #include "config/app_config.h"
+#include "features/activity/activity_list_binding.h"
 #include "features/blocking/block_controller.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
@@ -9,13 +10,14 @@
 #include "repositories/activity_repository.h"
 #include "repositories/content_repository.h"
 #include "repositories/notification_repository.h"
+#include "repositories/questionnaire_repository.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
 namespace nestvale {
 
-void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
+void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
 {
     registry.lazyPut<NotificationRepository>([&registry] {
         return std::make_unique<NotificationRepository>(*registry.find<AppDatabase>(), [reg = &registry] {
@@ -24,7 +26,7 @@ void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
     });
     registry.lazyPut<HomeController>(
         [&registry] {
-            return std::make_unique<HomeController>(HomeController::Dependencies{
+            auto home = std::make_unique<HomeController>(HomeController::Dependencies{
                 .contents = *registry.find<ContentRepository>(),
                 .activities = *registry.find<ActivityRepository>(),
                 .session = *registry.find<AuthService>(),
@@ -36,8 +38,18 @@ void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
                 .notifications = registry.find<NotificationRepository>(),
                 .geolocation = registry.tryFind<IpGeolocationClient>(),
             });
+            home->setTabLookups({[&registry] { return registry.tryFind<ActivityListController>(); },
+                                 [&registry] { return registry.tryFind<QuestionnaireTabController>(); }});
+            return home;
         },
         true);
+    registry.lazyPut<QuestionnaireTabController>(
+        [&registry] {
+            return std::make_unique<QuestionnaireTabController>(*registry.find<QuestionnaireRepository>(),
+                                                                Clock::of(registry));
+        },
+        true);
+    ActivityListBinding::dependencies(registry, route);
 }
 
 } // namespace nestvale

@@ -131,6 +131,16 @@ QString HomeController::currentAccountAvatar() const
     return _profile->profile().avatarUri.value_or(QString());
 }
 
+ActivityListController* HomeController::activityList() const
+{
+    return _tabLookups.activityList ? _tabLookups.activityList() : nullptr;
+}
+
+QuestionnaireTabController* HomeController::questionnaireTab() const
+{
+    return _tabLookups.questionnaireTab ? _tabLookups.questionnaireTab() : nullptr;
+}
+
 bool HomeController::canReport() const
 {
     return !_session.isTenant();

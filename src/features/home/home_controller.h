@@ -1,6 +1,8 @@
 #pragma once
 
+#include "features/activity/activity_list_controller.h"
 #include "features/home/content_opener.h"
+#include "features/questionnaire/questionnaire_tab_controller.h"
 #include "models/content/feed_item.h"
 #include "platform/controller/controller.h"
 #include "platform/list/list_model_base.h"
@@ -48,6 +50,9 @@ class HomeController : public nestvale::Controller
     Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY ipLocationsChanged)
     /// The current account's unread notifications (the bell's badge).
     Q_PROPERTY(int unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
+    /// The activity and questionnaire tabs' controllers, built when their tab is first shown.
+    Q_PROPERTY(nestvale::ActivityListController* activityList READ activityList CONSTANT)
+    Q_PROPERTY(nestvale::QuestionnaireTabController* questionnaireTab READ questionnaireTab CONSTANT)
 
 public:
     /// Likes and favourites the user changed in this run, by content id.
@@ -87,6 +92,16 @@ public:
     bool opening() const { return _opening; }
     QVariantMap ipLocations() const { return _ipLocations; }
     int unreadNotificationCount() const { return _unreadCount; }
+
+    /// How the activity and questionnaire tabs find their controllers (the binding's lookups).
+    struct TabLookups
+    {
+        std::function<ActivityListController*()> activityList;
+        std::function<QuestionnaireTabController*()> questionnaireTab;
+    };
+    void setTabLookups(TabLookups lookups) { _tabLookups = std::move(lookups); }
+    ActivityListController* activityList() const;
+    QuestionnaireTabController* questionnaireTab() const;
 
     const QList<FeedItem>& feedList() const { return _feed->items(); }
     const QList<FeedItem>& helpList() const { return _help->items(); }
@@ -146,6 +161,7 @@ private:
     FeedList* _help;
     std::map<qint64, Override> _overrides;
     bool _opening = false;
+    TabLookups _tabLookups;
 };
 
 } // namespace nestvale

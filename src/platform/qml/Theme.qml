@@ -19,6 +19,8 @@ QtObject {
 
     readonly property color error: "#b3261e"
     readonly property color success: "#2e7d32"
+    /// A light green behind a "done" chip.
+    readonly property color successTint: "#e8f5e9"
     readonly property color warning: "#ef6c00"
 
     /// Text and icons on a light surface, strongest first.

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// The activities the user attends, one row each; a refresh replaces the
+// list by the spinner until it ends.
+Page {
+    id: root
+    objectName: "myActivitiesScreen"
+    required property MyActivitiesController controller
+    title: "我的活动"
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+    }
+
+    PagedListView {
+        id: list
+        objectName: "myActivityList"
+        anchors.fill: parent
+        visible: !root.controller.activities.refreshing
+        model: root.controller.activities
+        rowController: root.controller
+        emptyText: "您还没有参与任何活动"
+        endText: ""
+        delegate: Item {
+            id: row
+            required property var model
+            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+            readonly property MyActivitiesController controller:
+                scaffold ? scaffold.rowController as MyActivitiesController : null
+            width: ListView.view ? ListView.view.width : 0
+            implicitHeight: card.implicitHeight + Theme.gapS
+
+            Rectangle {
+                id: card
+                objectName: "myActivityCard_" + row.model.activityId
+                x: Theme.gapS
+                y: Theme.gapS / 2
+                width: row.width - 2 * Theme.gapS
+                implicitHeight: line.implicitHeight + 2 * Theme.gapM
+                color: Theme.surface
+                radius: Theme.radiusSmall
+                border.color: Theme.cardBorder
+
+                MouseArea {
+                    objectName: "cardTapArea"
+                    anchors.fill: parent
+                    onClicked: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+                }
+
+                RowLayout {
+                    id: line
+                    anchors.fill: parent
+                    anchors.margins: Theme.gapM
+                    spacing: Theme.gapM
+
+                    Item {
+                        Layout.preferredWidth: 56
+                        Layout.preferredHeight: 56
+                        Icon {
+                            objectName: "calendarIcon"
+                            anchors.centerIn: parent
+                            visible: row.model.coverUrl.length === 0 || cover.broken
+                            name: "event"
+                            size: 40
+                            color: Theme.grey
+                        }
+                        NetworkImage {
+                            id: cover
+                            objectName: "activityCover"
+                            anchors.fill: parent
+                            fillMode: Image.PreserveAspectCrop
+                            placeholderSize: 24
+                            visible: row.model.coverUrl.length > 0 && !broken
+                            source: row.model.coverUrl
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.gapXs
+                        Label {
+                            objectName: "activityTitle"
+                            Layout.fillWidth: true
+                            text: row.model.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontBody
+                            color: Theme.textStrong
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Label {
+                            objectName: "activityStart"
+                            Layout.fillWidth: true
+                            text: "报名开始: " + (row.model.startText.length > 0 ? row.model.startText : "N/A")
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontSmall
+                            color: Theme.textMuted
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "refreshSpinner"
+        anchors.centerIn: parent
+        running: root.controller.activities.refreshing
+        visible: running
+    }
+}

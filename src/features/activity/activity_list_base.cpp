@@ -1,0 +1,96 @@
+#include "activity_list_base.h"
+
+#include "features/home/feed_card_presenter.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/navigation/router.h"
+#include "route_names.h"
+
+namespace nestvale {
+
+namespace activityrow {
+
+namespace {
+
+QString webAddressOrEmpty(const QString& address)
+{
+    return feedcard::isWebAddress(address) ? address : QString();
+}
+
+} // namespace
+
+QString avatarAddress(const std::optional<PubId>& pubId)
+{
+    if (!pubId) return {};
+    return webAddressOrEmpty(pubId->userAvatarUri ? *pubId->userAvatarUri
+                                                  : pubId->tenantAvatarUri.value_or(QString()));
+}
+
+QString coverAddress(const ActivityModel& activity)
+{
+    const std::optional<Resource> cover = activity.coverImage();
+    return cover ? webAddressOrEmpty(cover->uri) : QString();
+}
+
+QString minuteText(const std::optional<QDateTime>& time)
+{
+    if (!time || !time->isValid()) return {};
+    return time->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+} // namespace activityrow
+
+ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
+    : Controller(parent), _detailArgument(std::move(setup.detailArgument))
+{
+    using namespace activityrow;
+    using R = Role<ActivityModel>;
+    QList<R> roles{
+        R{"activityId", [](const ActivityModel& a) { return QVariant(QString::number(a.id)); }},
+        R{"title", [](const ActivityModel& a) { return QVariant(a.title); }},
+        R{"avatarUrl", [](const ActivityModel& a) { return QVariant(avatarAddress(a.pubId)); }},
+        R{"hasPublisher", [](const ActivityModel& a) { return QVariant(a.pubId.has_value()); }},
+        R{"publisherName", [](const ActivityModel& a) { return QVariant(feedcard::publisherName(a.pubId)); }},
+        R{"deadlineText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpEndTime)); }},
+        R{"coverUrl", [](const ActivityModel& a) { return QVariant(coverAddress(a)); }},
+        R{"startText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpStartTime)); }},
+    };
+    // The server sends one page of up to 20 and no figures: that page is the last.
+    auto onePage = [fetch = std::move(setup.fetch)](int, int) -> QCoro::Task<Page<ActivityModel>> {
+        Page<ActivityModel> page;
+        page.items = co_await fetch();
+        page.totalPages = 1;
+        page.total = page.items.size();
+        co_return page;
+    };
+    PagedListOptions options;
+    options.end = PageEnd::AtTotalPages;
+    options.errorText = [prefix = std::move(setup.failurePrefix)](const std::exception& e) {
+        return prefix + errorText(e);
+    };
+    _list = new PagedListModel<ActivityModel>(std::move(roles), &ActivityModel::id, std::move(onePage),
+                                              std::move(options), this);
+    connect(_list, &ListModelBase::failed, this,
+            [title = std::move(setup.failureTitle)](const QString& text) {
+                Feedback::instance().showSnackbar(title, text);
+            });
+    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
+}
+
+void ActivityListBase::onInit()
+{
+    fetch();
+}
+
+void ActivityListBase::fetch()
+{
+    _list->refresh();
+}
+
+void ActivityListBase::goToActivityDetail(const QString& id) const
+{
+    if (const ActivityModel* activity = _list->find(id.toLongLong()))
+        Router::instance().push(Routes::activityDetail(), _detailArgument(*activity));
+}
+
+} // namespace nestvale

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "features/activity/activity_list_base.h"
+
+namespace nestvale {
+
+class ActivityRepository;
+
+/// The public activities. The home page's activity tab and "/activity-list"
+/// show the same one; the detail gets the tapped record itself.
+class ActivityListController : public nestvale::ActivityListBase
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by ActivityListBinding")
+
+public:
+    /// The repository outlives the controller.
+    explicit ActivityListController(ActivityRepository& repository, QObject* parent = nullptr);
+
+    /// Fetches the list again.
+    Q_INVOKABLE void fetchActivities() { fetch(); }
+};
+
+} // namespace nestvale

@@ -1,0 +1,32 @@
+#include "questionnaire_tab_controller.h"
+
+#include "features/questionnaire/questionnaire_card_presenter.h"
+#include "repositories/questionnaire_repository.h"
+
+namespace nestvale {
+
+QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& repository,
+                                                       const Clock& clock, QObject* parent)
+    : Controller(parent)
+{
+    QuestionnaireRepository* repo = &repository;
+    _list = new PagedListModel<Questionnaire>(
+        questionnairecard::cardRoles(clock, questionnairecard::Subtitle::PublisherAndDeadline),
+        &Questionnaire::id, [repo](int page, int size) { return repo->getQuestionnaires(page, size); },
+        PagedListOptions{10, PageEnd::OnShortPage, {}}, this);
+    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
+}
+
+void QuestionnaireTabController::fetchQuestionnaires()
+{
+    _list->reload();
+}
+
+void QuestionnaireTabController::openQuestionnaire(const QString& id) const
+{
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    if (ok) questionnairecard::open(value);
+}
+
+} // namespace nestvale
