@@ -25,6 +25,9 @@
 #include "features/auth/login_controller.h"
 #include "features/auth/register_controller.h"
 #include "features/profile/profile_binding.h"
+#include "features/publishing/help_controller.h"
+#include "features/publishing/post_form_controller.h"
+#include "features/publishing/publishing_binding.h"
 #include "features/profile/profile_edit_controller.h"
 #include "features/geography/geography_binding.h"
 #include "features/geography/geography_controller.h"
@@ -86,6 +89,15 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                            {ContentDetailBinding::dependencies}, Transition::RightToLeft),
         pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
                                        {GeographyBinding::dependencies}),
+        pageRoute<CreatePostController>(Routes::createPost(), "features/publishing/CreatePostPage.qml",
+                                        {PublishingBinding::createPost}),
+        pageRoute<CasePublishController>(Routes::casePublish(), "features/publishing/CasePublishScreen.qml",
+                                         {PublishingBinding::casePublish}),
+        pageRoute<HelpController>(Routes::createHelp(), "features/publishing/CreateHelpScreen.qml",
+                                  {PublishingBinding::help}),
+        pageRoute<TenantSelectionController>(Routes::tenantSelection(),
+                                             "features/publishing/TenantSelectionScreen.qml",
+                                             {PublishingBinding::help}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -13,6 +13,7 @@
 #include "dev_geography_api.h"
 #include "dev_object_store.h"
 #include "dev_partner_api.h"
+#include "dev_publishing_api.h"
 #include "dev_questionnaire_api.h"
 #include "dev_user_api.h"
 #include "server_tls.h"
@@ -151,6 +152,8 @@ int main(int argc, char* argv[])
     partners.install(server);
     devserver::DevGeographyApi geography(api);
     geography.install(server);
+    devserver::DevPublishingApi publishing(api);
+    publishing.install(server);
     const QString publicBase = QStringLiteral("https://") + parser.value(host) +
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);

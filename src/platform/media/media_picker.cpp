@@ -50,6 +50,17 @@ QCoro::Task<PicturePick> MediaPicker::pickPictures(QString title, int alreadyCho
     co_return applyPictureLimits(alreadyChosen, describe(*files));
 }
 
+QCoro::Task<QStringList> MediaPicker::pickPictureFiles(QString title)
+{
+    const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::pictureSuffixes()));
+    const auto files = co_await ask(title, filters, true);
+    QStringList out;
+    if (!files) co_return out;
+    for (const QUrl& file : *files)
+        if (file.isLocalFile() && MediaLimits::isPicture(file.toLocalFile())) out << file.toLocalFile();
+    co_return out;
+}
+
 QCoro::Task<VideoPick> MediaPicker::pickVideo(QString title)
 {
     const QStringList filters(MediaLimits::nameFilter(title, MediaLimits::videoSuffixes()));

@@ -61,6 +61,9 @@ public:
     /// Several pictures, `alreadyChosen` being chosen before; the dialog
     /// does not open when the limit is reached already.
     QCoro::Task<PicturePick> pickPictures(QString title, int alreadyChosen);
+    /// Several pictures without the count and size limits, for forms whose
+    /// rules differ: the local pictures' paths in the picked order.
+    QCoro::Task<QStringList> pickPictureFiles(QString title);
     /// One video.
     QCoro::Task<VideoPick> pickVideo(QString title);
     /// One picture (an avatar): its local path, none when the dialog was

@@ -1,0 +1,59 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+
+// The info categories as chips, three a row; choosing another one reports
+// its position and closes the dialog.
+Dialog {
+    id: dialog
+    /// Maps with id and name.
+    property var categories: []
+    property int selectedIndex: -1
+    signal chosen(int index)
+
+    objectName: "categoryDialog"
+    title: qsTr("please_select_category")
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(parent ? parent.width - 32 : 360, 420)
+    standardButtons: Dialog.NoButton
+
+    GridLayout {
+        width: parent.width
+        columns: 3
+        rowSpacing: 8
+        columnSpacing: 8
+        Repeater {
+            model: dialog.categories
+            delegate: ChoiceChip {
+                id: chip
+                required property int index
+                required property var modelData
+                objectName: "categoryChip_" + chip.index
+                text: chip.modelData.name
+                selected: chip.index === dialog.selectedIndex
+                Layout.fillWidth: true
+                Layout.preferredHeight: width / 2.5
+                onClicked: {
+                    if (chip.selected)
+                        return
+                    dialog.chosen(chip.index)
+                    dialog.close()
+                }
+            }
+        }
+    }
+    footer: RowLayout {
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "categoryDialogClose"
+            text: qsTr("close")
+            flat: true
+            Layout.rightMargin: 8
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,203 @@
+// The publishing pages in the running app: each route opens without a QML
+// warning, picked pictures show as tiles with their remove marks, the
+// category dialog, the help form's field messages, and the provider picker
+// opened from the form hands its ticks back. With NESTVALE_SHOT_DIR set,
+// each form is also written there as a PNG.
+#include "features/auth/auth_fixture.h"
+#include "features/publishing/help_controller.h"
+#include "features/publishing/post_form_controller.h"
+#include "platform/media/media_picker.h"
+#include "platform/media/video_tools.h"
+#include "route_names.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+class StillProbe : public VideoProbe
+{
+public:
+    QCoro::Task<std::optional<VideoFacts>> probe(QString, std::chrono::milliseconds) override
+    {
+        co_return VideoFacts{std::chrono::seconds(42), QSize(640, 360)};
+    }
+};
+
+/// Paints a still instead of reading the video.
+class PaintedThumbnailer : public VideoThumbnailer
+{
+public:
+    QCoro::Task<std::optional<QString>> thumbnail(QString video, QString directory) override
+    {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(QColor("#5c6bc0"));
+        QPainter(&image).fillRect(60, 90, 180, 120, QColor("#ffca28"));
+        const QString path = QDir(directory).filePath(QFileInfo(video).completeBaseName() + ".jpg");
+        image.save(path, "JPEG", 80);
+        co_return path;
+    }
+};
+
+class PublishingPagesTest : public AppPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        serveSignIn();
+        server.on("GET", "/content/info/categories/0/children",
+                  envelope(QJsonArray{QJsonObject{{"id", 2}, {"name", "社区新闻"}, {"code", "NEWS"}},
+                                      QJsonObject{{"id", 3}, {"name", "活动预告"}, {"code", "EVENT"}},
+                                      QJsonObject{{"id", 4}, {"name", "生活分享"}, {"code", "LIFE"}}}));
+        server.on("GET", "/content/help/categories",
+                  envelope(QJsonArray{QJsonObject{{"code", "MEDICAL"}, {"name", "医疗"}},
+                                      QJsonObject{{"code", "HOME"}, {"name", "居家"}}}));
+        server.on(
+            "GET", "/tenants",
+            envelope(QJsonObject{
+                {"records",
+                 QJsonArray{QJsonObject{{"id", 12}, {"tenantName", "街坊会"}, {"summary", "服务区内长者"}},
+                            QJsonObject{{"id", 7}, {"tenantName", "义工队"}}}},
+                {"pageNum", 1},
+                {"totalPages", 1}}));
+        ServiceRegistry::instance().putPermanent<VideoProbe>(std::make_unique<StillProbe>());
+        ServiceRegistry::instance().putPermanent<VideoThumbnailer>(std::make_unique<PaintedThumbnailer>());
+        launch(QStringLiteral("/dashboard"));
+        awaitTask(session().initializeSession("7", userToken("signed-in")));
+    }
+
+    void openRoute(const QString& route)
+    {
+        Router::instance().push(route);
+        ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == route && page(); }, 3s));
+        spin(200ms); // ready after the first frame; the category lists load
+        // A snackbar of the previous test would lie over the bottom button.
+        Feedback::instance().hideSnackbar();
+        settle();
+    }
+    QString picture(const QString& name, const QColor& colour)
+    {
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+    void answerPick(const QStringList& paths)
+    {
+        ASSERT_TRUE(waitUntil([] { return MediaPicker::instance().openRequest().has_value(); }, 2s));
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        MediaPicker::instance().answer(MediaPicker::instance().openRequest()->id, urls);
+        spin(100ms);
+    }
+    void shoot(const QString& name)
+    {
+        const QString target = qEnvironmentVariable("NESTVALE_SHOT_DIR");
+        if (target.isEmpty()) return;
+        spin(300ms);
+        app->window()->grabWindow().save(QDir(target).filePath(name + ".png"));
+    }
+    QStringList pictures()
+    {
+        return {picture("a.png", "#ef5350"), picture("b.png", "#66bb6a"), picture("c.png", "#42a5f5")};
+    }
+};
+
+TEST_F(PublishingPagesTest, ThePostFormShowsPickedPicturesAndItsCategoryDialog)
+{
+    openRoute(Routes::createPost());
+    auto* form = ServiceRegistry::instance().find<CreatePostController>();
+    EXPECT_EQ(textOf("pageTitle"), "發佈新動態");
+    EXPECT_EQ(findItem(item("categoryButton"), "categoryButton")->property("text").toString(), "社区新闻");
+    EXPECT_FALSE(isShown("customCategoryRow")) << "a personal account";
+
+    tap("publishButton");
+    EXPECT_EQ(Feedback::instance().snackbarHistory().last().second, "请输入标题");
+
+    type("titleField", "周末义工招募");
+    form->setTitle("周末义工招募");
+    form->setContent("本周六上午在社区中心集合，欢迎街坊参与。");
+    form->pickImages();
+    answerPick(pictures());
+    EXPECT_TRUE(isShown("pictureTile_2"));
+    EXPECT_FALSE(isShown("videoPreview"));
+    form->setTagText("义工");
+    form->addTag();
+    shoot("create-post-pictures");
+
+    tap("removePicture_0");
+    EXPECT_EQ(form->selectedImages().size(), 2);
+
+    tap("categoryButton");
+    ASSERT_TRUE(waitUntil([&] { return findItem(app->window()->contentItem(), "categoryChip_2"); }, 2s));
+    QQuickItem* chip = findItem(app->window()->contentItem(), "categoryChip_2");
+    const QPointF centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
+    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    EXPECT_EQ(form->selectedCategory()->code, "LIFE");
+}
+
+TEST_F(PublishingPagesTest, APickedVideoShowsItsStill)
+{
+    openRoute(Routes::casePublish());
+    auto* form = ServiceRegistry::instance().find<CasePublishController>();
+    EXPECT_EQ(textOf("pageTitle"), "發佈個案");
+    EXPECT_FALSE(isShown("publicSwitch"));
+    form->setTitle("长者探访记录");
+    form->setContent("今日探访三户独居长者，情况稳定。");
+    form->pickVideo();
+    const QString video = dir.filePath("visit.mp4");
+    QFile f(video);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not really a video");
+    f.close();
+    answerPick({video});
+    ASSERT_TRUE(waitUntil([&] { return form->hasVideo(); }, 2s));
+    settle();
+    EXPECT_TRUE(isShown("videoPreview"));
+    EXPECT_TRUE(isShown("videoThumbnailImage"));
+    shoot("case-publish-video");
+}
+
+TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
+{
+    openRoute(Routes::createHelp());
+    auto* help = ServiceRegistry::instance().find<HelpController>();
+    tap("submitButton");
+    EXPECT_EQ(textOf("contentError"), "請填寫求助內容");
+    EXPECT_EQ(textOf("phoneError"), "請填寫聯繫電話");
+
+    help->setContent("家中长者需要每周陪诊。");
+    help->setPhone("5123 4567");
+    help->pickImages();
+    answerPick(pictures());
+    EXPECT_TRUE(isShown("pictureTile_2"));
+    EXPECT_TRUE(isShown("addPictureTile"));
+    tap("helpCategory_1");
+    EXPECT_EQ(help->selectedCategoryCode(), "HOME");
+
+    tap("providerRow");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/tenant-selection"; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return isShown("provider_12"); }, 3s));
+    tap("provider_12");
+    shoot("tenant-selection");
+    tap("confirmButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/create-help"; }, 2s));
+    settle();
+    EXPECT_EQ(textOf("providerNames"), "街坊会");
+    EXPECT_EQ(help, ServiceRegistry::instance().find<HelpController>())
+        << "the picker worked on the form's controller";
+    shoot("create-help-pictures");
+}
+
+} // namespace
