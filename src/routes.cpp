@@ -24,10 +24,17 @@
 #include "features/auth/forgot_password_controller.h"
 #include "features/auth/login_controller.h"
 #include "features/auth/register_controller.h"
+#include "features/help/help_detail_binding.h"
+#include "features/help/help_detail_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/publishing/help_controller.h"
 #include "features/publishing/post_form_controller.h"
 #include "features/publishing/publishing_binding.h"
+#include "features/questionnaire/questionnaire_binding.h"
+#include "features/questionnaire/questionnaire_creation_controller.h"
+#include "features/questionnaire/questionnaire_detail_controller.h"
+#include "features/questionnaire/questionnaire_list_controller.h"
+#include "features/questionnaire/questionnaire_statistics_controller.h"
 #include "features/profile/profile_edit_controller.h"
 #include "features/geography/geography_binding.h"
 #include "features/geography/geography_controller.h"
@@ -98,6 +105,24 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<TenantSelectionController>(Routes::tenantSelection(),
                                              "features/publishing/TenantSelectionScreen.qml",
                                              {PublishingBinding::help}),
+        pageRoute<QuestionnaireDetailController>(Routes::questionnaireDetail(),
+                                                 "features/questionnaire/QuestionnaireDetailScreen.qml",
+                                                 {QuestionnaireDetailBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<QuestionnaireCreationController>(Routes::questionnaireCreate(),
+                                                   "features/questionnaire/QuestionnaireCreateScreen.qml",
+                                                   {QuestionnaireCreationBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<QuestionnaireListController>(Routes::questionnaireList(),
+                                               "features/questionnaire/QuestionnaireListScreen.qml",
+                                               {QuestionnaireListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<MyQuestionnairesController>(Routes::myQuestionnaires(),
+                                              "features/questionnaire/MyQuestionnairesScreen.qml",
+                                              {MyQuestionnairesBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<QuestionnaireStatisticsController>(Routes::questionnaireStatistics(),
+                                                     "features/questionnaire/QuestionnaireStatisticsScreen.qml",
+                                                     {QuestionnaireStatisticsBinding::dependencies},
+                                                     Transition::RightToLeft),
+        pageRoute<HelpDetailController>(Routes::helpDetail(), "features/help/HelpDetailScreen.qml",
+                                        {HelpDetailBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

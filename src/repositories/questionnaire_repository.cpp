@@ -19,16 +19,17 @@ QCoro::Task<Page<Questionnaire>> QuestionnaireRepository::getQuestionnaires(int 
         .page<Questionnaire>(*_api);
 }
 
-QCoro::Task<QList<Questionnaire>> QuestionnaireRepository::getMyQuestionnaires(QString userRole)
+QCoro::Task<Page<Questionnaire>> QuestionnaireRepository::getMyQuestionnaires(QString userRole,
+                                                                              int pageNumber, int pageSize)
 {
     return rest::get(QStringLiteral("/personal/questionnaires"))
         .query(QueryParameters()
                    .add("userRole", userRole)
-                   .add("pageNumber", 1)
-                   .add("pageSize", 20)
+                   .add("pageNumber", pageNumber)
+                   .add("pageSize", pageSize)
                    .add("paginationNeeded", true))
         .rule(rest::prefixed("获取我的问卷列表失败: "))
-        .pageItems<Questionnaire>(*_api);
+        .page<Questionnaire>(*_api);
 }
 
 QCoro::Task<Questionnaire> QuestionnaireRepository::getQuestionnaireDetail(qint64 id)

@@ -25,8 +25,9 @@ public:
     QCoro::Task<Page<Questionnaire>> getQuestionnaires(int pageNumber = 1, int pageSize = 20,
                                                        std::optional<qint64> tenantId = std::nullopt);
     /// `userRole`: "PUBLISHER" (published by the user) or "ATTENDEE"
-    /// (answered by the user); the first 20.
-    QCoro::Task<QList<Questionnaire>> getMyQuestionnaires(QString userRole);
+    /// (answered by the user); one page of them.
+    QCoro::Task<Page<Questionnaire>> getMyQuestionnaires(QString userRole, int pageNumber = 1,
+                                                         int pageSize = 20);
     /// A reply without a questionnaire fails with "问卷不存在或已失效".
     QCoro::Task<Questionnaire> getQuestionnaireDetail(qint64 id);
     /// A reply without statistics fails with "问卷统计数据不存在或已失效".

@@ -296,11 +296,12 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                                       {"pubType", "PUBLIC"},
                                       {"categoryCode", QString::fromUtf8(d.helpCategory)},
                                       {"contactAddrContinent", "AS"},
-                                      {"contactAddrCountry", "156"},
-                                      {"contactAddrProvince", "810000"},
-                                      {"contactAddrCity", "810000"},
-                                      {"contactAddrDistrict", "810001"},
-                                      {"contactAddrCommunity", ""},
+                                      // Codes the sample divisions know (see DevGeographyApi).
+                                      {"contactAddrCountry", "AS156"},
+                                      {"contactAddrProvince", "AS156-810000"},
+                                      {"contactAddrCity", "AS156-810000-01"},
+                                      {"contactAddrDistrict", "AS156-810000-01-02"},
+                                      {"contactAddrCommunity", "AS156-810000-01-02-01"},
                                       {"contactDetailAddress", QStringLiteral("栖谷道 %1 号").arg(index + 1)},
                                       {"status", "PUBLISHED"},
                                       {"stage", "PENDING"},
@@ -406,6 +407,38 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                                       {"stage", "IN_PROGRESS"},
                                       {"status", "ACCEPTED"}};
         s.instances.append(instance);
+        // The handler's first visit, signed by the handler and waiting for the publisher.
+        const QString signature = QStringLiteral("sample/signatures/%1.png").arg(pictureSeed);
+        s.media.append({signature, SampleMedia::Kind::Picture, pictureSeed++});
+        const qint64 visitId = s.nextId();
+        s.processItems.append(
+            SampleProcessItem{QJsonObject{{"id", visitId},
+                                          {"createTime", serverTime(accepted.addSecs(300))},
+                                          {"updateTime", serverTime(accepted.addSecs(300))},
+                                          {"creatorId", demo->id},
+                                          {"processorId", SampleData::kStaffUserId},
+                                          {"type", "NORMAL"},
+                                          {"status", "ACCEPTED"},
+                                          {"signed", false},
+                                          {"content", QStringLiteral("社工已上门了解情况，安排义工陪同。")},
+                                          {"resources", QJsonArray{}},
+                                          {"helpId", first->id()},
+                                          {"helpProcessInstanceId", instance.id()}}});
+        for (const bool byHandler : {true, false}) {
+            QJsonObject task{{"id", s.nextId()},
+                             {"signIdType", byHandler ? "PROCESSOR" : "PUBLISHER"},
+                             {"signUserId", byHandler ? SampleData::kStaffUserId : first->publisherId},
+                             {"signed", byHandler},
+                             {"helpId", first->id()},
+                             {"helpProcessInstanceId", instance.id()},
+                             {"helpProcessInstanceItemId", visitId},
+                             {"helpSignatureId", s.nextId()},
+                             {"signUserIdType", "USER"},
+                             {"signUserRoleIds", QJsonArray{}}};
+            if (byHandler)
+                task.insert("signResource", QJsonObject{{"type", "IMAGE"}, {"uri", '/' + signature}});
+            s.signatureTasks.append(SampleSignatureTask{task});
+        }
         const QString photo = QStringLiteral("sample/process/%1.png").arg(pictureSeed);
         s.media.append({photo, SampleMedia::Kind::Picture, pictureSeed++});
         const qint64 itemId = s.nextId();

@@ -7,6 +7,7 @@ namespace nestvale::devserver {
 
 namespace {
 
+const QString kCountry = QStringLiteral("AS156");
 const QString kTop = QStringLiteral("AS156-810000");
 
 /// The children's names per level below the top; codes grow by a two-digit
@@ -30,6 +31,10 @@ void DevGeographyApi::install(test::RestServer& server)
 test::Reply DevGeographyApi::children(const test::RecordedRequest& request)
 {
     const QString code = request.params.value(QStringLiteral("code"));
+    // The country holds the top division only, so that an address can be spelled out from its codes.
+    if (code == kCountry)
+        return test::envelope(QJsonArray{QJsonObject{
+            {"code", kTop}, {"name", QStringLiteral("香港")}, {"countryCode", kCountry}, {"level", 0}}});
     if (!code.startsWith(kTop)) return test::envelope(QJsonArray{});
     const QString rest = code.mid(kTop.size());
     const int level = int(rest.count('-'));

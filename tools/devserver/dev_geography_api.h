@@ -8,7 +8,7 @@ namespace nestvale::devserver {
 
 /// The administrative divisions of the development server: three levels
 /// (districts, neighbourhoods, estates) under the top division the region
-/// pickers start from. Open to guests, as the real server is.
+/// pickers start from, which is the one child of its country. Open to guests, as the real server is.
 class DevGeographyApi
 {
 public:

@@ -283,10 +283,10 @@ TEST_F(DevAreasTest, QuestionnairesOpenExpiredAndAnsweredWithStatistics)
                                                            json::Object{{"questionnaireItems", full}})),
               Outcome::business("提交问卷失败: 问卷已截止"));
     EXPECT_EQ(awaitTask(questionnaires.getQuestionnaireStatistics(open.id)).totalAttendee, 3);
-    EXPECT_EQ(awaitTask(questionnaires.getMyQuestionnaires("ATTENDEE")).size(), 3);
+    EXPECT_EQ(awaitTask(questionnaires.getMyQuestionnaires("ATTENDEE")).items.size(), 3);
 
     // Published as the user, it is the user's; as the organisation, the organisation's.
-    EXPECT_TRUE(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")).isEmpty());
+    EXPECT_TRUE(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")).items.isEmpty());
     awaitTask(questionnaires.createQuestionnaire(
         json::Object{{"title", "楼道照明"},
                      {"content", "灯够亮吗？"},
@@ -299,11 +299,11 @@ TEST_F(DevAreasTest, QuestionnairesOpenExpiredAndAnsweredWithStatistics)
                           {"selectType", "SINGLE_CHOICE"},
                           {"questionnaireItemOptions", json::Array{json::Object{{"content", "够"}},
                                                                    json::Object{{"content", "不够"}}}}}}}}));
-    EXPECT_EQ(each(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")),
+    EXPECT_EQ(each(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")).items,
                    [](const Questionnaire& q) { return q.title; }),
               QStringList{"楼道照明"});
     signIn(kDemo, SampleData::kCommunityCentreId);
-    EXPECT_EQ(each(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")),
+    EXPECT_EQ(each(awaitTask(questionnaires.getMyQuestionnaires("PUBLISHER")).items,
                    [](const Questionnaire& q) { return q.title; }),
               QStringList{"社区设施满意度调查"});
 }

@@ -3,6 +3,7 @@
 // pages use them.
 #include "dev_api.h"
 #include "dev_content_api.h"
+#include "dev_geography_api.h"
 #include "dev_object_store.h"
 #include "development_ca.h"
 #include "sample_media.h"
@@ -13,6 +14,7 @@
 #include "repositories/auth_repository.h"
 #include "repositories/content_repository.h"
 #include "repositories/file_repository.h"
+#include "repositories/geography_repository.h"
 #include "services/auth_service.h"
 #include "utils/logger.h"
 
@@ -65,6 +67,7 @@ protected:
         accounts.install(server);
         store.install(server, accounts);
         content.install(server);
+        geography.install(server);
 
         const AppConfig config(server.baseUrl(), server.baseUrl(), "wss://127.0.0.1:9", "https://127.0.0.1:9",
                                store.publicBase());
@@ -122,6 +125,7 @@ protected:
     DevApi accounts{SampleData::standard(), TokenIssuer()};
     DevObjectStore store{kBucket};
     DevContentApi content{accounts, store};
+    DevGeographyApi geography{accounts};
     RestServer server;
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<AuthRepository> auth;
@@ -372,6 +376,41 @@ TEST_F(DevContentApiTest, AHelpRequestIsPublishedAcceptedHandledAndSigned)
     EXPECT_EQ(served(signedTask.signResource->uri).second, signature);
     EXPECT_TRUE(
         awaitTask(repo->getProcessInstanceItems(detail.id, instances[0].id, "PUBLISHER")).first().signed_);
+}
+
+TEST_F(DevContentApiTest, TheSampleHelpRequestHasAnAddressToSpellOutAndASignedStep)
+{
+    signIn();
+    const QList<FeedItem> helps = awaitTask(repo->getContents(1, 20, QString("HELP"))).items;
+    const auto it = std::find_if(helps.begin(), helps.end(), [](const FeedItem& i) {
+        return i.title == QString::fromUtf8("行动不便，需要陪同复诊");
+    });
+    ASSERT_NE(it, helps.end());
+    const HelpItemDetailModel detail = awaitTask(repo->getHelpDetailFromContent(it->id));
+
+    // Each code is a child of the one before it.
+    GeographyRepository divisions(*client);
+    const QStringList chain{detail.contactAddrCountry, detail.contactAddrProvince, detail.contactAddrCity,
+                            detail.contactAddrDistrict, detail.contactAddrCommunity};
+    QStringList names;
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        for (const Region& r : awaitTask(divisions.getChildrenForCode(chain[i - 1])))
+            if (r.code == chain[i]) names << r.name;
+    }
+    EXPECT_EQ(names.size(), 4) << names.join(' ').toStdString();
+
+    const QList<ProcessInstanceModel> instances = awaitTask(repo->getProcessInstances(detail.id));
+    ASSERT_EQ(instances.size(), 1);
+    const QList<ProcessInstanceItemModel> steps =
+        awaitTask(repo->getProcessInstanceItems(detail.id, instances[0].id, "PUBLISHER"));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps[0].status, "ACCEPTED");
+    const QList<SignatureTask> tasks = awaitTask(repo->getSignatureTasks(steps[0].id));
+    ASSERT_EQ(tasks.size(), 2);
+    EXPECT_TRUE(tasks[0].signed_ && !tasks[0].mine);
+    ASSERT_TRUE(tasks[0].signResource);
+    EXPECT_EQ(served(tasks[0].signResource->uri).first, 200);
+    EXPECT_TRUE(!tasks[1].signed_ && tasks[1].mine) << "the publisher's signature is still to give";
 }
 
 TEST_F(DevContentApiTest, AnOrganisationSeesItsOwnContentsAndPrivateCases)

@@ -42,6 +42,9 @@ TEST(DevGeographyApiTest, ThreeLevelsUnderTheTopDivisionThenNothing)
     }
     EXPECT_TRUE(awaitTask(geography.getChildrenForCode(code)).isEmpty()) << "the estates are the last level";
     EXPECT_TRUE(awaitTask(geography.getChildrenForCode("AS156-999999")).isEmpty());
+    const QList<Region> country = awaitTask(geography.getChildrenForCode("AS156"));
+    ASSERT_EQ(country.size(), 1);
+    EXPECT_EQ(country[0].code, GeographyRepository::kTopDivisionCode);
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// The questionnaire centre: every organisation's questionnaires, or one's.
+Page {
+    id: root
+    required property QuestionnaireListController controller
+    objectName: "questionnaireListScreen"
+    title: "问卷中心"
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+        actions: ToolButton {
+            objectName: "createButton"
+            Layout.alignment: Qt.AlignVCenter
+            ToolTip.visible: hovered
+            ToolTip.text: "发布问卷"
+            contentItem: Icon {
+                name: "add"
+                color: Theme.textStrong
+            }
+            onClicked: root.controller.createQuestionnaire()
+        }
+    }
+
+    PagedListView {
+        objectName: "questionnaireList"
+        anchors.fill: parent
+        model: root.controller.questionnaires
+        emptyText: "暂无问卷"
+        rowController: root.controller
+        delegate: Component {
+            Item {
+                id: entry
+                required property var model
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property QuestionnaireListController controller:
+                    scaffold ? scaffold.rowController as QuestionnaireListController : null
+                width: ListView.view ? ListView.view.width : 0
+                implicitHeight: row.implicitHeight
+                QuestionnaireListRow {
+                    id: row
+                    width: entry.width
+                    questionnaireId: entry.model.questionnaireId
+                    title: entry.model.title
+                    subtitle: entry.model.subtitle
+                    submitted: entry.model.submitted
+                    expired: entry.model.expired
+                    onClicked: entry.controller.openQuestionnaire(row.questionnaireId)
+                }
+            }
+        }
+    }
+}

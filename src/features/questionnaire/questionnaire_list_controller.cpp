@@ -1,0 +1,131 @@
+#include "questionnaire_list_controller.h"
+
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/navigation/router.h"
+#include "platform/time/clock.h"
+#include "repositories/questionnaire_repository.h"
+#include "route_names.h"
+
+namespace nestvale {
+
+namespace {
+
+constexpr int kPageSize = 20;
+
+void openDetail(const QString& id)
+{
+    bool ok = false;
+    const qint64 questionnaireId = id.toLongLong(&ok);
+    if (ok) Router::instance().push(Routes::questionnaireDetail(), QVariant::fromValue(questionnaireId));
+}
+
+std::optional<qint64> tenantIdOf(const QVariant& argument)
+{
+    const QVariant id = argument.typeId() == QMetaType::QVariantMap
+                            ? argument.toMap().value(QStringLiteral("tenantId"))
+                            : argument;
+    switch (id.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return id.toLongLong();
+    case QMetaType::Double: // a number from JSON
+        if (id.toDouble() == double(id.toLongLong())) return id.toLongLong();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QDateTime serverTime(const QDateTime& time)
+{
+    return time.timeSpec() == Qt::LocalTime ? time : time.toUTC();
+}
+
+QuestionnaireRows::QuestionnaireRows(Loader loader, Subtitle subtitle, const Clock& clock,
+                                     QString errorPrefix, QObject* parent)
+    : PagedListModel(
+          {
+              {"questionnaireId", [](const Questionnaire& q) { return QVariant(QString::number(q.id)); }},
+              {"title", [](const Questionnaire& q) { return QVariant(q.title); }},
+              {"subtitle", [subtitle](const Questionnaire& q) { return QVariant(subtitle(q)); }},
+              {"submitted", [](const Questionnaire& q) { return QVariant(q.submitted); }},
+              {"expired", [c = &clock](const Questionnaire& q) { return QVariant(q.deadline < c->now()); }},
+          },
+          &Questionnaire::id, std::move(loader),
+          PagedListOptions{
+              kPageSize, PageEnd::AtTotalPages,
+              [errorPrefix](const std::exception& e) { return errorPrefix + nestvale::errorText(e); }},
+          parent)
+{
+    connect(this, &ListModelBase::errorTextChanged, this, [this] {
+        if (!errorText().isEmpty()) Feedback::instance().showSnackbar(QStringLiteral("错误"), errorText());
+    });
+}
+
+QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository& repository,
+                                                         const Clock& clock, const QVariant& argument,
+                                                         QObject* parent)
+    : Controller(parent), _tenantId(tenantIdOf(argument))
+{
+    _rows = new QuestionnaireRows(
+        [repo = &repository, tenant = _tenantId](int page, int size) {
+            return repo->getQuestionnaires(page, size, tenant);
+        },
+        [](const Questionnaire& q) {
+            return QStringLiteral("截止于: ") + serverTime(q.deadline).toString(QStringLiteral("yyyy-MM-dd"));
+        },
+        clock, QStringLiteral("无法加载问卷列表: "), this);
+    connect(this, &Controller::closing, _rows, &ListModelBase::cancel);
+}
+
+void QuestionnaireListController::onInit()
+{
+    _rows->refresh();
+}
+
+void QuestionnaireListController::openQuestionnaire(const QString& id)
+{
+    openDetail(id);
+}
+
+void QuestionnaireListController::createQuestionnaire()
+{
+    Router::instance().push(Routes::questionnaireCreate());
+}
+
+MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& repository,
+                                                       const Clock& clock, QObject* parent)
+    : Controller(parent)
+{
+    const auto subtitle = [](const Questionnaire& q) {
+        const QDateTime time = serverTime(q.deadline);
+        return QStringLiteral("截止日期: ") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+               (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z"));
+    };
+    const auto loader = [repo = &repository](QString role) {
+        return [repo, role](int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
+    };
+    _published = new QuestionnaireRows(loader(QStringLiteral("PUBLISHER")), subtitle, clock,
+                                       QStringLiteral("无法加载已发布的问卷: "), this);
+    _attended = new QuestionnaireRows(loader(QStringLiteral("ATTENDEE")), subtitle, clock,
+                                      QStringLiteral("无法加载已参与的问卷: "), this);
+    connect(this, &Controller::closing, _published, &ListModelBase::cancel);
+    connect(this, &Controller::closing, _attended, &ListModelBase::cancel);
+}
+
+void MyQuestionnairesController::onInit()
+{
+    _published->refresh();
+    _attended->refresh();
+}
+
+void MyQuestionnairesController::openQuestionnaire(const QString& id)
+{
+    openDetail(id);
+}
+
+} // namespace nestvale
