@@ -26,6 +26,8 @@
 #include "features/auth/register_controller.h"
 #include "features/help/help_detail_binding.h"
 #include "features/help/help_detail_controller.h"
+#include "features/my_help_requests/my_help_requests_binding.h"
+#include "features/my_help_requests/my_help_requests_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/publishing/help_controller.h"
 #include "features/publishing/post_form_controller.h"
@@ -123,6 +125,9 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                      Transition::RightToLeft),
         pageRoute<HelpDetailController>(Routes::helpDetail(), "features/help/HelpDetailScreen.qml",
                                         {HelpDetailBinding::dependencies}),
+        pageRoute<MyHelpRequestsController>(Routes::myHelpRequests(),
+                                            "features/my_help_requests/MyHelpRequestsScreen.qml",
+                                            {MyHelpRequestsBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
