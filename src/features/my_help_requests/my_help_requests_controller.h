@@ -10,7 +10,7 @@ class ContentRepository;
 
 /// "/my-help-requests": the help requests the signed-in user published,
 /// fifteen to a page, further pages as the list is scrolled.
-class MyHelpRequestsController : public OwnContentController
+class MyHelpRequestsController : public nestvale::OwnContentController
 {
     Q_OBJECT
     QML_ELEMENT

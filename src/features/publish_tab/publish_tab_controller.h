@@ -17,7 +17,7 @@ class ContentRepository;
 /// The dashboard's publish tab: the information posts and the help requests
 /// the current account published, ten to a page, and the publishing sheet.
 /// An organisation account fetches both lists with one request per page.
-class PublishTabController : public OwnContentController
+class PublishTabController : public nestvale::OwnContentController
 {
     Q_OBJECT
     QML_ELEMENT
