@@ -32,6 +32,8 @@
 #include "features/auth/register_controller.h"
 #include "features/help/help_detail_binding.h"
 #include "features/help/help_detail_controller.h"
+#include "features/my_help_requests/my_help_requests_binding.h"
+#include "features/my_help_requests/my_help_requests_controller.h"
 #include "features/profile/profile_binding.h"
 #include "features/questionnaire/questionnaire_binding.h"
 #include "features/questionnaire/questionnaire_creation_controller.h"
@@ -128,6 +130,9 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                      Transition::RightToLeft),
         pageRoute<HelpDetailController>(Routes::helpDetail(), "features/help/HelpDetailScreen.qml",
                                         {HelpDetailBinding::dependencies}),
+        pageRoute<MyHelpRequestsController>(Routes::myHelpRequests(),
+                                            "features/my_help_requests/MyHelpRequestsScreen.qml",
+                                            {MyHelpRequestsBinding::dependencies}),
         pageRoute<CreatePostController>(Routes::createPost(), "features/publishing/CreatePostPage.qml",
                                         {PublishingBinding::createPost}),
         pageRoute<CasePublishController>(Routes::casePublish(), "features/publishing/CasePublishScreen.qml",

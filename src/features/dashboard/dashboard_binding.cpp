@@ -8,6 +8,8 @@
 #include "features/home/home_binding.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_controller.h"
+#include "features/publish_tab/publish_tab_binding.h"
+#include "features/publish_tab/publish_tab_controller.h"
 #include "platform/http/api_client.h"
 #include "repositories/activity_repository.h"
 #include "repositories/appointment_repository.h"
@@ -63,6 +65,8 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
     registry.lazyPut<SessionListController>([&registry] { return SessionListBinding::makeController(registry); },
                                             recreatable);
     GeographyBinding::pickerFactory(registry, route);
+    registry.lazyPut<PublishTabController>([&registry] { return PublishTabBinding::makeController(registry); },
+                                           recreatable);
     HomeBinding::dependencies(registry, route);
 }
 

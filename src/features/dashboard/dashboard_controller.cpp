@@ -3,6 +3,7 @@
 #include "features/chat/session_list_controller.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
+#include "features/publish_tab/publish_tab_controller.h"
 
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
@@ -21,7 +22,8 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
         {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"),
          QStringLiteral("features/chat/SessionListView.qml"), false, &tabController<SessionListController>},
         {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
-        {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"), {}, false},
+        {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"),
+         QStringLiteral("features/publish_tab/PublishTabScreen.qml"), false, &tabController<PublishTabController>},
         {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"),
          QStringLiteral("features/profile/ProfileScreen.qml"), false, &tabController<ProfileController>},
     };
@@ -34,7 +36,7 @@ const std::vector<PublishEntry>& DashboardController::publishTable()
     static const std::vector<PublishEntry> table{
         {QStringLiteral("publish_info"), QStringLiteral("article"), Routes::createPost(), For::Everyone},
         {QStringLiteral("publish_product"), QStringLiteral("shopping_bag"), Routes::createPost(),
-         For::Everyone},
+         For::Everyone, false},
         {QStringLiteral("publish_questionnaire"), QStringLiteral("poll"), Routes::questionnaireCreate(),
          For::Everyone},
         {QStringLiteral("publish_help"), QStringLiteral("help"), Routes::createHelp(), For::PersonalOrGuest},
@@ -90,12 +92,17 @@ int DashboardController::publishIndex() const
 
 QVariantList DashboardController::publishEntries() const
 {
+    return publishEntriesFor(isOrganisation(), PublishEntry::Sheet::Dashboard);
+}
+
+QVariantList DashboardController::publishEntriesFor(bool organisation, PublishEntry::Sheet sheet)
+{
     using For = PublishEntry::ShownFor;
     QVariantList list;
     for (const PublishEntry& entry : publishTable()) {
         const bool shown =
-            entry.shownFor == For::Everyone || (entry.shownFor == For::Organisation) == isOrganisation();
-        if (!shown) continue;
+            entry.shownFor == For::Everyone || (entry.shownFor == For::Organisation) == organisation;
+        if (!shown || (sheet == PublishEntry::Sheet::Tab && !entry.onTabSheet)) continue;
         list.append(QVariantMap{{QStringLiteral("key"), entry.key},
                                 {QStringLiteral("icon"), entry.icon},
                                 {QStringLiteral("route"), entry.route}});
@@ -106,7 +113,7 @@ QVariantList DashboardController::publishEntries() const
 void DashboardController::changeIndex(int index)
 {
     if (_selectedIndex == publishIndex() && index == publishIndex()) {
-        runDetached(showPublishSheet(), QStringLiteral("Publishing sheet"));
+        runDetached(showPublishSheet(publishEntries()), QStringLiteral("Publishing sheet"));
         return;
     }
     setSelectedIndex(index);
@@ -133,14 +140,13 @@ void DashboardController::setSelectedIndex(int index)
     if (shownBefore != shownIndex()) emit shownIndexChanged();
 }
 
-QCoro::Task<> DashboardController::showPublishSheet()
+QCoro::Task<> DashboardController::showPublishSheet(QVariantList entries)
 {
     if (!Router::instance().currentPage()) {
         Feedback::instance().showSnackbar(tr_(QStringLiteral("error")),
                                           QStringLiteral("无法显示选项，请稍后重试"));
         co_return;
     }
-    const QVariantList entries = publishEntries();
     QStringList labels;
     for (const QVariant& entry : entries)
         labels << tr_(entry.toMap().value(QStringLiteral("key")).toString());

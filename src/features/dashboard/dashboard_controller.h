@@ -37,10 +37,13 @@ QObject* tabController(ServiceRegistry& registry)
 struct PublishEntry
 {
     enum class ShownFor { Everyone, PersonalOrGuest, Organisation };
+    /// The dashboard's own sheet, or the publish tab's twin of it.
+    enum class Sheet { Dashboard, Tab };
     QString key; ///< translation key of the label
     QString icon;
     QString route;
     ShownFor shownFor = ShownFor::Everyone;
+    bool onTabSheet = true;
 };
 
 /// The dashboard's selected tab and its publishing sheet. App-wide: it is
@@ -80,6 +83,10 @@ public:
     int publishIndex() const;
     /// The sheet's entries for the current account kind: key, icon, route.
     QVariantList publishEntries() const;
+    /// The entries of `sheet` for an organisation account or another one.
+    static QVariantList publishEntriesFor(bool organisation, PublishEntry::Sheet sheet);
+    /// Shows a publishing sheet of `entries` and opens the chosen route.
+    static QCoro::Task<> showPublishSheet(QVariantList entries);
 
     /// The bottom bar's tap: a second tap on the selected publish tab opens
     /// the publishing sheet, any other tap selects the tab.
@@ -99,7 +106,6 @@ signals:
     void hasUnreadChanged();
 
 private:
-    QCoro::Task<> showPublishSheet();
     void setSelectedIndex(int index);
     bool isOrganisation() const;
 

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+// The help requests the user published; a card opens its detail.
+Page {
+    id: root
+    required property MyHelpRequestsController controller
+    objectName: "myHelpRequestsScreen"
+    title: qsTr("my_help_requests")
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+    }
+
+    PagedListView {
+        objectName: "myHelpRequestList"
+        anchors.fill: parent
+        model: root.controller.helpRequests
+        emptyText: qsTr("you_have_not_published_any_help_requests")
+        rowController: root.controller
+        delegate: Component {
+            OwnContentRow {}
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+// The dashboard's publish tab: the posts and the help requests the current
+// account published, and the button of the publishing choices.
+Page {
+    id: root
+    objectName: "publishTab"
+    required property PublishTabController controller
+
+    header: TabBar {
+        id: tabs
+        objectName: "publishTabs"
+        currentIndex: lists.currentIndex
+        // A tap on the selected tab reloads it; on the other one it only switches.
+        TabButton {
+            objectName: "publishInfoTab"
+            text: "动态"
+            property bool wasCurrent: false
+            onPressed: wasCurrent = tabs.currentIndex === 0
+            onClicked: if (wasCurrent) root.controller.refreshCurrentTab()
+        }
+        TabButton {
+            objectName: "publishHelpTab"
+            text: "求助"
+            property bool wasCurrent: false
+            onPressed: wasCurrent = tabs.currentIndex === 1
+            onClicked: if (wasCurrent) root.controller.refreshCurrentTab()
+        }
+    }
+
+    SwipeView {
+        id: lists
+        objectName: "publishLists"
+        anchors.fill: parent
+        clip: true
+        currentIndex: tabs.currentIndex
+        // Followed once the swipe settled, not while it moves.
+        onCurrentIndexChanged: root.controller.tabChanged(currentIndex)
+
+        PagedListView {
+            objectName: "publishInfoList"
+            model: root.controller.infoItems
+            emptyText: "没有内容"
+            endText: "没有更多了"
+            rowController: root.controller
+            delegate: ownRow
+        }
+        PagedListView {
+            objectName: "publishHelpList"
+            model: root.controller.helpItems
+            emptyText: "没有内容"
+            endText: "没有更多了"
+            rowController: root.controller
+            delegate: ownRow
+        }
+    }
+
+    Component {
+        id: ownRow
+        OwnContentRow {}
+    }
+
+    RoundButton {
+        objectName: "publishCreateButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.gapL
+        width: 56
+        height: 56
+        highlighted: true
+        ToolTip.visible: hovered
+        ToolTip.text: "发布新内容"
+        contentItem: Icon {
+            name: "add"
+            color: "white"
+        }
+        onClicked: root.controller.showCreateOptions()
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "models/content/feed_item.h"
+#include "platform/controller/controller.h"
+#include "platform/list/list_model_base.h"
+#include "platform/list/paged_list_model.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace nestvale {
+
+class Clock;
+class IpPlaceLookup;
+
+/// Base of the pages that list the user's own publications (the publish tab,
+/// the own help requests): their card rows, opening an item, the notices of
+/// like and favourite (these lists change nothing), and the places of the
+/// publishers' addresses.
+class OwnContentController : public nestvale::Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A base of the own content pages")
+    /// Place name per publisher address, as far as looked up.
+    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY ipLocationsChanged)
+
+public:
+    using FeedList = PagedListModel<FeedItem>;
+
+    QVariantMap ipLocations() const { return _ipLocations; }
+
+    /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
+    Q_INVOKABLE void openItem(const QString& id);
+    Q_INVOKABLE void likeTapped();
+    Q_INVOKABLE void favoriteTapped();
+    /// A card's place: the looked-up name of `pubIp` in `known`, else the address.
+    Q_INVOKABLE QString placeText(const QString& pubIp, const QVariantMap& known) const;
+
+signals:
+    void ipLocationsChanged();
+
+protected:
+    /// `places` may be null: the cards then show the addresses.
+    OwnContentController(Clock& clock, QString objectStoreBase, IpPlaceLookup* places, QObject* parent);
+
+    /// A list of cards fetched by `loader`, cancelled when the page closes;
+    /// a failed load shows a snackbar of `errorPrefix` and the error's text
+    /// form (an empty prefix: the page shows its own).
+    FeedList* makeList(FeedList::Loader loader, int pageSize, PageEnd end, QString errorPrefix);
+    virtual const FeedItem* findItem(qint64 id) const = 0;
+    /// Looks the place of `ip` up once for the controller's life.
+    void locate(const QString& ip);
+
+private:
+    FeedList::Roles cardRoles() const;
+
+    Clock& _clock;
+    QString _objectStoreBase;
+    IpPlaceLookup* _places;
+    QVariantMap _ipLocations;
+};
+
+} // namespace nestvale

@@ -1,0 +1,22 @@
+#include "publish_tab_binding.h"
+
+#include "config/app_config.h"
+#include "features/content_detail/ip_place_lookup.h"
+#include "features/publish_tab/publish_tab_controller.h"
+#include "platform/time/clock.h"
+#include "repositories/content_repository.h"
+#include "services/auth_service.h"
+
+namespace nestvale {
+
+std::unique_ptr<PublishTabController> PublishTabBinding::makeController(ServiceRegistry& registry)
+{
+    AuthService* session = registry.find<AuthService>();
+    PublishTabController::Session follows{[session] { return session->isTenant(); },
+                                          [session] { return session->token().has_value(); }};
+    return std::make_unique<PublishTabController>(
+        *registry.find<ContentRepository>(), std::move(follows), Clock::of(registry),
+        registry.find<AppConfig>()->ossBaseUrl(), registry.tryFind<IpPlaceLookup>());
+}
+
+} // namespace nestvale

@@ -1,0 +1,169 @@
+#include "publish_tab_controller.h"
+
+#include "features/dashboard/dashboard_controller.h"
+#include "platform/feedback/feedback.h"
+#include "repositories/content_repository.h"
+
+#include <QTimer>
+
+#include <utility>
+
+namespace nestvale {
+
+namespace {
+
+const QString kInfo = QStringLiteral("INFO");
+const QString kHelp = QStringLiteral("HELP");
+
+/// Keeps the items of `type`; the end follows the page as the server sent it,
+/// so a full page whose items are mostly of the other type still has a next one.
+Page<FeedItem> keepType(Page<FeedItem> page, const QString& type, int pageNumber, int size)
+{
+    const bool full = page.items.size() >= size;
+    page.pageNumber = pageNumber;
+    page.totalPages = full ? pageNumber + 1 : pageNumber;
+    page.items.removeIf([&type](const FeedItem& item) { return item.contentType != type; });
+    return page;
+}
+
+} // namespace
+
+PublishTabController::PublishTabController(ContentRepository& contents, Session session, Clock& clock,
+                                           QString objectStoreBase, IpPlaceLookup* places, QObject* parent)
+    : OwnContentController(clock, std::move(objectStoreBase), places, parent), _contents(contents),
+      _session(std::move(session))
+{
+    _info = makeList(loaderFor(kInfo), pageSize, PageEnd::AtTotalPages, QString());
+    _help = makeList(loaderFor(kHelp), pageSize, PageEnd::AtTotalPages, QString());
+    // The failure snackbar names the kind of account; one shared failure shows once.
+    for (FeedList* list : {_info, _help}) {
+        connect(list, &ListModelBase::failed, this, [this](const QString& text) {
+            if (std::exchange(_quietFailure, false)) return;
+            const QString prefix = _session.isOrganisation() ? QStringLiteral("加载服务号内容失败: ")
+                                                             : QStringLiteral("加载内容失败: ");
+            Feedback::instance().showSnackbar(QStringLiteral("错误"), prefix + text);
+        });
+    }
+}
+
+void PublishTabController::onInit()
+{
+    fetchAllData(_currentType);
+}
+
+PublishTabController::FeedList::Loader PublishTabController::loaderFor(QString type)
+{
+    return [self = QPointer<PublishTabController>(this), type](int number,
+                                                               int size) -> QCoro::Task<Page<FeedItem>> {
+        if (!self) co_return Page<FeedItem>{};
+        self->_quietFailure = false;
+        if (self->_session.isOrganisation()) co_return co_await self->tenantPage(type, number, size);
+        // A guest has published nothing: no request.
+        if (!self->_session.isSignedIn()) co_return Page<FeedItem>{};
+        ContentRepository* contents = &self->_contents;
+        Page<FeedItem> page =
+            keepType(co_await contents->getPersonalContents(type, number, size), type, number, size);
+        if (self) self->locateAll(page.items);
+        co_return page;
+    };
+}
+
+QCoro::Task<Page<FeedItem>> PublishTabController::tenantPage(QString type, int number, int size)
+{
+    const bool info = type == kInfo;
+    auto taken = [info](SharedPage& shared) -> bool& { return info ? shared.infoTook : shared.helpTook; };
+    // The other list fetched this page and this one has not had it yet.
+    if (auto found = _tenantPages.find(number); found != _tenantPages.end() && !taken(found->second)) {
+        taken(found->second) = true;
+        SharedPage shared = found->second;
+        if (shared.infoTook && shared.helpTook) _tenantPages.erase(found);
+        if (shared.failure) {
+            _quietFailure = true;
+            std::rethrow_exception(shared.failure);
+        }
+        co_return keepType(shared.page, type, number, size);
+    }
+
+    QPointer<PublishTabController> self(this);
+    ContentRepository* contents = &_contents;
+    SharedPage shared;
+    try {
+        shared.page = co_await contents->getTenantContents(number, size);
+    } catch (...) {
+        shared.failure = std::current_exception();
+    }
+    if (!self) co_return Page<FeedItem>{};
+    taken(shared) = true;
+    _tenantPages[number] = shared;
+    if (!shared.failure) locateAll(shared.page.items);
+    // Page 1 came with a refresh: the other list takes its share of it.
+    if (number == 1) {
+        FeedList* other = info ? _help : _info;
+        QTimer::singleShot(0, other, [other] { other->refresh(); });
+    }
+    if (shared.failure) std::rethrow_exception(shared.failure);
+    co_return keepType(shared.page, type, number, size);
+}
+
+void PublishTabController::locateAll(const QList<FeedItem>& items)
+{
+    for (const FeedItem& item : items) {
+        if (item.pubIp && !item.pubIp->isEmpty()) locate(*item.pubIp);
+    }
+}
+
+PublishTabController::FeedList* PublishTabController::listOf(const QString& type) const
+{
+    return type == kInfo ? _info : _help;
+}
+
+void PublishTabController::fetchAllData(const QString& type)
+{
+    if (_session.isOrganisation()) {
+        // Both lists come from one page; the help list follows the posts' load.
+        _tenantPages.clear();
+        _info->refresh();
+        return;
+    }
+    if (!_session.isSignedIn()) {
+        _info->refresh();
+        _help->refresh();
+        return;
+    }
+    listOf(type)->refresh();
+}
+
+void PublishTabController::tabChanged(int index)
+{
+    const QString type = index == 0 ? kInfo : kHelp;
+    if (type != _currentType) {
+        _currentType = type;
+        emit currentTypeChanged();
+    }
+    // An organisation's two lists load together.
+    if (_session.isOrganisation()) return;
+    if (listOf(type)->count() == 0) fetchAllData(type);
+}
+
+void PublishTabController::refreshCurrentTab()
+{
+    fetchAllData(_currentType);
+}
+
+const FeedItem* PublishTabController::findItem(qint64 id) const
+{
+    if (const FeedItem* item = _info->find(id)) return item;
+    return _help->find(id);
+}
+
+QVariantList PublishTabController::createOptions() const
+{
+    return DashboardController::publishEntriesFor(_session.isOrganisation(), PublishEntry::Sheet::Tab);
+}
+
+void PublishTabController::showCreateOptions()
+{
+    runDetached(DashboardController::showPublishSheet(createOptions()), QStringLiteral("Publishing sheet"));
+}
+
+} // namespace nestvale

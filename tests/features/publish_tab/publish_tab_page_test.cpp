@@ -1,0 +1,117 @@
+// The publish tab in the dashboard: the end row after a full first page,
+// the empty lists of a guest, the cards' actions and the publishing sheet.
+#include "features/auth/auth_fixture.h"
+#include "features/dashboard/dashboard_controller.h"
+#include "features/publish_tab/own_content_fixture.h"
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+class PublishTabPageTest : public AppPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        serveSignIn();
+        launch(QStringLiteral("/dashboard"));
+    }
+    void showPublishTab()
+    {
+        ServiceRegistry::instance().find<DashboardController>()->changeIndex(2);
+        settle();
+    }
+    void signIn()
+    {
+        awaitTask(session().initializeSession("7", userToken("signed-in")));
+        server.clearRequests();
+    }
+    QQuickItem* inList(const char* list, const QString& name) const { return findItem(item(list), name); }
+    void tapIn(const char* list, const QString& name)
+    {
+        QQuickItem* target = inList(list, name);
+        ASSERT_NE(target, nullptr) << name.toStdString();
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+    bool shownInList(const char* list, const QString& name) const
+    {
+        QQuickItem* found = inList(list, name);
+        return found && found->isVisible();
+    }
+};
+
+TEST_F(PublishTabPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndText)
+{
+    server.on("GET", "/personal/user/contents", [](const RecordedRequest& request) {
+        const int number = request.queryValue("pageNumber").value_or("1").toInt();
+        return envelope(
+            pageOf(number == 1 ? contentRecords(1, 10, "INFO") : contentRecords(11, 3, "INFO"), number, 10));
+    });
+    signIn();
+    showPublishTab();
+    ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "ownContent_1") != nullptr; }, 5s));
+
+    QQuickItem* view = inList("publishInfoList", "listView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QMetaObject::invokeMethod(view, "positionViewAtEnd");
+            return shownInList("publishInfoList", "endText");
+        },
+        5s));
+    EXPECT_EQ(inList("publishInfoList", "endText")->property("text").toString(),
+              QString::fromUtf8("没有更多了"));
+    EXPECT_FALSE(shownInList("publishInfoList", "footerSpinner"));
+    QStringList pages;
+    for (const RecordedRequest& r : server.requestsTo("GET", "/personal/user/contents"))
+        pages << r.queryValue("pageNumber").value_or("?");
+    EXPECT_EQ(pages, (QStringList{"1", "2"}));
+}
+
+TEST_F(PublishTabPageTest, AGuestSeesNoContentInBothTabsAndTheSheetWithTheHelpEntry)
+{
+    showPublishTab();
+    EXPECT_TRUE(shownInList("publishInfoList", "emptyText"));
+    EXPECT_EQ(inList("publishInfoList", "emptyText")->property("text").toString(),
+              QString::fromUtf8("没有内容"));
+    tap("publishHelpTab");
+    EXPECT_TRUE(shownInList("publishHelpList", "emptyText"));
+    EXPECT_TRUE(server.requestsTo("GET", "/personal/user/contents").isEmpty());
+
+    tap("publishCreateButton");
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
+    const Feedback::Request sheet = Feedback::instance().openRequests().front();
+    EXPECT_EQ(sheet.entries, (QStringList{"發佈資訊", "發佈問卷", "發佈求助"}));
+    Feedback::instance().answer(sheet.id, 1);
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/questionnaire-create"; }, 3s));
+}
+
+TEST_F(PublishTabPageTest, ATapOnTheSelectedTabReloadsACardOpensItsDetailAndLikeOnlyShowsItsNotice)
+{
+    server.on("GET", "/personal/user/contents", envelope(pageOf(contentRecords(5, 1, "INFO"), 1, 10)));
+    signIn();
+    showPublishTab();
+    ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "likeButton") != nullptr; }, 5s));
+    server.clearRequests();
+    // A tap on the selected tab reloads it.
+    tap("publishInfoTab");
+    EXPECT_TRUE(
+        waitUntil([&] { return server.requestsTo("GET", "/personal/user/contents").size() == 1; }, 3s));
+    settle();
+    server.clearRequests();
+
+    tapIn("publishInfoList", "likeButton");
+    tapIn("publishInfoList", "favoriteButton");
+    EXPECT_EQ(Feedback::instance().snackbarHistory(),
+              (QList<QPair<QString, QString>>{{"提示", "点赞功能待实现"}, {"提示", "收藏功能待实现"}}));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(inList("publishInfoList", "likeButton")->property("count").toInt(), 5);
+
+    tapIn("publishInfoList", "cardTapArea");
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
+}
+
+} // namespace
