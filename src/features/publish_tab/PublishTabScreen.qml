@@ -9,6 +9,8 @@ Page {
     id: root
     objectName: "publishTab"
     required property PublishTabController controller
+    onVisibleChanged: if (visible) root.controller.showing()
+    Component.onCompleted: if (visible) root.controller.showing()
 
     header: TabBar {
         id: tabs

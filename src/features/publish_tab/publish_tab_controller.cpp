@@ -46,8 +46,13 @@ PublishTabController::PublishTabController(ContentRepository& contents, Session 
     }
 }
 
-void PublishTabController::onInit()
+// The dashboard builds every tab at once: the lists wait until this one is
+// looked at, so a start-up asks nothing for a tab nobody opened.
+void PublishTabController::onInit() {}
+
+void PublishTabController::showing()
 {
+    if (std::exchange(_shownOnce, true)) return;
     fetchAllData(_currentType);
 }
 

@@ -48,6 +48,8 @@ public:
     const QList<FeedItem>& helpList() const { return _help->items(); }
 
     /// The selected tab settled on `index` (0: posts, else help requests).
+    /// The tab came into view: its lists load the first time.
+    Q_INVOKABLE void showing();
     Q_INVOKABLE void tabChanged(int index);
     /// A tap on the tab that is already selected.
     Q_INVOKABLE void refreshCurrentTab();
@@ -86,6 +88,7 @@ private:
     QString _currentType = QStringLiteral("INFO");
     std::map<int, SharedPage> _tenantPages;
     bool _quietFailure = false;
+    bool _shownOnce = false;
 };
 
 } // namespace nestvale

@@ -51,6 +51,9 @@ TEST_F(PublishTabPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndT
             pageOf(number == 1 ? contentRecords(1, 10, "INFO") : contentRecords(11, 3, "INFO"), number, 10));
     });
     signIn();
+    settle();
+    // The dashboard builds the tab, but its lists wait until it is shown.
+    EXPECT_TRUE(server.requestsTo("GET", "/personal/user/contents").isEmpty());
     showPublishTab();
     ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "ownContent_1") != nullptr; }, 5s));
 

@@ -19,6 +19,7 @@ struct PublishTabTest : OwnContentFixture
             PublishTabController::Session{[this] { return organisation; }, [this] { return signedIn; }},
             clock, QStringLiteral("https://oss.example"), nullptr);
         tab->registryInit();
+        tab->showing();
         return tab;
     }
     /// Pages of the user's own contents: `pages[n - 1]` answers page n, then empty pages.
