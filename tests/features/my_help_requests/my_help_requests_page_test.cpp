@@ -27,7 +27,8 @@ TEST_F(MyHelpRequestsPageTest, TheProfileMenuOpensTheListAndACardOpensTheHelpDet
 {
     server.on("GET", "/personal/user/contents", envelope(pageOf(contentRecords(30, 2, "HELP"), 1, 15)));
     ServiceRegistry::instance().find<DashboardController>()->changeIndex(3);
-    settle();
+    // The menu shows once the profile has loaded, later on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return isShown("menuRow_my_help_requests"); }, 5s));
     tap("menuRow_my_help_requests");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/my-help-requests"; }, 3s));
     ASSERT_TRUE(waitUntil([&] { return findItem(page(), "ownContent_31") != nullptr; }, 5s));
