@@ -1,16 +1,53 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Nestvale
 import Nestvale.Core
 
 // One video over the whole window. A tap on the picture closes the page;
-// the bottom strip and the close button keep their own taps.
+// the bottom strip and the close button keep their own taps. Keys: Space
+// plays or pauses, F toggles full screen, M mutes, Escape leaves full
+// screen and then the page.
 Page {
     id: root
     required property VideoPlayerController controller
     objectName: "videoPlayerScreen"
     background: Rectangle { color: "black" }
+    focus: true
+
+    readonly property bool fullScreen: Window.visibility === Window.FullScreen
+    // What the window was before full screen, to go back to it.
+    property int windowedVisibility: Window.Windowed
+
+    function toggleFullScreen() {
+        const window = Window.window
+        if (!window) return
+        if (fullScreen) {
+            window.visibility = windowedVisibility
+        } else {
+            windowedVisibility = window.visibility
+            window.visibility = Window.FullScreen
+        }
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space) {
+            controller.togglePlayPause()
+        } else if (event.key === Qt.Key_F) {
+            toggleFullScreen()
+        } else if (event.key === Qt.Key_M) {
+            controller.toggleMute()
+        } else if (event.key === Qt.Key_Escape) {
+            if (fullScreen) toggleFullScreen()
+            else Router.back()
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+    // Leaving the page leaves full screen too (while it is still in the window).
+    StackView.onDeactivating: if (fullScreen) toggleFullScreen()
 
     // Stays in the scene while loading: the player decodes only once the
     // view has made its render context. The black cover hides it till ready.
@@ -78,7 +115,9 @@ Page {
                 id: slider
                 objectName: "positionSlider"
                 anchors.verticalCenter: parent.verticalCenter
-                width: controls.width - playButton.width - timeLabel.width - 2 * controls.spacing
+                width: controls.width - playButton.width - timeLabel.width - muteButton.width
+                       - fullScreenButton.width - 4 * controls.spacing
+                       - (volumeSlider.visible ? volumeSlider.width + controls.spacing : 0)
                 from: 0
                 to: root.controller.sliderMaximum
                 stepSize: 1
@@ -116,6 +155,71 @@ Page {
                 textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: Theme.fontBody
+            }
+
+            ToolButton {
+                id: muteButton
+                objectName: "muteButton"
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Icon {
+                    name: root.controller.muted || root.controller.volume === 0 ? "volume_off" : "volume_up"
+                    size: 26
+                    color: "white"
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: root.controller.muted ? qsTr("unmute") : qsTr("mute")
+                onClicked: root.controller.toggleMute()
+            }
+
+            Slider {
+                id: volumeSlider
+                objectName: "volumeSlider"
+                anchors.verticalCenter: parent.verticalCenter
+                // A narrow window keeps the room for the position; the mute button stays.
+                visible: root.width >= 560
+                width: 96
+                from: 0
+                to: 100
+                stepSize: 1
+                value: root.controller.muted ? 0 : root.controller.volume
+                onMoved: root.controller.setVolume(value)
+                Accessible.name: qsTr("volume")
+                background: Rectangle {
+                    x: volumeSlider.leftPadding
+                    y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
+                    width: volumeSlider.availableWidth
+                    height: 3
+                    radius: 1.5
+                    color: Qt.rgba(1, 1, 1, 128 / 255)
+                    Rectangle {
+                        width: volumeSlider.visualPosition * parent.width
+                        height: parent.height
+                        radius: 1.5
+                        color: "white"
+                    }
+                }
+                handle: Rectangle {
+                    x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
+                    y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: "white"
+                }
+            }
+
+            ToolButton {
+                id: fullScreenButton
+                objectName: "fullScreenButton"
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Icon {
+                    name: root.fullScreen ? "fullscreen_exit" : "fullscreen"
+                    size: 28
+                    color: "white"
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: root.fullScreen ? qsTr("exit_full_screen") : qsTr("full_screen")
+                onClicked: root.toggleFullScreen()
             }
         }
     }

@@ -107,4 +107,27 @@ void VideoPlayerController::seekToSliderValue(double seconds)
     seekTo(std::chrono::seconds(qint64(std::max(0.0, seconds))));
 }
 
+void VideoPlayerController::setVolume(int percent)
+{
+    const int volume = std::clamp(percent, 0, 100);
+    const bool muted = _muted && volume == 0;
+    if (volume == _volume && muted == _muted) return;
+    _volume = volume;
+    _muted = muted;
+    applyVolume();
+    emit volumeChanged();
+}
+
+void VideoPlayerController::toggleMute()
+{
+    _muted = !_muted;
+    applyVolume();
+    emit volumeChanged();
+}
+
+void VideoPlayerController::applyVolume()
+{
+    if (_player) _player->setVolume(_muted ? 0 : _volume);
+}
+
 } // namespace nestvale

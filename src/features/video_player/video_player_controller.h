@@ -32,6 +32,9 @@ class VideoPlayerController : public nestvale::Controller
     Q_PROPERTY(int sliderValue READ sliderValue NOTIFY timeChanged)
     /// "position / duration", e.g. "01:15 / 01:15".
     Q_PROPERTY(QString timeText READ timeText NOTIFY timeChanged)
+    /// The volume slider's value, 0 to 100; kept while muted.
+    Q_PROPERTY(int volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY volumeChanged)
 
 public:
     using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>()>;
@@ -49,6 +52,8 @@ public:
     int sliderMaximum() const;
     int sliderValue() const;
     QString timeText() const;
+    int volume() const { return _volume; }
+    bool muted() const { return _muted; }
 
     /// Whole hours (left out when none), minutes and seconds, two digits each.
     static QString formatDuration(std::chrono::milliseconds duration);
@@ -57,6 +62,9 @@ public:
     void seekTo(std::chrono::milliseconds position);
     /// The slider moved: seeks to its value cut to whole seconds.
     Q_INVOKABLE void seekToSliderValue(double seconds);
+    /// Sets the volume (clamped to 0..100); a volume above 0 ends a mute.
+    Q_INVOKABLE void setVolume(int percent);
+    Q_INVOKABLE void toggleMute();
 
 signals:
     void playerChanged();
@@ -64,6 +72,7 @@ signals:
     void isReadyChanged();
     void durationChanged();
     void timeChanged();
+    void volumeChanged();
 
 protected:
     void onInit() override;
@@ -71,6 +80,7 @@ protected:
 
 private:
     void setPosition(std::chrono::milliseconds position);
+    void applyVolume();
 
     PlayerFactory _makePlayer;
     QString _videoUri;
@@ -80,6 +90,8 @@ private:
     bool _isReady = false;
     std::chrono::milliseconds _duration{0};
     std::chrono::milliseconds _position{0};
+    int _volume = 100;
+    bool _muted = false;
 };
 
 } // namespace nestvale

@@ -28,6 +28,8 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(std::chrono::milliseconds position) = 0;
+    /// The loudness, from 0 (silent) to 100 (as recorded); values outside are clamped.
+    virtual void setVolume(int percent) = 0;
     /// Stops playback for good and frees what it holds; later calls do nothing.
     virtual void release() = 0;
     virtual bool isPlaying() const = 0;

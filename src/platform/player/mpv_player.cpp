@@ -5,6 +5,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nestvale {
@@ -138,6 +139,13 @@ void MpvPlayer::seek(std::chrono::milliseconds position)
         QByteArray::number(double(std::max<qint64>(0, position.count())) / 1000.0, 'f', 3);
     const char* command[] = {"seek", seconds.constData(), "absolute", nullptr};
     mpv_command_async(_handle.get(), 0, command);
+}
+
+void MpvPlayer::setVolume(int percent)
+{
+    if (!_handle) return;
+    const QByteArray volume = QByteArray::number(std::clamp(percent, 0, 100));
+    mpv_set_property_string(_handle.get(), "volume", volume.constData());
 }
 
 void MpvPlayer::release()

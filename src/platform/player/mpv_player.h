@@ -31,6 +31,7 @@ public:
     void play() override;
     void pause() override;
     void seek(std::chrono::milliseconds position) override;
+    void setVolume(int percent) override;
     void release() override;
     bool isPlaying() const override { return _playing; }
 

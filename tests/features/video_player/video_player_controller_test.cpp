@@ -25,6 +25,7 @@ public:
     {
         _calls << QStringLiteral("seek %1").arg(position.count());
     }
+    void setVolume(int percent) override { _calls << QStringLiteral("volume %1").arg(percent); }
     void release() override { _calls << "release"; }
     bool isPlaying() const override { return false; }
 
@@ -137,6 +138,24 @@ TEST_F(VideoPlayerControllerTest, DraggingSeeksAtEveryChangeToWholeSeconds)
     for (double value : {12.0, 12.7, 13.2, 0.4})
         controller->seekToSliderValue(value);
     EXPECT_EQ(calls, (QStringList{"seek 12000", "seek 12000", "seek 13000", "seek 0"}));
+}
+
+TEST_F(VideoPlayerControllerTest, MuteSilencesAndKeepsTheVolumeForLater)
+{
+    open();
+    calls.clear();
+    // Already at the top: nothing to ask.
+    controller->setVolume(140);
+    controller->setVolume(40);
+    controller->toggleMute();
+    EXPECT_TRUE(controller->muted());
+    EXPECT_EQ(controller->volume(), 40);
+    controller->toggleMute();
+    controller->toggleMute();
+    // Moving the slider while muted ends the mute.
+    controller->setVolume(60);
+    EXPECT_FALSE(controller->muted());
+    EXPECT_EQ(calls, (QStringList{"volume 40", "volume 0", "volume 40", "volume 0", "volume 60"}));
 }
 
 } // namespace

@@ -56,4 +56,36 @@ TEST_F(VideoPlayerPageTest, TheStripKeepsItsTapsAndEverythingElseCloses)
     EXPECT_TRUE(closed());
 }
 
+TEST_F(VideoPlayerPageTest, FullScreenFromTheButtonOrKeysAndEscapeLeavesItBeforeThePage)
+{
+    openPlayer();
+    QQuickWindow* window = app->window();
+    const QWindow::Visibility before = window->visibility();
+    tap("fullScreenButton");
+    ASSERT_TRUE(waitUntil([&] { return window->visibility() == QWindow::FullScreen; }, 3s));
+    tap("fullScreenButton");
+    ASSERT_TRUE(waitUntil([&] { return window->visibility() == before; }, 3s));
+
+    QTest::keyClick(window, Qt::Key_M);
+    EXPECT_EQ(item("volumeSlider")->property("value").toDouble(), 0.0);
+    QTest::keyClick(window, Qt::Key_F);
+    ASSERT_TRUE(waitUntil([&] { return window->visibility() == QWindow::FullScreen; }, 3s));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return window->visibility() == before; }, 3s));
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::videoPlayer());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(VideoPlayerPageTest, LeavingThePageLeavesFullScreen)
+{
+    openPlayer();
+    const QWindow::Visibility before = app->window()->visibility();
+    tap("fullScreenButton");
+    ASSERT_TRUE(waitUntil([&] { return app->window()->visibility() == QWindow::FullScreen; }, 3s));
+    tap("closeButton");
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(waitUntil([&] { return app->window()->visibility() == before; }, 3s));
+}
+
 } // namespace

@@ -119,6 +119,15 @@ TEST_F(MpvPlayerTest, APickedClipPlaysToItsEnd)
     EXPECT_LT(positions.first(), 1000ms);
 }
 
+TEST_F(MpvPlayerTest, VolumeIsClampedToWhatTheRecordingHolds)
+{
+    MpvPlayer player(MpvPlayer::Output::Silent);
+    for (const auto& [asked, set] : {std::pair{40, "40.000000"}, {130, "100.000000"}, {-5, "0.000000"}}) {
+        player.setVolume(asked);
+        EXPECT_EQ(option(player.handle().get(), "volume"), set) << asked;
+    }
+}
+
 TEST_F(MpvPlayerTest, ReleaseStopsForGood)
 {
     MpvPlayer player(MpvPlayer::Output::Silent);
