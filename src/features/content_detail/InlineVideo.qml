@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Nestvale
 import Nestvale.Core
 
@@ -27,36 +28,37 @@ Item {
         anchors.fill: parent
         player: video.player
     }
-    // Rounded corners: Qt Quick 6.4 has no mask effect, so the page's own
-    // colour is drawn over the picture's corners.
-    Canvas {
-        objectName: "inlineVideoCorners"
-        anchors.fill: parent
-        visible: video.ready
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onVisibleChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.fillStyle = Theme.surface
-            ctx.fillRule = Qt.OddEvenFill
-            ctx.beginPath()
-            ctx.rect(0, 0, width, height)
-            ctx.roundedRect(0, 0, width, height, Theme.radiusSmall, Theme.radiusSmall)
-            ctx.fill()
-        }
-    }
     Rectangle {
         objectName: "inlineVideoLoading"
         anchors.fill: parent
         visible: !video.ready
-        radius: Theme.radiusSmall
+        // Square: the corners below round it with the picture under it.
         color: Theme.surfaceContainer
         BusyIndicator {
             objectName: "inlineVideoSpinner"
             anchors.centerIn: parent
             running: parent.visible
+        }
+    }
+    // Rounded corners: Qt Quick 6.4 has no mask effect, so the page's own
+    // background is drawn over the corners of the picture (and of the view
+    // that lies under the loading box).
+    Canvas {
+        objectName: "inlineVideoCorners"
+        anchors.fill: parent
+        readonly property color background: video.Material.background
+        onBackgroundChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.fillStyle = background
+            ctx.fillRule = Qt.OddEvenFill
+            ctx.beginPath()
+            ctx.rect(0, 0, width, height)
+            ctx.roundedRect(0, 0, width, height, Theme.radiusSmall, Theme.radiusSmall)
+            ctx.fill()
         }
     }
     Item {
