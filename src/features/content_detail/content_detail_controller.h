@@ -83,7 +83,6 @@ public:
     QString replyingToName() const;
     MediaPlayer* player() const { return _player.get(); }
     bool isVideoReady() const { return _isVideoReady; }
-    QSize videoSize() const { return _videoSize; }
     qreal videoAspectRatio() const;
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
