@@ -2,9 +2,11 @@
 // [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
 // server running) it signs in first and, given an organisation's name, makes that account current.
+// "/feed-detail" takes either {"contentId": n} or a content item's JSON, which it opens with.
 #include "features/auth/account_rules.h"
 #include "features/dashboard/dashboard_controller.h"
 #include "models/chat/conversation.h"
+#include "models/content/feed_item.h"
 #include "models/tenant.h"
 #include "models/user_profile.h"
 #include "my_app.h"
@@ -118,6 +120,15 @@ int main(int argc, char* argv[])
     if (route == nestvale::Routes::profileEdit() && argument.isValid())
         argument = QVariant::fromValue(nestvale::UserProfile::fromJson(QJsonValue::fromVariant(argument)));
     const QJsonObject json = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).object();
+    // A content item given in full (not as {"contentId": n}) is passed as the item itself.
+    if (route == nestvale::Routes::feedDetail() && json.contains(QStringLiteral("id"))) {
+        try {
+            argument = QVariant::fromValue(nestvale::FeedItem::fromJson(json));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--arg is no content item: %s\n", e.what());
+            return 2;
+        }
+    }
     if (route == nestvale::Routes::customerService() && argument.isValid())
         argument = QVariantMap{
             {QStringLiteral("tenantId"), json.value(QStringLiteral("tenantId")).toInteger()},

@@ -161,8 +161,9 @@ Page {
                 InlineVideo {
                     Layout.fillWidth: true
                     visible: root.item.hasVideo ?? false
-                    coverUrl: root.item.videoCover ?? ""
-                    playable: (root.item.videoAddress ?? "").length > 0
+                    player: root.controller.player
+                    ready: root.controller.isVideoReady
+                    aspectRatio: root.controller.videoAspectRatio
                     onOpened: root.controller.openVideo()
                 }
 
@@ -325,9 +326,5 @@ Page {
     Connections {
         target: root.controller
         function onCommentSent() { input.focus = false }
-    }
-
-    ReportReasonDialog {
-        prompt: root.controller.reportPrompt
     }
 }

@@ -1,36 +1,69 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import Nestvale
+import Nestvale.Core
 
-// The detail page's video, at 16:9. It shows the cover with a play button;
-// a tap hands the video to the full-screen player. The inline player item
-// goes here once the player layer offers one.
+// The detail page's video: a light grey 16:9 box with a spinner until the
+// player has something to show, then the player's picture at the video's
+// own aspect, rounded, with a play mark. A tap anywhere hands the video to
+// the full-screen player.
 Item {
     id: video
     objectName: "inlineVideo"
-    /// The cover picture's address; empty: a plain dark box.
-    property string coverUrl
-    /// Whether there is a video address the player may open.
-    property bool playable: false
+    /// The page's player; null while there is none.
+    property MediaPlayer player: null
+    /// The player reported that it is not buffering.
+    property bool ready: false
+    /// The video's width over its height.
+    property real aspectRatio: 16 / 9
     signal opened()
 
-    implicitHeight: width * 9 / 16
+    implicitHeight: width / (video.ready && video.aspectRatio > 0 ? video.aspectRatio : 16 / 9)
 
-    Rectangle {
+    // In the scene from the start and covered while loading: the player
+    // loads only once a visible view has drawn its first frame.
+    VideoView {
+        objectName: "inlineVideoView"
         anchors.fill: parent
-        radius: Theme.radiusSmall
-        color: Theme.inverseSurface
-        clip: true
-        NetworkImage {
-            objectName: "videoCover"
-            anchors.fill: parent
-            visible: video.coverUrl.length > 0
-            fillMode: Image.PreserveAspectFit
-            source: video.coverUrl
+        player: video.player
+    }
+    Rectangle {
+        objectName: "inlineVideoLoading"
+        anchors.fill: parent
+        visible: !video.ready
+        // Square: the corners below round it with the picture under it.
+        color: Theme.surfaceContainer
+        BusyIndicator {
+            objectName: "inlineVideoSpinner"
+            anchors.centerIn: parent
+            running: parent.visible
+        }
+    }
+    // Rounded corners: Qt Quick 6.4 has no mask effect, so the page's own
+    // background is drawn over the corners of the picture (and of the view
+    // that lies under the loading box).
+    Canvas {
+        objectName: "inlineVideoCorners"
+        anchors.fill: parent
+        readonly property color background: video.Material.background
+        onBackgroundChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.fillStyle = background
+            ctx.fillRule = Qt.OddEvenFill
+            ctx.beginPath()
+            ctx.rect(0, 0, width, height)
+            ctx.roundedRect(0, 0, width, height, Theme.radiusSmall, Theme.radiusSmall)
+            ctx.fill()
         }
     }
     Item {
         objectName: "playButton"
-        visible: video.playable
+        visible: video.ready
         anchors.centerIn: parent
         width: 72
         height: 72
@@ -49,8 +82,8 @@ Item {
         }
     }
     MouseArea {
+        objectName: "inlineVideoTap"
         anchors.fill: parent
-        enabled: video.playable
         onClicked: video.opened()
     }
 }

@@ -2,7 +2,8 @@
 
 #include "config/app_config.h"
 #include "features/content_detail/content_detail_controller.h"
-#include "features/content_detail/ip_place_lookup.h"
+#include "platform/geo/ip_geolocation_client.h"
+#include "platform/player/mpv_player.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "services/auth_service.h"
@@ -14,8 +15,8 @@ void ContentDetailBinding::dependencies(ServiceRegistry& registry, const RouteCo
     registry.lazyPut<ContentDetailController>([&registry, argument = route.argument] {
         return std::make_unique<ContentDetailController>(
             *registry.find<ContentRepository>(), *registry.find<AuthService>(),
-            registry.tryFind<IpPlaceLookup>(), Clock::of(registry), registry.find<AppConfig>()->ossBaseUrl(),
-            argument);
+            registry.tryFind<IpGeolocationClient>(), Clock::of(registry), registry.find<AppConfig>()->ossBaseUrl(),
+            [] { return std::make_unique<MpvPlayer>(); }, argument);
     });
 }
 

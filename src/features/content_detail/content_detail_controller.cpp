@@ -2,10 +2,11 @@
 
 #include "features/common/user_avatar_menu.h"
 #include "features/content_detail/detail_presenter.h"
-#include "features/content_detail/ip_place_lookup.h"
+#include "features/home/content_report.h"
 #include "features/home/feed_card_presenter.h"
 #include "models/tenant.h"
 #include "platform/feedback/feedback.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
@@ -62,10 +63,11 @@ template <typename T> bool alive(const QPointer<T>& self)
 } // namespace
 
 ContentDetailController::ContentDetailController(ContentRepository& contents, AuthService& session,
-                                                 IpPlaceLookup* places, Clock& clock, QString objectStoreBase,
+                                                 IpGeolocationClient* geolocation, Clock& clock,
+                                                 QString objectStoreBase, PlayerFactory makePlayer,
                                                  QVariant argument, QObject* parent)
-    : Controller(parent), _contents(contents), _session(session), _places(places), _clock(clock),
-      _objectStoreBase(std::move(objectStoreBase)), _reportPrompt(new ReportPrompt(this))
+    : Controller(parent), _contents(contents), _session(session), _geolocation(geolocation), _clock(clock),
+      _objectStoreBase(std::move(objectStoreBase)), _makePlayer(std::move(makePlayer))
 {
     if (argument.metaType() == QMetaType::fromType<FeedItem>()) {
         _item = argument.value<FeedItem>();
@@ -99,8 +101,24 @@ void ContentDetailController::onInit()
         return;
     }
     if (_item && _item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+    // A passed video post gets its player now; the video opens after the first frame.
+    if (_item) prepareVideo();
     runDetached(loadItem(*_contentId), QStringLiteral("A content item"));
     _comments->reload();
+}
+
+void ContentDetailController::onReady()
+{
+    if (_videoOpenPending) openPreparedVideo();
+}
+
+void ContentDetailController::onClose()
+{
+    for (const QMetaObject::Connection& subscription : std::as_const(_playerSubscriptions))
+        disconnect(subscription);
+    _playerSubscriptions.clear();
+    _videoOpenPending = false;
+    if (_player) _player->release();
 }
 
 bool ContentDetailController::chinese() const
@@ -129,6 +147,7 @@ void ContentDetailController::setItem(FeedItem item)
     emit itemChanged();
     emit placeTextChanged();
     if (_item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+    prepareVideo();
 }
 
 QVariantMap ContentDetailController::itemView() const
@@ -137,11 +156,10 @@ QVariantMap ContentDetailController::itemView() const
     const FeedItem& i = *_item;
     const bool video = i.subtype == QLatin1String("VIDEO");
     QStringList images;
-    std::optional<Resource> firstVideo;
     for (const Resource& r : i.resources) {
         if (r.type == QLatin1String("IMAGE")) images << detail::mediaAddress(r.uri, _objectStoreBase);
-        if (r.type == QLatin1String("VIDEO") && !firstVideo) firstVideo = r;
     }
+    const std::optional<Resource> shownVideo = videoResource();
     QString name;
     if (!i.pubId)
         name = tr_(QStringLiteral("anonymous_user"));
@@ -160,10 +178,9 @@ QVariantMap ContentDetailController::itemView() const
          subtype.isEmpty() ? QString() : QStringLiteral("content_type_") + subtype.toLower()},
         // A video post shows its video only; without one, no media at all.
         {QStringLiteral("images"), video || i.resources.isEmpty() ? QStringList() : images},
-        {QStringLiteral("hasVideo"), video && firstVideo.has_value()},
+        {QStringLiteral("hasVideo"), shownVideo.has_value()},
         {QStringLiteral("videoAddress"),
-         firstVideo ? detail::mediaAddress(firstVideo->uri, _objectStoreBase) : QString()},
-        {QStringLiteral("videoCover"), feedcard::coverAddress(i, _objectStoreBase)},
+         shownVideo ? detail::mediaAddress(shownVideo->uri, _objectStoreBase) : QString()},
         {QStringLiteral("likeCount"), i.likeCount},
         {QStringLiteral("commentCount"), i.commentCount},
         {QStringLiteral("collectCount"), i.collectCount},
@@ -186,25 +203,22 @@ QString ContentDetailController::placeText() const
 void ContentDetailController::locate(const QString& ip)
 {
     // One question per address for the page's life, answered or not.
-    if (!_places || _ipLocations.contains(ip)) return;
+    if (!_geolocation || _ipLocations.contains(ip)) return;
     _ipLocations.insert(ip, tr_(QStringLiteral("loading")));
     emit placeTextChanged();
     runDetached(
-        [](QPointer<ContentDetailController> self, IpPlaceLookup* places, QString ip) -> QCoro::Task<> {
-            QString place = tr_(QStringLiteral("unknown_location"));
-            try {
-                const std::optional<IpPlace> found = co_await places->locate(ip);
-                if (found && found->city && !found->city->isEmpty())
-                    place = *found->city;
-                else if (found && found->country)
-                    place = *found->country;
-            } catch (const std::exception&) {
-                // A failed lookup reads as an unknown place.
-            }
+        [](QPointer<ContentDetailController> self, IpGeolocationClient* client, QString ip) -> QCoro::Task<> {
+            // The client answers none for any failure; place names come in simplified Chinese.
+            const std::optional<GeoPlace> found = co_await client->locate(ip, QStringLiteral("zh-CN"));
             if (!alive(self)) co_return;
+            QString place = tr_(QStringLiteral("unknown_location"));
+            if (found && found->city && !found->city->isEmpty())
+                place = *found->city;
+            else if (found && found->country && !found->country->isEmpty())
+                place = *found->country;
             self->_ipLocations.insert(ip, place);
             emit self->placeTextChanged();
-        }(QPointer<ContentDetailController>(this), _places, ip),
+        }(QPointer<ContentDetailController>(this), _geolocation, ip),
         QStringLiteral("A place lookup"));
 }
 
@@ -408,20 +422,8 @@ void ContentDetailController::reportItem()
 QCoro::Task<> ContentDetailController::report()
 {
     if (!_item) co_return;
-    const qint64 id = _item->id;
-    QPointer<ContentDetailController> self(this);
-    ReportPrompt* prompt = _reportPrompt;
-    const std::optional<ReportChoice> choice = co_await prompt->ask();
-    if (!choice || !alive(self)) co_return;
-    ContentRepository* repo = &self->_contents;
-    try {
-        co_await repo->reportContent(id, choice->type, choice->reason);
-        if (alive(self))
-            showError(tr_(QStringLiteral("report_successful")),
-                      tr_(QStringLiteral("report_successful_message")));
-    } catch (const std::exception& error) {
-        if (alive(self)) showError(tr_(QStringLiteral("report_failed")), errorText(error));
-    }
+    // The repository outlives the page, so the flow needs no guard of its own.
+    co_await contentreport::run(&_contents, _item->id);
 }
 
 void ContentDetailController::startChatWithPublisher()
@@ -463,9 +465,79 @@ void ContentDetailController::startChatWithPublisher()
 
 void ContentDetailController::openVideo()
 {
-    const QString address = itemView().value(QStringLiteral("videoAddress")).toString();
-    if (address.isEmpty()) return;
-    Router::instance().push(Routes::videoPlayer(), address);
+    const std::optional<Resource> video = videoResource();
+    if (!video) return;
+    if (_player) _player->pause();
+    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    if (!address.isEmpty()) Router::instance().push(Routes::videoPlayer(), address);
+}
+
+// --- the inline video -----------------------------------------------------------------
+
+std::optional<Resource> ContentDetailController::videoResource() const
+{
+    if (!_item || _item->subtype != QLatin1String("VIDEO")) return std::nullopt;
+    for (const Resource& r : _item->resources) {
+        if (r.type != QLatin1String("VIDEO")) continue;
+        // Only the first video counts: without an address there is none to show.
+        if (r.uri.isEmpty()) return std::nullopt;
+        return r;
+    }
+    return std::nullopt;
+}
+
+qreal ContentDetailController::videoAspectRatio() const
+{
+    if (_videoSize.width() <= 0 || _videoSize.height() <= 0) return 16.0 / 9.0;
+    return qreal(_videoSize.width()) / qreal(_videoSize.height());
+}
+
+void ContentDetailController::prepareVideo()
+{
+    if (isClosed()) return;
+    const std::optional<Resource> video = videoResource();
+    if (!video) return;
+    // A reloaded item with the same video leaves the player as it is.
+    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    if (_videoAddress == address) return;
+    _videoAddress = address;
+    if (!_player) {
+        try {
+            _player = _makePlayer();
+        } catch (const std::exception& error) {
+            showError(QStringLiteral("视频加载失败"), errorText(error));
+            return;
+        }
+        MediaPlayer* p = _player.get();
+        _playerSubscriptions << connect(p, &MediaPlayer::bufferingChanged, this, [this](bool buffering) {
+            if (buffering || _isVideoReady) return;
+            _isVideoReady = true;
+            emit isVideoReadyChanged();
+        });
+        _playerSubscriptions << connect(p, &MediaPlayer::videoSizeChanged, this, [this](QSize size) {
+            if (size == _videoSize) return;
+            _videoSize = size;
+            emit videoSizeChanged();
+        });
+        // An address the player refuses (not http or https) ends here too.
+        _playerSubscriptions << connect(p, &MediaPlayer::failed, this, [](const QString& message) {
+            showError(QStringLiteral("视频加载失败"), message);
+        });
+        emit playerChanged();
+    }
+    // Before the page's first frame the opening waits for onReady.
+    if (isReady())
+        openPreparedVideo();
+    else
+        _videoOpenPending = true;
+}
+
+void ContentDetailController::openPreparedVideo()
+{
+    _videoOpenPending = false;
+    if (!_player || !_videoAddress) return;
+    // Loaded and shown paused: playing is the full-screen player's.
+    _player->open(*_videoAddress, /*autoplay=*/false);
 }
 
 } // namespace nestvale

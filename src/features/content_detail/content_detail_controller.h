@@ -1,17 +1,22 @@
 #pragma once
 
-#include "features/content_detail/report_prompt.h"
 #include "models/content/comment_model.h"
 #include "models/content/feed_item.h"
 #include "platform/controller/controller.h"
 #include "platform/list/list_model_base.h"
 #include "platform/list/paged_list_model.h"
+#include "platform/player/media_player.h"
 
 #include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSize>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace nestvale {
@@ -19,10 +24,11 @@ namespace nestvale {
 class AuthService;
 class Clock;
 class ContentRepository;
-class IpPlaceLookup;
+class IpGeolocationClient;
 
 /// One content item in full with its comments: liking, keeping, reporting,
-/// commenting and replying, and the chat with the publisher.
+/// commenting and replying, the chat with the publisher, and the inline
+/// video of a video post.
 ///
 /// The route's argument is a FeedItem (shown at once, then reloaded) or a
 /// map whose "contentId" names the item.
@@ -45,15 +51,22 @@ class ContentDetailController : public nestvale::Controller
     Q_PROPERTY(bool isReplying READ isReplying NOTIFY replyingToChanged)
     /// The answered comment's author.
     Q_PROPERTY(QString replyingToName READ replyingToName NOTIFY replyingToChanged)
-    Q_PROPERTY(nestvale::ReportPrompt* reportPrompt READ reportPrompt CONSTANT)
+    /// The inline video's player; null until a video post's video is prepared.
+    Q_PROPERTY(nestvale::MediaPlayer* player READ player NOTIFY playerChanged)
+    /// The inline player has reported that it is not buffering; never unset.
+    Q_PROPERTY(bool isVideoReady READ isVideoReady NOTIFY isVideoReadyChanged)
+    /// The video's width over its height; 16/9 while either is unknown.
+    Q_PROPERTY(qreal videoAspectRatio READ videoAspectRatio NOTIFY videoSizeChanged)
 
 public:
     static constexpr int kCommentPageSize = 20;
+    using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>()>;
 
-    /// All references outlive the controller; `places` may be null (the
-    /// header then shows the IP address).
-    ContentDetailController(ContentRepository& contents, AuthService& session, IpPlaceLookup* places,
-                            Clock& clock, QString objectStoreBase, QVariant argument,
+    /// All references outlive the controller; `geolocation` may be null (the
+    /// header then shows the IP address). `makePlayer` is called once, when
+    /// the first video is prepared.
+    ContentDetailController(ContentRepository& contents, AuthService& session, IpGeolocationClient* geolocation,
+                            Clock& clock, QString objectStoreBase, PlayerFactory makePlayer, QVariant argument,
                             QObject* parent = nullptr);
 
     bool hasItem() const { return _item.has_value(); }
@@ -68,7 +81,9 @@ public:
     bool isReplying() const { return _replyingTo.has_value(); }
     const std::optional<CommentModel>& replyingTo() const { return _replyingTo; }
     QString replyingToName() const;
-    ReportPrompt* reportPrompt() const { return _reportPrompt; }
+    MediaPlayer* player() const { return _player.get(); }
+    bool isVideoReady() const { return _isVideoReady; }
+    qreal videoAspectRatio() const;
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     /// A tap on a comment or reply: the next send answers it.
@@ -83,7 +98,8 @@ public:
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void reportItem();
     Q_INVOKABLE void startChatWithPublisher();
-    /// Hands the video over to the full-screen player.
+    /// A tap on the inline video: pauses it and hands the video over to the
+    /// full-screen player.
     Q_INVOKABLE void openVideo();
 
     /// The entry points' work, for tests to await.
@@ -100,9 +116,14 @@ signals:
     void replyingToChanged();
     /// A comment went out: the page takes the keyboard focus from the input.
     void commentSent();
+    void playerChanged();
+    void isVideoReadyChanged();
+    void videoSizeChanged();
 
 protected:
     void onInit() override;
+    void onReady() override;
+    void onClose() override;
 
 private:
     using CommentList = PagedListModel<CommentModel>;
@@ -112,11 +133,16 @@ private:
     void setItem(FeedItem item);
     void setReplyingTo(std::optional<CommentModel> comment);
     void locate(const QString& ip);
+    /// The video a video post shows: its first "VIDEO" resource, when that
+    /// has an address.
+    std::optional<Resource> videoResource() const;
+    void prepareVideo();
+    void openPreparedVideo();
     bool chinese() const;
 
     ContentRepository& _contents;
     AuthService& _session;
-    IpPlaceLookup* _places;
+    IpGeolocationClient* _geolocation;
     Clock& _clock;
     QString _objectStoreBase;
     std::optional<qint64> _contentId;
@@ -125,7 +151,15 @@ private:
     CommentList* _comments;
     QString _commentText;
     std::optional<CommentModel> _replyingTo;
-    ReportPrompt* _reportPrompt;
+    PlayerFactory _makePlayer;
+    std::unique_ptr<MediaPlayer> _player;
+    QList<QMetaObject::Connection> _playerSubscriptions;
+    /// The address prepared for the player, and whether it still waits for
+    /// the page's first frame.
+    std::optional<QString> _videoAddress;
+    bool _videoOpenPending = false;
+    bool _isVideoReady = false;
+    QSize _videoSize;
 };
 
 } // namespace nestvale

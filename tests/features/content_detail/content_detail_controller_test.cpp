@@ -1,25 +1,19 @@
 // The content detail page's controller against the loopback server: its
-// argument, the item and comment loads, replying, the toggles and reports.
+// argument, the item and comment loads, replying, the toggles, the place of
+// the publisher's address and the inline video on a fake player.
 #include "features/content_detail/content_detail_controller.h"
 
-#include "config/app_config.h"
-#include "features/content_detail/ip_place_lookup.h"
 #include "platform/feedback/feedback.h"
-#include "platform/http/api_client.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/i18n/translations.h"
-#include "platform/time/clock.h"
-#include "repositories/auth_repository.h"
-#include "repositories/content_repository.h"
-#include "repositories/file_repository.h"
-#include "repositories/tenant_repository.h"
-#include "services/auth_service.h"
-#include "services/database_service.h"
+#include "platform/navigation/router.h"
 
 #include "support/async.h"
-#include "support/rest_server.h"
+#include "support/content_services.h"
+#include "support/fake_media_player.h"
+#include "support/loopback_network_access_manager.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,50 +71,34 @@ QList<qint64> idsOf(const QList<CommentModel>& comments)
     return ids;
 }
 
-struct FakePlaces : IpPlaceLookup
+/// A video post whose resources are `resources` (type, uri).
+QJsonObject videoJson(qint64 id, const QList<QPair<QString, QString>>& resources)
 {
-    int asked = 0;
-    QCoro::Task<std::optional<IpPlace>> locate(QString) override
-    {
-        ++asked;
-        co_return IpPlace{QString(), QStringLiteral("中国")};
-    }
-};
+    QJsonObject item = itemJson(id);
+    item.insert("subtype", "VIDEO");
+    QJsonArray list;
+    for (const auto& [type, uri] : resources)
+        list.append(QJsonObject{{"type", type}, {"uri", uri}});
+    item.insert("resources", list);
+    return item;
+}
 
-struct DetailFixture : ::testing::Test
+struct DetailFixture : ::testing::Test, ContentServices
 {
-    RestServer server;
-    AppConfig config{server.baseUrl(), server.baseUrl(), "ws://127.0.0.1:9", server.baseUrl(),
-                     "https://oss.example"};
-    ApiClient api{config, [] {
-                      ApiClient::Settings s;
-                      s.receiveTimeout = std::chrono::seconds(2);
-                      s.logExchanges = false;
-                      return s;
-                  }()};
-    FileRepository files{api, config};
-    ContentRepository contents{api, files};
-    AuthRepository auth{api};
-    TenantRepository tenants{api};
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database;
-    std::unique_ptr<AuthService> session;
-    ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
-    FakePlaces places;
+    // The geolocation service is the same loopback server, under "/ip/".
+    LoopbackNetworkAccessManager network{server.port()};
+    IpGeolocationClient geolocation{QStringLiteral("https://geo.example"), &network};
+    QStringList playerCalls;
+    FakePlayer* player = nullptr;
+    ContentDetailController::PlayerFactory makePlayer = fakePlayers(playerCalls, player);
 
-    void SetUp() override
-    {
-        AppDatabase::Options options;
-        options.filePath = dir.filePath("unused.sqlite");
-        database = std::make_unique<AppDatabase>(options);
-        session = std::make_unique<AuthService>(auth, tenants, *database);
-        Feedback::instance().clearHistory();
-    }
+    void SetUp() override { Feedback::instance().clearHistory(); }
 
     std::unique_ptr<ContentDetailController> open(const QVariant& argument)
     {
-        auto c = std::make_unique<ContentDetailController>(contents, *session, &places, clock,
-                                                           QStringLiteral("https://oss.example"), argument);
+        auto c = std::make_unique<ContentDetailController>(contents, *session, &geolocation, clock,
+                                                           QStringLiteral("https://oss.example"), makePlayer,
+                                                           argument);
         c->registryInit();
         return c;
     }
@@ -193,14 +171,31 @@ TEST_F(DetailFixture, APassedItemShowsAtOnceAndItsPlaceIsAskedOnce)
 {
     server.on("GET", "/contents/7", envelope(itemJson(7, QStringLiteral("服务器上的标题"))));
     server.on("GET", "/contents/7/comments", commentPage(1, 1));
+    // The service names no city: the country stands in.
+    server.on("GET", "/ip/203.0.113.5",
+              Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}).after(100ms));
     auto detail = open(QVariant::fromValue(FeedItem::fromJson(itemJson(7, QStringLiteral("带来的标题")))));
     ASSERT_TRUE(detail->hasItem());
     EXPECT_EQ(detail->feedItem()->title, QStringLiteral("带来的标题"));
-    // The service names no city: the country stands in.
-    EXPECT_EQ(detail->placeText(), QStringLiteral("中国"));
+    EXPECT_EQ(detail->placeText(), tr_("loading")) << "until the answer is in";
     settle(*detail);
     ASSERT_TRUE(waitUntil([&] { return detail->feedItem()->title == QStringLiteral("服务器上的标题"); }));
-    EXPECT_EQ(places.asked, 1) << "the reloaded item's address is known already";
+    ASSERT_TRUE(waitUntil([&] { return detail->placeText() == QStringLiteral("中国"); }));
+    const QList<RecordedRequest> lookups = server.requestsTo("GET", "/ip/203.0.113.5");
+    ASSERT_EQ(lookups.size(), 1) << "the reloaded item's address is known already";
+    EXPECT_EQ(lookups.at(0).queryValue("lang"), QStringLiteral("zh-CN"));
+}
+
+TEST_F(DetailFixture, AFailedPlaceLookupReadsAsUnknownAndIsNotRepeated)
+{
+    server.on("GET", "/contents/7", envelope(itemJson(7)));
+    server.on("GET", "/contents/7/comments", commentPage(1, 1));
+    server.on("GET", "/ip/203.0.113.5", Reply::json(QJsonObject{{"city", "深圳"}}, 500));
+    auto detail = open(QVariant::fromValue(FeedItem::fromJson(itemJson(7))));
+    settle(*detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->placeText() != tr_("loading"); }));
+    EXPECT_EQ(detail->placeText(), tr_("unknown_location"));
+    EXPECT_EQ(server.requestsTo("GET", "/ip/203.0.113.5").size(), 1);
 }
 
 TEST_F(DetailFixture, CommentsPageByTwentyAndALateNextPageIsDroppedAfterARefresh)
@@ -325,38 +320,6 @@ TEST_F(DetailFixture, AFailedLikeBesideASuccessfulFavouriteUndoesOnlyTheLike)
     EXPECT_TRUE(snackbars().at(0).second.startsWith(QStringLiteral("操作失败: Exception: ")));
 }
 
-TEST_F(DetailFixture, AReportSendsTheChosenTypeAndReason)
-{
-    server.on("GET", "/contents/7", envelope(itemJson(7)));
-    server.on("GET", "/contents/7/comments", commentPage(1, 1));
-    server.on("POST", "/contents/7/report", envelope());
-    auto detail = openLoaded();
-
-    auto running = detail->report();
-    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }));
-    Feedback::instance().answer(Feedback::instance().openRequests().front().id, 3); // POLITICS
-    ASSERT_TRUE(waitUntil([&] { return !detail->reportPrompt()->title().isEmpty(); }));
-    EXPECT_EQ(detail->reportPrompt()->title(), tr_("confirm_report_type") + tr_("report_type_politics"));
-    detail->reportPrompt()->answer(true, QStringLiteral("造谣"));
-    awaitTask(std::move(running));
-
-    const QList<RecordedRequest> sent = server.requestsTo("POST", "/contents/7/report");
-    ASSERT_EQ(sent.size(), 1);
-    const QJsonObject body = sent.at(0).json().toObject();
-    EXPECT_EQ(body.value("type").toString(), QStringLiteral("POLITICS"));
-    EXPECT_EQ(body.value("content").toString(), QStringLiteral("造谣"));
-    EXPECT_TRUE(detail->reportPrompt()->title().isEmpty());
-
-    // Cancelling the reason sends nothing.
-    running = detail->report();
-    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }));
-    Feedback::instance().answer(Feedback::instance().openRequests().front().id, 0);
-    ASSERT_TRUE(waitUntil([&] { return !detail->reportPrompt()->title().isEmpty(); }));
-    detail->reportPrompt()->answer(false, QStringLiteral("算了"));
-    awaitTask(std::move(running));
-    EXPECT_EQ(server.requestsTo("POST", "/contents/7/report").size(), 1);
-}
-
 TEST_F(DetailFixture, AGuestCannotStartAChat)
 {
     server.on("GET", "/contents/7", envelope(itemJson(7)));
@@ -376,6 +339,137 @@ TEST_F(DetailFixture, AClosedPageWritesNothing)
     spin(400ms);
     EXPECT_FALSE(detail->hasItem());
     EXPECT_TRUE(detail->commentList().isEmpty());
+    EXPECT_TRUE(snackbars().isEmpty());
+}
+
+// --- the inline video -----------------------------------------------------------------
+
+TEST_F(DetailFixture, AVideoOpensPausedAfterTheFirstFrameAndIsReadyForGoodOnceNotBuffering)
+{
+    const QJsonObject video = videoJson(
+        7, {{"IMAGE", "https://media.example/cover.jpg"}, {"VIDEO", "videos/7.mp4"}, {"VIDEO", "https://media.example/b.mp4"}});
+    server.on("GET", "/contents/7", envelope(video));
+    server.on("GET", "/contents/7/comments", commentPage(1, 1));
+    auto detail = open(QVariant::fromValue(FeedItem::fromJson(video)));
+    ASSERT_NE(player, nullptr) << "a passed video post gets its player at once";
+    EXPECT_EQ(detail->player(), player);
+    EXPECT_TRUE(playerCalls.isEmpty()) << "nothing opens before the page's first frame";
+    EXPECT_TRUE(detail->itemView().value("hasVideo").toBool());
+    EXPECT_TRUE(detail->itemView().value("images").toStringList().isEmpty());
+
+    detail->markReady();
+    // The first video, under the object store, opened without playing.
+    EXPECT_EQ(playerCalls, QStringList{"open https://oss.example/videos/7.mp4 autoplay=0"});
+    settle(*detail);
+    EXPECT_EQ(playerCalls.size(), 1) << "the reloaded item's video is the one opened";
+
+    EXPECT_DOUBLE_EQ(detail->videoAspectRatio(), 16.0 / 9.0);
+    emit player->videoSizeChanged(QSize(640, 480));
+    EXPECT_DOUBLE_EQ(detail->videoAspectRatio(), 4.0 / 3.0);
+    emit player->videoSizeChanged(QSize());
+    EXPECT_DOUBLE_EQ(detail->videoAspectRatio(), 16.0 / 9.0);
+
+    emit player->bufferingChanged(true);
+    EXPECT_FALSE(detail->isVideoReady());
+    emit player->bufferingChanged(false);
+    EXPECT_TRUE(detail->isVideoReady());
+    emit player->bufferingChanged(true);
+    EXPECT_TRUE(detail->isVideoReady()) << "never set back";
+}
+
+TEST_F(DetailFixture, AVideoLoadedAfterTheFirstFrameOpensAtOnce)
+{
+    server.on("GET", "/contents/7", envelope(videoJson(7, {{"VIDEO", "https://media.example/v.mp4"}})).after(100ms));
+    server.on("GET", "/contents/7/comments", commentPage(1, 1));
+    auto detail = open(QVariantMap{{"contentId", 7}});
+    detail->markReady();
+    EXPECT_EQ(player, nullptr);
+    settle(*detail);
+    EXPECT_EQ(playerCalls, QStringList{"open https://media.example/v.mp4 autoplay=0"});
+}
+
+TEST_F(DetailFixture, WithoutAVideoToShowNoPlayerIsMade)
+{
+    struct Case
+    {
+        const char* name;
+        QJsonObject item;
+    };
+    QJsonObject article = videoJson(7, {{"VIDEO", "https://media.example/v.mp4"}});
+    article.insert("subtype", "ARTICLE");
+    const Case cases[] = {
+        {"a video post without a video", videoJson(7, {{"IMAGE", "https://media.example/a.jpg"}})},
+        {"a first video without an address",
+         videoJson(7, {{"VIDEO", ""}, {"VIDEO", "https://media.example/v.mp4"}})},
+        {"a video in a post that is no video post", article},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/contents/7", envelope(c.item));
+        server.on("GET", "/contents/7/comments", commentPage(1, 1));
+        auto detail = open(QVariant::fromValue(FeedItem::fromJson(c.item)));
+        detail->markReady();
+        settle(*detail);
+        EXPECT_EQ(player, nullptr);
+        EXPECT_TRUE(playerCalls.isEmpty());
+        EXPECT_FALSE(detail->itemView().value("hasVideo").toBool());
+        detail->openVideo(); // a tap beside: nothing to hand over
+        EXPECT_TRUE(playerCalls.isEmpty());
+    }
+}
+
+TEST_F(DetailFixture, AVideoThatCannotBePreparedSaysSo)
+{
+    const QJsonObject video = videoJson(7, {{"VIDEO", "https://media.example/v.mp4"}});
+    server.on("GET", "/contents/7", envelope(video));
+    server.on("GET", "/contents/7/comments", commentPage(1, 1));
+
+    // The player layer cannot start.
+    makePlayer = []() -> std::unique_ptr<MediaPlayer> { throw std::runtime_error("no libmpv"); };
+    auto broken = open(QVariant::fromValue(FeedItem::fromJson(video)));
+    ASSERT_FALSE(snackbars().isEmpty());
+    EXPECT_EQ(snackbars().at(0), qMakePair(QStringLiteral("视频加载失败"), QStringLiteral("no libmpv")));
+    EXPECT_EQ(broken->player(), nullptr);
+    broken->registryDispose();
+
+    // The player refuses or fails the media.
+    Feedback::instance().clearHistory();
+    makePlayer = fakePlayers(playerCalls, player);
+    auto detail = open(QVariant::fromValue(FeedItem::fromJson(video)));
+    detail->markReady();
+    emit player->failed(QStringLiteral("Only http and https addresses are played"));
+    ASSERT_FALSE(snackbars().isEmpty());
+    EXPECT_EQ(snackbars().at(0),
+              qMakePair(QStringLiteral("视频加载失败"), QStringLiteral("Only http and https addresses are played")));
+    EXPECT_FALSE(detail->isVideoReady());
+}
+
+TEST_F(DetailFixture, ATapPausesTheInlineVideoAndOpensTheFullScreenPlayer)
+{
+    Router& router = Router::instance();
+    router.setRoutes({{"/feed-detail", {}, {}, Transition::Default, {}},
+                      {"/video-player", {}, {}, Transition::Default, {}}});
+    router.push("/feed-detail");
+    const QJsonObject video = videoJson(7, {{"VIDEO", "https://media.example/v.mp4"}});
+    server.on("GET", "/contents/7", envelope(video));
+    server.on("GET", "/contents/7/comments", commentPage(1, 1));
+    auto detail = open(QVariant::fromValue(FeedItem::fromJson(video)));
+    detail->markReady();
+    emit player->bufferingChanged(false);
+
+    detail->openVideo();
+    EXPECT_EQ(playerCalls.last(), "pause");
+    EXPECT_EQ(router.stackNames(), (QStringList{"/feed-detail", "/video-player"}));
+    EXPECT_EQ(router.arguments(), QVariant(QStringLiteral("https://media.example/v.mp4")));
+    router.reset();
+
+    // Closing releases the player; no later report reaches the page.
+    settle(*detail);
+    detail->registryDispose();
+    EXPECT_EQ(playerCalls.last(), "release");
+    emit player->videoSizeChanged(QSize(640, 480));
+    emit player->failed(QStringLiteral("late"));
+    EXPECT_DOUBLE_EQ(detail->videoAspectRatio(), 16.0 / 9.0);
     EXPECT_TRUE(snackbars().isEmpty());
 }
 

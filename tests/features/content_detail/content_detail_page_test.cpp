@@ -1,11 +1,15 @@
 // The content detail page against the loopback server: what it shows,
-// replying from a tap on a comment, the report dialogs and the chat button.
+// replying from a tap on a comment, the report dialogs, the chat button and
+// the inline video.
 #include "features/auth/auth_fixture.h"
 #include "features/content_detail/content_detail_controller.h"
 #include "models/chat/conversation.h"
 #include "models/tenant.h"
+#include "platform/geo/ip_geolocation_client.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
+
+#include "support/loopback_network_access_manager.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -56,6 +60,10 @@ protected:
     void SetUp() override
     {
         serveSignIn();
+        // Start-up keeps this client: its lookups reach the loopback server.
+        ServiceRegistry::instance().putPermanent(
+            std::make_unique<IpGeolocationClient>(QStringLiteral("https://geo.example"), &geoNetwork));
+        server.on("GET", "/ip/203.0.113.5", Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}));
         launch(QStringLiteral("/dashboard"));
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         serveItem(7, QJsonObject{{"idType", "USER"}, {"userId", 12}, {"userNickname", "陈太"}});
@@ -94,7 +102,7 @@ protected:
         tap(name);
     }
 
-    QObject* popupChild(const QString& name) const { return page()->findChild<QObject*>(name); }
+    LoopbackNetworkAccessManager geoNetwork{server.port()};
 };
 
 TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
@@ -103,7 +111,8 @@ TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
     EXPECT_EQ(textOf("detailTitle"), QStringLiteral("<b>公园清洁日</b>"));
     EXPECT_EQ(item("detailTitle")->property("textFormat").toInt(), int(Qt::PlainText));
     EXPECT_EQ(textOf("publisherName"), QStringLiteral("陈太"));
-    EXPECT_TRUE(textOf("timeAndPlace").endsWith(tr_("from_location") + "203.0.113.5"));
+    EXPECT_TRUE(waitUntil([&] { return textOf("timeAndPlace").endsWith(tr_("from_location") + "深圳"); }, 3s))
+        << "the place of the publisher's address";
     EXPECT_FALSE(isShown("noComments"));
     EXPECT_FALSE(isShown("loadMoreComments")) << "a short first page ends the list";
     // A picture the server named by a file address is not loaded.
@@ -187,13 +196,15 @@ TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
     Feedback::instance().answer(sheet.id, 4);
 
     ASSERT_TRUE(waitUntil(
-        [&] {
-            QObject* dialog = popupChild("reportReasonDialog");
-            return dialog && dialog->property("opened").toBool();
+        [] {
+            const auto open = Feedback::instance().openRequests();
+            return !open.empty() && open.front().kind == Feedback::Kind::Prompt;
         },
         3s));
-    popupChild("reportReason")->setProperty("text", QStringLiteral("没有根据"));
-    QMetaObject::invokeMethod(popupChild("reportConfirm"), "clicked");
+    const Feedback::Request prompt = Feedback::instance().openRequests().front();
+    EXPECT_EQ(prompt.title, tr_("confirm_report_type") + tr_("report_type_rumor"));
+    EXPECT_TRUE(prompt.destructive) << "the confirm action is drawn in red";
+    Feedback::instance().answer(prompt.id, QStringLiteral("没有根据"));
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/report").size() == 1; }, 3s));
     const QJsonObject body = server.requestsTo("POST", "/contents/7/report").at(0).json().toObject();
     EXPECT_EQ(body.value("type").toString(), QStringLiteral("RUMOR"));
@@ -256,6 +267,26 @@ TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
     const QVariantMap argument = Router::instance().arguments().toMap();
     EXPECT_EQ(argument.value("tenantId").toLongLong(), 40);
     EXPECT_EQ(argument.value("tenant").value<Tenant>().tenantName, QStringLiteral("社区中心"));
+}
+
+TEST_F(ContentDetailPageTest, AVideoPostShowsItsVideoBoxAndATapOpensThePlayer)
+{
+    QJsonObject video = itemJson(11, QJsonObject{{"idType", "USER"}, {"userId", 12}, {"userNickname", "陈太"}});
+    video.insert("subtype", "VIDEO");
+    // Nothing listens there: the video never gets ready.
+    video.insert("resources", QJsonArray{QJsonObject{{"type", "IMAGE"}, {"uri", "https://media.example/a.jpg"}},
+                                         QJsonObject{{"type", "VIDEO"}, {"uri", "http://127.0.0.1:9/v.mp4"}}});
+    server.on("GET", "/contents/11", envelope(video));
+    openPage(11);
+    EXPECT_TRUE(isShown("inlineVideo"));
+    EXPECT_TRUE(isShown("inlineVideoSpinner")) << "a grey box with a spinner while loading";
+    EXPECT_FALSE(isShown("playButton"));
+    EXPECT_NEAR(item("inlineVideo")->height(), item("inlineVideo")->width() * 9 / 16, 1.0);
+    EXPECT_EQ(findItem(page(), "detailPicture"), nullptr) << "a video post shows its video only";
+
+    tap("inlineVideoTap");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::videoPlayer(); }, 3s));
+    EXPECT_EQ(Router::instance().arguments(), QVariant(QStringLiteral("http://127.0.0.1:9/v.mp4")));
 }
 
 } // namespace

@@ -2,49 +2,22 @@
 // the time text and the slider, and what opening and closing ask of the player.
 #include "features/video_player/video_player_controller.h"
 
+#include "support/fake_media_player.h"
+
 #include <gtest/gtest.h>
 
 using namespace nestvale;
+using namespace nestvale::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-class FakePlayer : public MediaPlayer
-{
-public:
-    explicit FakePlayer(QStringList& calls) : _calls(calls) {}
-
-    void open(const QString& address, bool autoplay) override
-    {
-        _calls << QStringLiteral("open %1 autoplay=%2").arg(address).arg(autoplay);
-    }
-    void openPickedFile(const QString& path, bool) override { _calls << "openPickedFile " + path; }
-    void play() override { _calls << "play"; }
-    void pause() override { _calls << "pause"; }
-    void seek(std::chrono::milliseconds position) override
-    {
-        _calls << QStringLiteral("seek %1").arg(position.count());
-    }
-    void setVolume(int percent) override { _calls << QStringLiteral("volume %1").arg(percent); }
-    void release() override { _calls << "release"; }
-    bool isPlaying() const override { return false; }
-
-private:
-    QStringList& _calls;
-};
 
 class VideoPlayerControllerTest : public ::testing::Test
 {
 protected:
     void open(const QVariant& argument = QStringLiteral("https://media.example/v.mp4"))
     {
-        controller = std::make_unique<VideoPlayerController>(
-            [this] {
-                auto fake = std::make_unique<FakePlayer>(calls);
-                player = fake.get();
-                return fake;
-            },
-            argument);
+        controller = std::make_unique<VideoPlayerController>(fakePlayers(calls, player), argument);
         controller->registryInit();
     }
 
