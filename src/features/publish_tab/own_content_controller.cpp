@@ -12,8 +12,8 @@
 
 namespace nestvale {
 
-OwnContentController::OwnContentController(Clock& clock, QString objectStoreBase,
-                                           IpGeolocationClient* places, QObject* parent)
+OwnContentController::OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places,
+                                           QObject* parent)
     : Controller(parent), _clock(clock), _objectStoreBase(std::move(objectStoreBase)), _places(places)
 {
 }
@@ -23,7 +23,8 @@ OwnContentController::FeedList* OwnContentController::makeList(FeedList::Loader 
 {
     const PagedListOptions options{
         pageSize, end, [errorPrefix](const std::exception& e) { return errorPrefix + errorText(e); }};
-    auto* list = new FeedList(feedCardRoles(&_clock, _objectStoreBase), &FeedItem::id, std::move(loader), options, this);
+    auto* list = new FeedList(feedCardRoles(&_clock, _objectStoreBase), &FeedItem::id, std::move(loader),
+                              options, this);
     connect(this, &Controller::closing, list, &ListModelBase::cancel);
     if (!errorPrefix.isEmpty())
         connect(list, &ListModelBase::failed, this,

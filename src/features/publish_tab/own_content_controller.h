@@ -43,8 +43,7 @@ signals:
 protected:
     /// `places` may be null: the cards then show the addresses. Both
     /// references outlive the controller.
-    OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places,
-                         QObject* parent);
+    OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places, QObject* parent);
 
     /// A list of cards fetched by `loader`, cancelled when the page closes;
     /// a failed load shows a snackbar of `errorPrefix` and the error's text

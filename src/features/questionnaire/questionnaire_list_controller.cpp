@@ -37,7 +37,8 @@ QList<Role<Questionnaire>> myRows(const Clock& clock)
                               (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z")));
           }},
         R{"submitted", [](const Questionnaire& q) { return QVariant(q.submitted); }},
-        R{"expired", [c](const Questionnaire& q) { return QVariant(questionnairecard::isExpired(q, c->now())); }},
+        R{"expired",
+          [c](const Questionnaire& q) { return QVariant(questionnairecard::isExpired(q, c->now())); }},
     };
 }
 
@@ -67,12 +68,12 @@ QDateTime serverTime(const QDateTime& time)
 }
 
 QuestionnaireRows::QuestionnaireRows(Roles roles, Loader loader, QString errorPrefix, QObject* parent)
-    : PagedListModel(
-          std::move(roles), &Questionnaire::id, std::move(loader),
-          PagedListOptions{
-              kPageSize, PageEnd::AtTotalPages,
-              [errorPrefix](const std::exception& e) { return errorPrefix + nestvale::errorText(e); }},
-          parent)
+    : PagedListModel(std::move(roles), &Questionnaire::id, std::move(loader),
+                     PagedListOptions{kPageSize, PageEnd::AtTotalPages,
+                                      [errorPrefix](const std::exception& e) {
+                                          return errorPrefix + nestvale::errorText(e);
+                                      }},
+                     parent)
 {
     connect(this, &ListModelBase::errorTextChanged, this, [this] {
         if (!errorText().isEmpty()) Feedback::instance().showSnackbar(QStringLiteral("错误"), errorText());

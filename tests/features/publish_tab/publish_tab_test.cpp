@@ -171,7 +171,8 @@ TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountr
     }
     servePersonal({records});
     server.on("GET", "/ip/203.0.113.1",
-              Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}).after(std::chrono::milliseconds(200)));
+              Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}})
+                  .after(std::chrono::milliseconds(200)));
     server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
     server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));
     LoopbackNetworkAccessManager network(server.port());
@@ -181,9 +182,8 @@ TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountr
 
     ASSERT_TRUE(waitUntil([&] { return tab->ipLocations().size() == 3; }));
     EXPECT_EQ(tab->placeText("203.0.113.1", tab->ipLocations()), "加载中...") << "until the answer is in";
-    ASSERT_TRUE(waitUntil([&] {
-        return !tab->ipLocations().values().contains(QVariant(QStringLiteral("加载中...")));
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !tab->ipLocations().values().contains(QVariant(QStringLiteral("加载中..."))); }));
     const QVariantMap known = tab->ipLocations();
     EXPECT_EQ(tab->placeText("203.0.113.1", known), "深圳");
     EXPECT_EQ(tab->placeText("203.0.113.2", known), "中国");
