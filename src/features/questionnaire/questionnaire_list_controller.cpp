@@ -21,25 +21,12 @@ void openDetail(const QString& id)
     if (ok) questionnairecard::open(questionnaireId);
 }
 
-/// The rows of "/my-questionnaires": the deadline in full, as the server gave it.
-QList<Role<Questionnaire>> myRows(const Clock& clock)
+/// The subtitle of "/my-questionnaires": the deadline in full, as the server gave it.
+QString fullDeadline(const Questionnaire& q)
 {
-    const Clock* c = &clock;
-    using R = Role<Questionnaire>;
-    return {
-        R{"questionnaireId", [](const Questionnaire& q) { return QVariant(QString::number(q.id)); }},
-        R{"title", [](const Questionnaire& q) { return QVariant(q.title); }},
-        R{"subtitle",
-          [](const Questionnaire& q) {
-              const QDateTime time = serverTime(q.deadline);
-              return QVariant(QStringLiteral("截止日期: ") +
-                              time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
-                              (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z")));
-          }},
-        R{"submitted", [](const Questionnaire& q) { return QVariant(q.submitted); }},
-        R{"expired",
-          [c](const Questionnaire& q) { return QVariant(questionnairecard::isExpired(q, c->now())); }},
-    };
+    const QDateTime time = serverTime(q.deadline);
+    return QStringLiteral("截止日期: ") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z"));
 }
 
 std::optional<qint64> tenantIdOf(const QVariant& argument)
@@ -86,7 +73,7 @@ QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository
     : Controller(parent), _tenantId(tenantIdOf(argument))
 {
     _rows = new QuestionnaireRows(
-        questionnairecard::cardRoles(clock, questionnairecard::Subtitle::DeadlineOnly),
+        questionnairecard::cardRoles(clock, questionnairecard::deadlineLine),
         [repo = &repository, tenant = _tenantId](int page, int size) {
             return repo->getQuestionnaires(page, size, tenant);
         },
@@ -116,9 +103,11 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
     const auto loader = [repo = &repository](QString role) {
         return [repo, role](int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
     };
-    _published = new QuestionnaireRows(myRows(clock), loader(QStringLiteral("PUBLISHER")),
+    _published = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
+                                       loader(QStringLiteral("PUBLISHER")),
                                        QStringLiteral("无法加载已发布的问卷: "), this);
-    _attended = new QuestionnaireRows(myRows(clock), loader(QStringLiteral("ATTENDEE")),
+    _attended = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
+                                      loader(QStringLiteral("ATTENDEE")),
                                       QStringLiteral("无法加载已参与的问卷: "), this);
     connect(this, &Controller::closing, _published, &ListModelBase::cancel);
     connect(this, &Controller::closing, _attended, &ListModelBase::cancel);

@@ -53,8 +53,9 @@ private:
     QuestionnaireRows* _rows;
 };
 
-/// The user's questionnaires in two tabs: published and answered. Rows:
-/// questionnaireId (decimal text), title, subtitle, submitted and expired.
+/// The user's questionnaires in two tabs: published and answered. Rows have
+/// the card roles (questionnairecard::cardRoles) with the full deadline as
+/// subtitle; their page reads the id, title, subtitle, submitted and expired.
 class MyQuestionnairesController : public nestvale::Controller
 {
     Q_OBJECT
