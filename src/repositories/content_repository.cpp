@@ -6,38 +6,11 @@
 #include "repositories/file_repository.h"
 #include "repositories/support/endpoint.h"
 
-#include <exception>
-#include <vector>
-
 namespace nestvale {
 
 const QString ContentRepository::kNothingToUpload = QStringLiteral("没有需要上传的媒体文件。");
 
 namespace {
-
-/// Uploads every file at once and waits for all of them. The results keep
-/// the order of `paths`, whatever order the uploads finish in; when any
-/// upload failed, the first failure in that order is raised.
-QCoro::Task<QList<UploadResult>> uploadAll(FileRepository* files, UploadBizType kind, QStringList paths,
-                                           const CancelToken* cancel)
-{
-    std::vector<QCoro::Task<UploadResult>> running;
-    running.reserve(paths.size());
-    for (const QString& path : paths)
-        running.push_back(files->uploadFile(kind, path, std::nullopt, cancel));
-
-    QList<UploadResult> results;
-    std::exception_ptr firstFailure;
-    for (auto& upload : running) {
-        try {
-            results.append(co_await std::move(upload));
-        } catch (...) {
-            if (!firstFailure) firstFailure = std::current_exception();
-        }
-    }
-    if (firstFailure) std::rethrow_exception(firstFailure);
-    co_return results;
-}
 
 json::Array texts(const QStringList& list)
 {
@@ -254,7 +227,7 @@ QCoro::Task<void> ContentRepository::publish(ApiClient* api, FileRepository* fil
     if (uploads.isEmpty()) throw AppError(kNothingToUpload);
 
     const QList<UploadResult> results =
-        co_await uploadAll(files, UploadBizType::infoPublish, uploads, cancel);
+        co_await files->uploadFiles(UploadBizType::infoPublish, uploads, cancel);
 
     QList<ResourcePutRequest> entries;
     for (qsizetype i = 0; i < results.size(); ++i) {
@@ -383,7 +356,7 @@ QCoro::Task<void> ContentRepository::postProcessItem(ApiClient* api, FileReposit
     QList<ResourcePutRequest> entries;
     if (!paths.isEmpty()) {
         const QList<UploadResult> results =
-            co_await uploadAll(files, UploadBizType::helpProcess, paths, cancel);
+            co_await files->uploadFiles(UploadBizType::helpProcess, paths, cancel);
         for (const UploadResult& result : results)
             entries.append(ResourcePutRequest::of(result, result.resourceType));
     }

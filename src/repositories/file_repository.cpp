@@ -27,6 +27,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace nestvale {
 
@@ -255,6 +257,29 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
     result.resourceType = resourceType ? *resourceType : resourceTypeOf(mimeType);
     result.uuid = uuid;
     co_return result;
+}
+
+QCoro::Task<QList<UploadResult>> FileRepository::uploadFiles(UploadBizType kind, QStringList filePaths,
+                                                             const CancelToken* cancel)
+{
+    // Every upload starts before the first suspension and takes what it
+    // needs of the repository then: nothing below touches `this`.
+    std::vector<QCoro::Task<UploadResult>> running;
+    running.reserve(filePaths.size());
+    for (const QString& path : filePaths)
+        running.push_back(uploadFile(kind, path, std::nullopt, cancel));
+
+    QList<UploadResult> results;
+    std::exception_ptr firstFailure;
+    for (auto& upload : running) {
+        try {
+            results.append(co_await std::move(upload));
+        } catch (...) {
+            if (!firstFailure) firstFailure = std::current_exception();
+        }
+    }
+    if (firstFailure) std::rethrow_exception(firstFailure);
+    co_return results;
 }
 
 QCoro::Task<QString> FileRepository::getImResourceUrl(QString resourceId)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -82,6 +83,13 @@ public:
     QCoro::Task<UploadResult> uploadFile(UploadBizType kind, QString filePath,
                                          std::optional<QString> resourceType = std::nullopt,
                                          const CancelToken* cancel = nullptr);
+
+    /// Uploads every file of `filePaths` at once, as uploadFile does, and
+    /// waits for all of them. The results keep the order of `filePaths`,
+    /// whatever order the uploads finish in; when any upload failed, the
+    /// first failure in that order is raised once all have ended.
+    QCoro::Task<QList<UploadResult>> uploadFiles(UploadBizType kind, QStringList filePaths,
+                                                 const CancelToken* cancel = nullptr);
 
     /// The address of a chat resource. `resourceId` must be a UUID; anything
     /// else fails before a request is made.

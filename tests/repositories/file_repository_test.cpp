@@ -512,6 +512,31 @@ TEST_F(FileRepositoryTest, ConcurrentUploadsOfOneFileMakeTwoObjects)
     EXPECT_EQ(store.object(kBucket, b.path.mid(1)), QByteArray("same bytes"));
 }
 
+TEST_F(FileRepositoryTest, SeveralFilesKeepTheirOrderAndTheFirstFailureInThatOrderIsRaised)
+{
+    // The first PUT to arrive fails once and is retried: its file ends after the others.
+    store.failNext(1, ObjectStoreServer::Failure::BrokenReply);
+    const QStringList paths{writeFile("a.png", "first"), writeFile("b.jpg", "second"),
+                            writeFile("c.png", "third")};
+    const QList<UploadResult> results = awaitTask(repository->uploadFiles(UploadBizType::infoPublish, paths));
+    ASSERT_EQ(results.size(), 3);
+    QList<QByteArray> stored;
+    for (const UploadResult& r : results)
+        stored << store.object(kBucket, r.path.mid(1)).value_or("(none)");
+    EXPECT_EQ(stored, (QList<QByteArray>{"first", "second", "third"}));
+
+    // Two files that cannot be read: the earlier one's failure, after all have ended.
+    const QStringList broken{writeFile("ok.png", "fine"), files.filePath("missing-1.png"),
+                             files.filePath("missing-2.png")};
+    try {
+        awaitTask(repository->uploadFiles(UploadBizType::infoPublish, broken));
+        ADD_FAILURE() << "the uploads succeeded";
+    } catch (const FileReadError& e) {
+        EXPECT_EQ(e.path(), broken[1]);
+    }
+    EXPECT_EQ(store.keys(kBucket).size(), 4) << "the readable file was still stored";
+}
+
 TEST_F(FileRepositoryTest, AnUploadOutlivesItsRepository)
 {
     // A route's own repository may be disposed while its upload still runs.

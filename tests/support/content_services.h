@@ -13,11 +13,36 @@
 
 #include "support/rest_server.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace nestvale::test {
+
+/// A content record as the server's lists send it: published 2026-05-01
+/// 10:00, five likes and two favourites, titled by its id.
+inline QJsonObject contentRecord(qint64 id, const QString& type = QStringLiteral("INFO"))
+{
+    return {{"id", id},
+            {"createTime", "2026-05-01T10:00:00"},
+            {"updateTime", "2026-05-01T10:00:00"},
+            {"pubTime", "2026-05-01T10:00:00"},
+            {"title", QStringLiteral("第 %1 条").arg(id)},
+            {"contentType", type},
+            {"likeCount", 5},
+            {"collectCount", 2}};
+}
+
+/// `count` records of `type` with ids from `first`.
+inline QJsonArray contentRecords(qint64 first, int count, const QString& type)
+{
+    QJsonArray records;
+    for (int i = 0; i < count; ++i)
+        records.append(contentRecord(first + i, type));
+    return records;
+}
 
 /// What the content lists' tests build on: a loopback server, the content
 /// and activity repositories over a quiet client, a session without an

@@ -190,24 +190,19 @@ QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
     const qint64 before = favourite ? found->collectCount : found->likeCount;
     const qint64 count = before + (on ? 1 : -1);
     const bool wasOn = !on;
-
-    replaceEverywhere(id, [&](FeedItem& item) {
+    // The toggle's two fields, on an item or on its override.
+    const auto setFields = [favourite](auto& target, bool state, qint64 n) {
         if (favourite) {
-            item.isFavorited = on;
-            item.collectCount = count;
+            target.isFavorited = state;
+            target.collectCount = n;
         } else {
-            item.isLiked = on;
-            item.likeCount = count;
+            target.isLiked = state;
+            target.likeCount = n;
         }
-    });
-    Override& entry = _overrides[id];
-    if (favourite) {
-        entry.isFavorited = on;
-        entry.collectCount = count;
-    } else {
-        entry.isLiked = on;
-        entry.likeCount = count;
-    }
+    };
+
+    replaceEverywhere(id, [&](FeedItem& item) { setFields(item, on, count); });
+    setFields(_overrides[id], on, count);
 
     QPointer<HomeController> self(this);
     ContentRepository* repo = &_contents;
@@ -225,15 +220,7 @@ QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
         if (!self) co_return;
         // Undo only what this toggle changed: another toggle of the same
         // item that went through meanwhile keeps its fields.
-        self->replaceEverywhere(id, [&](FeedItem& item) {
-            if (favourite) {
-                item.isFavorited = wasOn;
-                item.collectCount = before;
-            } else {
-                item.isLiked = wasOn;
-                item.likeCount = before;
-            }
-        });
+        self->replaceEverywhere(id, [&](FeedItem& item) { setFields(item, wasOn, before); });
         const auto it = self->_overrides.find(id);
         if (it != self->_overrides.end()) {
             if (favourite) {

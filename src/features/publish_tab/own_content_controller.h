@@ -11,7 +11,7 @@
 namespace nestvale {
 
 class Clock;
-class IpPlaceLookup;
+class IpGeolocationClient;
 
 /// Base of the pages that list the user's own publications (the publish tab,
 /// the own help requests): their card rows, opening an item, the notices of
@@ -41,8 +41,9 @@ signals:
     void ipLocationsChanged();
 
 protected:
-    /// `places` may be null: the cards then show the addresses.
-    OwnContentController(Clock& clock, QString objectStoreBase, IpPlaceLookup* places, QObject* parent);
+    /// `places` may be null: the cards then show the addresses. Both
+    /// references outlive the controller.
+    OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places, QObject* parent);
 
     /// A list of cards fetched by `loader`, cancelled when the page closes;
     /// a failed load shows a snackbar of `errorPrefix` and the error's text
@@ -53,11 +54,9 @@ protected:
     void locate(const QString& ip);
 
 private:
-    FeedList::Roles cardRoles() const;
-
     Clock& _clock;
     QString _objectStoreBase;
-    IpPlaceLookup* _places;
+    IpGeolocationClient* _places;
     QVariantMap _ipLocations;
 };
 

@@ -29,7 +29,8 @@ Page<FeedItem> keepType(Page<FeedItem> page, const QString& type, int pageNumber
 } // namespace
 
 PublishTabController::PublishTabController(ContentRepository& contents, Session session, Clock& clock,
-                                           QString objectStoreBase, IpPlaceLookup* places, QObject* parent)
+                                           QString objectStoreBase, IpGeolocationClient* places,
+                                           QObject* parent)
     : OwnContentController(clock, std::move(objectStoreBase), places, parent), _contents(contents),
       _session(std::move(session))
 {

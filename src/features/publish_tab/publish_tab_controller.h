@@ -39,7 +39,7 @@ public:
 
     /// The repository and the clock outlive the controller; `places` may be null.
     PublishTabController(ContentRepository& contents, Session session, Clock& clock, QString objectStoreBase,
-                         IpPlaceLookup* places, QObject* parent = nullptr);
+                         IpGeolocationClient* places, QObject* parent = nullptr);
 
     ListModelBase* infoItems() const { return _info; }
     ListModelBase* helpItems() const { return _help; }

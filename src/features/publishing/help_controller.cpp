@@ -18,8 +18,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <exception>
-#include <vector>
 
 namespace nestvale {
 
@@ -36,28 +34,6 @@ constexpr Tab kTabs[] = {
     {"行业号", nullptr}, {"常用号", nullptr},
 };
 constexpr int kTabCount = int(std::size(kTabs));
-
-/// Uploads every picture at once; the results keep the pictures' order and
-/// the first failure in that order is raised once all have ended.
-QCoro::Task<QList<UploadResult>> uploadAll(FileRepository& files, QStringList paths,
-                                           const CancelToken* cancel)
-{
-    std::vector<QCoro::Task<UploadResult>> running;
-    running.reserve(paths.size());
-    for (const QString& path : paths)
-        running.push_back(files.uploadFile(UploadBizType::helpPublish, path, std::nullopt, cancel));
-    QList<UploadResult> results;
-    std::exception_ptr firstFailure;
-    for (auto& upload : running) {
-        try {
-            results.append(co_await std::move(upload));
-        } catch (...) {
-            if (!firstFailure) firstFailure = std::current_exception();
-        }
-    }
-    if (firstFailure) std::rethrow_exception(firstFailure);
-    co_return results;
-}
 
 } // namespace
 
@@ -278,7 +254,8 @@ QCoro::Task<> HelpController::send(Live live, Checked form)
 {
     QList<ResourcePutRequest> resources;
     if (!form.images.isEmpty()) {
-        const QList<UploadResult> uploads = co_await live(uploadAll(_files, form.images, &cancelToken()));
+        const QList<UploadResult> uploads =
+            co_await live(_files.uploadFiles(UploadBizType::helpPublish, form.images, &cancelToken()));
         for (qsizetype i = 0; i < uploads.size(); ++i) {
             ResourcePutRequest entry = ResourcePutRequest::of(uploads[i], uploads[i].resourceType);
             if (!uploads[i].uuid.isEmpty()) entry.uuid = uploads[i].uuid;

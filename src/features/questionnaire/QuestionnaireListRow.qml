@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
 
-// One questionnaire of a list: its title, a subtitle the list chooses and
-// the "已提交" chip; an expired one is greyed.
+// One questionnaire of the user's own lists ("/my-questionnaires"): its
+// title, a subtitle the list chooses and the "已提交" chip; an expired one
+// is greyed.
 ItemDelegate {
     id: row
     required property string questionnaireId

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
 
-// The questionnaire centre: every organisation's questionnaires, or one's.
+// The questionnaire centre: every organisation's questionnaires, or one's,
+// each as a questionnaire card with the deadline as its subtitle.
 Page {
     id: root
     required property QuestionnaireListController controller
@@ -41,16 +42,20 @@ Page {
                 readonly property QuestionnaireListController controller:
                     scaffold ? scaffold.rowController as QuestionnaireListController : null
                 width: ListView.view ? ListView.view.width : 0
-                implicitHeight: row.implicitHeight
-                QuestionnaireListRow {
-                    id: row
-                    width: entry.width
+                implicitHeight: card.implicitHeight + Theme.gapS
+                QuestionnaireCard {
+                    id: card
+                    x: Theme.gapS
+                    y: Theme.gapS / 2
+                    width: entry.width - 2 * Theme.gapS
                     questionnaireId: entry.model.questionnaireId
                     title: entry.model.title
                     subtitle: entry.model.subtitle
-                    submitted: entry.model.submitted
                     expired: entry.model.expired
-                    onClicked: entry.controller.openQuestionnaire(row.questionnaireId)
+                    submitted: entry.model.submitted
+                    dimmed: entry.model.dimmed
+                    chipText: entry.model.chipText
+                    onTapped: if (entry.controller) entry.controller.openQuestionnaire(card.questionnaireId)
                 }
             }
         }

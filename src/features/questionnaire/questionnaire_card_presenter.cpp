@@ -48,9 +48,7 @@ QList<Role<Questionnaire>> cardRoles(const Clock& clock, Subtitle subtitle)
         R{"questionnaireId", [](const Questionnaire& q) { return QVariant(QString::number(q.id)); }},
         R{"title", [](const Questionnaire& q) { return QVariant(q.title); }},
         R{"subtitle",
-          [subtitle](const Questionnaire& q) {
-              return QVariant(subtitle == Subtitle::DeadlineOnly ? deadlineLine(q) : publisherLine(q));
-          }},
+          [subtitle = std::move(subtitle)](const Questionnaire& q) { return QVariant(subtitle(q)); }},
         R{"expired", [c](const Questionnaire& q) { return QVariant(isExpired(q, c->now())); }},
         R{"submitted", [](const Questionnaire& q) { return QVariant(q.submitted); }},
         R{"dimmed", [c](const Questionnaire& q) { return QVariant(isDimmed(q, c->now())); }},

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace nestvale {
 class Clock;
 }
@@ -30,12 +32,8 @@ QString chipText(const Questionnaire& q, const QDateTime& now);
 /// The icon goes grey: answered or expired.
 bool isDimmed(const Questionnaire& q, const QDateTime& now);
 
-/// Which subtitle a list's cards show.
-enum class Subtitle
-{
-    PublisherAndDeadline,
-    DeadlineOnly
-};
+/// The subtitle a list's rows show: publisherLine, deadlineLine or a list's own.
+using Subtitle = std::function<QString(const Questionnaire&)>;
 
 /// The roles QuestionnaireCard reads: questionnaireId (decimal text), title,
 /// subtitle, expired, submitted, dimmed and chipText; `now` is asked of `clock` when a

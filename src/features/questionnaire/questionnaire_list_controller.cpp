@@ -1,5 +1,6 @@
 #include "questionnaire_list_controller.h"
 
+#include "features/questionnaire/questionnaire_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
@@ -17,7 +18,15 @@ void openDetail(const QString& id)
 {
     bool ok = false;
     const qint64 questionnaireId = id.toLongLong(&ok);
-    if (ok) Router::instance().push(Routes::questionnaireDetail(), QVariant::fromValue(questionnaireId));
+    if (ok) questionnairecard::open(questionnaireId);
+}
+
+/// The subtitle of "/my-questionnaires": the deadline in full, as the server gave it.
+QString fullDeadline(const Questionnaire& q)
+{
+    const QDateTime time = serverTime(q.deadline);
+    return QStringLiteral("截止日期: ") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z"));
 }
 
 std::optional<qint64> tenantIdOf(const QVariant& argument)
@@ -45,21 +54,13 @@ QDateTime serverTime(const QDateTime& time)
     return time.timeSpec() == Qt::LocalTime ? time : time.toUTC();
 }
 
-QuestionnaireRows::QuestionnaireRows(Loader loader, Subtitle subtitle, const Clock& clock,
-                                     QString errorPrefix, QObject* parent)
-    : PagedListModel(
-          {
-              {"questionnaireId", [](const Questionnaire& q) { return QVariant(QString::number(q.id)); }},
-              {"title", [](const Questionnaire& q) { return QVariant(q.title); }},
-              {"subtitle", [subtitle](const Questionnaire& q) { return QVariant(subtitle(q)); }},
-              {"submitted", [](const Questionnaire& q) { return QVariant(q.submitted); }},
-              {"expired", [c = &clock](const Questionnaire& q) { return QVariant(q.deadline < c->now()); }},
-          },
-          &Questionnaire::id, std::move(loader),
-          PagedListOptions{
-              kPageSize, PageEnd::AtTotalPages,
-              [errorPrefix](const std::exception& e) { return errorPrefix + nestvale::errorText(e); }},
-          parent)
+QuestionnaireRows::QuestionnaireRows(Roles roles, Loader loader, QString errorPrefix, QObject* parent)
+    : PagedListModel(std::move(roles), &Questionnaire::id, std::move(loader),
+                     PagedListOptions{kPageSize, PageEnd::AtTotalPages,
+                                      [errorPrefix](const std::exception& e) {
+                                          return errorPrefix + nestvale::errorText(e);
+                                      }},
+                     parent)
 {
     connect(this, &ListModelBase::errorTextChanged, this, [this] {
         if (!errorText().isEmpty()) Feedback::instance().showSnackbar(QStringLiteral("错误"), errorText());
@@ -72,13 +73,11 @@ QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository
     : Controller(parent), _tenantId(tenantIdOf(argument))
 {
     _rows = new QuestionnaireRows(
+        questionnairecard::cardRoles(clock, questionnairecard::deadlineLine),
         [repo = &repository, tenant = _tenantId](int page, int size) {
             return repo->getQuestionnaires(page, size, tenant);
         },
-        [](const Questionnaire& q) {
-            return QStringLiteral("截止于: ") + serverTime(q.deadline).toString(QStringLiteral("yyyy-MM-dd"));
-        },
-        clock, QStringLiteral("无法加载问卷列表: "), this);
+        QStringLiteral("无法加载问卷列表: "), this);
     connect(this, &Controller::closing, _rows, &ListModelBase::cancel);
 }
 
@@ -101,17 +100,14 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
                                                        const Clock& clock, QObject* parent)
     : Controller(parent)
 {
-    const auto subtitle = [](const Questionnaire& q) {
-        const QDateTime time = serverTime(q.deadline);
-        return QStringLiteral("截止日期: ") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
-               (time.timeSpec() == Qt::LocalTime ? QString() : QStringLiteral("Z"));
-    };
     const auto loader = [repo = &repository](QString role) {
         return [repo, role](int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
     };
-    _published = new QuestionnaireRows(loader(QStringLiteral("PUBLISHER")), subtitle, clock,
+    _published = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
+                                       loader(QStringLiteral("PUBLISHER")),
                                        QStringLiteral("无法加载已发布的问卷: "), this);
-    _attended = new QuestionnaireRows(loader(QStringLiteral("ATTENDEE")), subtitle, clock,
+    _attended = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
+                                      loader(QStringLiteral("ATTENDEE")),
                                       QStringLiteral("无法加载已参与的问卷: "), this);
     connect(this, &Controller::closing, _published, &ListModelBase::cancel);
     connect(this, &Controller::closing, _attended, &ListModelBase::cancel);

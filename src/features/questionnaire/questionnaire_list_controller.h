@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <optional>
 
 namespace nestvale {
@@ -16,18 +15,17 @@ namespace nestvale {
 class Clock;
 class QuestionnaireRepository;
 
-/// The rows of a questionnaire list, 20 to a page: questionnaireId (decimal
-/// text), title, subtitle, submitted and expired.
+/// The rows of a questionnaire list, 20 to a page, with the roles its page
+/// reads.
 class QuestionnaireRows : public PagedListModel<Questionnaire>
 {
 public:
-    using Subtitle = std::function<QString(const Questionnaire&)>;
     /// A failed page shows `errorPrefix` and the error in the list and in a snackbar.
-    QuestionnaireRows(Loader loader, Subtitle subtitle, const Clock& clock, QString errorPrefix,
-                      QObject* parent);
+    QuestionnaireRows(Roles roles, Loader loader, QString errorPrefix, QObject* parent);
 };
 
-/// The questionnaire centre: every organisation's questionnaires, or one's.
+/// The questionnaire centre: every organisation's questionnaires, or one's,
+/// as questionnaire cards (questionnairecard::cardRoles, deadline only).
 class QuestionnaireListController : public nestvale::Controller
 {
     Q_OBJECT
@@ -55,7 +53,9 @@ private:
     QuestionnaireRows* _rows;
 };
 
-/// The user's questionnaires in two tabs: published and answered.
+/// The user's questionnaires in two tabs: published and answered. Rows have
+/// the card roles (questionnairecard::cardRoles) with the full deadline as
+/// subtitle; their page reads the id, title, subtitle, submitted and expired.
 class MyQuestionnairesController : public nestvale::Controller
 {
     Q_OBJECT

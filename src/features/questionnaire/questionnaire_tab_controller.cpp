@@ -11,8 +11,8 @@ QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& 
 {
     QuestionnaireRepository* repo = &repository;
     _list = new PagedListModel<Questionnaire>(
-        questionnairecard::cardRoles(clock, questionnairecard::Subtitle::PublisherAndDeadline),
-        &Questionnaire::id, [repo](int page, int size) { return repo->getQuestionnaires(page, size); },
+        questionnairecard::cardRoles(clock, questionnairecard::publisherLine), &Questionnaire::id,
+        [repo](int page, int size) { return repo->getQuestionnaires(page, size); },
         PagedListOptions{10, PageEnd::OnShortPage, {}}, this);
     connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }

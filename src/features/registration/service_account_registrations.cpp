@@ -12,6 +12,23 @@ const QString kDomain = QStringLiteral("domain");
 const QString kMobile = QStringLiteral("contactMobile");
 const QString kSummary = QStringLiteral("summary");
 
+/// The fields every kind sends alike: the region's code, the avatar, the
+/// contact, domain, summary and name texts and the proofs. Each kind adds
+/// its own fields to these.
+template <typename Args>
+Args commonArgs(const RegistrationController& form, RegistrationController::Submission& s)
+{
+    Args args;
+    args.adCode = s.region.code;
+    args.avatarResource = std::move(s.avatar);
+    args.contactMobile = form.text(kMobile);
+    args.domain = form.text(kDomain);
+    args.summary = form.text(kSummary);
+    args.tenantName = form.text(kName);
+    args.verificationResources = std::move(s.proofs);
+    return args;
+}
+
 } // namespace
 
 // --- group ---------------------------------------------------------------------------
@@ -39,16 +56,9 @@ bool GroupAccountRegisterController::passesChecks()
 
 QCoro::Task<void> GroupAccountRegisterController::create(Submission s)
 {
-    CreateGroupTenantArgs args;
-    args.adCode = s.region.code;
-    args.avatarResource = std::move(s.avatar);
-    args.contactMobile = text(kMobile);
-    args.domain = text(kDomain);
+    auto args = commonArgs<CreateGroupTenantArgs>(*this, s);
     args.resourceCa = materialName();
     args.resourceType = documentType();
-    args.summary = text(kSummary);
-    args.tenantName = text(kName);
-    args.verificationResources = std::move(s.proofs);
     co_await tenants().createTenant(std::move(args));
 }
 
@@ -81,23 +91,17 @@ bool BusinessTenantRegisterController::passesChecks()
 
 QCoro::Task<void> BusinessTenantRegisterController::create(Submission s)
 {
-    CreateBusinessTenantArgs args;
-    args.adCode = s.region.code;
-    args.avatarResource = std::move(s.avatar);
+    // The region goes out level by level as well as by its code.
+    auto args = commonArgs<CreateBusinessTenantArgs>(*this, s);
     args.businessLicenseNumber = text(QStringLiteral("businessLicenseNumber"));
     args.city = s.region.cityCode.value_or(QString());
-    args.contactMobile = text(kMobile);
     args.continent = s.region.continentCode.value_or(QString());
     args.country = s.region.countryCode.value_or(QString());
     args.district = s.region.districtCode;
-    args.domain = text(kDomain);
     args.enterpriseName = text(QStringLiteral("enterpriseName"));
     args.province = s.region.provinceCode.value_or(QString());
     args.resourceCa = materialName();
     args.resourceType = documentType();
-    args.summary = text(kSummary);
-    args.tenantName = text(kName);
-    args.verificationResources = std::move(s.proofs);
     co_await tenants().createBusinessTenant(std::move(args));
 }
 
@@ -138,15 +142,8 @@ ResourcePutRequest OrganizationRegisterController::avatarReference(const UploadR
 
 QCoro::Task<void> OrganizationRegisterController::create(Submission s)
 {
-    CreateOrganizationTenantArgs args;
-    args.adCode = s.region.code;
-    args.avatarResource = std::move(s.avatar);
-    args.contactMobile = text(kMobile);
-    args.domain = text(kDomain);
-    args.summary = text(kSummary);
-    args.tenantName = text(kName);
-    args.verificationResources = std::move(s.proofs);
-    co_await tenants().createOrganizationTenant(std::move(args));
+    // No document type or material name: the organisation's page asks for neither.
+    co_await tenants().createOrganizationTenant(commonArgs<CreateOrganizationTenantArgs>(*this, s));
 }
 
 } // namespace nestvale

@@ -238,11 +238,17 @@ protected:
         return open.empty() ? Feedback::Request{} : open.front();
     }
 
-    /// Answers the open dialog and waits until it has gone from the window
-    /// (a modal dialog takes the taps until then).
+    /// Answers the open dialog and waits until it has gone from the window.
     void answerDialog(bool confirm)
     {
         Feedback::instance().answer(dialog().id, confirm);
+        waitForPopupsToClose();
+    }
+
+    /// Waits until no popup (dialog, sheet, file dialog) is visible: a modal
+    /// one takes the taps until it has gone.
+    void waitForPopupsToClose()
+    {
         EXPECT_TRUE(waitUntil(
             [&] {
                 const auto objects = app->window()->findChildren<QObject*>();

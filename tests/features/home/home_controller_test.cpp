@@ -20,18 +20,6 @@ using namespace nestvale::test;
 
 namespace {
 
-QJsonObject item(qint64 id, const QString& type = QStringLiteral("INFO"))
-{
-    return {{"id", id},
-            {"createTime", "2026-05-01T10:00:00"},
-            {"updateTime", "2026-05-01T10:00:00"},
-            {"pubTime", "2026-05-01T10:00:00"},
-            {"title", QStringLiteral("第 %1 条").arg(id)},
-            {"contentType", type},
-            {"likeCount", 5},
-            {"collectCount", 2}};
-}
-
 Reply page(const QJsonArray& records)
 {
     return envelope(QJsonObject{{"records", records}, {"pageNum", 1}, {"totalPages", 9}});
@@ -71,10 +59,10 @@ TEST_F(HomeFixture, PagesEachListAndEndsOnAShortPage)
         QJsonArray records;
         if (help) {
             // The server mixes in another type: only help requests stay, and the end follows them.
-            records = {item(100, "HELP"), item(101, "INFO")};
+            records = {contentRecord(100, "HELP"), contentRecord(101, "INFO")};
         } else if (number == 1) {
             for (int i = 1; i <= 10; ++i)
-                records.append(item(i));
+                records.append(contentRecord(i));
         }
         return page(records);
     });
@@ -97,7 +85,7 @@ TEST_F(HomeFixture, PagesEachListAndEndsOnAShortPage)
 
 TEST_F(HomeFixture, AFailedLikeBesideASuccessfulFavouriteUndoesOnlyTheLike)
 {
-    server.on("GET", "/contents/recommendations", page({item(7)}));
+    server.on("GET", "/contents/recommendations", page({contentRecord(7)}));
     server.on("POST", "/contents/7/like", businessError(1, "太快了"));
     server.on("POST", "/contents/7/collect", envelope());
     auto home = makeHome();
@@ -129,7 +117,7 @@ TEST_F(HomeFixture, AFailedLikeBesideASuccessfulFavouriteUndoesOnlyTheLike)
 
 TEST_F(HomeFixture, ALikeChangesTheItemInBothLists)
 {
-    server.on("GET", "/contents/recommendations", page({item(9, "HELP")}));
+    server.on("GET", "/contents/recommendations", page({contentRecord(9, "HELP")}));
     server.on("POST", "/contents/9/like", envelope());
     auto home = makeHome();
     home->feedItems()->refresh();
@@ -147,7 +135,7 @@ TEST_F(HomeFixture, ALikeChangesTheItemInBothLists)
 
 TEST_F(HomeFixture, AGuestsLikeAsksForSignInAndSendsNothing)
 {
-    server.on("GET", "/contents/recommendations", page({item(7)}));
+    server.on("GET", "/contents/recommendations", page({contentRecord(7)}));
     auto home = makeHome(&guard);
     home->feedItems()->refresh();
     settle(home->feedItems());
@@ -168,12 +156,12 @@ TEST_F(HomeFixture, AGuestsLikeAsksForSignInAndSendsNothing)
 
 TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
 {
-    QJsonObject a = item(1), b = item(2), c = item(3), d = item(4);
+    QJsonObject a = contentRecord(1), b = contentRecord(2), c = contentRecord(3), d = contentRecord(4);
     a["pubIp"] = "203.0.113.1";
     b["pubIp"] = "203.0.113.1";
     c["pubIp"] = "203.0.113.2";
     d["pubIp"] = "198.51.100.9";
-    server.on("GET", "/contents/recommendations", page({a, b, c, d, item(5)}));
+    server.on("GET", "/contents/recommendations", page({a, b, c, d, contentRecord(5)}));
     server.on("GET", "/ip/203.0.113.1", Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}));
     server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
     server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));

@@ -2,8 +2,9 @@
 // detail they open.
 #include "features/auth/auth_fixture.h"
 #include "features/dashboard/dashboard_controller.h"
-#include "features/publish_tab/own_content_fixture.h"
 #include "route_names.h"
+
+#include "support/content_services.h"
 
 using namespace nestvale;
 using namespace nestvale::test;

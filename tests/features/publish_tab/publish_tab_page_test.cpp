@@ -2,7 +2,8 @@
 // the empty lists of a guest, the cards' actions and the publishing sheet.
 #include "features/auth/auth_fixture.h"
 #include "features/dashboard/dashboard_controller.h"
-#include "features/publish_tab/own_content_fixture.h"
+
+#include "support/content_services.h"
 
 using namespace nestvale;
 using namespace nestvale::test;

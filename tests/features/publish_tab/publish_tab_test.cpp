@@ -1,6 +1,9 @@
 // The publish tab's two lists and its sheet against the loopback server.
 #include "features/publish_tab/own_content_fixture.h"
 #include "features/publish_tab/publish_tab_controller.h"
+#include "platform/geo/ip_geolocation_client.h"
+
+#include "support/loopback_network_access_manager.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -12,12 +15,12 @@ struct PublishTabTest : OwnContentFixture
     bool organisation = false;
     bool signedIn = true;
 
-    std::unique_ptr<PublishTabController> makeTab()
+    std::unique_ptr<PublishTabController> makeTab(IpGeolocationClient* places = nullptr)
     {
         auto tab = std::make_unique<PublishTabController>(
             contents,
             PublishTabController::Session{[this] { return organisation; }, [this] { return signedIn; }},
-            clock, QStringLiteral("https://oss.example"), nullptr);
+            clock, QStringLiteral("https://oss.example"), places);
         tab->registryInit();
         tab->showing();
         return tab;
@@ -155,6 +158,45 @@ TEST_F(PublishTabTest, AFailedLoadShowsOneSnackbarNamingTheAccountKind)
             << snackbars()[0].second.toStdString();
         EXPECT_EQ(tab->infoItems()->count(), 0);
     }
+}
+
+TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountryElseUnknown)
+{
+    QJsonArray records = contentRecords(1, 5, "INFO");
+    const QStringList ips{"203.0.113.1", "203.0.113.1", "203.0.113.2", "198.51.100.9", ""};
+    for (int i = 0; i < records.size(); ++i) {
+        QJsonObject record = records[i].toObject();
+        record["pubIp"] = ips[i];
+        records[i] = record;
+    }
+    servePersonal({records});
+    server.on("GET", "/ip/203.0.113.1",
+              Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}})
+                  .after(std::chrono::milliseconds(200)));
+    server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
+    server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));
+    LoopbackNetworkAccessManager network(server.port());
+    IpGeolocationClient places(QStringLiteral("https://geo.example"), &network);
+    auto tab = makeTab(&places);
+    settle(tab->infoItems());
+
+    ASSERT_TRUE(waitUntil([&] { return tab->ipLocations().size() == 3; }));
+    EXPECT_EQ(tab->placeText("203.0.113.1", tab->ipLocations()), "加载中...") << "until the answer is in";
+    ASSERT_TRUE(waitUntil(
+        [&] { return !tab->ipLocations().values().contains(QVariant(QStringLiteral("加载中..."))); }));
+    const QVariantMap known = tab->ipLocations();
+    EXPECT_EQ(tab->placeText("203.0.113.1", known), "深圳");
+    EXPECT_EQ(tab->placeText("203.0.113.2", known), "中国");
+    EXPECT_EQ(tab->placeText("198.51.100.9", known), "未知地点") << "a failed lookup";
+    EXPECT_EQ(tab->placeText("", known), "未知地点") << "no address";
+    EXPECT_EQ(server.requestsTo("GET", "/ip/203.0.113.1").value(0).queryValue("lang"), "zh-CN");
+
+    // A reload, and a failed address, ask nothing again.
+    tab->refreshCurrentTab();
+    settle(tab->infoItems());
+    spin(std::chrono::milliseconds(20));
+    for (const QString& ip : {"203.0.113.1", "203.0.113.2", "198.51.100.9"})
+        EXPECT_EQ(server.requestsTo("GET", "/ip/" + ip).size(), 1) << ip.toStdString();
 }
 
 TEST_F(PublishTabTest, LikeAndFavouriteOnlyShowTheirNotice)

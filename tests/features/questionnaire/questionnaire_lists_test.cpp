@@ -10,6 +10,7 @@
 #include "support/model_check.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -84,7 +85,9 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
     auto& list = *ServiceRegistry::instance().find<QuestionnaireListController>();
     ModelCheck check(list.questionnaires());
     ASSERT_TRUE(waitUntil([&] { return list.questionnaires()->rowCount() >= 20; }, 5s));
-    EXPECT_EQ(rows(list.questionnaires()).first(), "问卷1 | 截止于: 2030-06-30");
+    // The card's subtitle on the centre: the deadline's local date, no publisher.
+    EXPECT_EQ(rows(list.questionnaires()).first(),
+              "问卷1 | 截止于: " + deadline.toLocalTime().toString("yyyy-MM-dd"));
     QQuickItem* view = findItem(item("questionnaireList"), "listView");
     QMetaObject::invokeMethod(view, "positionViewAtEnd");
     ASSERT_TRUE(waitUntil([&] { return list.questionnaires()->rowCount() == 23; }, 5s));
@@ -92,7 +95,7 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
     settle();
     EXPECT_EQ(server.requestsTo("GET", "/questionnaires").size(), 2) << "the end is the last page";
 
-    // A row opens the detail with the questionnaire's id.
+    // A card opens the detail with the questionnaire's id.
     server.on("GET", "/questionnaires/23",
               envelope(questionnaire(23, "问卷23", now().addDays(1), false, QJsonArray{})));
     // On view in full once the list has settled at its end.
@@ -100,12 +103,20 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
     ASSERT_TRUE(waitUntil(
         [&] {
             QMetaObject::invokeMethod(view, "positionViewAtEnd");
-            row = findItem(page(), "questionnaireRow_23");
+            row = findItem(page(), "questionnaireCard_23");
             return row && row->mapToScene(QPointF(0, row->height())).y() <=
                               view->mapToScene(QPointF(0, view->height())).y();
         },
         3s));
     settle();
+    // An expired questionnaire's card: the closed chip and a struck title.
+    QQuickItem* chip = findItem(row, "questionnaireChip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->childItems().at(0)->property("text").toString(), QString::fromUtf8("已截止"));
+    EXPECT_TRUE(findItem(row, "questionnaireTitle")->property("font").value<QFont>().strikeOut());
+    EXPECT_EQ(findItem(row, "questionnaireSubtitle")->property("text").toString(),
+              "截止于: " + now().addDays(-1).toLocalTime().toString("yyyy-MM-dd"));
     const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
     QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(

@@ -100,16 +100,7 @@ protected:
         for (const QString& f : files)
             urls << QUrl::fromLocalFile(picture(f));
         MediaPicker::instance().answer(MediaPicker::instance().openRequest()->id, urls);
-        // The file dialog takes the taps until it has gone.
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const auto objects = app->window()->findChildren<QObject*>();
-                return std::none_of(objects.begin(), objects.end(), [](QObject* o) {
-                    return o->inherits("QQuickPopup") && o->property("visible").toBool();
-                });
-            },
-            3s));
-        settle();
+        waitForPopupsToClose();
     }
     /// Chooses the one district in the region picker.
     void chooseRegion()

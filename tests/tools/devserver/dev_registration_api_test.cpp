@@ -1,20 +1,12 @@
 // The development server's registrations, driven by the app's repositories
 // as the registration and verification pages use them.
+#include "dev_accounts_fixture.h"
 #include "dev_registration_api.h"
 
-#include "config/app_config.h"
-#include "platform/http/api_client.h"
 #include "platform/json/json_writer.h"
-#include "repositories/fake_session.h"
-#include "repositories/tenant_repository.h"
-#include "repositories/user_repository.h"
-#include "services/auth_service.h"
 
 #include "support/async.h"
 #include "support/outcome.h"
-#include "support/rest_server.h"
-
-#include <gtest/gtest.h>
 
 using namespace nestvale;
 using namespace nestvale::devserver;
@@ -50,24 +42,15 @@ CreateBusinessTenantArgs business()
     return a;
 }
 
-class DevRegistrationApiTest : public ::testing::Test
+class DevRegistrationApiTest : public DevAccountsTest
 {
 protected:
     void SetUp() override
     {
-        AuthService::clear();
-        accounts.install(server);
+        DevAccountsTest::SetUp();
         area.install(server);
-        signInAs(kDemoUserId);
     }
-    void TearDown() override { AuthService::clear(); }
 
-    void signInAs(qint64 userId, std::optional<qint64> tenantId = std::nullopt)
-    {
-        const QString token =
-            issuer.issue({userId, tenantId ? QStringLiteral("TENANT") : QStringLiteral("USER"), tenantId});
-        AuthService::publish(SessionSnapshot{token, std::nullopt, tenantId.has_value()});
-    }
     QStringList myTenantNames()
     {
         QStringList out;
@@ -76,15 +59,7 @@ protected:
         return out;
     }
 
-    TokenIssuer issuer{QByteArrayLiteral("dev-registration-api-test-key")};
-    DevApi accounts{SampleData::standard(), issuer};
-    RestServer server;
     DevRegistrationApi area{accounts};
-    ApiClient client{AppConfig(server.baseUrl(), server.baseUrl(), "wss://127.0.0.1:9", "https://127.0.0.1:9",
-                               "https://127.0.0.1:9")};
-    FakeSession session;
-    UserRepository users{client, session};
-    TenantRepository tenants{client};
 };
 
 TEST_F(DevRegistrationApiTest, EachRegistrationJoinsTheRegisteringUsersAccountsOnly)

@@ -1,18 +1,12 @@
 // The development server's user area, driven by the app's own repositories
 // the way the profile, profile editing and block list pages use them.
+#include "dev_accounts_fixture.h"
 #include "dev_user_api.h"
 
-#include "config/app_config.h"
-#include "platform/http/api_client.h"
 #include "repositories/auth_repository.h"
-#include "repositories/fake_session.h"
-#include "repositories/tenant_repository.h"
-#include "repositories/user_repository.h"
-#include "services/auth_service.h"
 
 #include "support/async.h"
 #include "support/outcome.h"
-#include "support/rest_server.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -31,25 +25,13 @@ constexpr qint64 kPendingDeletionUserId = 1790000000000000002;
 constexpr qint64 kCommunityCentreId = 1790000000000000101;
 constexpr qint64 kNeighbourWithoutBlock = 1790000000000000014;
 
-class DevUserApiTest : public ::testing::Test
+class DevUserApiTest : public DevAccountsTest
 {
 protected:
     void SetUp() override
     {
-        AuthService::clear();
-        accounts.install(server);
+        DevAccountsTest::SetUp();
         user.install(server);
-        signInAs(kDemoUserId);
-    }
-    void TearDown() override { AuthService::clear(); }
-
-    /// The next requests carry a token of this user, for the organisation when given.
-    void signInAs(qint64 userId, std::optional<qint64> tenantId = std::nullopt)
-    {
-        const QString token =
-            issuer.issue({userId, tenantId ? QStringLiteral("TENANT") : QStringLiteral("USER"), tenantId});
-        AuthService::publish(SessionSnapshot{token, std::nullopt, tenantId.has_value()});
-        session.tenant = tenantId.has_value();
     }
 
     QStringList blockList()
@@ -66,19 +48,7 @@ protected:
         return 0;
     }
 
-    static AppConfig configFor(const QString& base)
-    {
-        return AppConfig(base, base, "wss://127.0.0.1:9", "https://127.0.0.1:9", "https://127.0.0.1:9");
-    }
-
-    TokenIssuer issuer{QByteArrayLiteral("dev-user-api-test-key")};
-    DevApi accounts{SampleData::standard(), issuer};
-    RestServer server;
     DevUserApi user{accounts, server.baseUrl()};
-    ApiClient client{configFor(server.baseUrl())};
-    FakeSession session;
-    UserRepository users{client, session};
-    TenantRepository tenants{client};
 };
 
 TEST_F(DevUserApiTest, TheDemoUsersProfileOrganisationSideAndCertifications)
