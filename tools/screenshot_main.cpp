@@ -157,7 +157,8 @@ int main(int argc, char* argv[])
             // A chat belongs to the account signed in just now.
             if (route == nestvale::Routes::chat() && argument.isValid())
                 argument = QVariant::fromValue(chatWith(json));
-            if (argument.isValid())
+            // Signing in left the dashboard on top: reopen the route asked for.
+            if (argument.isValid() || (parser.isSet(signInOption) && route != nestvale::Routes::dashboard()))
                 nestvale::Router::instance().offAll(route, argument);
             if (parser.isSet(tabOption)) {
                 auto* dashboard = nestvale::ServiceRegistry::instance().find<nestvale::DashboardController>();
