@@ -59,7 +59,7 @@ Page {
     BusyIndicator {
         objectName: "loadingSpinner"
         anchors.centerIn: parent
-        running: root.controller.isLoading
+        running: root.controller.busy
         visible: running
     }
 
@@ -67,7 +67,7 @@ Page {
         objectName: "errorState"
         anchors.centerIn: parent
         width: parent.width - 2 * Theme.pageMargin
-        visible: !root.controller.isLoading && root.controller.errorMessage.length > 0
+        visible: !root.controller.busy && root.controller.errorMessage.length > 0
         spacing: Theme.gapM
         Label {
             objectName: "errorText"
@@ -90,7 +90,7 @@ Page {
     Label {
         objectName: "noDetailText"
         anchors.centerIn: parent
-        visible: !root.controller.isLoading && root.controller.errorMessage.length === 0 && !root.controller.hasDetail
+        visible: !root.controller.busy && root.controller.errorMessage.length === 0 && !root.controller.hasDetail
         text: "无法加载求助信息。"
         textFormat: Text.PlainText
         color: Theme.grey
@@ -101,7 +101,7 @@ Page {
         id: body
         objectName: "helpBody"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.errorMessage.length === 0 && root.controller.hasDetail
+        visible: !root.controller.busy && root.controller.errorMessage.length === 0 && root.controller.hasDetail
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         flickableDirection: Flickable.VerticalFlick

@@ -132,7 +132,6 @@ QVariantList HelpDetailController::processItemsList() const
 void HelpDetailController::onInit()
 {
     if (_contentId == -1) {
-        setLoading(false);
         setErrorMessage(kMissingArgument);
         Feedback::instance().showSnackbar(QStringLiteral("错误"), kMissingArgument);
         return;
@@ -153,16 +152,8 @@ void HelpDetailController::refreshDetails()
         QStringLiteral("Help detail"), [this](Live live) { return fetchAllDetails(live); }, options);
 }
 
-void HelpDetailController::setLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 QCoro::Task<> HelpDetailController::fetchAllDetails(Live live)
 {
-    setLoading(true);
     setErrorMessage({});
     _pending.clear();
     try {
@@ -184,7 +175,6 @@ QCoro::Task<> HelpDetailController::fetchAllDetails(Live live)
         Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text);
     }
     emit processChanged();
-    setLoading(false);
 }
 
 QCoro::Task<> HelpDetailController::fetchProcessItems(Live live)

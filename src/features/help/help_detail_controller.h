@@ -29,7 +29,6 @@ class HelpDetailController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by HelpDetailBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
     /// The request: helpId (decimal text), publisherName, avatarUrl,
     /// createTime ("yyyy-MM-dd HH:mm"), content, contact, statusLine.
@@ -47,7 +46,6 @@ public:
     HelpDetailController(ContentRepository& contents, GeographyRepository& geography, QString objectStoreBase,
                          const QVariant& argument, QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
     bool hasDetail() const { return _detail.has_value(); }
     QVariantMap detailMap() const;
     QString fullAddress() const { return _fullAddress; }
@@ -63,7 +61,6 @@ public:
     Q_INVOKABLE void playVideo(const QString& url);
 
 signals:
-    void isLoadingChanged();
     void detailChanged();
     void fullAddressChanged();
     void processChanged();
@@ -75,7 +72,6 @@ private:
     QCoro::Task<> fetchAllDetails(Live live);
     QCoro::Task<> fetchProcessItems(Live live);
     void fetchFullAddress(HelpItemDetailModel detail);
-    void setLoading(bool on);
     void setFullAddress(const QString& text);
     QString addressOf(const QString& uri) const;
 
@@ -84,7 +80,6 @@ private:
     QString _objectStoreBase;
     /// -1 when the argument named no request.
     qint64 _contentId = -1;
-    bool _isLoading = true;
     std::optional<HelpItemDetailModel> _detail;
     QString _fullAddress = QStringLiteral("加载中...");
     QList<ProcessInstanceItemModel> _processItems;
