@@ -49,14 +49,14 @@ Page {
     BusyIndicator {
         objectName: "loadingSpinner"
         anchors.centerIn: parent
-        running: root.controller.isLoading
+        running: root.controller.busy
         visible: running
     }
 
     Label {
         objectName: "failedText"
         anchors.centerIn: parent
-        visible: !root.controller.isLoading && !root.controller.loaded
+        visible: !root.controller.busy && !root.controller.loaded
         text: "问卷加载失败"
         textFormat: Text.PlainText
         color: Theme.grey
@@ -67,7 +67,7 @@ Page {
         id: body
         objectName: "questionnaireBody"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.loaded
+        visible: !root.controller.busy && root.controller.loaded
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         flickableDirection: Flickable.VerticalFlick

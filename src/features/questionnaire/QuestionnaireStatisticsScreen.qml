@@ -21,14 +21,14 @@ Page {
     BusyIndicator {
         objectName: "loadingSpinner"
         anchors.centerIn: parent
-        running: root.controller.isLoading
+        running: root.controller.busy
         visible: running
     }
 
     Label {
         objectName: "failedText"
         anchors.centerIn: parent
-        visible: !root.controller.isLoading && !root.controller.loaded
+        visible: !root.controller.busy && !root.controller.loaded
         text: "无法加载统计数据"
         textFormat: Text.PlainText
         color: Theme.grey
@@ -39,7 +39,7 @@ Page {
         id: body
         objectName: "statisticsBody"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.loaded
+        visible: !root.controller.busy && root.controller.loaded
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         flickableDirection: Flickable.VerticalFlick

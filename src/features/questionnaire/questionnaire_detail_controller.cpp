@@ -108,18 +108,10 @@ void QuestionnaireDetailController::onInit()
     fetchQuestionnaireDetail();
 }
 
-void QuestionnaireDetailController::setLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void QuestionnaireDetailController::fetchQuestionnaireDetail()
 {
     if (!_questionnaireId) {
         // Without an id there is nothing to ask the server for.
-        setLoading(false);
         Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                           QStringLiteral("无法加载问卷详情: 缺少问卷ID"));
         return;
@@ -129,7 +121,6 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
     runAction(
         QStringLiteral("Questionnaire detail"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
-            setLoading(true);
             try {
                 _questionnaire = co_await live(_repository.getQuestionnaireDetail(id));
                 _isPublisher = checkIfPublisher();
@@ -138,7 +129,6 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷详情: ") + errorText(e));
             }
-            setLoading(false);
         },
         options);
 }

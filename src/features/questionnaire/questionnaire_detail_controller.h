@@ -33,7 +33,6 @@ class QuestionnaireDetailController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by QuestionnaireDetailBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
     /// A questionnaire is held (loading ended well).
     Q_PROPERTY(bool loaded READ loaded NOTIFY questionnaireChanged)
@@ -54,7 +53,6 @@ public:
     QuestionnaireDetailController(QuestionnaireRepository& repository, const SessionReader& session,
                                   const Clock& clock, const QVariant& argument, QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
     bool isSubmitting() const { return _submitting.isOn(); }
     bool loaded() const { return _questionnaire.has_value(); }
     QString title() const;
@@ -73,7 +71,6 @@ public:
     Q_INVOKABLE void goToStatisticsPage();
 
 signals:
-    void isLoadingChanged();
     void isSubmittingChanged();
     void questionnaireChanged();
     void answersChanged();
@@ -85,7 +82,6 @@ private:
     using Answer = std::variant<QList<qint64>, QString>;
 
     void fetchQuestionnaireDetail();
-    void setLoading(bool on);
     bool checkIfPublisher() const;
     Answer* answerOf(qint64 questionId);
     /// One object per answer, in the order the questions were first answered.
@@ -97,7 +93,6 @@ private:
     const SessionReader& _session;
     const Clock& _clock;
     std::optional<qint64> _questionnaireId;
-    bool _isLoading = true;
     BusyFlag _submitting;
     std::optional<Questionnaire> _questionnaire;
     bool _isPublisher = false;

@@ -44,16 +44,12 @@ QVariantList QuestionnaireStatisticsController::items() const
 
 void QuestionnaireStatisticsController::onInit()
 {
-    if (!_questionnaireId) {
-        setLoading(false);
-        return;
-    }
+    if (!_questionnaireId) return;
     ActionOptions options;
     options.clearMessages = false;
     runAction(
         QStringLiteral("Questionnaire statistics"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
-            setLoading(true);
             try {
                 _statistics = co_await live(_repository.getQuestionnaireStatistics(id));
                 emit statisticsChanged();
@@ -61,16 +57,8 @@ void QuestionnaireStatisticsController::onInit()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷统计: ") + errorText(e));
             }
-            setLoading(false);
         },
         options);
-}
-
-void QuestionnaireStatisticsController::setLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
 }
 
 } // namespace nestvale

@@ -23,7 +23,6 @@ class QuestionnaireStatisticsController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by QuestionnaireStatisticsBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY statisticsChanged)
     Q_PROPERTY(QString title READ title NOTIFY statisticsChanged)
     Q_PROPERTY(QString totalAttendee READ totalAttendee NOTIFY statisticsChanged)
@@ -36,7 +35,6 @@ public:
     QuestionnaireStatisticsController(QuestionnaireRepository& repository, const QVariant& argument,
                                       QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
     bool loaded() const { return _statistics.has_value(); }
     QString title() const { return _statistics ? _statistics->title : QString(); }
     QString totalAttendee() const
@@ -46,18 +44,15 @@ public:
     QVariantList items() const;
 
 signals:
-    void isLoadingChanged();
     void statisticsChanged();
 
 protected:
     void onInit() override;
 
 private:
-    void setLoading(bool on);
 
     QuestionnaireRepository& _repository;
     std::optional<qint64> _questionnaireId;
-    bool _isLoading = true;
     std::optional<QuestionnaireStatisticsModel> _statistics;
 };
 

@@ -245,7 +245,7 @@ TEST_F(QuestionnaireDetailTest, OnlyThePublishingAccountSeesTheStatistics)
         fake.account = SessionAccount{c.accountId, "账户", ""};
         QuestionnaireDetailController detail(repository, fake, *clock, QVariant::fromValue(qint64(9)));
         detail.registryInit();
-        ASSERT_TRUE(waitUntil([&] { return !detail.isLoading(); }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return !detail.busy(); }, 3s));
         EXPECT_EQ(detail.isPublisher(), c.publisher);
         detail.registryDispose();
     }
