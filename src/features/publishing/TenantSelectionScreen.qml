@@ -85,103 +85,71 @@ Page {
             textFormat: Text.PlainText
             color: Theme.grey
         }
-        BusyIndicator {
-            objectName: "loadingSpinner"
-            anchors.centerIn: parent
-            visible: !root.help.tabComingSoon && root.help.isLoading && root.help.tenants.length === 0
-            running: visible
-        }
-        Label {
-            objectName: "emptyText"
-            anchors.centerIn: parent
-            visible: !root.help.tabComingSoon && !root.help.isLoading && root.help.tenants.length === 0
-            text: qsTr("no_service_providers_found")
-            textFormat: Text.PlainText
-            color: Theme.grey
-        }
-        ListView {
-            id: list
+        PagedListView {
             objectName: "providerList"
             anchors.fill: parent
-            visible: !root.help.tabComingSoon && root.help.tenants.length > 0
-            model: root.help.tenants
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            onContentYChanged: {
-                if (contentHeight > height && contentY + height >= contentHeight - 200)
-                    root.help.loadMoreTenants()
-            }
-            onDragEnded: if (contentY < -60) root.help.fetchTenants(true)
-            delegate: ItemDelegate {
-                id: row
-                required property var modelData
-                objectName: "provider_" + row.modelData.id
-                width: list.width
-                height: 68
-                onClicked: root.controller.toggle(row.modelData.id)
-                contentItem: RowLayout {
-                    spacing: Theme.gapM
-                    CheckBox {
-                        objectName: "tick"
-                        checked: root.controller.tickedIds.indexOf(row.modelData.id) >= 0
-                        onClicked: root.controller.toggle(row.modelData.id)
-                    }
-                    Rectangle {
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
-                        radius: 20
-                        color: Theme.surfaceContainer
-                        clip: true
-                        NetworkImage {
-                            anchors.fill: parent
-                            visible: row.modelData.avatar !== ""
-                            source: row.modelData.avatar
+            visible: !root.help.tabComingSoon
+            model: root.help.tenantList
+            emptyText: qsTr("no_service_providers_found")
+            rowController: root.controller
+            delegate: Component {
+                ItemDelegate {
+                    id: row
+                    required property var model
+                    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                    readonly property TenantSelectionController picker:
+                        scaffold ? scaffold.rowController as TenantSelectionController : null
+                    objectName: "provider_" + row.model.tenantId
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 68
+                    onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
+                    contentItem: RowLayout {
+                        spacing: Theme.gapM
+                        CheckBox {
+                            objectName: "tick"
+                            checked: row.picker ? row.picker.tickedIds.indexOf(row.model.tenantId) >= 0 : false
+                            onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
                         }
-                        Icon {
-                            anchors.centerIn: parent
-                            visible: row.modelData.avatar === ""
-                            name: "groups"
-                            color: Theme.grey
+                        Rectangle {
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            radius: 20
+                            color: Theme.surfaceContainer
+                            clip: true
+                            NetworkImage {
+                                anchors.fill: parent
+                                visible: row.model.avatar !== ""
+                                source: row.model.avatar
+                            }
+                            Icon {
+                                anchors.centerIn: parent
+                                visible: row.model.avatar === ""
+                                name: "groups"
+                                color: Theme.grey
+                            }
                         }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            objectName: "providerName"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: row.modelData.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: Theme.fontBody
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: row.modelData.summary
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: Theme.grey
-                            font.pixelSize: Theme.fontCaption
+                            spacing: 2
+                            Label {
+                                objectName: "providerName"
+                                Layout.fillWidth: true
+                                text: row.model.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.pixelSize: Theme.fontBody
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.model.summary
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.grey
+                                font.pixelSize: Theme.fontCaption
+                            }
                         }
                     }
-                }
-            }
-            footer: Item {
-                width: list.width
-                height: 48
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: root.help.isLoadingMore
-                    running: visible
-                }
-                Label {
-                    objectName: "endText"
-                    anchors.centerIn: parent
-                    visible: !root.help.isLoadingMore && !root.help.hasMore
-                    text: qsTr("no_more_items")
-                    textFormat: Text.PlainText
-                    color: Theme.grey
                 }
             }
         }

@@ -34,6 +34,8 @@ constexpr Tab kTabs[] = {
     {"行业号", nullptr}, {"常用号", nullptr},
 };
 constexpr int kTabCount = int(std::size(kTabs));
+/// What the repository asks for per page.
+constexpr int kTenantPageSize = 20;
 
 } // namespace
 
@@ -42,6 +44,20 @@ HelpController::HelpController(ContentRepository& contents, TenantRepository& te
     : Controller(parent), _contents(contents), _tenantRepository(tenants), _files(files),
       _submitting([this] { emit isSubmittingChanged(); })
 {
+    const PagedListModel<Tenant>::Roles roles{
+        {"tenantId", [](const Tenant& t) { return QVariant(t.id); }},
+        {"name", [](const Tenant& t) { return QVariant(t.tenantName.value_or(tr_("unknown_service_provider"))); }},
+        {"summary", [](const Tenant& t) { return QVariant(t.summary.value_or(tr_("no_summary"))); }},
+        {"avatar", [](const Tenant& t) { return QVariant(t.fullAvatarUrl().value_or(QString())); }},
+    };
+    const PagedListOptions options{
+        kTenantPageSize, PageEnd::AtTotalPages,
+        [](const std::exception& e) { return tr_("load_service_providers_failed") + errorText(e); }};
+    _tenantList = new PagedListModel<Tenant>(
+        roles, &Tenant::id, [this](int number, int) { return tenantPage(number); }, options, this);
+    connect(this, &Controller::closing, _tenantList, &ListModelBase::cancel);
+    connect(_tenantList, &ListModelBase::failed, this,
+            [](const QString& text) { Feedback::instance().showSnackbar(tr_("error"), text); });
 }
 
 HelpController::~HelpController() = default;
@@ -52,7 +68,7 @@ void HelpController::onInit()
     _searchTimer = new QTimer(this);
     _searchTimer->setSingleShot(true);
     _searchTimer->setInterval(kSearchDelayMs);
-    connect(_searchTimer, &QTimer::timeout, this, [this] { fetchTenants(true); });
+    connect(_searchTimer, &QTimer::timeout, this, [this] { reloadTenants(); });
 
     ActionOptions options;
     options.clearMessages = false;
@@ -298,7 +314,7 @@ void HelpController::setTabIndex(int index)
     if (index < 0 || index >= kTabCount || index == _tabIndex) return;
     _tabIndex = index;
     emit tabIndexChanged();
-    fetchTenants(true);
+    reloadTenants();
 }
 
 bool HelpController::tabComingSoon() const
@@ -314,73 +330,26 @@ void HelpController::setSearchText(const QString& text)
     if (_searchTimer && !isClosed()) _searchTimer->start();
 }
 
-QVariantList HelpController::tenantRows() const
+void HelpController::reloadTenants()
 {
-    QVariantList out;
-    for (const Tenant& t : _tenants)
-        out.append(
-            QVariantMap{{QStringLiteral("id"), t.id},
-                        {QStringLiteral("name"), t.tenantName.value_or(tr_("unknown_service_provider"))},
-                        {QStringLiteral("summary"), t.summary.value_or(tr_("no_summary"))},
-                        {QStringLiteral("avatar"), t.fullAvatarUrl().value_or(QString())}});
-    return out;
+    // A request still running belongs to the earlier tab or search: it is dropped.
+    _tenantList->reload();
 }
 
-void HelpController::setTenantLoading(bool loading, bool loadingMore)
+QCoro::Task<Page<Tenant>> HelpController::tenantPage(int pageNumber)
 {
-    if (loading == _tenantsLoading && loadingMore == _tenantsLoadingMore) return;
-    _tenantsLoading = loading;
-    _tenantsLoadingMore = loadingMore;
-    emit tenantLoadingChanged();
-}
-
-void HelpController::fetchTenants(bool isRefresh)
-{
-    if (isClosed()) return;
-    if (isRefresh) {
-        // A request still running belongs to the earlier tab or search: it is dropped.
-        ++_tenantSlot.generation;
-        _currentPage = 1;
-        _hasMore = true;
-        _tenants.clear();
-        emit tenantsChanged();
-        setTenantLoading(true, false);
-    }
     const Tab& tab = kTabs[_tabIndex];
-    if (!tab.subtype) {
-        _tenants.clear();
-        _hasMore = false;
-        emit tenantsChanged();
-        setTenantLoading(false, false);
-        return;
-    }
-    if (_tenantsLoadingMore || !_hasMore) return;
-    setTenantLoading(_tenantsLoading, true);
-    ActionOptions options;
-    options.clearMessages = false;
-    options.flag = &_tenantFlag;
-    runLatest(
-        _tenantSlot, QStringLiteral("Service providers"),
-        [this, page = _currentPage, subtype = QString::fromUtf8(tab.subtype), name = _searchText](Live live) {
-            return loadTenants(live, page, subtype, name);
-        },
-        options);
-}
-
-QCoro::Task<> HelpController::loadTenants(Live live, int page, std::optional<QString> subtype, QString name)
-{
+    if (!tab.subtype) co_return Page<Tenant>{}; // no request for a tab without a list
     TenantSearchFilter filter;
-    filter.subtype = std::move(subtype);
-    try {
-        const TenantPage answer = co_await live(_tenantRepository.getAllTenants(name, page, filter));
-        _tenants += answer.records;
-        _hasMore = answer.pageNum < answer.totalPages;
-        if (_hasMore) ++_currentPage;
-        emit tenantsChanged();
-    } catch (const std::exception& e) {
-        Feedback::instance().showSnackbar(tr_("error"), tr_("load_service_providers_failed") + errorText(e));
-    }
-    setTenantLoading(false, false);
+    filter.subtype = QString::fromUtf8(tab.subtype);
+    // Nothing of the controller is read after the wait.
+    TenantRepository* repository = &_tenantRepository;
+    const TenantPage answer = co_await repository->getAllTenants(_searchText, pageNumber, filter);
+    Page<Tenant> page;
+    page.pageNumber = answer.pageNum;
+    page.totalPages = answer.totalPages;
+    page.items = answer.records;
+    co_return page;
 }
 
 // --- the picker page -----------------------------------------------------------------
@@ -395,7 +364,7 @@ TenantSelectionController::TenantSelectionController(HelpController& help, const
 
 void TenantSelectionController::onInit()
 {
-    _help.fetchTenants(true);
+    _help.reloadTenants();
 }
 
 QVariantList TenantSelectionController::tickedIds() const

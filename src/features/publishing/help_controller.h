@@ -4,6 +4,7 @@
 #include "models/region.h"
 #include "models/tenant.h"
 #include "platform/controller/controller.h"
+#include "platform/list/paged_list_model.h"
 
 #include <QList>
 #include <QStringList>
@@ -57,11 +58,9 @@ class HelpController : public nestvale::Controller
     /// The tab on view has no list yet ("功能即将推出").
     Q_PROPERTY(bool tabComingSoon READ tabComingSoon NOTIFY tabIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    /// Maps with id, name, summary and avatar (an address, or empty).
-    Q_PROPERTY(QVariantList tenants READ tenantRows NOTIFY tenantsChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY tenantLoadingChanged)
-    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY tenantLoadingChanged)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY tenantsChanged)
+    /// The providers of the tab and search; roles tenantId, name, summary and
+    /// avatar (an address, or empty).
+    Q_PROPERTY(nestvale::ListModelBase* tenantList READ tenantList CONSTANT)
 
 public:
     static constexpr int kSearchDelayMs = 500;
@@ -101,12 +100,8 @@ public:
     bool tabComingSoon() const;
     QString searchText() const { return _searchText; }
     void setSearchText(const QString& text);
-    const QList<Tenant>& tenants() const { return _tenants; }
-    QVariantList tenantRows() const;
-    bool isLoading() const { return _tenantsLoading; }
-    bool isLoadingMore() const { return _tenantsLoadingMore; }
-    bool hasMore() const { return _hasMore; }
-    int currentPage() const { return _currentPage; }
+    ListModelBase* tenantList() const { return _tenantList; }
+    const QList<Tenant>& tenants() const { return _tenantList->items(); }
 
     /// Splits the tags text at commas (ASCII or full-width) and white space.
     static QStringList splitTags(const QString& text);
@@ -122,10 +117,8 @@ public:
     Q_INVOKABLE void togglePubliclyAccessible(bool value);
     Q_INVOKABLE void submitHelp();
 
-    /// Loads the first page again, or the next one.
-    Q_INVOKABLE void fetchTenants(bool isRefresh = false);
-    /// The list was scrolled near its end.
-    Q_INVOKABLE void loadMoreTenants() { fetchTenants(false); }
+    /// Empties the provider list and loads its first page for the tab and search.
+    void reloadTenants();
 
 signals:
     void contentChanged();
@@ -143,8 +136,6 @@ signals:
     void isSubmittingChanged();
     void tabIndexChanged();
     void searchTextChanged();
-    void tenantsChanged();
-    void tenantLoadingChanged();
 
 protected:
     void onInit() override;
@@ -170,8 +161,7 @@ private:
     QCoro::Task<> chooseRegion(Live live);
     QCoro::Task<> chooseTenants(Live live);
     QCoro::Task<> send(Live live, Checked form);
-    QCoro::Task<> loadTenants(Live live, int page, std::optional<QString> subtype, QString name);
-    void setTenantLoading(bool loading, bool loadingMore);
+    QCoro::Task<Page<Tenant>> tenantPage(int pageNumber);
 
     ContentRepository& _contents;
     TenantRepository& _tenantRepository;
@@ -201,13 +191,7 @@ private:
     int _tabIndex = 0;
     QString _searchText;
     QTimer* _searchTimer = nullptr;
-    QList<Tenant> _tenants;
-    bool _tenantsLoading = true;
-    bool _tenantsLoadingMore = false;
-    int _currentPage = 1;
-    bool _hasMore = true;
-    LatestSlot _tenantSlot;
-    BusyFlag _tenantFlag;
+    PagedListModel<Tenant>* _tenantList;
 };
 
 /// "/tenant-selection": the ticks over the form's provider list. They start

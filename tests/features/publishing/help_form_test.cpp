@@ -69,7 +69,7 @@ protected:
         picker = std::make_unique<TenantSelectionController>(*help, Router::instance().arguments());
         picker->setOwnerRoute(Router::instance().topRouteId());
         picker->registryInit();
-        EXPECT_TRUE(waitUntil([&] { return !help->isLoading() && !help->isLoadingMore(); }));
+        EXPECT_TRUE(waitUntil([&] { return !help->tenantList()->loading() && !help->tenantList()->loadingMore(); }));
         return *picker;
     }
     /// Ticks providers 12 and 7 on the picker and confirms.
@@ -254,12 +254,12 @@ TEST_F(HelpFormTest, ThePickerSearchesPagesAndSkipsTheTabsWithoutAList)
     EXPECT_EQ(searches().last().queryValue("subtype"), "GROUP");
     EXPECT_FALSE(searches().last().queryValue("tenantName")) << "an empty search sends no name";
     for (int page = 2; page <= 4; ++page) {
-        help->loadMoreTenants();
-        waitUntil([&] { return !help->isLoadingMore(); });
+        help->tenantList()->fetchMore();
+        waitUntil([&] { return !help->tenantList()->loadingMore(); });
     }
     EXPECT_EQ(searches().size(), 3) << "page 3 of 3 ends the list";
     EXPECT_EQ(help->tenants().size(), 3);
-    EXPECT_FALSE(help->hasMore());
+    EXPECT_TRUE(help->tenantList()->atEnd());
 
     // Typing makes one request, after the last keystroke, with the name as typed.
     rest.clearRequests();
@@ -267,7 +267,7 @@ TEST_F(HelpFormTest, ThePickerSearchesPagesAndSkipsTheTabsWithoutAList)
         help->setSearchText(text);
     spin(300ms);
     EXPECT_TRUE(searches().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return searches().size() == 1 && !help->isLoading(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return searches().size() == 1 && !help->tenantList()->loading(); }, 2s));
     spin(100ms);
     EXPECT_EQ(searches().size(), 1);
     EXPECT_EQ(searches().last().queryValue("tenantName"), " 街坊 & 会");
@@ -275,7 +275,7 @@ TEST_F(HelpFormTest, ThePickerSearchesPagesAndSkipsTheTabsWithoutAList)
 
     rest.clearRequests();
     help->setTabIndex(2);
-    ASSERT_TRUE(waitUntil([&] { return !help->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !help->tenantList()->loading(); }));
     EXPECT_EQ(searches().last().queryValue("subtype"), "ORGANIZATION");
     rest.clearRequests();
     help->setTabIndex(3);
@@ -292,9 +292,9 @@ TEST_F(HelpFormTest, AReloadDropsTheAnswerOfTheEarlierTab)
         return tenantPage({tenantJson(group ? 1 : 2, group ? "团体" : "商业")}, 1, 1)
             .after(group ? 300ms : 0ms);
     });
-    help->fetchTenants(true);
+    help->reloadTenants();
     help->setTabIndex(1);
-    ASSERT_TRUE(waitUntil([&] { return !help->isLoading(); }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return !help->tenantList()->loading(); }, 2s));
     spin(400ms);
     ASSERT_EQ(help->tenants().size(), 1);
     EXPECT_EQ(help->tenants().first().id, 2);
