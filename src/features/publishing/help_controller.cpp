@@ -291,7 +291,6 @@ QCoro::Task<> HelpController::send(Live live, Checked form)
     for (const Tenant& t : form.tenants)
         body.designatedTenants << QString::number(t.id);
     body.pubUserContact = form.phone;
-    body.contactAddrCommunity = QString();
     body.contactDetailAddress = form.address;
 
     co_await live(_contents.publishHelp(body));
