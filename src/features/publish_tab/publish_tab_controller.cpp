@@ -47,12 +47,10 @@ PublishTabController::PublishTabController(ContentRepository& contents, Session 
     }
 }
 
-// The dashboard builds every tab at once: the lists wait until this one is
-// looked at, so a start-up asks nothing for a tab nobody opened.
-void PublishTabController::onInit() {}
-
 void PublishTabController::showing()
 {
+    // The dashboard builds every tab at once: the lists wait until this one is
+    // looked at, so a start-up asks nothing for a tab nobody opened.
     if (std::exchange(_shownOnce, true)) return;
     fetchAllData(_currentType);
 }

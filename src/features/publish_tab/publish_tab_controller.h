@@ -62,7 +62,6 @@ signals:
     void currentTypeChanged();
 
 protected:
-    void onInit() override;
     const FeedItem* findItem(qint64 id) const override;
 
 private:
