@@ -77,7 +77,7 @@ Page {
         ToolTip.text: "发布新内容"
         contentItem: Icon {
             name: "add"
-            color: "white"
+            color: Theme.textOnPrimary
         }
         onClicked: root.controller.showCreateOptions()
     }
