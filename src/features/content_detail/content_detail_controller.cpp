@@ -86,7 +86,6 @@ ContentDetailController::ContentDetailController(ContentRepository& contents, Au
         PagedListOptions{kCommentPageSize, PageEnd::OnShortPage,
                          [](const std::exception& e) { return errorText(e); }},
         this);
-    connect(this, &Controller::closing, _comments, &ListModelBase::cancel);
     connect(_comments, &ListModelBase::failed, this,
             [](const QString& text) { showError(QStringLiteral("评论加载失败"), text); });
     // The relative times follow the language.
