@@ -210,12 +210,8 @@ void ContentDetailController::locate(const QString& ip)
             // The client answers none for any failure; place names come in simplified Chinese.
             const std::optional<GeoPlace> found = co_await client->locate(ip, QStringLiteral("zh-CN"));
             if (!alive(self)) co_return;
-            QString place = tr_(QStringLiteral("unknown_location"));
-            if (found && found->city && !found->city->isEmpty())
-                place = *found->city;
-            else if (found && found->country && !found->country->isEmpty())
-                place = *found->country;
-            self->_ipLocations.insert(ip, place);
+            const std::optional<QString> name = found ? found->name() : std::nullopt;
+            self->_ipLocations.insert(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
             emit self->placeTextChanged();
         }(QPointer<ContentDetailController>(this), _geolocation, ip),
         QStringLiteral("A place lookup"));
