@@ -109,7 +109,7 @@ QCoro::Task<> HomeController::fetchLocationForIp(QString ip)
         QPointer<HomeController> self(this);
         IpGeolocationClient* client = _geolocation;
         place = co_await client->locate(ip, QStringLiteral("zh-CN"));
-        if (!self) co_return;
+        if (!self || isClosed()) co_return;
     }
     const std::optional<QString> name = place ? place->name() : std::nullopt;
     setPlace(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
