@@ -48,6 +48,8 @@ Page {
         visible: !root.controller.isLoading && root.controller.errorText.length === 0
                  && root.controller.agents.length > 0
         clip: true
+        contentWidth: width
+        contentHeight: rows.implicitHeight
         Column {
             id: rows
             width: parent.width

@@ -44,7 +44,6 @@ Page {
     }
 
     Flickable {
-        id: list
         objectName: "notificationList"
         anchors.fill: parent
         visible: !root.controller.isLoading && root.controller.notifications.count > 0

@@ -404,6 +404,7 @@ QCoro::Task<> ChatController::sendPicture(QPointer<StompChatService> service, Ch
         const UploadResult upload =
             co_await _files.uploadFile(UploadBizType::imResource, message.fullImageUrl.value_or(QString()),
                                        std::nullopt, &cancelToken());
+        if (!self || isClosed()) co_return;
         // The upload takes a while; the connection may have gone meanwhile.
         if (!service || service != _im.chatService() || service->status() != StompConnectionStatus::connected)
             throw ChatSendError(tr_(QStringLiteral("connection_lost")));

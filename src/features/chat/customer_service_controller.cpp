@@ -3,10 +3,9 @@
 #include "models/chat/conversation.h"
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
-#include "platform/navigation/router.h"
 #include "platform/registry/service_registry.h"
 #include "repositories/tenant_repository.h"
-#include "route_names.h"
+#include "routes.h"
 #include "services/auth_service.h"
 
 #include <QPointer>
@@ -97,7 +96,7 @@ void CustomerServiceController::startChatWithAgent(const QString& userId)
     c.ownerType = account->type;
     // The chat labels the agents' messages with their nicknames.
     _registry.putTagged(c.chatTargetId, _agents);
-    Router::instance().push(Routes::chat(), QVariant::fromValue(c));
+    AppRoutes::openChat(c);
 }
 
 } // namespace nestvale

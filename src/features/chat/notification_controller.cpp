@@ -29,9 +29,15 @@ public:
 NotificationController::NotificationController(NotificationRepository& repository, QObject* parent)
     : Controller(parent), _repository(repository), _list(new NotificationList(this))
 {
+    connect(_list, &ListModelBase::loadingChanged, this, &NotificationController::isLoadingChanged);
 }
 
 NotificationController::~NotificationController() = default;
+
+bool NotificationController::isLoading() const
+{
+    return _list->loading();
+}
 
 ListModelBase* NotificationController::notifications() const
 {
@@ -45,13 +51,7 @@ QList<Notification> NotificationController::entries() const
 
 void NotificationController::onInit()
 {
-    LiveQuery<QList<Notification>>* stream = _repository.getNotificationStream(this);
-    connect(stream, &LiveQueryBase::changed, this, [this] {
-        if (!_isLoading) return;
-        _isLoading = false;
-        emit isLoadingChanged();
-    });
-    _list->watch(stream);
+    _list->watch(_repository.getNotificationStream(this));
 }
 
 void NotificationController::markAsRead(const QString& id)

@@ -19,7 +19,7 @@ class NotificationController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by NotificationBinding")
-    /// True until the first list arrives (empty or not).
+    /// True until the first list arrives (empty or not) or the query fails.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Rows with the roles id, title, content, time ("MM-dd HH:mm") and isRead.
     Q_PROPERTY(nestvale::ListModelBase* notifications READ notifications CONSTANT)
@@ -29,7 +29,7 @@ public:
     explicit NotificationController(NotificationRepository& repository, QObject* parent = nullptr);
     ~NotificationController() override;
 
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const;
     ListModelBase* notifications() const;
     QList<Notification> entries() const;
 
@@ -45,7 +45,6 @@ protected:
 private:
     NotificationRepository& _repository;
     NotificationList* _list;
-    bool _isLoading = true;
 };
 
 } // namespace nestvale

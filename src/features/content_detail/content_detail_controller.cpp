@@ -86,7 +86,6 @@ ContentDetailController::ContentDetailController(ContentRepository& contents, Au
         PagedListOptions{kCommentPageSize, PageEnd::OnShortPage,
                          [](const std::exception& e) { return errorText(e); }},
         this);
-    connect(this, &Controller::closing, _comments, &ListModelBase::cancel);
     connect(_comments, &ListModelBase::failed, this,
             [](const QString& text) { showError(QStringLiteral("评论加载失败"), text); });
     // The relative times follow the language.
@@ -211,12 +210,8 @@ void ContentDetailController::locate(const QString& ip)
             // The client answers none for any failure; place names come in simplified Chinese.
             const std::optional<GeoPlace> found = co_await client->locate(ip, QStringLiteral("zh-CN"));
             if (!alive(self)) co_return;
-            QString place = tr_(QStringLiteral("unknown_location"));
-            if (found && found->city && !found->city->isEmpty())
-                place = *found->city;
-            else if (found && found->country && !found->country->isEmpty())
-                place = *found->country;
-            self->_ipLocations.insert(ip, place);
+            const std::optional<QString> name = found ? found->name() : std::nullopt;
+            self->_ipLocations.insert(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
             emit self->placeTextChanged();
         }(QPointer<ContentDetailController>(this), _geolocation, ip),
         QStringLiteral("A place lookup"));

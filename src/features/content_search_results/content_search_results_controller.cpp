@@ -39,7 +39,6 @@ ContentSearchResultsController::ContentSearchResultsController(Dependencies d, c
         PagedListOptions{kPageSize, PageEnd::AtTotalPages,
                          [](const std::exception& error) { return errorText(error); }},
         this);
-    connect(this, &Controller::closing, _results, &ListModelBase::cancel);
     connect(_results, &ListModelBase::failed, this, [](const QString& text) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("搜索内容失败: ") + text);
     });

@@ -109,14 +109,10 @@ QCoro::Task<> HomeController::fetchLocationForIp(QString ip)
         QPointer<HomeController> self(this);
         IpGeolocationClient* client = _geolocation;
         place = co_await client->locate(ip, QStringLiteral("zh-CN"));
-        if (!self) co_return;
+        if (!self || isClosed()) co_return;
     }
-    QString text = tr_(QStringLiteral("unknown_location"));
-    if (place && place->city && !place->city->isEmpty())
-        text = *place->city;
-    else if (place && place->country && !place->country->isEmpty())
-        text = *place->country;
-    setPlace(ip, text);
+    const std::optional<QString> name = place ? place->name() : std::nullopt;
+    setPlace(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
 }
 
 QStringList HomeController::tabs() const

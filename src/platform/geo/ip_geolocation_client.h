@@ -16,6 +16,14 @@ struct GeoPlace
     std::optional<QString> city;
     std::optional<QString> country;
 
+    /// What a page shows: the city, else the country; none when neither is named.
+    std::optional<QString> name() const
+    {
+        if (city && !city->isEmpty()) return city;
+        if (country && !country->isEmpty()) return country;
+        return std::nullopt;
+    }
+
     bool operator==(const GeoPlace&) const = default;
 };
 

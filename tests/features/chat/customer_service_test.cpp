@@ -94,6 +94,23 @@ TEST_F(CustomerServiceTest, EmptyAndFailedLoads)
     EXPECT_EQ(textOf("errorText"), QStringLiteral("加载客服列表失败，请稍后再试。"));
 }
 
+TEST_F(CustomerServiceTest, AnAgentFarDownALongListCanBeReached)
+{
+    awaitTask(session().initializeSession("7", userToken("signed-in")));
+    QJsonArray agents;
+    for (int id = 101; id <= 130; ++id)
+        agents << QJsonObject{{"userId", id}, {"nickname", QStringLiteral("客服%1").arg(id)}};
+    server.on("GET", "/tenant/customerServices", envelope(pageOf(agents)));
+    openPage(validArgument());
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem* list = item("agentList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";
+    tap("agent_130");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    EXPECT_EQ(ServiceRegistry::instance().find<ChatController>()->conversation()->chatTargetId, "130_12");
+}
+
 TEST_F(CustomerServiceTest, AnAgentsChatIsTheOrganisationsAndLabelsTheAgentsMessages)
 {
     awaitTask(session().initializeSession("7", userToken("signed-in")));
