@@ -69,11 +69,8 @@ void OwnContentController::locate(const QString& ip)
         [](QPointer<OwnContentController> self, IpGeolocationClient* places, QString ip) -> QCoro::Task<> {
             // No answer, a failed one included, reads as an unknown place.
             const std::optional<GeoPlace> found = co_await places->locate(ip, QStringLiteral("zh-CN"));
-            QString place = QStringLiteral("未知地点");
-            if (found && found->city && !found->city->isEmpty())
-                place = *found->city;
-            else if (found && found->country && !found->country->isEmpty())
-                place = *found->country;
+            const QString place =
+                found ? found->name().value_or(QStringLiteral("未知地点")) : QStringLiteral("未知地点");
             if (!self || self->isClosed()) co_return;
             self->_ipLocations.insert(ip, place);
             emit self->ipLocationsChanged();
