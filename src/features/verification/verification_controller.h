@@ -58,7 +58,7 @@ public:
     VerificationController(UserRepository& users, FileRepository& files, AuthService& session,
                            QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return _loading.isOn(); }
     bool isSubmitting() const { return _submitting.isOn(); }
     bool isUploadingFront() const { return _uploadingFront.isOn(); }
     bool isUploadingBack() const { return _uploadingBack.isOn(); }
@@ -117,16 +117,15 @@ private:
     QCoro::Task<> load(Live live);
     QCoro::Task<> upload(Live live, bool isFront);
     QCoro::Task<> submit(Live live);
-    void setLoading(bool on);
 
     UserRepository& _users;
     FileRepository& _files;
     AuthService& _session;
     LatestSlot _loadSlot;
+    BusyFlag _loading;
     BusyFlag _submitting;
     BusyFlag _uploadingFront;
     BusyFlag _uploadingBack;
-    bool _loading = true;
     std::optional<VerificationInfo> _record;
     QString _realName;
     QString _idNumber;
