@@ -43,6 +43,9 @@ class VerificationController : public nestvale::Controller
     /// "MALE", "FEMALE", or empty while none is chosen.
     Q_PROPERTY(QString gender READ gender NOTIFY formChanged)
     Q_PROPERTY(QString idCardType READ idCardType NOTIFY formChanged)
+    /// The values the form offers, in the order shown.
+    Q_PROPERTY(QStringList genders READ genders CONSTANT)
+    Q_PROPERTY(QStringList cardTypes READ cardTypes CONSTANT)
     /// The local picture behind the side's reference (or being uploaded);
     /// empty when none.
     Q_PROPERTY(QString frontPhoto READ frontPhoto NOTIFY photosChanged)
