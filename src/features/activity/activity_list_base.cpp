@@ -74,7 +74,6 @@ ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
             [title = std::move(setup.failureTitle)](const QString& text) {
                 Feedback::instance().showSnackbar(title, text);
             });
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
 void ActivityListBase::onInit()

@@ -8,7 +8,7 @@
 namespace nestvale {
 
 GeographyController::GeographyController(GeographyRepository& geography, QObject* parent)
-    : Controller(parent), _geography(geography)
+    : Controller(parent), _geography(geography), _loading([this] { emit isLoadingChanged(); })
 {
 }
 
@@ -33,13 +33,6 @@ QStringList GeographyController::pathNames() const
     return out;
 }
 
-void GeographyController::setLoading(bool loading)
-{
-    if (_isLoading == loading) return;
-    _isLoading = loading;
-    emit isLoadingChanged();
-}
-
 void GeographyController::setRegions(QList<Region> regions)
 {
     _regions = std::move(regions);
@@ -50,10 +43,10 @@ void GeographyController::fetchRegions(const QString& code)
 {
     ActionOptions options;
     options.clearMessages = false;
+    options.flag = &_loading;
     runLatest(
         _fetchSlot, QStringLiteral("Region list"),
         [this, code](Live live) -> QCoro::Task<> {
-            setLoading(true);
             setErrorMessage({});
             try {
                 setRegions(co_await live(_geography.getChildrenForCode(code)));
@@ -61,7 +54,6 @@ void GeographyController::fetchRegions(const QString& code)
                 setErrorMessage(QStringLiteral("加载地区失败: ") + errorText(e));
                 setRegions({});
             }
-            setLoading(false);
         },
         options);
 }

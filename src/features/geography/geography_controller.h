@@ -31,7 +31,7 @@ public:
 
     explicit GeographyController(GeographyRepository& geography, QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return _loading.isOn(); }
     const QList<Region>& regions() const { return _regions; }
     const QList<Region>& selectedPath() const { return _selectedPath; }
     QVariantList regionRows() const;
@@ -57,12 +57,11 @@ protected:
     void onInit() override;
 
 private:
-    void setLoading(bool loading);
     void setRegions(QList<Region> regions);
 
     GeographyRepository& _geography;
     LatestSlot _fetchSlot;
-    bool _isLoading = true;
+    BusyFlag _loading;
     QList<Region> _regions;
     QList<Region> _selectedPath;
 };

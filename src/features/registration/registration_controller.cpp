@@ -120,15 +120,12 @@ void RegistrationController::selectAvatar()
 void RegistrationController::pickVerificationFiles()
 {
     startPick(QStringLiteral("Proof pick"), [this](Live live) -> QCoro::Task<> {
-        // Counted per pick: the number of proof images has no limit.
-        const PicturePick pick =
-            co_await live(MediaPicker::instance().pickPictures(tr_("related_materials_image"), 0));
-        if (!pick.accepted.isEmpty()) {
-            _proofs += pick.accepted;
-            emit verificationFilesChanged();
-        }
-        if (!pick.tooLarge.isEmpty() || !pick.wrongType.isEmpty() || pick.droppedOverLimit > 0)
-            Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("部分图片未能添加"));
+        // The number of proof images has no limit, neither per pick nor in all.
+        const QStringList picked =
+            co_await live(MediaPicker::instance().pickPictureFiles(tr_("related_materials_image")));
+        if (picked.isEmpty()) co_return;
+        _proofs += picked;
+        emit verificationFilesChanged();
     });
 }
 
@@ -250,6 +247,8 @@ QCoro::Task<> RegistrationController::doRegister(Live live)
 
 QCoro::Task<QList<ResourcePutRequest>> RegistrationController::uploadProofs(Live live, QStringList paths)
 {
+    // Not FileRepository::uploadFiles: that one raises the first failure in
+    // the files' order, this step the failure that came first.
     auto firstFailure = std::make_shared<std::exception_ptr>();
     std::vector<QCoro::Task<std::optional<UploadResult>>> running;
     running.reserve(paths.size());

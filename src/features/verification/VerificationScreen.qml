@@ -96,7 +96,7 @@ Page {
             ComboBox {
                 id: genderBox
                 objectName: "genderBox"
-                model: ["MALE", "FEMALE"]
+                model: root.controller.genders
                 enabled: !root.readOnly
                 displayText: root.controller.gender.length > 0 ? qsTr("gender_" + root.controller.gender)
                                                                : qsTr("please_select")
@@ -150,7 +150,7 @@ Page {
             ComboBox {
                 id: cardBox
                 objectName: "cardTypeBox"
-                model: ["ID_CARD_HONG_KONG", "ID_CARD_CHINA"]
+                model: root.controller.cardTypes
                 enabled: !root.readOnly
                 displayText: root.controller.idCardType === "ID_CARD_CHINA" ? qsTr("id_card_type_cn")
                                                                               : qsTr("id_card_type_hk")

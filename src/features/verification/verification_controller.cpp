@@ -38,7 +38,8 @@ const QStringList& VerificationController::cardTypes()
 
 VerificationController::VerificationController(UserRepository& users, FileRepository& files,
                                                AuthService& session, QObject* parent)
-    : Controller(parent), _users(users), _files(files), _session(session), _submitting([this] {
+    : Controller(parent), _users(users), _files(files), _session(session),
+      _loading([this] { emit isLoadingChanged(); }), _submitting([this] {
           emit isSubmittingChanged();
           emit canSubmitChanged();
       }),
@@ -128,13 +129,6 @@ void VerificationController::selectBirthday(const QString& isoDate)
     emit formChanged();
 }
 
-void VerificationController::setLoading(bool on)
-{
-    if (_loading == on) return;
-    _loading = on;
-    emit isLoadingChanged();
-}
-
 // --- loading -------------------------------------------------------------------------
 
 void VerificationController::fetchVerificationStatus()
@@ -149,7 +143,7 @@ QCoro::Task<> VerificationController::load(Live live)
 {
     _record.reset();
     emit recordChanged();
-    setLoading(true);
+    _loading.set(true);
     try {
         const std::optional<VerificationInfo> record = co_await live(_users.getVerificationInfo());
         if (record) {
@@ -166,7 +160,7 @@ QCoro::Task<> VerificationController::load(Live live)
     } catch (const std::exception& e) {
         snackbar(QStringLiteral("加载失败"), QStringLiteral("无法获取您的认证信息: ") + errorText(e));
     }
-    setLoading(false);
+    _loading.set(false);
 }
 
 // --- photos --------------------------------------------------------------------------

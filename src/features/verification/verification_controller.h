@@ -43,6 +43,9 @@ class VerificationController : public nestvale::Controller
     /// "MALE", "FEMALE", or empty while none is chosen.
     Q_PROPERTY(QString gender READ gender NOTIFY formChanged)
     Q_PROPERTY(QString idCardType READ idCardType NOTIFY formChanged)
+    /// The values the form offers, in the order shown.
+    Q_PROPERTY(QStringList genders READ genders CONSTANT)
+    Q_PROPERTY(QStringList cardTypes READ cardTypes CONSTANT)
     /// The local picture behind the side's reference (or being uploaded);
     /// empty when none.
     Q_PROPERTY(QString frontPhoto READ frontPhoto NOTIFY photosChanged)
@@ -58,7 +61,7 @@ public:
     VerificationController(UserRepository& users, FileRepository& files, AuthService& session,
                            QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return _loading.isOn(); }
     bool isSubmitting() const { return _submitting.isOn(); }
     bool isUploadingFront() const { return _uploadingFront.isOn(); }
     bool isUploadingBack() const { return _uploadingBack.isOn(); }
@@ -117,16 +120,15 @@ private:
     QCoro::Task<> load(Live live);
     QCoro::Task<> upload(Live live, bool isFront);
     QCoro::Task<> submit(Live live);
-    void setLoading(bool on);
 
     UserRepository& _users;
     FileRepository& _files;
     AuthService& _session;
     LatestSlot _loadSlot;
+    BusyFlag _loading;
     BusyFlag _submitting;
     BusyFlag _uploadingFront;
     BusyFlag _uploadingBack;
-    bool _loading = true;
     std::optional<VerificationInfo> _record;
     QString _realName;
     QString _idNumber;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
@@ -74,29 +73,13 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
-            // The actions at the end of the footer, cancel before confirm.
-            footer: Item {
-                implicitHeight: actions.implicitHeight + 2 * Theme.gapS
-                RowLayout {
-                    id: actions
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.gapS
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: Theme.gapS
-                    Button {
-                        text: dlg.cancelText
-                        flat: true
-                        visible: text.length > 0
-                        onClicked: dlg.reject()
-                    }
-                    Button {
-                        objectName: "dialogConfirm"
-                        text: dlg.confirmText
-                        flat: true
-                        Material.foreground: dlg.destructive ? Theme.error : dlg.Material.foreground
-                        onClicked: dlg.accept()
-                    }
-                }
+            footer: DialogActions {
+                cancelText: dlg.cancelText
+                confirmText: dlg.confirmText
+                destructive: dlg.destructive
+                confirmName: "dialogConfirm"
+                onCancelClicked: dlg.reject()
+                onConfirmClicked: dlg.accept()
             }
             function finish(value) {
                 if (answered) return
@@ -134,28 +117,13 @@ Item {
                 implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
                 focus: true
             }
-            footer: Item {
-                implicitHeight: promptActions.implicitHeight + 2 * Theme.gapS
-                RowLayout {
-                    id: promptActions
-                    anchors.right: parent.right
-                    anchors.rightMargin: Theme.gapS
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: Theme.gapS
-                    Button {
-                        text: prompt.cancelText
-                        flat: true
-                        visible: text.length > 0
-                        onClicked: prompt.reject()
-                    }
-                    Button {
-                        objectName: "promptConfirm"
-                        text: prompt.confirmText
-                        flat: true
-                        Material.foreground: prompt.destructive ? Theme.error : prompt.Material.foreground
-                        onClicked: prompt.accept()
-                    }
-                }
+            footer: DialogActions {
+                cancelText: prompt.cancelText
+                confirmText: prompt.confirmText
+                destructive: prompt.destructive
+                confirmName: "promptConfirm"
+                onCancelClicked: prompt.reject()
+                onConfirmClicked: prompt.accept()
             }
             function finish(value) {
                 if (answered) return

@@ -140,6 +140,22 @@ TEST_F(GroupRegistrationTest, SendsTheAvatarFirstThenEveryProofAndTheBodyInItsOr
     EXPECT_TRUE(waitUntil([&] { return session().accountList().size() == 2; }, 2s));
 }
 
+TEST_F(GroupRegistrationTest, EveryPickedProofIsKeptWhateverTheirNumber)
+{
+    open(kRoute);
+    QStringList first;
+    for (int i = 1; i <= 12; ++i)
+        first << QStringLiteral("p%1.png").arg(i);
+    pick("addProofCell", first);
+    pick("addProofCell", {"q1.png", "q2.png"});
+    const QStringList files = controller().verificationFiles();
+    ASSERT_EQ(files.size(), 14);
+    EXPECT_TRUE(files.first().endsWith("/p1.png"));
+    EXPECT_TRUE(files.at(11).endsWith("/p12.png"));
+    EXPECT_TRUE(files.last().endsWith("/q2.png"));
+    EXPECT_TRUE(snackbars().isEmpty());
+}
+
 TEST_F(GroupRegistrationTest, WithoutAvatarOrMaterialNameThoseKeysAreLeftOut)
 {
     acceptCreation();

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
+
+// The actions at the end of an overlay dialog's footer, cancel before
+// confirm; without a cancel text there is no cancel button.
+Item {
+    id: root
+    property string cancelText
+    property string confirmText
+    /// The confirm action destroys something: it is drawn in red.
+    property bool destructive: false
+    property string confirmName
+    signal cancelClicked()
+    signal confirmClicked()
+
+    implicitHeight: actions.implicitHeight + 2 * Theme.gapS
+
+    RowLayout {
+        id: actions
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.gapS
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.gapS
+        Button {
+            text: root.cancelText
+            flat: true
+            visible: text.length > 0
+            onClicked: root.cancelClicked()
+        }
+        Button {
+            objectName: root.confirmName
+            text: root.confirmText
+            flat: true
+            Material.foreground: root.destructive ? Theme.error : root.Material.foreground
+            onClicked: root.confirmClicked()
+        }
+    }
+}
