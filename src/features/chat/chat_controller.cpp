@@ -161,10 +161,15 @@ void ChatController::onClose()
 
 QCoro::Task<> ChatController::openConversation(Conversation conversation)
 {
+    // The store may be gone with the controller (the app shutting down), so
+    // each step goes on only while the controller lives; a page that closed
+    // still finishes the steps.
+    QPointer<ChatController> self(this);
     AppDatabase& db = _db;
     // The store runs its jobs in order: the clearing follows the write.
     std::optional<Conversation> stored =
         co_await db.getConversation(conversation.chatTargetId, conversation.ownerId, conversation.ownerType);
+    if (!self) co_return;
     Conversation row = conversation;
     if (stored) {
         row.lastMessage = stored->lastMessage;
@@ -172,6 +177,7 @@ QCoro::Task<> ChatController::openConversation(Conversation conversation)
         row.lastMessageUuid = stored->lastMessageUuid;
     }
     co_await db.addOrUpdateConversation(row);
+    if (!self) co_return;
     co_await db.clearUnreadCount(conversation.chatTargetId, conversation.ownerId, conversation.ownerType);
 }
 
