@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace nestvale;
 using namespace nestvale::test;
 using namespace std::chrono_literals;
@@ -161,6 +163,13 @@ TEST_F(DetailFixture, TheArgumentDecidesWhatLoads)
         EXPECT_EQ(detail->hasItem(), c.showsItem);
         if (c.showsItem) {
             EXPECT_EQ(detail->feedItem()->title, QStringLiteral("带来的标题"));
+            // The passed item's place is asked too: let that request arrive
+            // here, not during a later case that expects no request at all.
+            EXPECT_TRUE(waitUntil([&] {
+                const QList<RecordedRequest> made = server.requests();
+                return std::any_of(made.begin(), made.end(),
+                                   [](const RecordedRequest& r) { return r.path.startsWith(u"/ip/"); });
+            }));
         }
         EXPECT_TRUE(waitUntil([&] { return detail->commentList().size() == 2; }))
             << "the comments load beside the item";
