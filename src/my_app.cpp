@@ -32,6 +32,11 @@ MyApp::MyApp(QString initialRoute, std::optional<AppLocale> locale)
 MyApp::~MyApp()
 {
     Router::instance().reset();
+    // The closed pages were handed to deleteLater, and each page hands the
+    // controllers it kept to deleteLater as it goes. Both go now, while the
+    // services those controllers use still stand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Router::instance().setWindow(nullptr);
     Router::instance().setEngine(nullptr);
 }

@@ -163,6 +163,23 @@ TEST_F(AppTest, PageAnimatingOutStillReadsItsControllerWithoutWarnings)
     Router::instance().setAnimationsEnabled(false);
 }
 
+TEST_F(AppTest, ClosingTheAppEndsTheOpenRoutesControllersBeforeTheServicesGo)
+{
+    build(QStringLiteral("/dashboard"));
+    ASSERT_TRUE(Router::instance().push(Routes::customerService()));
+    test::spin(50ms);
+    std::vector<QPointer<QObject>> built;
+    for (const auto& o : ServiceRegistry::instance().instancesOwnedBy(Router::instance().topRouteId())) {
+        if (o.object)
+            built.emplace_back(o.object);
+    }
+    ASSERT_FALSE(built.empty());
+    // A controller that outlived the window would resume its work on a store
+    // that the registry is about to tear down.
+    app.reset();
+    EXPECT_TRUE(std::all_of(built.begin(), built.end(), [](const auto& p) { return p.isNull(); }));
+}
+
 TEST_F(AppTest, MissingRegistrationShowsTheErrorViewInsteadOfAborting)
 {
     build(QStringLiteral("/dashboard"));
