@@ -1,11 +1,12 @@
 // Entry routine of every test program: a GUI application on the offscreen
-// platform, isolated standard paths, and a check that fails the running test
-// on any QML warning.
+// platform, standard paths of this process alone, and a check that fails the
+// running test on any QML warning.
 #include "my_app.h"
 #include "support/qml_warnings.h"
 
+#include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
+    // Test programs run side by side: each keeps its preferences, database and
+    // caches in a directory of its own, so one never reads what another wrote.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-tests"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));

@@ -183,7 +183,10 @@ TEST_F(AccountSelectionTest, TheCurrentCardDoesNothingAndTheOrganisationOfTheSam
 {
     server.clearRequests();
     tap(cardName("personal", "7"));
-    EXPECT_EQ(server.requestCount(), 0);
+    // (The dashboard behind may still be loading: only a switch's requests count.)
+    EXPECT_TRUE(server.requestsTo("POST", "/switchId").isEmpty());
+    EXPECT_TRUE(server.requestsTo("GET", "/tenant/verifications").isEmpty());
+    EXPECT_TRUE(server.requestsTo("GET", "/personal/tenant/infos").isEmpty());
     EXPECT_TRUE(Feedback::instance().snackbarHistory().isEmpty());
     EXPECT_FALSE(isShown("switchSpinner"));
     EXPECT_EQ(Router::instance().currentRoute(), "/account-selection");

@@ -196,7 +196,9 @@ TEST_F(StompClientTest, ServerBeatsKeepItOpenAndSilenceClosesItAfterTwoPeriods)
     server.setSilent(true);
     silent.start();
     ASSERT_TRUE(waitUntil([this] { return events.contains("closed"); }, 5s));
-    EXPECT_GE(silent.elapsed(), 200); // more than twice the period
+    // Twice the period after the last beat, which came up to one beat
+    // interval (50 ms) before the silence began.
+    EXPECT_GE(silent.elapsed(), 150);
     EXPECT_LT(silent.elapsed(), 2000);
     EXPECT_EQ(client->state(), StompClient::State::Waiting);
 }
