@@ -80,6 +80,7 @@ Page {
             delegate: MessageBubble {
                 width: ListView.view.width
                 onResendClicked: (uuid) => root.controller.resend(uuid)
+                onPictureClicked: (url, local) => pictureViewer.show(url, local)
             }
             function toEnd() { endTimer.restart() }
             Timer {
@@ -147,4 +148,6 @@ Page {
             }
         }
     }
+
+    PictureViewer { id: pictureViewer }
 }

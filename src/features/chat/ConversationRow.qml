@@ -102,7 +102,7 @@ ItemDelegate {
                 anchors.centerIn: parent
                 text: String(row.unreadCount)
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.textOnPrimary
                 font.pixelSize: Theme.fontSmall
             }
         }

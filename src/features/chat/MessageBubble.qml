@@ -21,6 +21,8 @@ Item {
     required property string avatarUrl
     required property bool failed
     signal resendClicked(string uuid)
+    /// The picture was tapped: the page shows it whole.
+    signal pictureClicked(string url, bool local)
 
     objectName: "message_" + uuid
     implicitHeight: row.implicitHeight
@@ -106,7 +108,7 @@ Item {
                                 anchors.fill: parent
                                 enabled: bubble.fullImageUrl.length > 0
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: pictureView.open()
+                                onClicked: bubble.pictureClicked(bubble.fullImageUrl, bubble.localPicture)
                             }
                         }
                         Label {
@@ -129,11 +131,5 @@ Item {
                 }
             }
         }
-    }
-
-    FullScreenImageView {
-        id: pictureView
-        source: bubble.fullImageUrl
-        local: bubble.localPicture
     }
 }

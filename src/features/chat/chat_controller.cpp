@@ -15,6 +15,7 @@
 #include "services/stomp_chat_service.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <QUuid>
 
 namespace nestvale {
@@ -40,10 +41,19 @@ bool isLocalPicture(const ChatMessage& m)
     return m.isMe && m.thumbnailUrl && !m.thumbnailUrl->isEmpty() && !isWebAddress(*m.thumbnailUrl);
 }
 
+/// The address a picture is shown from: a web address as it is, this
+/// device's own file as a file URL (the echo keeps its plain path), and
+/// nothing for anything else.
+QString shownAddress(const QString& address, const ChatMessage& m)
+{
+    if (isWebAddress(address)) return address;
+    if (!isLocalPicture(m) || address.isEmpty()) return QString();
+    return address.startsWith(QLatin1String("file:")) ? address : QUrl::fromLocalFile(address).toString();
+}
+
 QString shownPicture(const ChatMessage& m)
 {
-    const QString address = m.thumbnailUrl.value_or(QString());
-    return isWebAddress(address) || isLocalPicture(m) ? address : QString();
+    return shownAddress(m.thumbnailUrl.value_or(QString()), m);
 }
 
 } // namespace
@@ -62,8 +72,7 @@ public:
                   {"pictureUrl", [](const MessageRow& r) { return QVariant(shownPicture(r.message)); }},
                   {"fullImageUrl",
                    [](const MessageRow& r) {
-                       const QString full = r.message.fullImageUrl.value_or(QString());
-                       return QVariant(isWebAddress(full) || isLocalPicture(r.message) ? full : QString());
+                       return QVariant(shownAddress(r.message.fullImageUrl.value_or(QString()), r.message));
                    }},
                   {"localPicture", [](const MessageRow& r) { return QVariant(isLocalPicture(r.message)); }},
                   {"time",

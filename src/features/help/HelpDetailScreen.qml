@@ -407,46 +407,5 @@ Page {
         }
     }
 
-    // A picture over the page, whole, zoomable down to half its size; a tap closes it.
-    Popup {
-        id: viewer
-        property string url
-        function show(address) {
-            url = address
-            picture.scale = 1
-            open()
-        }
-        objectName: "pictureViewer"
-        parent: Overlay.overlay
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        modal: true
-        padding: 0
-        background: Rectangle { color: Theme.inverseSurface }
-        Item {
-            anchors.fill: parent
-            clip: true
-            NetworkImage {
-                id: picture
-                objectName: "viewerPicture"
-                anchors.fill: parent
-                fillMode: Image.PreserveAspectFit
-                source: viewer.url
-            }
-            PinchHandler {
-                target: picture
-                minimumScale: 0.5
-                maximumScale: 5
-            }
-            MouseArea {
-                objectName: "viewerArea"
-                anchors.fill: parent
-                onClicked: viewer.close()
-                onWheel: (wheel) => {
-                    const factor = wheel.angleDelta.y > 0 ? 1.1 : 0.9
-                    picture.scale = Math.min(5, Math.max(0.5, picture.scale * factor))
-                }
-            }
-        }
-    }
+    PictureViewer { id: viewer }
 }

@@ -13,7 +13,7 @@ Page {
     id: root
     required property VideoPlayerController controller
     objectName: "videoPlayerScreen"
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: Theme.mediaBackdrop }
     focus: true
 
     readonly property bool fullScreen: Window.visibility === Window.FullScreen
@@ -60,14 +60,14 @@ Page {
     Rectangle {
         objectName: "loadingCover"
         anchors.fill: parent
-        color: "black"
+        color: Theme.mediaBackdrop
         visible: !root.controller.isReady
 
         BusyIndicator {
             objectName: "loadingSpinner"
             anchors.centerIn: parent
             running: parent.visible
-            Material.accent: "white"
+            Material.accent: Theme.onMedia
         }
     }
 
@@ -84,8 +84,8 @@ Page {
         anchors.bottom: parent.bottom
         height: controls.implicitHeight + 2 * Theme.gapS
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 178 / 255) }
+            GradientStop { position: 0.0; color: Theme.transparent }
+            GradientStop { position: 1.0; color: Theme.mediaShade }
         }
 
         // Taps on the strip stay on it.
@@ -106,12 +106,12 @@ Page {
                 contentItem: Icon {
                     name: root.controller.isPlaying ? "pause" : "play_arrow"
                     size: 30
-                    color: "white"
+                    color: Theme.onMedia
                 }
                 onClicked: root.controller.togglePlayPause()
             }
 
-            Slider {
+            MediaSlider {
                 id: slider
                 objectName: "positionSlider"
                 anchors.verticalCenter: parent.verticalCenter
@@ -123,28 +123,6 @@ Page {
                 stepSize: 1
                 value: root.controller.sliderValue
                 onMoved: root.controller.seekToSliderValue(value)
-                background: Rectangle {
-                    x: slider.leftPadding
-                    y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                    width: slider.availableWidth
-                    height: 4
-                    radius: 2
-                    color: Qt.rgba(1, 1, 1, 128 / 255)
-                    Rectangle {
-                        width: slider.visualPosition * parent.width
-                        height: parent.height
-                        radius: 2
-                        color: "white"
-                    }
-                }
-                handle: Rectangle {
-                    x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
-                    y: slider.topPadding + slider.availableHeight / 2 - height / 2
-                    width: 14
-                    height: 14
-                    radius: 7
-                    color: "white"
-                }
             }
 
             Label {
@@ -153,7 +131,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.controller.timeText
                 textFormat: Text.PlainText
-                color: "white"
+                color: Theme.onMedia
                 font.pixelSize: Theme.fontBody
             }
 
@@ -164,48 +142,27 @@ Page {
                 contentItem: Icon {
                     name: root.controller.muted || root.controller.volume === 0 ? "volume_off" : "volume_up"
                     size: 26
-                    color: "white"
+                    color: Theme.onMedia
                 }
                 ToolTip.visible: hovered
                 ToolTip.text: root.controller.muted ? qsTr("unmute") : qsTr("mute")
                 onClicked: root.controller.toggleMute()
             }
 
-            Slider {
+            MediaSlider {
                 id: volumeSlider
                 objectName: "volumeSlider"
                 anchors.verticalCenter: parent.verticalCenter
                 // A narrow window keeps the room for the position; the mute button stays.
                 visible: root.width >= 560
                 width: 96
+                trackHeight: 3
                 from: 0
                 to: 100
                 stepSize: 1
                 value: root.controller.muted ? 0 : root.controller.volume
                 onMoved: root.controller.setVolume(value)
                 Accessible.name: qsTr("volume")
-                background: Rectangle {
-                    x: volumeSlider.leftPadding
-                    y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
-                    width: volumeSlider.availableWidth
-                    height: 3
-                    radius: 1.5
-                    color: Qt.rgba(1, 1, 1, 128 / 255)
-                    Rectangle {
-                        width: volumeSlider.visualPosition * parent.width
-                        height: parent.height
-                        radius: 1.5
-                        color: "white"
-                    }
-                }
-                handle: Rectangle {
-                    x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
-                    y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
-                    width: 12
-                    height: 12
-                    radius: 6
-                    color: "white"
-                }
             }
 
             ToolButton {
@@ -215,7 +172,7 @@ Page {
                 contentItem: Icon {
                     name: root.fullScreen ? "fullscreen_exit" : "fullscreen"
                     size: 28
-                    color: "white"
+                    color: Theme.onMedia
                 }
                 ToolTip.visible: hovered
                 ToolTip.text: root.fullScreen ? qsTr("exit_full_screen") : qsTr("full_screen")
@@ -228,7 +185,7 @@ Page {
         objectName: "closeButton"
         x: 16
         y: 40
-        contentItem: Icon { name: "close"; size: 30; color: "white" }
+        contentItem: Icon { name: "close"; size: 30; color: Theme.onMedia }
         ToolTip.visible: hovered
         ToolTip.text: qsTr("close")
         onClicked: Router.back()

@@ -59,6 +59,13 @@ QtObject {
     readonly property color highlightTint: "#fff8e1"
     readonly property color highlightBorder: "#ffc107"
     readonly property color highlightText: "#e65100"
+    /// Pictures and videos shown over the whole window: a black backdrop,
+    /// white controls, the white track behind a slider's filled part, and the
+    /// shade under a control strip.
+    readonly property color mediaBackdrop: "#000000"
+    readonly property color onMedia: "#ffffff"
+    readonly property color onMediaTrack: "#80ffffff"
+    readonly property color mediaShade: "#b2000000"
 
     // --- type sizes (pixels) -------------------------------------------------
     readonly property int fontCaption: 12

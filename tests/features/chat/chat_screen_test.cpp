@@ -255,6 +255,8 @@ TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
     EXPECT_EQ(echo.fullImageUrl, path);
     settle();
     EXPECT_TRUE(item("message_" + echo.uuid)->property("localPicture").toBool());
+    EXPECT_TRUE(waitUntil([&] { return item("messagePicture")->property("status").toInt() == 1; }, 2s))
+        << "the echo shows its file";
 
     ASSERT_TRUE(stomp.waitForFrames("SEND", 1));
     EXPECT_TRUE(askedForImUpload());
@@ -273,6 +275,19 @@ TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
     const QList<ChatMessage> stored = awaitTask(db().getMessagesForConversation("9", "7", "personal"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.at(0).thumbnailUrl, path) << "the stored echo keeps its file";
+
+    // A tap shows the picture over the window, from its file; the back arrow closes it.
+    tap("messagePicture");
+    QQuickItem* whole = findItem(app->window()->contentItem(), "viewerPicture");
+    ASSERT_NE(whole, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return whole->isVisible(); }, 2s));
+    EXPECT_EQ(whole->property("source").toUrl(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(whole->property("chosenHere").toBool());
+    QQuickItem* back = findItem(app->window()->contentItem(), "pictureBackButton");
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier,
+                      back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return !whole->isVisible(); }, 2s));
 }
 
 TEST_F(ChatScreenTest, APictureWhoseConnectionDroppedDuringItsUploadIsMarkedAndSentAgain)

@@ -3,12 +3,24 @@ import QtQuick.Controls
 import Nestvale
 import Nestvale.Core
 
-// A picture over the whole window on black; drag to pan, wheel or pinch to
-// zoom (down to half its size). Esc or the back arrow closes it.
+// A picture over the whole window on black: drag to pan, wheel or pinch to
+// zoom (from half its size to five times). A tap on it, the back arrow or
+// Escape closes it. One viewer serves a whole page: show() it with the
+// picture to see.
 Popup {
-    id: view
+    id: viewer
+    objectName: "pictureViewer"
+    /// The picture's address.
     property string source
+    /// The picture was chosen on this device (a local file may be shown).
     property bool local: false
+
+    function show(address, chosenHere) {
+        source = address
+        local = chosenHere === true
+        picture.scale = 1
+        open()
+    }
 
     parent: Overlay.overlay
     x: 0
@@ -17,7 +29,8 @@ Popup {
     height: parent ? parent.height : 0
     modal: true
     padding: 0
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: Theme.mediaBackdrop }
+    onClosed: source = ""
 
     Flickable {
         id: flick
@@ -25,15 +38,22 @@ Popup {
         contentWidth: Math.max(width, picture.width * picture.scale)
         contentHeight: Math.max(height, picture.height * picture.scale)
         clip: true
+        // Under the picture: a tap closes; a drag goes to the flickable.
+        MouseArea {
+            objectName: "viewerArea"
+            width: flick.contentWidth
+            height: flick.contentHeight
+            onClicked: viewer.close()
+        }
         NetworkImage {
             id: picture
+            objectName: "viewerPicture"
             anchors.centerIn: parent
             width: flick.width
             height: flick.height
-            source: view.opened ? view.source : ""
-            chosenHere: view.local
+            source: viewer.source
+            chosenHere: viewer.local
             fillMode: Image.PreserveAspectFit
-            scale: 1
         }
         PinchHandler {
             target: picture
@@ -52,7 +72,7 @@ Popup {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: Theme.gapS
-        contentItem: Icon { name: "arrow_back"; color: "white" }
-        onClicked: view.close()
+        contentItem: Icon { name: "arrow_back"; color: Theme.onMedia }
+        onClicked: viewer.close()
     }
 }
