@@ -1,4 +1,5 @@
 #include "platform/controller/controller.h"
+#include "platform/feedback/feedback.h"
 #include "platform/navigation/router.h"
 #include "platform/http/app_error.h"
 #include "support/async.h"
@@ -42,12 +43,18 @@ class ActionController : public Controller
 public:
     using Controller::closeOwnRoute;
     using Controller::runAction;
+    using Controller::runBackground;
     using Controller::runLatest;
 
     /// Awaits the gate, then keeps its value (or fails as told).
     bool start(Gate& gate, std::function<void(int)> then = {})
     {
         return runAction(QStringLiteral("test"), [this, &gate, then](Live live) { return body(gate, then, live); });
+    }
+    void startBackground(Gate& gate, std::function<void(int)> then = {})
+    {
+        runBackground(QStringLiteral("background"), [this, &gate, then](Live live) { return body(gate, then, live); },
+                      ActionOptions::snackbar(QStringLiteral("加载失败")));
     }
     void startLatest(Gate& gate)
     {
@@ -127,6 +134,28 @@ TEST(ControllerActions, ADeletedControllerIsNotTouched)
     // The action ends without waiting for the reply and without the controller.
     EXPECT_TRUE(waitUntil([&] { return *unwound; }, 1s));
     gate.open(3);
+}
+
+TEST(ControllerActions, BackgroundWorkRaisesNoFlagRunsSideBySideAndEndsWithTheController)
+{
+    Feedback::instance().clearHistory();
+    ActionController c;
+    Gate first;
+    Gate second;
+    c.startBackground(first);
+    c.startBackground(second, [](int) { throw AppError(QStringLiteral("坏了")); });
+    EXPECT_FALSE(c.busy());
+    EXPECT_TRUE(c.start(first)) << "an action still starts beside it";
+    second.open(2);
+    EXPECT_EQ(Feedback::instance().snackbarHistory(),
+              (QList<QPair<QString, QString>>{{QStringLiteral("加载失败"), QStringLiteral("Exception: 坏了")}}));
+    EXPECT_TRUE(c.errorMessage().isEmpty());
+
+    Gate late;
+    c.startBackground(late, [&c](int) { c.setProperty("touched", true); });
+    c.registryDispose();
+    late.open(5);
+    EXPECT_FALSE(c.property("touched").isValid());
 }
 
 TEST(ControllerActions, OnlyTheLatestRunWrites)

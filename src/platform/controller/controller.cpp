@@ -130,9 +130,16 @@ void Controller::runLatest(LatestSlot& slot, QString what, ActionBody body, Acti
                 what);
 }
 
+void Controller::runBackground(QString what, ActionBody body, ActionOptions options)
+{
+    if (_closed) return;
+    options.clearMessages = false;
+    runDetached(action(what, std::move(body), std::move(options), nullptr, Live(this, nullptr, 0)), what);
+}
+
 QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live)
 {
-    flag->set(true);
+    if (flag) flag->set(true);
     if (options.clearMessages) clearMessages();
     try {
         co_await body(live);
@@ -147,7 +154,7 @@ QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions op
         report(options.errorPrefix + errorText(error), options);
     }
     if (!live.current()) co_return;
-    flag->set(false);
+    if (flag) flag->set(false);
 }
 
 void Controller::report(const QString& text, const ActionOptions& options)

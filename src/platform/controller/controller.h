@@ -65,6 +65,16 @@ struct ActionOptions
     bool clearMessages = true;
     /// The flag to raise while it runs; the base's `busy` when null.
     BusyFlag* flag = nullptr;
+
+    /// A failure as a snackbar under `title`: "`prefix`<the error's text>".
+    static ActionOptions snackbar(QString title, QString prefix = {})
+    {
+        ActionOptions options;
+        options.show = Show::Snackbar;
+        options.snackbarTitle = std::move(title);
+        options.errorPrefix = std::move(prefix);
+        return options;
+    }
 };
 
 /// Base of every page controller.
@@ -138,6 +148,12 @@ protected:
     /// Starts `body` and abandons any earlier run of the same slot: only the
     /// latest run writes (searches, pickers, loads that follow the account).
     void runLatest(LatestSlot& slot, QString what, ActionBody body, ActionOptions options = {});
+
+    /// Starts `body` beside the page's actions: no busy flag goes up, the
+    /// message lines stay, and any number may run at once (look-ups, toggles,
+    /// store writes). Like an action it ends at its next step once the
+    /// controller closes; a failure is reported as `options` say.
+    void runBackground(QString what, ActionBody body, ActionOptions options = {});
 
     /// Runs `then` once, `delay` from now, unless the controller closed first.
     void after(std::chrono::milliseconds delay, std::function<void()> then);

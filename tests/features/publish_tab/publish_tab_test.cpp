@@ -195,8 +195,8 @@ TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountr
     tab->refreshCurrentTab();
     settle(tab->infoItems());
     spin(std::chrono::milliseconds(20));
-    for (const QString& ip : {"203.0.113.1", "203.0.113.2", "198.51.100.9"})
-        EXPECT_EQ(server.requestsTo("GET", "/ip/" + ip).size(), 1) << ip.toStdString();
+    for (const char* ip : {"203.0.113.1", "203.0.113.2", "198.51.100.9"})
+        EXPECT_EQ(server.requestsTo("GET", QStringLiteral("/ip/") + ip).size(), 1) << ip;
 }
 
 TEST_F(PublishTabTest, LikeAndFavouriteOnlyShowTheirNotice)
