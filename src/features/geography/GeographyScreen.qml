@@ -93,52 +93,30 @@ Page {
             color: Theme.cardBorder
         }
 
-        Item {
+        PagedListView {
+            objectName: "regionList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            BusyIndicator {
-                objectName: "loadingSpinner"
-                anchors.centerIn: parent
-                running: root.controller.isLoading
-                visible: running
-            }
-
-            Label {
-                objectName: "stateText"
-                anchors.centerIn: parent
-                width: parent.width - 32
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                visible: !root.controller.isLoading && root.controller.regions.length === 0
-                text: root.controller.errorMessage !== "" ? root.controller.errorMessage
-                      : root.controller.pathNames.length > 0 ? "已经是最后一级了" : "没有可供选择的地区"
-                textFormat: Text.PlainText
-                color: root.controller.errorMessage !== "" ? Theme.error : Theme.grey
-                font.pixelSize: Theme.fontBody
-            }
-
-            ListView {
-                id: list
-                objectName: "regionList"
-                anchors.fill: parent
-                visible: !root.controller.isLoading && root.controller.errorMessage === ""
-                         && root.controller.regions.length > 0
-                model: root.controller.regions
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
-                delegate: ItemDelegate {
+            model: root.controller.regions
+            rowController: root.controller
+            // A division's children come whole: no end row.
+            endText: ""
+            emptyText: root.controller.pathNames.length > 0 ? "已经是最后一级了" : "没有可供选择的地区"
+            delegate: Component {
+                ItemDelegate {
                     id: row
                     required property int index
-                    required property var modelData
-                    objectName: "region_" + row.modelData.code
-                    width: list.width
+                    required property var model
+                    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                    readonly property GeographyController controller:
+                        scaffold ? scaffold.rowController as GeographyController : null
+                    objectName: "region_" + row.model.code
+                    width: ListView.view ? ListView.view.width : 0
                     height: 52
                     contentItem: RowLayout {
                         Label {
                             objectName: "regionName"
-                            text: row.modelData.name
+                            text: row.model.name
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontBody
                             elide: Text.ElideRight
@@ -146,12 +124,12 @@ Page {
                         }
                         Icon {
                             objectName: "regionArrow"
-                            visible: !root.controller.isDisplayingFinalLevel
+                            visible: row.controller ? !row.controller.isDisplayingFinalLevel : false
                             name: "chevron_right"
                             color: Theme.grey
                         }
                     }
-                    onClicked: root.controller.selectRegion(row.index)
+                    onClicked: if (row.controller) row.controller.selectRegion(row.index)
                 }
             }
         }

@@ -3,26 +3,35 @@
 #include "platform/http/app_error.h"
 #include "repositories/geography_repository.h"
 
-#include <QVariantMap>
 
 namespace nestvale {
 
 GeographyController::GeographyController(GeographyRepository& geography, QObject* parent)
-    : Controller(parent), _geography(geography), _loading([this] { emit isLoadingChanged(); })
+    : Controller(parent), _geography(geography)
 {
+    PagedListOptions options;
+    options.end = PageEnd::AtTotalPages;
+    options.errorText = [](const std::exception& e) { return QStringLiteral("加载地区失败: ") + errorText(e); };
+    _regions = new PagedListModel<Region, QString>(
+        {{"code", [](const Region& r) { return QVariant(r.code); }},
+         {"name", [](const Region& r) { return QVariant(r.name); }}},
+        [](const Region& r) { return r.code; },
+        // A division's children come whole: one page that is also the last.
+        [this](int, int) -> QCoro::Task<Page<Region>> {
+            GeographyRepository* geography = &_geography;
+            const QString code = _parentCode;
+            Page<Region> page;
+            page.items = co_await geography->getChildrenForCode(code);
+            page.totalPages = 1;
+            page.total = page.items.size();
+            co_return page;
+        },
+        options, this);
 }
 
 void GeographyController::onInit()
 {
     fetchRegions(GeographyRepository::kTopDivisionCode);
-}
-
-QVariantList GeographyController::regionRows() const
-{
-    QVariantList out;
-    for (const Region& r : _regions)
-        out.append(QVariantMap{{QStringLiteral("code"), r.code}, {QStringLiteral("name"), r.name}});
-    return out;
 }
 
 QStringList GeographyController::pathNames() const
@@ -33,35 +42,16 @@ QStringList GeographyController::pathNames() const
     return out;
 }
 
-void GeographyController::setRegions(QList<Region> regions)
-{
-    _regions = std::move(regions);
-    emit regionsChanged();
-}
-
 void GeographyController::fetchRegions(const QString& code)
 {
-    ActionOptions options;
-    options.clearMessages = false;
-    options.flag = &_loading;
-    runLatest(
-        _fetchSlot, QStringLiteral("Region list"),
-        [this, code](Live live) -> QCoro::Task<> {
-            setErrorMessage({});
-            try {
-                setRegions(co_await live(_geography.getChildrenForCode(code)));
-            } catch (const std::exception& e) {
-                setErrorMessage(QStringLiteral("加载地区失败: ") + errorText(e));
-                setRegions({});
-            }
-        },
-        options);
+    _parentCode = code;
+    _regions->reload();
 }
 
 void GeographyController::selectRegion(int index)
 {
-    if (index < 0 || index >= _regions.size()) return;
-    const Region region = _regions.at(index);
+    if (index < 0 || index >= _regions->items().size()) return;
+    const Region region = _regions->items().at(index);
     if (isDisplayingFinalLevel()) {
         closeOwnRoute(QVariant::fromValue(region));
         return;

@@ -2,25 +2,25 @@
 
 #include "models/region.h"
 #include "platform/controller/controller.h"
+#include "platform/list/paged_list_model.h"
 
 #include <QList>
-#include <QVariantList>
 
 namespace nestvale {
 
 class GeographyRepository;
 
 /// Drills down the divisions under the top division, one level per choice,
-/// and closes its page with the chosen Region. Only the answer to the latest
-/// fetch is shown, so a slow earlier answer never replaces a newer list.
+/// and closes its page with the chosen Region. Each level is one list of
+/// the kit's (a single page); a new level reloads it, so a slow answer for an
+/// earlier level never replaces the newer list.
 class GeographyController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by GeographyBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    /// The children shown for choice: maps with code and name.
-    Q_PROPERTY(QVariantList regions READ regionRows NOTIFY regionsChanged)
+    /// The children shown for choice (roles: code, name).
+    Q_PROPERTY(nestvale::ListModelBase* regions READ regionList CONSTANT)
     /// The names of the chosen regions, from the top down.
     Q_PROPERTY(QStringList pathNames READ pathNames NOTIFY selectedPathChanged)
     Q_PROPERTY(bool isDisplayingFinalLevel READ isDisplayingFinalLevel NOTIFY selectedPathChanged)
@@ -31,10 +31,9 @@ public:
 
     explicit GeographyController(GeographyRepository& geography, QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading.isOn(); }
-    const QList<Region>& regions() const { return _regions; }
+    const QList<Region>& regions() const { return _regions->items(); }
     const QList<Region>& selectedPath() const { return _selectedPath; }
-    QVariantList regionRows() const;
+    ListModelBase* regionList() const { return _regions; }
     QStringList pathNames() const;
     bool isDisplayingFinalLevel() const { return _selectedPath.size() >= kDeepestLevel; }
 
@@ -49,20 +48,16 @@ public:
     Q_INVOKABLE void confirmSelection();
 
 signals:
-    void isLoadingChanged();
-    void regionsChanged();
     void selectedPathChanged();
 
 protected:
     void onInit() override;
 
 private:
-    void setRegions(QList<Region> regions);
-
     GeographyRepository& _geography;
-    LatestSlot _fetchSlot;
-    BusyFlag _loading;
-    QList<Region> _regions;
+    /// The division whose children the list shows.
+    QString _parentCode;
+    PagedListModel<Region, QString>* _regions = nullptr;
     QList<Region> _selectedPath;
 };
 

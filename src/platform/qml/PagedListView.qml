@@ -198,6 +198,7 @@ FocusScope {
         visible: root.failedWithoutRows
 
         Label {
+            objectName: "errorText"
             text: root.model.errorText
             textFormat: Text.PlainText
             color: root.errorTextColor

@@ -62,7 +62,7 @@ protected:
     }
     bool waitForList()
     {
-        const bool done = waitUntil([&] { return !isShown("loadingSpinner"); }, 5s);
+        const bool done = waitUntil([&] { return !isShown("firstPageSpinner"); }, 5s);
         settle();
         return done;
     }
@@ -159,8 +159,8 @@ TEST_F(GeographyPageTest, ConfirmReturnsTheLastChosenRegionOrNothing)
         for (const QString& code : c.taps)
             drill(code);
         if (!c.stateText.isEmpty()) {
-            EXPECT_TRUE(isShown("stateText"));
-            EXPECT_EQ(textOf("stateText"), c.stateText);
+            EXPECT_TRUE(isShown("emptyText"));
+            EXPECT_EQ(textOf("emptyText"), c.stateText);
         }
         tap("confirmButton");
         ASSERT_TRUE(waitClosed());
@@ -193,7 +193,7 @@ TEST_F(GeographyPageTest, TheEmptyRootAndAFailedFetch)
     server.on("GET", childrenOf("AS156-810000"), envelope(QJsonArray{}));
     openPicker();
     ASSERT_TRUE(waitForList());
-    EXPECT_EQ(textOf("stateText"), QString::fromUtf8("没有可供选择的地区"));
+    EXPECT_EQ(textOf("emptyText"), QString::fromUtf8("没有可供选择的地区"));
     tap("backButton");
     ASSERT_TRUE(waitClosed());
 
@@ -203,8 +203,14 @@ TEST_F(GeographyPageTest, TheEmptyRootAndAFailedFetch)
     openPicker();
     ASSERT_TRUE(waitForList());
     drill("R2");
-    EXPECT_EQ(textOf("stateText"), QString::fromUtf8("加载地区失败: Exception: 获取地区列表失败: 维护中"));
-    EXPECT_FALSE(isShown("regionList"));
+    EXPECT_TRUE(isShown("errorState"));
+    EXPECT_EQ(textOf("errorText"), QString::fromUtf8("加载地区失败: Exception: 获取地区列表失败: 维护中"));
+    EXPECT_FALSE(isShown("emptyText"));
+    // The retry asks again for the same division.
+    const qsizetype asked = server.requestsTo("GET", childrenOf("R2")).size();
+    tap("retryButton");
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(server.requestsTo("GET", childrenOf("R2")).size(), asked + 1);
     tap("confirmButton");
     ASSERT_TRUE(waitClosed());
     EXPECT_EQ(returned(), "R2") << "the region whose children failed stays chosen";
@@ -224,7 +230,7 @@ TEST_F(GeographyPageTest, OnlyTheAnswerToTheLatestFetchIsShown)
     EXPECT_EQ(rowNames(), (QStringList{"地区R1.1", "地区R1.2"}));
     spin(900ms);
     EXPECT_EQ(rowNames(), (QStringList{"地区R1.1", "地区R1.2"})) << "the slow earlier answer is dropped";
-    EXPECT_FALSE(isShown("loadingSpinner"));
+    EXPECT_FALSE(isShown("firstPageSpinner"));
     EXPECT_EQ(pathCodes(), QStringList{"R1"});
 }
 
