@@ -26,47 +26,27 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
-    }
-
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        visible: !root.controller.isLoading && root.controller.notifications.count === 0
-        text: "暂无通知"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
+    PagedListView {
         objectName: "notificationList"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.notifications.count > 0
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: rows.implicitHeight
-        ScrollBar.vertical: ScrollBar {}
-        Column {
-            id: rows
-            width: parent.width
-            Repeater {
-                model: root.controller.notifications
-            delegate: ItemDelegate {
+        model: root.controller.notifications
+        rowController: root.controller
+        emptyText: "暂无通知"
+        // The whole list is local: no end row.
+        endText: ""
+        delegate: Component {
+            ItemDelegate {
                 id: entry
-                property NotificationController controller
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property NotificationController controller:
+                    scaffold ? scaffold.rowController as NotificationController : null
                 required property string id
                 required property string title
                 required property string content
                 required property string time
                 required property bool isRead
                 objectName: "notification_" + entry.id
-                width: parent ? parent.width : 0
+                width: ListView.view ? ListView.view.width : 0
                 onClicked: if (!entry.isRead && entry.controller) entry.controller.markAsRead(entry.id)
                 contentItem: RowLayout {
                     spacing: Theme.gapM
@@ -105,8 +85,6 @@ Page {
                         font.pixelSize: Theme.fontCaption
                     }
                 }
-            }
-                onItemAdded: (index, item) => { item.controller = root.controller }
             }
         }
     }

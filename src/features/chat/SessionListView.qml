@@ -10,48 +10,25 @@ Item {
     objectName: "sessionListScreen"
     required property SessionListController controller
 
-    Label {
-        objectName: "noSessionsText"
-        anchors.centerIn: parent
-        visible: root.controller.conversations.count === 0
-        text: qsTr("no_sessions")
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
-        id: list
+    PagedListView {
         objectName: "sessionList"
         anchors.fill: parent
         anchors.margins: Theme.gapS
-        visible: root.controller.conversations.count > 0
-        clip: true
         focus: true
-        boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: rows.implicitHeight
-        ScrollBar.vertical: ScrollBar {}
-        Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
-
-        KeyScroller {
-            id: scroller
-            flickable: list
-        }
-
-        Column {
-            id: rows
-            width: parent.width
-            spacing: Theme.gapS
-            Repeater {
-                model: root.controller.conversations
-                delegate: ConversationRow {
-                    id: conversationRow
-                    property SessionListController controller
-                    width: parent ? parent.width : 0
-                    onClicked: if (conversationRow.controller) conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
-                }
-                onItemAdded: (index, item) => { item.controller = root.controller }
+        model: root.controller.conversations
+        rowController: root.controller
+        emptyText: qsTr("no_sessions")
+        // The whole list is local: no end row.
+        endText: ""
+        Component.onCompleted: view.spacing = Theme.gapS
+        delegate: Component {
+            ConversationRow {
+                id: conversationRow
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property SessionListController controller:
+                    scaffold ? scaffold.rowController as SessionListController : null
+                width: ListView.view ? ListView.view.width : 0
+                onClicked: if (conversationRow.controller) conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
             }
         }
     }

@@ -29,15 +29,9 @@ public:
 NotificationController::NotificationController(NotificationRepository& repository, QObject* parent)
     : Controller(parent), _repository(repository), _list(new NotificationList(this))
 {
-    connect(_list, &ListModelBase::loadingChanged, this, &NotificationController::isLoadingChanged);
 }
 
 NotificationController::~NotificationController() = default;
-
-bool NotificationController::isLoading() const
-{
-    return _list->loading();
-}
 
 ListModelBase* NotificationController::notifications() const
 {

@@ -19,8 +19,6 @@ class NotificationController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by NotificationBinding")
-    /// True until the first list arrives (empty or not) or the query fails.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Rows with the roles id, title, content, time ("MM-dd HH:mm") and isRead.
     Q_PROPERTY(nestvale::ListModelBase* notifications READ notifications CONSTANT)
 
@@ -29,15 +27,11 @@ public:
     explicit NotificationController(NotificationRepository& repository, QObject* parent = nullptr);
     ~NotificationController() override;
 
-    bool isLoading() const;
     ListModelBase* notifications() const;
     QList<Notification> entries() const;
 
     Q_INVOKABLE void markAsRead(const QString& id);
     Q_INVOKABLE void markAllAsRead();
-
-signals:
-    void isLoadingChanged();
 
 protected:
     void onInit() override;

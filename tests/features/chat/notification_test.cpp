@@ -59,9 +59,9 @@ TEST_F(NotificationTest, WithoutNotificationsOrAccountTheEmptyTextReplacesTheSpi
             awaitTask(session().initializeSession("7", userToken("signed-in")));
         }
         openPage();
-        ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return !controller().notifications()->loading(); }, 5s));
         settle();
-        EXPECT_FALSE(isShown("loadingSpinner"));
+        EXPECT_FALSE(isShown("firstPageSpinner"));
         EXPECT_TRUE(isShown("emptyText"));
         EXPECT_EQ(textOf("emptyText"), QStringLiteral("暂无通知"));
         tap("backButton");

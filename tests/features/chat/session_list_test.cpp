@@ -114,7 +114,7 @@ TEST_F(SessionListTest, PreviewsTitlesAndBadgesOfTheCurrentAccountsRows)
                           "Ann | see photo.png | -",
                           "Kim | <i>hi</i> | 3",
                       }));
-    EXPECT_FALSE(isShown("noSessionsText"));
+    EXPECT_FALSE(findItem(item("sessionList"), "emptyText")->isVisible());
     // Peer text is never read as markup.
     EXPECT_EQ(findItem(item("conversation_u4"), "conversationTitle")->property("textFormat").toInt(),
               static_cast<int>(Qt::PlainText));
@@ -163,8 +163,11 @@ TEST_F(SessionListTest, AGuestSeesTheEmptyText)
     openMessagesTab();
     settle();
     EXPECT_EQ(controller()->conversations()->rowCount(), 0);
-    EXPECT_TRUE(isShown("noSessionsText"));
-    EXPECT_EQ(textOf("noSessionsText"), tr_(QStringLiteral("no_sessions")));
+    // (The dashboard's other tabs have lists of their own.)
+    QQuickItem* empty = findItem(item("sessionList"), "emptyText");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->property("text").toString(), tr_(QStringLiteral("no_sessions")));
 }
 
 } // namespace
