@@ -523,6 +523,28 @@ QCoro::Task<> AppDatabase::clearUnreadCount(QString chatTargetId, QString ownerI
     }));
 }
 
+QCoro::Task<> AppDatabase::openConversation(Conversation conversation)
+{
+    return awaited(_worker->run([conversation](SqliteConnection& db) {
+        SqliteTransaction transaction(db);
+        auto& st = db.prepare(kConversationByKey);
+        st.bind({conversation.chatTargetId, conversation.ownerId, conversation.ownerType});
+        const QList<Conversation> stored =
+            readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
+        // The preview is the store's: a message that came in before the chat
+        // opened stays its last message.
+        Conversation row = conversation;
+        if (!stored.isEmpty()) {
+            row.lastMessage = stored.first().lastMessage;
+            row.lastMessageTime = stored.first().lastMessageTime;
+            row.lastMessageUuid = stored.first().lastMessageUuid;
+        }
+        row.unreadCount = 0;
+        AppSchema::conversations().upsert(db, conversationColumns(row));
+        transaction.commit();
+    }));
+}
+
 namespace {
 
 /// A live query over one table, filtered to one owner's rows: `sql` ends in

@@ -137,6 +137,12 @@ public:
                                                              QString ownerType);
     /// Sets the unread count of that conversation to 0.
     QCoro::Task<> clearUnreadCount(QString chatTargetId, QString ownerId, QString ownerType);
+    /// A chat opening its conversation, in one transaction: the row is
+    /// written as `conversation` gives it, with the stored row's preview
+    /// (last message, its time and uuid) when there is one, and nothing
+    /// unread. The job holds nothing of the caller and runs to its end once
+    /// called, whether or not anyone awaits it.
+    QCoro::Task<> openConversation(Conversation conversation);
 
     /// The owner's conversations, latest message first. Owned by `parent`.
     LiveQuery<QList<Conversation>>* watchConversations(QString ownerId, QString ownerType, QObject* parent);

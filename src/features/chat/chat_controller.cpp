@@ -56,6 +56,12 @@ QString shownPicture(const ChatMessage& m)
     return shownAddress(m.thumbnailUrl.value_or(QString()), m);
 }
 
+/// A send that failed says so in a snackbar (its text is the send's own).
+ActionOptions sendFailure()
+{
+    return ActionOptions::snackbar(QStringLiteral("错误"));
+}
+
 } // namespace
 
 class MessageList final : public RecordListModel<MessageRow, QString, ListModelBase>
@@ -150,10 +156,12 @@ void ChatController::onInit()
             _agents = *tagged;
     }
     if (!_conversation) return;
-    runDetached(openConversation(*_conversation), QStringLiteral("Opening the chat"));
+    // One store job that runs to its end even when the page closes at once,
+    // so the unread badge goes whatever the page does next.
+    runDetached(_db.openConversation(*_conversation), QStringLiteral("Opening the chat"));
     _follow = connect(&_im, &IMService::chatServiceChanged, this, [this] { handleServiceChange(); });
     handleServiceChange();
-    runDetached(loadInitialMessages(), QStringLiteral("Loading the chat"));
+    runBackground(QStringLiteral("Loading the chat"), [this](Live live) { return loadInitialMessages(live); });
     if (const std::optional<Account> account = _session.currentLocalAccount())
         _ownAvatar = account->avatarUrl;
 }
@@ -166,28 +174,6 @@ void ChatController::onClose()
     _serviceConnections.clear();
     _service = nullptr;
     if (_conversation) _registry.removeTagged<QList<CustomerServiceAgentModel>>(_conversation->chatTargetId);
-}
-
-QCoro::Task<> ChatController::openConversation(Conversation conversation)
-{
-    // The store may be gone with the controller (the app shutting down), so
-    // each step goes on only while the controller lives; a page that closed
-    // still finishes the steps.
-    QPointer<ChatController> self(this);
-    AppDatabase& db = _db;
-    // The store runs its jobs in order: the clearing follows the write.
-    std::optional<Conversation> stored =
-        co_await db.getConversation(conversation.chatTargetId, conversation.ownerId, conversation.ownerType);
-    if (!self) co_return;
-    Conversation row = conversation;
-    if (stored) {
-        row.lastMessage = stored->lastMessage;
-        row.lastMessageTime = stored->lastMessageTime;
-        row.lastMessageUuid = stored->lastMessageUuid;
-    }
-    co_await db.addOrUpdateConversation(row);
-    if (!self) co_return;
-    co_await db.clearUnreadCount(conversation.chatTargetId, conversation.ownerId, conversation.ownerType);
 }
 
 void ChatController::handleServiceChange()
@@ -252,13 +238,11 @@ void ChatController::onMessage(const ChatMessage& message)
     emit messageArrived();
 }
 
-QCoro::Task<> ChatController::loadInitialMessages()
+QCoro::Task<> ChatController::loadInitialMessages(Live live)
 {
-    QPointer<ChatController> self(this);
     const Conversation c = *_conversation;
     const QList<ChatMessage> stored =
-        co_await _db.getMessagesForConversation(c.chatTargetId, c.ownerId, c.ownerType);
-    if (!self || isClosed()) co_return;
+        co_await live(_db.getMessagesForConversation(c.chatTargetId, c.ownerId, c.ownerType));
     QList<MessageRow> rows;
     for (ChatMessage m : stored) {
         if (!m.isMe) m.agentNickname = agentNickname(m.sender);
@@ -361,23 +345,33 @@ bool ChatController::sendMessage(const QString& text)
     runDetached(_db.addMessage(m), QStringLiteral("Storing a chat message"));
     _list->add(MessageRow{m, _ownAvatar, false});
     emit scrollToEndRequested();
-    runDetached(sendText(m), QStringLiteral("Sending a chat message"));
+    startSendingText(m, QStringLiteral("Sending a chat message"));
     return true;
 }
 
-QCoro::Task<> ChatController::sendText(ChatMessage message)
+void ChatController::startSendingText(ChatMessage message, QString what)
 {
-    QPointer<ChatController> self(this);
+    runBackground(
+        std::move(what), [this, message](Live live) { return sendText(live, message); },
+        sendFailure());
+}
+
+void ChatController::startSendingPicture(QPointer<StompChatService> service, ChatMessage message, QString what)
+{
+    runBackground(
+        std::move(what), [this, service, message](Live live) { return sendPicture(live, service, message); },
+        sendFailure());
+}
+
+QCoro::Task<> ChatController::sendText(Live live, ChatMessage message)
+{
     QPointer<StompChatService> service = _im.chatService();
     try {
         if (!service) throw ChatSendError(QStringLiteral("no connection"));
-        co_await service->sendChatMessage(
-            MessageRequest::text(message.receiver, message.uuid, message.content));
+        co_await live(service->sendChatMessage(MessageRequest::text(message.receiver, message.uuid, message.content)));
     } catch (const std::exception& e) {
-        if (!self || isClosed()) co_return;
         markFailed(message.uuid, true);
-        Feedback::instance().showSnackbar(QStringLiteral("错误"), tr_(QStringLiteral("send_message_failed")) +
-                                                                      QString::fromUtf8(e.what()));
+        throw ActionFailure(tr_(QStringLiteral("send_message_failed")) + QString::fromUtf8(e.what()));
     }
 }
 
@@ -385,22 +379,20 @@ void ChatController::sendImageMessage()
 {
     QPointer<StompChatService> service = sendingService(QStringLiteral("连接已断开，无法发送图片。"));
     if (!service) return;
-    runDetached(pickAndSendPicture(service), QStringLiteral("Sending a picture"));
+    runBackground(
+        QStringLiteral("Sending a picture"), [this, service](Live live) { return pickAndSendPicture(live, service); },
+        sendFailure());
 }
 
-QCoro::Task<> ChatController::pickAndSendPicture(QPointer<StompChatService> service)
+QCoro::Task<> ChatController::pickAndSendPicture(Live live, QPointer<StompChatService> service)
 {
-    QPointer<ChatController> self(this);
     std::optional<QString> path;
     try {
-        path = co_await MediaPicker::instance().pickPicture(tr_(QStringLiteral("album")));
+        path = co_await live(MediaPicker::instance().pickPicture(tr_(QStringLiteral("album"))));
     } catch (const std::exception& e) {
-        if (self && !isClosed())
-            Feedback::instance().showSnackbar(QStringLiteral("错误"),
-                                              QStringLiteral("发送图片失败: ") + QString::fromUtf8(e.what()));
-        co_return;
+        throw ActionFailure(QStringLiteral("发送图片失败: ") + QString::fromUtf8(e.what()));
     }
-    if (!self || isClosed() || !path || !_conversation) co_return;
+    if (!path || !_conversation) co_return;
     const std::optional<QString> sender = personalSender();
     if (!sender) co_return;
     ChatMessage m = echo(*sender, MessageTypeEnum::image, QStringLiteral("[图片]"));
@@ -409,30 +401,26 @@ QCoro::Task<> ChatController::pickAndSendPicture(QPointer<StompChatService> serv
     _list->add(MessageRow{m, _ownAvatar, false});
     runDetached(_db.addMessage(m), QStringLiteral("Storing a chat message"));
     emit scrollToEndRequested();
-    co_await sendPicture(service, m);
+    co_await sendPicture(live, service, m);
 }
 
-QCoro::Task<> ChatController::sendPicture(QPointer<StompChatService> service, ChatMessage message)
+QCoro::Task<> ChatController::sendPicture(Live live, QPointer<StompChatService> service, ChatMessage message)
 {
-    QPointer<ChatController> self(this);
     try {
         const UploadResult upload =
-            co_await _files.uploadFile(UploadBizType::imResource, message.fullImageUrl.value_or(QString()),
-                                       std::nullopt, &cancelToken());
-        if (!self || isClosed()) co_return;
+            co_await live(_files.uploadFile(UploadBizType::imResource, message.fullImageUrl.value_or(QString()),
+                                            std::nullopt, &cancelToken()));
         // The upload takes a while; the connection may have gone meanwhile.
         if (!service || service != _im.chatService() || service->status() != StompConnectionStatus::connected)
             throw ChatSendError(tr_(QStringLiteral("connection_lost")));
         const MessageRequest::ResourcePutRequest resource{upload.path, upload.name, upload.originalName,
                                                           upload.size, QStringLiteral("IMAGE")};
         const QString extension = FileRepository::extensionOf(upload.name);
-        co_await service->sendChatMessage(MessageRequest::image(message.receiver, message.uuid, resource,
-                                                                resource, extension.mid(1), upload.size));
+        co_await live(service->sendChatMessage(MessageRequest::image(message.receiver, message.uuid, resource,
+                                                                     resource, extension.mid(1), upload.size)));
     } catch (const std::exception& e) {
-        if (!self || isClosed()) co_return;
         markFailed(message.uuid, true);
-        Feedback::instance().showSnackbar(QStringLiteral("错误"),
-                                          QStringLiteral("发送图片失败: ") + QString::fromUtf8(e.what()));
+        throw ActionFailure(QStringLiteral("发送图片失败: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -448,9 +436,9 @@ void ChatController::resend(const QString& uuid)
     if (!service) return;
     markFailed(uuid, false);
     if (picture)
-        runDetached(sendPicture(service, message), QStringLiteral("Sending a picture again"));
+        startSendingPicture(service, message, QStringLiteral("Sending a picture again"));
     else
-        runDetached(sendText(message), QStringLiteral("Sending a chat message again"));
+        startSendingText(message, QStringLiteral("Sending a chat message again"));
 }
 
 void ChatController::markFailed(const QString& uuid, bool failed)

@@ -105,11 +105,13 @@ private:
     std::optional<QString> personalSender() const;
     std::optional<QString> agentNickname(const QString& sender) const;
     ChatMessage echo(const QString& sender, MessageTypeEnum type, const QString& content) const;
-    QCoro::Task<> openConversation(Conversation conversation);
-    QCoro::Task<> loadInitialMessages();
-    QCoro::Task<> sendText(ChatMessage message);
-    QCoro::Task<> pickAndSendPicture(QPointer<StompChatService> service);
-    QCoro::Task<> sendPicture(QPointer<StompChatService> service, ChatMessage message);
+    QCoro::Task<> loadInitialMessages(Live live);
+    /// Sends beside the page's other work; a failure marks the echo and shows a snackbar.
+    void startSendingText(ChatMessage message, QString what);
+    void startSendingPicture(QPointer<StompChatService> service, ChatMessage message, QString what);
+    QCoro::Task<> sendText(Live live, ChatMessage message);
+    QCoro::Task<> pickAndSendPicture(Live live, QPointer<StompChatService> service);
+    QCoro::Task<> sendPicture(Live live, QPointer<StompChatService> service, ChatMessage message);
 
     AuthService& _session;
     IMService& _im;

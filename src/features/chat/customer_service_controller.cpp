@@ -1,14 +1,11 @@
 #include "customer_service_controller.h"
 
 #include "models/chat/conversation.h"
-#include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/registry/service_registry.h"
 #include "repositories/tenant_repository.h"
 #include "routes.h"
 #include "services/auth_service.h"
-
-#include <QPointer>
 
 namespace nestvale {
 
@@ -16,8 +13,10 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
                                                      ServiceRegistry& registry, QVariant argument,
                                                      QObject* parent)
     : Controller(parent), _tenants(tenants), _session(session), _registry(registry),
-      _argument(std::move(argument))
+      _argument(std::move(argument)), _loading([this] { emit changed(); })
 {
+    // Loading from the start: the list is fetched as the page opens.
+    _loading.set(true);
 }
 
 QVariantList CustomerServiceController::agentList() const
@@ -41,8 +40,7 @@ void CustomerServiceController::onInit()
     if (_argument.metaType() != QMetaType::fromType<QVariantMap>() || !isInteger ||
         tenant.metaType() != QMetaType::fromType<Tenant>()) {
         _errorText = QStringLiteral("无法获取服务号信息，请返回重试。");
-        _isLoading = false;
-        emit changed();
+        _loading.set(false);
         return;
     }
     _tenantId = id.toLongLong();
@@ -52,25 +50,23 @@ void CustomerServiceController::onInit()
 
 void CustomerServiceController::fetchCustomerServiceAgents()
 {
-    runDetached(fetch(), QStringLiteral("Loading the customer-service agents"));
+    ActionOptions options;
+    options.flag = &_loading;
+    options.clearMessages = false;
+    runLatest(_loadSlot, QStringLiteral("Loading the customer-service agents"),
+              [this](Live live) { return fetch(live); }, options);
 }
 
-QCoro::Task<> CustomerServiceController::fetch()
+QCoro::Task<> CustomerServiceController::fetch(Live live)
 {
-    QPointer<CustomerServiceController> self(this);
-    _isLoading = true;
     _errorText.reset();
     emit changed();
     try {
-        QList<CustomerServiceAgentModel> agents = co_await _tenants.getCustomerServices(_tenantId);
-        if (!self || isClosed()) co_return;
-        _agents = std::move(agents);
+        _agents = co_await live(_tenants.getCustomerServices(_tenantId));
     } catch (const std::exception&) {
-        if (!self || isClosed()) co_return;
         _errorText = QStringLiteral("加载客服列表失败，请稍后再试。");
     }
-    _isLoading = false;
-    emit changed();
+    // The runner lowers the loading flag next, which tells the page.
 }
 
 void CustomerServiceController::startChatWithAgent(const QString& userId)

@@ -37,7 +37,7 @@ public:
     CustomerServiceController(TenantRepository& tenants, AuthService& session, ServiceRegistry& registry,
                               QVariant argument, QObject* parent = nullptr);
 
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return _loading.isOn(); }
     QString errorText() const { return _errorText.value_or(QString()); }
     QVariantList agentList() const;
     const QList<CustomerServiceAgentModel>& agents() const { return _agents; }
@@ -53,7 +53,7 @@ protected:
     void onInit() override;
 
 private:
-    QCoro::Task<> fetch();
+    QCoro::Task<> fetch(Live live);
 
     TenantRepository& _tenants;
     AuthService& _session;
@@ -61,7 +61,8 @@ private:
     QVariant _argument;
     qint64 _tenantId = 0;
     Tenant _tenant;
-    bool _isLoading = true;
+    BusyFlag _loading;
+    LatestSlot _loadSlot;
     std::optional<QString> _errorText;
     QList<CustomerServiceAgentModel> _agents;
 };

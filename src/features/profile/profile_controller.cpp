@@ -242,12 +242,11 @@ QCoro::Task<> ProfileController::load(Live live)
     }
 }
 
-QCoro::Task<> ProfileController::reload()
+QCoro::Task<> ProfileController::reload(Live live)
 {
     fetchUserProfile();
-    QPointer<ProfileController> self(this);
-    while (self && !self->isClosed() && self->isLoading())
-        co_await qCoro(self.data(), &ProfileController::isLoadingChanged);
+    while (isLoading())
+        co_await live(qCoro(this, &ProfileController::isLoadingChanged));
 }
 
 void ProfileController::fetchNeighborhoodCertificationStatus()
@@ -334,7 +333,7 @@ QCoro::Task<> ProfileController::doChangeAvatar(Live live)
     } catch (const AccountsNotRefreshed&) {
         accountsBehind = true; // the avatar changed; only the local list lags
     }
-    co_await live(reload());
+    co_await reload(live);
     Feedback::instance().showSnackbar(QStringLiteral("成功"), accountsBehind
                                                                    ? QStringLiteral("头像更新成功！账户列表稍后更新")
                                                                    : QStringLiteral("头像更新成功！"));

@@ -60,10 +60,6 @@ public:
     Q_INVOKABLE void openMenuRow(const QString& key);
     Q_INVOKABLE void confirmDeleteAccount();
 
-    /// The same reload, awaitable (profile editing waits for nothing, the
-    /// avatar change does).
-    QCoro::Task<> reload();
-
 signals:
     void profileChanged();
     void isLoadingChanged();
@@ -84,6 +80,9 @@ private:
     std::optional<AccountKey> currentKey() const;
 
     QCoro::Task<> load(Live live);
+    /// fetchUserProfile(), awaited until the profile is loaded (the avatar
+    /// change waits for it; profile editing waits for nothing).
+    QCoro::Task<> reload(Live live);
     QCoro::Task<> loadCertification(Live live);
     QCoro::Task<> doChangeAvatar(Live live);
     QCoro::Task<> doDeleteAccount(Live live);

@@ -151,6 +151,19 @@ TEST_F(ChatScreenTest, OpeningStoresTheConversationAndClearsItsUnreadCount)
     ASSERT_TRUE(
         waitUntil([&] { return awaitTask(db().getConversation("10", "7", "personal")).has_value(); }, 5s));
     EXPECT_FALSE(awaitTask(db().getConversation("10", "7", "personal"))->lastMessage.has_value());
+    tap("backButton");
+    ASSERT_TRUE(waitUntil([] { return !ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
+
+    // A chat left at once, its controller gone, still marks its conversation read.
+    Conversation unread = partner("11", "阿芳");
+    unread.unreadCount = 2;
+    awaitTask(db().addOrUpdateConversation(unread));
+    AppRoutes::openChat(partner("11", "阿芳"));
+    ASSERT_TRUE(waitUntil([] { return ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return !ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
+    EXPECT_TRUE(waitUntil(
+        [&] { return awaitTask(db().getConversation("11", "7", "personal"))->unreadCount == 0; }, 5s));
 }
 
 TEST_F(ChatScreenTest, ReceivingAndSendingKeepOneEntryPerMessage)

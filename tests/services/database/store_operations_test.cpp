@@ -2,6 +2,7 @@
 // file, including rows that a peer or another program could have shaped.
 #include "database_fixture.h"
 
+#include "platform/async/detached.h"
 #include "platform/sqlite/sqlite_error.h"
 #include "services/database/app_schema.h"
 
@@ -369,6 +370,66 @@ TEST_F(StoreTest, ConversationUpsertReplacesEveryColumnButTheOldOwner)
     awaitTask(db->clearUnreadCount("9", "7", "personal"));
     EXPECT_EQ(awaitTask(db->getConversation("9", "7", "personal"))->unreadCount, 0);
     EXPECT_EQ(awaitTask(db->getConversation("9", "8", "personal"))->unreadCount, 1);
+}
+
+TEST_F(StoreTest, OpeningAConversationKeepsTheStoredPreviewAndClearsItsUnreadCount)
+{
+    // What a chat opens with: names from the page's argument, no preview.
+    Conversation opened;
+    opened.chatTargetId = "9";
+    opened.ownerId = "7";
+    opened.ownerType = "personal";
+    opened.nickname = "Bobby";
+    opened.avatarUri = "https://b/2.png";
+    opened.isGroup = true;
+    opened.unreadCount = 4;
+
+    // A partner without a row gets one, as given, with nothing unread.
+    awaitTask(db->openConversation(opened));
+    auto got = awaitTask(db->getConversation("9", "7", "personal"));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->nickname, "Bobby");
+    EXPECT_EQ(got->lastMessage, std::nullopt);
+    EXPECT_EQ(got->unreadCount, 0);
+
+    // A stored one keeps its preview and takes the rest from the argument.
+    awaitTask(db->addOrUpdateConversation(conversation("9", "7", 3)));
+    awaitTask(db->addOrUpdateConversation(conversation("9", "8", 2)));
+    awaitTask(db->openConversation(opened));
+    got = awaitTask(db->getConversation("9", "7", "personal"));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->nickname, "Bobby");
+    EXPECT_EQ(got->username, std::nullopt);
+    EXPECT_EQ(got->avatarUri, "https://b/2.png");
+    EXPECT_TRUE(got->isGroup);
+    EXPECT_EQ(got->lastMessage, "hello");
+    EXPECT_EQ(got->lastMessageTime, 1700000000123);
+    EXPECT_EQ(got->lastMessageUuid, "m1");
+    EXPECT_EQ(got->unreadCount, 0);
+    EXPECT_EQ(awaitTask(db->getConversation("9", "8", "personal"))->unreadCount, 2) << "another account's row";
+}
+
+TEST_F(StoreTest, OpeningAConversationFinishesUnawaitedAndTheNextMessageCountsOnTopOfIt)
+{
+    awaitTask(db->addOrUpdateConversation(conversation("9", "7", 3)));
+    Conversation opened = conversation("9");
+    opened.nickname = "Bobby";
+    ChatMessage next = message("m2");
+    next.content = "later";
+    next.sendTime = 1700000009000;
+    // Started by a page that is gone at once, then the app closes the store.
+    runDetached(db->openConversation(opened), "open");
+    runDetached([](AppDatabase& store, ChatMessage m) -> QCoro::Task<> {
+        co_await store.storeIncomingMessage(m);
+    }(*db, next), "incoming");
+    db.reset();
+
+    db = open();
+    const auto got = awaitTask(db->getConversation("9", "7", "personal"));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->nickname, "Bobby");
+    EXPECT_EQ(got->lastMessage, "later");
+    EXPECT_EQ(got->unreadCount, 1) << "the open cleared the old count, the new message counts once";
 }
 
 TEST_F(StoreTest, InsertsMissingARequiredValueAreRefusedAndWriteNothing)
