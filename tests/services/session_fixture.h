@@ -80,7 +80,7 @@ protected:
     {
         hasSecretService = secretServiceOnTheBus();
         if (hasSecretService) {
-            secrets = std::make_shared<KeychainSecretStore>(
+            secrets = systemSecretStore(
                 "nestvale-session-tests-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
         }
     }

@@ -2,12 +2,24 @@
 
 // Secret stores for tests: one in memory, one that never answers, and a
 // check for the real one on the session bus.
+#include "platform/secrets/keychain_secret_store.h"
 #include "platform/secrets/secret_store.h"
 
 #include <QHash>
 #include <QProcess>
 
+#include <chrono>
+#include <memory>
+
 namespace nestvale::test {
+
+/// The system secret store under `service`. Test programs run side by side,
+/// and a loaded machine can keep the store's answer past the app's own wait;
+/// tests that use the real store are not about that wait, so theirs is longer.
+inline std::shared_ptr<KeychainSecretStore> systemSecretStore(const QString& service)
+{
+    return std::make_shared<KeychainSecretStore>(service, std::chrono::seconds(15));
+}
 
 /// A secret store in memory, shared by the databases of one test so that a
 /// reopened file finds its key again.

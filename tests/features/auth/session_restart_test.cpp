@@ -3,7 +3,6 @@
 #include "auth_fixture.h"
 #include "support/secret_stores.h"
 
-#include "platform/secrets/keychain_secret_store.h"
 
 #include <QProcess>
 #include <QUuid>
@@ -23,8 +22,7 @@ protected:
                 GTEST_SKIP() << "no secret service on the session bus (run the tests through scripts/test)";
             FAIL() << "no secret service on the session bus";
         }
-        secrets = std::make_shared<KeychainSecretStore>("nestvale-auth-tests-" +
-                                                        QUuid::createUuid().toString(QUuid::WithoutBraces));
+        secrets = systemSecretStore("nestvale-auth-tests-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
         serveSignIn();
     }
     void TearDown() override

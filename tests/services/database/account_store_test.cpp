@@ -4,6 +4,7 @@
 
 #include "config/app_config.h"
 #include "platform/secrets/keychain_secret_store.h"
+#include "support/secret_stores.h"
 #include "platform/sqlite/sqlite_error.h"
 #include "services/database/token_cipher.h"
 
@@ -250,7 +251,7 @@ TEST_F(AccountStoreTest, TokensRoundTripThroughTheSystemSecretStore)
         GTEST_SKIP() << "no secret service on the session bus";
 
     const QString service = "nestvale-tests-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto store = std::make_shared<KeychainSecretStore>(service);
+    auto store = systemSecretStore(service);
     struct Cleanup
     {
         std::shared_ptr<KeychainSecretStore> store;
@@ -270,7 +271,7 @@ TEST_F(AccountStoreTest, TokensRoundTripThroughTheSystemSecretStore)
     EXPECT_EQ(key->size(), 32);
 
     // A new run, with a new client of the store, reads the token back.
-    auto again = std::make_shared<KeychainSecretStore>(service);
+    auto again = systemSecretStore(service);
     EXPECT_EQ(awaitTask(open(again)->getAllAccounts()), QList<Account>{account("7")});
 }
 
