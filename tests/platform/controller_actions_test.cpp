@@ -1,7 +1,8 @@
+#include "platform/async/detached.h"
 #include "platform/controller/controller.h"
 #include "platform/feedback/feedback.h"
-#include "platform/navigation/router.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/router.h"
 #include "support/async.h"
 
 #include <QCoroSignal>
@@ -41,6 +42,7 @@ struct Unwound
 class ActionController : public Controller
 {
 public:
+    using Controller::background;
     using Controller::closeOwnRoute;
     using Controller::runAction;
     using Controller::runBackground;
@@ -156,6 +158,36 @@ TEST(ControllerActions, BackgroundWorkRaisesNoFlagRunsSideBySideAndEndsWithTheCo
     c.registryDispose();
     late.open(5);
     EXPECT_FALSE(c.property("touched").isValid());
+}
+
+TEST(ControllerActions, AnAwaitedBackgroundRunEndsAfterItsReportAndWithTheClose)
+{
+    Feedback::instance().clearHistory();
+    auto c = std::make_unique<ActionController>();
+    const auto failing = [](Live live) -> QCoro::Task<> {
+        live.check();
+        throw AppError(QStringLiteral("坏了"));
+        co_return;
+    };
+    awaitTask(c->background(QStringLiteral("failing"), failing,
+                            ActionOptions::snackbar(QStringLiteral("加载失败"))));
+    EXPECT_EQ(Feedback::instance().snackbarHistory().size(), 1) << "reported before the wait ends";
+    EXPECT_FALSE(c->busy());
+
+    // A run whose controller goes while it waits ends without its reply.
+    Gate gate;
+    bool ended = false;
+    runDetached(
+        [](ActionController* c, Gate* gate, bool* ended) -> QCoro::Task<> {
+            co_await c->background(QStringLiteral("waiting"), [gate, c](Live live) -> QCoro::Task<> {
+                c->value = co_await live(gate->wait());
+            });
+            *ended = true;
+        }(c.get(), &gate, &ended),
+        QStringLiteral("awaited"));
+    c.reset();
+    EXPECT_TRUE(waitUntil([&] { return ended; }, 1s));
+    gate.open(4);
 }
 
 TEST(ControllerActions, OnlyTheLatestRunWrites)

@@ -16,8 +16,6 @@
 #include "routes.h"
 #include "services/auth_service.h"
 
-#include <QPointer>
-
 #include <cmath>
 
 namespace nestvale {
@@ -55,9 +53,27 @@ void showError(const QString& title, const QString& message)
     Feedback::instance().showSnackbar(title, message);
 }
 
-template <typename T> bool alive(const QPointer<T>& self)
+QString toggleName(bool favourite)
 {
-    return self && !self->isClosed();
+    return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
+}
+
+/// A failed toggle's snackbar.
+ActionOptions toggleFailure()
+{
+    return ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: "));
+}
+
+ActionOptions repliesFailure()
+{
+    return ActionOptions::snackbar(QStringLiteral("加载回复失败"));
+}
+
+/// A refused comment's snackbar; the input, its text and the answered
+/// comment stay for another try.
+ActionOptions commentFailure()
+{
+    return ActionOptions::snackbar(QStringLiteral("评论失败"));
 }
 
 } // namespace
@@ -102,7 +118,9 @@ void ContentDetailController::onInit()
     if (_item && _item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
     // A passed video post gets its player now; the video opens after the first frame.
     if (_item) prepareVideo();
-    runDetached(loadItem(*_contentId), QStringLiteral("A content item"));
+    runBackground(
+        QStringLiteral("A content item"), [this, id = *_contentId](Live live) { return loadItem(id, live); },
+        ActionOptions::snackbar(QStringLiteral("加载失败")));
     _comments->reload();
 }
 
@@ -127,17 +145,10 @@ bool ContentDetailController::chinese() const
 
 // --- the item -------------------------------------------------------------------------
 
-QCoro::Task<> ContentDetailController::loadItem(qint64 id)
+QCoro::Task<> ContentDetailController::loadItem(qint64 id, Live live)
 {
-    QPointer<ContentDetailController> self(this);
-    ContentRepository* repo = &_contents;
-    try {
-        FeedItem item = co_await repo->getContentDetail(id);
-        if (!alive(self)) co_return;
-        self->setItem(std::move(item));
-    } catch (const std::exception& error) {
-        if (alive(self)) showError(QStringLiteral("加载失败"), errorText(error));
-    }
+    FeedItem item = co_await live(_contents.getContentDetail(id));
+    setItem(std::move(item));
 }
 
 void ContentDetailController::setItem(FeedItem item)
@@ -205,31 +216,38 @@ void ContentDetailController::locate(const QString& ip)
     if (!_geolocation || _ipLocations.contains(ip)) return;
     _ipLocations.insert(ip, tr_(QStringLiteral("loading")));
     emit placeTextChanged();
-    runDetached(
-        [](QPointer<ContentDetailController> self, IpGeolocationClient* client, QString ip) -> QCoro::Task<> {
-            // The client answers none for any failure; place names come in simplified Chinese.
-            const std::optional<GeoPlace> found = co_await client->locate(ip, QStringLiteral("zh-CN"));
-            if (!alive(self)) co_return;
-            const std::optional<QString> name = found ? found->name() : std::nullopt;
-            self->_ipLocations.insert(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
-            emit self->placeTextChanged();
-        }(QPointer<ContentDetailController>(this), _geolocation, ip),
-        QStringLiteral("A place lookup"));
+    runBackground(QStringLiteral("A place lookup"), [this, ip](Live live) -> QCoro::Task<> {
+        // The client answers none for any failure; place names come in simplified Chinese.
+        const std::optional<GeoPlace> found =
+            co_await live(_geolocation->locate(ip, QStringLiteral("zh-CN")));
+        const std::optional<QString> name = found ? found->name() : std::nullopt;
+        _ipLocations.insert(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
+        emit placeTextChanged();
+    });
 }
 
 // --- likes and favourites -------------------------------------------------------------
 
 void ContentDetailController::toggleLike()
 {
-    runDetached(toggle(false), QStringLiteral("A like"));
+    runBackground(
+        toggleName(false), [this](Live live) { return doToggle(false, live); }, toggleFailure());
 }
 
 void ContentDetailController::toggleFavorite()
 {
-    runDetached(toggle(true), QStringLiteral("A favourite"));
+    runBackground(
+        toggleName(true), [this](Live live) { return doToggle(true, live); }, toggleFailure());
 }
 
 QCoro::Task<> ContentDetailController::toggle(bool favourite)
+{
+    return background(
+        toggleName(favourite), [this, favourite](Live live) { return doToggle(favourite, live); },
+        toggleFailure());
+}
+
+QCoro::Task<> ContentDetailController::doToggle(bool favourite, Live live)
 {
     if (!_item) co_return;
     const qint64 id = _item->id;
@@ -242,27 +260,25 @@ QCoro::Task<> ContentDetailController::toggle(bool favourite)
     show(*_item, !wasOn, before + (wasOn ? -1 : 1));
     emit itemChanged();
 
-    QPointer<ContentDetailController> self(this);
     ContentRepository* repo = &_contents;
     try {
         // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
         if (favourite && !wasOn)
-            co_await repo->favoriteContent(id);
+            co_await live(repo->favoriteContent(id));
         else if (favourite)
-            co_await repo->unfavoriteContent(id);
+            co_await live(repo->unfavoriteContent(id));
         else if (!wasOn)
-            co_await repo->likeContent(id);
+            co_await live(repo->likeContent(id));
         else
-            co_await repo->unlikeContent(id);
-    } catch (const std::exception& error) {
-        if (!alive(self)) co_return;
+            co_await live(repo->unlikeContent(id));
+    } catch (const std::exception&) {
         // Only this toggle's fields go back: a toggle of the other kind that
-        // went through meanwhile keeps its own.
-        if (self->_item && self->_item->id == id) {
-            show(*self->_item, wasOn, before);
-            emit self->itemChanged();
+        // went through meanwhile keeps its own. The snackbar is the runner's.
+        if (_item && _item->id == id) {
+            show(*_item, wasOn, before);
+            emit itemChanged();
         }
-        showError(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ") + errorText(error));
+        throw;
     }
 }
 
@@ -326,24 +342,26 @@ void ContentDetailController::loadMoreComments()
 
 void ContentDetailController::fetchReplies(const QString& commentId)
 {
-    runDetached(loadReplies(commentId.toLongLong()), QStringLiteral("Replies"));
+    runBackground(
+        QStringLiteral("Replies"),
+        [this, id = commentId.toLongLong()](Live live) { return doLoadReplies(id, live); }, repliesFailure());
 }
 
 QCoro::Task<> ContentDetailController::loadReplies(qint64 commentId)
 {
+    return background(
+        QStringLiteral("Replies"), [this, commentId](Live live) { return doLoadReplies(commentId, live); },
+        repliesFailure());
+}
+
+QCoro::Task<> ContentDetailController::doLoadReplies(qint64 commentId, Live live)
+{
     const CommentModel* comment = findComment(commentId);
     if (!comment) co_return;
     const qint64 contentId = comment->contentId;
-    QPointer<ContentDetailController> self(this);
-    ContentRepository* repo = &_contents;
-    try {
-        Page<CommentModel> replies = co_await repo->getComments(contentId, 1, commentId);
-        if (!alive(self)) co_return;
-        // Only a top-level comment holds replies; a reply's own button changes nothing.
-        self->_comments->updateWhere(commentId, [&](CommentModel& c) { c = c.copyWith(replies.items); });
-    } catch (const std::exception& error) {
-        if (alive(self)) showError(QStringLiteral("加载回复失败"), errorText(error));
-    }
+    Page<CommentModel> replies = co_await live(_contents.getComments(contentId, 1, commentId));
+    // Only a top-level comment holds replies; a reply's own button changes nothing.
+    _comments->updateWhere(commentId, [&](CommentModel& c) { c = c.copyWith(replies.items); });
 }
 
 void ContentDetailController::setCommentText(const QString& text)
@@ -381,44 +399,39 @@ void ContentDetailController::cancelReply()
 
 void ContentDetailController::postComment()
 {
-    runDetached(sendComment(), QStringLiteral("A comment"));
+    runBackground(
+        QStringLiteral("A comment"), [this](Live live) { return doSendComment(live); }, commentFailure());
 }
 
 QCoro::Task<> ContentDetailController::sendComment()
+{
+    return background(
+        QStringLiteral("A comment"), [this](Live live) { return doSendComment(live); }, commentFailure());
+}
+
+QCoro::Task<> ContentDetailController::doSendComment(Live live)
 {
     // The text goes out as typed, spaces and all.
     if (!_item || _commentText.isEmpty()) co_return;
     const qint64 id = _item->id;
     const QString text = _commentText;
     const std::optional<qint64> replied = _replyingTo ? std::optional<qint64>(_replyingTo->id) : std::nullopt;
-    QPointer<ContentDetailController> self(this);
-    ContentRepository* repo = &_contents;
-    try {
-        co_await repo->addComment(id, text, replied);
-    } catch (const std::exception& error) {
-        // The input, its text and the answered comment stay for another try.
-        if (alive(self)) showError(QStringLiteral("评论失败"), errorText(error));
-        co_return;
-    }
-    if (!alive(self)) co_return;
-    self->setCommentText({});
-    self->setReplyingTo(std::nullopt);
-    emit self->commentSent();
-    self->_comments->reload();
+    co_await live(_contents.addComment(id, text, replied));
+    setCommentText({});
+    setReplyingTo(std::nullopt);
+    emit commentSent();
+    _comments->reload();
 }
 
 // --- report, chat, video --------------------------------------------------------------
 
 void ContentDetailController::reportItem()
 {
-    runDetached(report(), QStringLiteral("A report"));
-}
-
-QCoro::Task<> ContentDetailController::report()
-{
-    if (!_item) co_return;
-    // The repository outlives the page, so the flow needs no guard of its own.
-    co_await contentreport::run(&_contents, _item->id);
+    if (!_item) return;
+    // The flow never throws and tells its outcome itself; the repository outlives the page.
+    runBackground(QStringLiteral("A report"), [this, id = _item->id](Live live) -> QCoro::Task<> {
+        co_await live(contentreport::run(&_contents, id));
+    });
 }
 
 void ContentDetailController::startChatWithPublisher()
@@ -489,7 +502,6 @@ qreal ContentDetailController::videoAspectRatio() const
 
 void ContentDetailController::prepareVideo()
 {
-    if (isClosed()) return;
     const std::optional<Resource> video = videoResource();
     if (!video) return;
     // A reloaded item with the same video leaves the player as it is.

@@ -102,12 +102,10 @@ public:
     /// full-screen player.
     Q_INVOKABLE void openVideo();
 
-    /// The entry points' work, for tests to await.
-    QCoro::Task<> loadItem(qint64 id);
+    /// The entry points' work as the page runs it, for tests to await.
     QCoro::Task<> sendComment();
     QCoro::Task<> loadReplies(qint64 commentId);
     QCoro::Task<> toggle(bool favourite);
-    QCoro::Task<> report();
 
 signals:
     void itemChanged();
@@ -130,7 +128,11 @@ private:
     CommentList::Roles commentRoles() const;
     QVariantMap commentView(const CommentModel& comment) const;
     const CommentModel* findComment(qint64 id) const;
+    QCoro::Task<> loadItem(qint64 id, Live live);
     void setItem(FeedItem item);
+    QCoro::Task<> doToggle(bool favourite, Live live);
+    QCoro::Task<> doLoadReplies(qint64 commentId, Live live);
+    QCoro::Task<> doSendComment(Live live);
     void setReplyingTo(std::optional<CommentModel> comment);
     void locate(const QString& ip);
     /// The video a video post shows: its first "VIDEO" resource, when that

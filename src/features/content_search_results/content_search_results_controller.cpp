@@ -6,8 +6,6 @@
 #include "platform/http/app_error.h"
 #include "repositories/content_repository.h"
 
-#include <QPointer>
-
 namespace nestvale {
 
 namespace {
@@ -49,23 +47,14 @@ void ContentSearchResultsController::onInit()
     _results->refresh();
 }
 
-void ContentSearchResultsController::setOpening(bool opening)
-{
-    if (_opening == opening) return;
-    _opening = opening;
-    emit openingChanged();
-}
-
 void ContentSearchResultsController::openItem(const QString& id)
 {
     const FeedItem* item = _results->find(id.toLongLong());
-    if (!item || _opening) return;
-    QPointer<ContentSearchResultsController> self(this);
-    runDetached(_opener.open(*item,
-                             [self](bool waiting) {
-                                 if (self) self->setOpening(waiting);
-                             }),
-                QStringLiteral("Opening a search result"));
+    if (!item || _opening.isOn()) return;
+    // The opener sets the spinner only between steps that ran while the page was open.
+    runBackground(QStringLiteral("Opening a search result"), [this, item = *item](Live live) {
+        return _opener.open(item, live, [this](bool waiting) { _opening.set(waiting); });
+    });
 }
 
 void ContentSearchResultsController::showPublisher(const QString& id)

@@ -49,7 +49,7 @@ public:
 
     QString keyword() const { return _keyword; }
     ListModelBase* results() const { return _results; }
-    bool opening() const { return _opening; }
+    bool opening() const { return _opening.isOn(); }
     const QList<FeedItem>& resultList() const { return _results->items(); }
 
     /// Ids come as decimal text, as on the home page.
@@ -64,14 +64,12 @@ protected:
     void onInit() override;
 
 private:
-    void setOpening(bool opening);
-
     AuthService& _session;
     BlockController* _blocker;
     QString _keyword;
     ContentOpener _opener;
     PagedListModel<FeedItem>* _results;
-    bool _opening = false;
+    BusyFlag _opening{[this] { emit openingChanged(); }};
 };
 
 } // namespace nestvale

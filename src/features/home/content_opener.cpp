@@ -16,7 +16,7 @@ ContentOpener::ContentOpener(ContentRepository& contents, ActivityRepository& ac
 {
 }
 
-QCoro::Task<> ContentOpener::open(FeedItem item, std::function<void(bool)> setWaiting)
+QCoro::Task<> ContentOpener::open(FeedItem item, Live live, std::function<void(bool)> setWaiting)
 {
     ContentRepository* contents = _contents;
     ActivityRepository* activities = _activities;
@@ -33,12 +33,12 @@ QCoro::Task<> ContentOpener::open(FeedItem item, std::function<void(bool)> setWa
 
     setWaiting(true);
     try {
-        const FeedItem detail = co_await contents->getContentDetail(item.id);
+        const FeedItem detail = co_await live(contents->getContentDetail(item.id));
         if (!detail.actualContentId)
             throw AppError(activity ? QStringLiteral("内容数据中缺少活动ID (actualContentId is null)")
                                     : QStringLiteral("内容数据中缺少问卷ID (actualContentId is null)"));
         if (activity) {
-            const ActivityModel model = co_await activities->getActivityDetail(*detail.actualContentId);
+            const ActivityModel model = co_await live(activities->getActivityDetail(*detail.actualContentId));
             setWaiting(false);
             Router::instance().push(Routes::activityDetail(), QVariant::fromValue(model));
         } else {

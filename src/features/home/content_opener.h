@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/content/feed_item.h"
+#include "platform/controller/live.h"
 
 #include <QCoroTask>
 
@@ -20,9 +21,12 @@ public:
     /// Both repositories outlive every open() started.
     ContentOpener(ContentRepository& contents, ActivityRepository& activities);
 
-    /// Never throws; a failed fetch opens nothing and tells why in a
-    /// snackbar. `setWaiting` shows and hides the modal spinner.
-    QCoro::Task<> open(FeedItem item, std::function<void(bool)> setWaiting);
+    /// Runs in a controller's work, whose `live` each fetch goes through:
+    /// once that page closes, the opening ends (ActionAbandoned) and neither
+    /// opens anything nor calls `setWaiting` again. Otherwise it never
+    /// throws; a failed fetch opens nothing and tells why in a snackbar.
+    /// `setWaiting` shows and hides the modal spinner.
+    QCoro::Task<> open(FeedItem item, Live live, std::function<void(bool)> setWaiting);
 
     /// The picture of a video item: the player with its first video, or a
     /// snackbar when it has none (or only one at an address of another kind).

@@ -6,7 +6,6 @@
 #include "features/profile/profile_controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/geo/ip_geolocation_client.h"
-#include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
@@ -15,8 +14,6 @@
 #include "route_names.h"
 #include "services/auth_guard_service.h"
 #include "services/auth_service.h"
-
-#include <QPointer>
 
 namespace nestvale {
 
@@ -31,24 +28,26 @@ HomeController::HomeController(Dependencies d, QObject* parent)
 {
     const PagedListOptions options{kPageSize, PageEnd::OnShortPage, {}};
     ContentRepository* repo = &_contents;
-    // The captured pointer is checked after the wait: the controller may be gone by then.
+    // A page is awaited through the controller's liveness: once the
+    // controller closes (or is gone), the load ends before it touches it, and
+    // the cancelled list drops it.
     const auto roles = feedCardRoles(&_clock, _objectStoreBase);
     _feed = new FeedList(
         roles, &FeedItem::id,
-        [repo, self = QPointer<HomeController>(this)](int page, int size) -> QCoro::Task<Page<FeedItem>> {
-            Page<FeedItem> result = co_await repo->getContents(page, size);
-            if (self) {
-                self->applyOverrides(result.items);
-                self->lookUpPlaces(result.items);
-            }
+        [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+            const Live live(this, nullptr, 0);
+            Page<FeedItem> result = co_await live(repo->getContents(page, size));
+            applyOverrides(result.items);
+            lookUpPlaces(result.items);
             co_return result;
         },
         options, this);
     _help = new FeedList(
         roles, &FeedItem::id,
-        [repo, self = QPointer<HomeController>(this)](int page, int size) -> QCoro::Task<Page<FeedItem>> {
-            Page<FeedItem> result = co_await repo->getContents(page, size, QStringLiteral("HELP"));
-            if (self) self->lookUpPlaces(result.items);
+        [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+            const Live live(this, nullptr, 0);
+            Page<FeedItem> result = co_await live(repo->getContents(page, size, QStringLiteral("HELP")));
+            lookUpPlaces(result.items);
             // The server may mix in other types; the end is judged on what stays.
             result.items.removeIf(
                 [](const FeedItem& item) { return item.contentType != QLatin1String("HELP"); });
@@ -87,8 +86,10 @@ void HomeController::onInit()
 void HomeController::lookUpPlaces(const QList<FeedItem>& items)
 {
     for (const FeedItem& item : items) {
-        if (item.pubIp && !item.pubIp->isEmpty() && !_ipLocations.contains(*item.pubIp))
-            runDetached(fetchLocationForIp(*item.pubIp), QStringLiteral("A place lookup"));
+        if (item.pubIp && !item.pubIp->isEmpty() && !_ipLocations.contains(*item.pubIp)) {
+            runBackground(QStringLiteral("A place lookup"),
+                          [this, ip = *item.pubIp](Live live) { return lookUpPlace(ip, live); });
+        }
     }
 }
 
@@ -99,18 +100,13 @@ void HomeController::setPlace(const QString& ip, const QString& place)
     emit ipLocationsChanged();
 }
 
-QCoro::Task<> HomeController::fetchLocationForIp(QString ip)
+QCoro::Task<> HomeController::lookUpPlace(QString ip, Live live)
 {
     // Once per address for the controller's life, a failed one too.
     if (_ipLocations.contains(ip)) co_return;
     setPlace(ip, tr_(QStringLiteral("loading")));
     std::optional<GeoPlace> place;
-    if (_geolocation) {
-        QPointer<HomeController> self(this);
-        IpGeolocationClient* client = _geolocation;
-        place = co_await client->locate(ip, QStringLiteral("zh-CN"));
-        if (!self || isClosed()) co_return;
-    }
+    if (_geolocation) place = co_await live(_geolocation->locate(ip, QStringLiteral("zh-CN")));
     const std::optional<QString> name = place ? place->name() : std::nullopt;
     setPlace(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
 }
@@ -167,17 +163,43 @@ void HomeController::replaceEverywhere(qint64 id, const std::function<void(FeedI
     _help->updateWhere(id, change);
 }
 
+namespace {
+
+QString toggleName(bool favourite)
+{
+    return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
+}
+
+/// A failed toggle's snackbar.
+ActionOptions toggleFailure()
+{
+    return ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: "));
+}
+
+} // namespace
+
 void HomeController::toggleLike(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), false), QStringLiteral("A like"));
+    runBackground(
+        toggleName(false), [this, id = id.toLongLong()](Live live) { return doToggle(id, false, live); },
+        toggleFailure());
 }
 
 void HomeController::toggleFavorite(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), true), QStringLiteral("A favourite"));
+    runBackground(
+        toggleName(true), [this, id = id.toLongLong()](Live live) { return doToggle(id, true, live); },
+        toggleFailure());
 }
 
 QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
+{
+    return background(
+        toggleName(favourite), [this, id, favourite](Live live) { return doToggle(id, favourite, live); },
+        toggleFailure());
+}
+
+QCoro::Task<> HomeController::doToggle(qint64 id, bool favourite, Live live)
 {
     if (_guard && !_guard->requireAuth()) co_return;
     const FeedItem* found = findItem(id);
@@ -200,25 +222,24 @@ QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
     replaceEverywhere(id, [&](FeedItem& item) { setFields(item, on, count); });
     setFields(_overrides[id], on, count);
 
-    QPointer<HomeController> self(this);
     ContentRepository* repo = &_contents;
     try {
         // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
         if (favourite && on)
-            co_await repo->favoriteContent(id);
+            co_await live(repo->favoriteContent(id));
         else if (favourite)
-            co_await repo->unfavoriteContent(id);
+            co_await live(repo->unfavoriteContent(id));
         else if (on)
-            co_await repo->likeContent(id);
+            co_await live(repo->likeContent(id));
         else
-            co_await repo->unlikeContent(id);
-    } catch (const std::exception& error) {
-        if (!self) co_return;
+            co_await live(repo->unlikeContent(id));
+    } catch (const std::exception&) {
         // Undo only what this toggle changed: another toggle of the same
-        // item that went through meanwhile keeps its fields.
-        self->replaceEverywhere(id, [&](FeedItem& item) { setFields(item, wasOn, before); });
-        const auto it = self->_overrides.find(id);
-        if (it != self->_overrides.end()) {
+        // item that went through meanwhile keeps its fields. The snackbar
+        // is the runner's.
+        replaceEverywhere(id, [&](FeedItem& item) { setFields(item, wasOn, before); });
+        const auto it = _overrides.find(id);
+        if (it != _overrides.end()) {
             if (favourite) {
                 it->second.isFavorited.reset();
                 it->second.collectCount.reset();
@@ -226,40 +247,28 @@ QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
                 it->second.isLiked.reset();
                 it->second.likeCount.reset();
             }
-            if (it->second == Override{}) self->_overrides.erase(it);
+            if (it->second == Override{}) _overrides.erase(it);
         }
-        Feedback::instance().showSnackbar(tr_(QStringLiteral("error")),
-                                          QStringLiteral("操作失败: ") + errorText(error));
+        throw;
     }
-}
-
-void HomeController::setOpening(bool opening)
-{
-    if (_opening == opening) return;
-    _opening = opening;
-    emit openingChanged();
 }
 
 void HomeController::openItem(const QString& id)
 {
     const FeedItem* item = findItem(id.toLongLong());
-    if (!item || _opening) return;
-    QPointer<HomeController> self(this);
-    runDetached(_opener.open(*item,
-                             [self](bool waiting) {
-                                 if (self) self->setOpening(waiting);
-                             }),
-                QStringLiteral("Opening a content item"));
+    if (!item || _opening.isOn()) return;
+    // The opener sets the spinner only between steps that ran while the page was open.
+    runBackground(QStringLiteral("Opening a content item"), [this, item = *item](Live live) {
+        return _opener.open(item, live, [this](bool waiting) { _opening.set(waiting); });
+    });
 }
 
 void HomeController::reportItem(const QString& id)
 {
-    runDetached(report(id.toLongLong()), QStringLiteral("A report"));
-}
-
-QCoro::Task<> HomeController::report(qint64 id)
-{
-    co_await contentreport::run(&_contents, id);
+    // The flow never throws and tells its outcome itself; the repository outlives the page.
+    runBackground(QStringLiteral("A report"), [this, id = id.toLongLong()](Live live) -> QCoro::Task<> {
+        co_await live(contentreport::run(&_contents, id));
+    });
 }
 
 void HomeController::showPublisher(const QString& id)

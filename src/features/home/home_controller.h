@@ -89,7 +89,7 @@ public:
     ListModelBase* helpItems() const { return _help; }
     QString currentAccountAvatar() const;
     bool canReport() const;
-    bool opening() const { return _opening; }
+    bool opening() const { return _opening.isOn(); }
     QVariantMap ipLocations() const { return _ipLocations; }
     int unreadNotificationCount() const { return _unreadCount; }
 
@@ -119,11 +119,8 @@ public:
     /// The search field's Enter: asks whether to search content or organisations.
     Q_INVOKABLE void showSearchTypeDialog(const QString& keyword);
 
-    /// The opening's work, for tests to await.
+    /// A like or favourite toggle as the cards run it, for tests to await.
     QCoro::Task<> toggle(qint64 id, bool favourite);
-    QCoro::Task<> report(qint64 id);
-    /// The place of one address, looked up once for the controller's life.
-    QCoro::Task<> fetchLocationForIp(QString ip);
 
 signals:
     void currentAccountAvatarChanged();
@@ -138,11 +135,13 @@ protected:
 private:
     using FeedList = PagedListModel<FeedItem>;
     void lookUpPlaces(const QList<FeedItem>& items);
+    /// The place of one address, looked up once for the controller's life.
+    QCoro::Task<> lookUpPlace(QString ip, Live live);
+    QCoro::Task<> doToggle(qint64 id, bool favourite, Live live);
     void setPlace(const QString& ip, const QString& place);
     void applyOverrides(QList<FeedItem>& items) const;
     const FeedItem* findItem(qint64 id) const;
     void replaceEverywhere(qint64 id, const std::function<void(FeedItem&)>& change);
-    void setOpening(bool opening);
 
     ContentRepository& _contents;
     AuthService& _session;
@@ -160,7 +159,7 @@ private:
     FeedList* _feed;
     FeedList* _help;
     std::map<qint64, Override> _overrides;
-    bool _opening = false;
+    BusyFlag _opening{[this] { emit openingChanged(); }};
     TabLookups _tabLookups;
 };
 

@@ -2,7 +2,6 @@
 
 #include "features/home/feed_card_presenter.h"
 #include "features/home/feed_card_roles.h"
-#include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/app_error.h"
@@ -65,17 +64,14 @@ void OwnContentController::locate(const QString& ip)
     if (!_places || ip.isEmpty() || _ipLocations.contains(ip)) return;
     _ipLocations.insert(ip, QStringLiteral("加载中..."));
     emit ipLocationsChanged();
-    runDetached(
-        [](QPointer<OwnContentController> self, IpGeolocationClient* places, QString ip) -> QCoro::Task<> {
-            // No answer, a failed one included, reads as an unknown place.
-            const std::optional<GeoPlace> found = co_await places->locate(ip, QStringLiteral("zh-CN"));
-            const QString place =
-                found ? found->name().value_or(QStringLiteral("未知地点")) : QStringLiteral("未知地点");
-            if (!self || self->isClosed()) co_return;
-            self->_ipLocations.insert(ip, place);
-            emit self->ipLocationsChanged();
-        }(QPointer<OwnContentController>(this), _places, ip),
-        QStringLiteral("A place lookup"));
+    runBackground(QStringLiteral("A place lookup"), [this, ip](Live live) -> QCoro::Task<> {
+        // No answer, a failed one included, reads as an unknown place.
+        const std::optional<GeoPlace> found = co_await live(_places->locate(ip, QStringLiteral("zh-CN")));
+        const QString place =
+            found ? found->name().value_or(QStringLiteral("未知地点")) : QStringLiteral("未知地点");
+        _ipLocations.insert(ip, place);
+        emit ipLocationsChanged();
+    });
 }
 
 } // namespace nestvale

@@ -57,17 +57,18 @@ void PublishTabController::showing()
 
 PublishTabController::FeedList::Loader PublishTabController::loaderFor(QString type)
 {
-    return [self = QPointer<PublishTabController>(this), type](int number,
-                                                               int size) -> QCoro::Task<Page<FeedItem>> {
-        if (!self) co_return Page<FeedItem>{};
-        self->_quietFailure = false;
-        if (self->_session.isOrganisation()) co_return co_await self->tenantPage(type, number, size);
+    // The list starts a load while the controller is open; each request is
+    // awaited through its liveness, so a load that outlives the controller
+    // ends before it touches it (and the cancelled list drops it).
+    return [this, type](int number, int size) -> QCoro::Task<Page<FeedItem>> {
+        _quietFailure = false;
+        if (_session.isOrganisation()) co_return co_await tenantPage(type, number, size);
         // A guest has published nothing: no request.
-        if (!self->_session.isSignedIn()) co_return Page<FeedItem>{};
-        ContentRepository* contents = &self->_contents;
+        if (!_session.isSignedIn()) co_return Page<FeedItem>{};
+        const Live live(this, nullptr, 0);
         Page<FeedItem> page =
-            keepType(co_await contents->getPersonalContents(type, number, size), type, number, size);
-        if (self) self->locateAll(page.items);
+            keepType(co_await live(_contents.getPersonalContents(type, number, size)), type, number, size);
+        locateAll(page.items);
         co_return page;
     };
 }
@@ -88,15 +89,14 @@ QCoro::Task<Page<FeedItem>> PublishTabController::tenantPage(QString type, int n
         co_return keepType(shared.page, type, number, size);
     }
 
-    QPointer<PublishTabController> self(this);
-    ContentRepository* contents = &_contents;
+    const Live live(this, nullptr, 0);
     SharedPage shared;
     try {
-        shared.page = co_await contents->getTenantContents(number, size);
-    } catch (...) {
+        shared.page = co_await live(_contents.getTenantContents(number, size));
+    } catch (const std::exception&) {
+        // Kept for the other list; an ended wait (ActionAbandoned) leaves the controller alone.
         shared.failure = std::current_exception();
     }
-    if (!self) co_return Page<FeedItem>{};
     taken(shared) = true;
     _tenantPages[number] = shared;
     if (!shared.failure) locateAll(shared.page.items);

@@ -133,8 +133,15 @@ void Controller::runLatest(LatestSlot& slot, QString what, ActionBody body, Acti
 void Controller::runBackground(QString what, ActionBody body, ActionOptions options)
 {
     if (_closed) return;
+    runDetached(background(what, std::move(body), std::move(options)), what);
+}
+
+QCoro::Task<> Controller::background(QString what, ActionBody body, ActionOptions options)
+{
+    if (_closed) co_return;
     options.clearMessages = false;
-    runDetached(action(what, std::move(body), std::move(options), nullptr, Live(this, nullptr, 0)), what);
+    // Nothing of the controller is touched once the action has ended: it may be gone by then.
+    co_await action(std::move(what), std::move(body), std::move(options), nullptr, Live(this, nullptr, 0));
 }
 
 QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live)

@@ -154,6 +154,10 @@ protected:
     /// store writes). Like an action it ends at its next step once the
     /// controller closes; a failure is reported as `options` say.
     void runBackground(QString what, ActionBody body, ActionOptions options = {});
+    /// runBackground() for a caller that awaits the work (an entry point a
+    /// test awaits): finishes once the work has ended, done, reported or
+    /// ended by the close.
+    QCoro::Task<> background(QString what, ActionBody body, ActionOptions options = {});
 
     /// Runs `then` once, `delay` from now, unless the controller closed first.
     void after(std::chrono::milliseconds delay, std::function<void()> then);

@@ -3,6 +3,8 @@
 #include "features/home/content_opener.h"
 #include "features/home/publisher_sheet.h"
 
+#include "platform/async/detached.h"
+#include "platform/controller/controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
@@ -52,9 +54,16 @@ FeedItem tapped(qint64 id, const QString& type)
     return FeedItem::fromJson(content(id, type, std::nullopt));
 }
 
+/// The page an opening runs in.
+struct OpeningPage : Controller
+{
+    using Controller::background;
+};
+
 struct OpenerFixture : ::testing::Test, ContentServices
 {
     ContentOpener opener{contents, activities};
+    OpeningPage page;
     QList<bool> waiting;
 
     void SetUp() override
@@ -69,10 +78,13 @@ struct OpenerFixture : ::testing::Test, ContentServices
     }
     void TearDown() override { Router::instance().reset(); }
 
-    void open(const FeedItem& item)
+    QCoro::Task<> opening(const FeedItem& item)
     {
-        awaitTask(opener.open(item, [this](bool on) { waiting.append(on); }));
+        return page.background(QStringLiteral("Opening"), [this, item](Live live) {
+            return opener.open(item, live, [this](bool on) { waiting.append(on); });
+        });
     }
+    void open(const FeedItem& item) { awaitTask(opening(item)); }
 };
 
 TEST_F(OpenerFixture, PlainTypesOpenAtOnceWithoutARequest)
@@ -123,6 +135,22 @@ TEST_F(OpenerFixture, AFailedFetchOpensNothingAndTellsWhy)
     EXPECT_TRUE(shown.at(0).second.endsWith("Exception: 内容数据中缺少活动ID (actualContentId is null)"))
         << shown.at(0).second.toStdString();
     EXPECT_EQ(shown.at(1).second, "无法加载问卷详情: Exception: 获取内容详情失败: 服务器忙");
+}
+
+TEST_F(OpenerFixture, APageClosedDuringTheFetchOpensNothing)
+{
+    server.on("GET", "/contents/5",
+              envelope(content(5, "ACTIVITY", 77)).after(std::chrono::milliseconds(200)));
+    server.on("GET", "/content/activities/77",
+              envelope(QJsonObject{{"id", 77}, {"title", "义工日"}, {"status", "PUBLISHED"}}));
+    runDetached(opening(tapped(5, "ACTIVITY")), QStringLiteral("Opening"));
+    page.registryDispose();
+    spin(std::chrono::milliseconds(400));
+
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::dashboard());
+    EXPECT_EQ(waiting, QList<bool>{true}) << "the closed page's spinner is not touched again";
+    EXPECT_TRUE(Feedback::instance().snackbarHistory().isEmpty());
+    EXPECT_TRUE(server.requestsTo("GET", "/content/activities/77").isEmpty());
 }
 
 TEST(PublisherSheet, OfferedByAccountAndPublisher)

@@ -162,7 +162,10 @@ TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
     c["pubIp"] = "203.0.113.2";
     d["pubIp"] = "198.51.100.9";
     server.on("GET", "/contents/recommendations", page({a, b, c, d, contentRecord(5)}));
-    server.on("GET", "/ip/203.0.113.1", Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}));
+    // The first address answers late, so its "loading" is seen even when a busy machine
+    // delivers the other answers in the same turn as the page.
+    server.on("GET", "/ip/203.0.113.1",
+              Reply::json(QJsonObject{{"city", "深圳"}, {"country", "中国"}}).after(std::chrono::milliseconds(100)));
     server.on("GET", "/ip/203.0.113.2", Reply::json(QJsonObject{{"city", ""}, {"country", "中国"}}));
     server.on("GET", "/ip/198.51.100.9", Reply::json(QJsonObject{{"city", "x"}}, 500));
     LoopbackNetworkAccessManager network(server.port());
