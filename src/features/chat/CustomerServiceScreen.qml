@@ -17,51 +17,37 @@ Page {
         onBackClicked: Router.back()
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
-    }
     Label {
-        objectName: "errorText"
+        objectName: "argumentError"
         anchors.centerIn: parent
-        visible: !root.controller.isLoading && root.controller.errorText.length > 0
-        text: root.controller.errorText
+        width: parent.width - 2 * Theme.gapL
+        visible: root.controller.argumentError.length > 0
+        text: root.controller.argumentError
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
         color: Theme.error
         font.pixelSize: Theme.fontBody
     }
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        visible: !root.controller.isLoading && root.controller.errorText.length === 0
-                 && root.controller.agents.length === 0
-        text: "当前没有可用的客服。"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-    Flickable {
+    PagedListView {
         objectName: "agentList"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.errorText.length === 0
-                 && root.controller.agents.length > 0
-        clip: true
-        contentWidth: width
-        contentHeight: rows.implicitHeight
-        Column {
-            id: rows
-            width: parent.width
-            Repeater {
-                model: root.controller.agents
-            delegate: ItemDelegate {
+        visible: root.controller.argumentError.length === 0
+        model: root.controller.agents
+        rowController: root.controller
+        emptyText: "当前没有可用的客服。"
+        // All agents come at once: no end row.
+        endText: ""
+        delegate: Component {
+            ItemDelegate {
                 id: agentRow
-                property CustomerServiceController controller
-                required property var modelData
-                objectName: "agent_" + agentRow.modelData.userId
-                width: parent ? parent.width : 0
-                onClicked: if (agentRow.controller) agentRow.controller.startChatWithAgent(agentRow.modelData.userId)
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property CustomerServiceController controller:
+                    scaffold ? scaffold.rowController as CustomerServiceController : null
+                required property var model
+                objectName: "agent_" + agentRow.model.userId
+                width: ListView.view ? ListView.view.width : 0
+                onClicked: if (agentRow.controller) agentRow.controller.startChatWithAgent(agentRow.model.userId)
                 contentItem: RowLayout {
                     spacing: Theme.gapM
                     Rectangle {
@@ -74,13 +60,13 @@ Page {
                             anchors.fill: parent
                             round: true
                             placeholderSize: 20
-                            visible: agentRow.modelData.avatarUri.length > 0
-                            source: agentRow.modelData.avatarUri
+                            visible: agentRow.model.avatarUri.length > 0
+                            source: agentRow.model.avatarUri
                         }
                         Icon {
                             objectName: "agentAvatarIcon"
                             anchors.centerIn: parent
-                            visible: agentRow.modelData.avatarUri.length === 0
+                            visible: agentRow.model.avatarUri.length === 0
                             name: "support_agent"
                             size: 22
                             color: Theme.grey
@@ -88,7 +74,7 @@ Page {
                     }
                     Label {
                         objectName: "agentNickname"
-                        text: agentRow.modelData.nickname
+                        text: agentRow.model.nickname
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.fontBody
                         elide: Label.ElideRight
@@ -102,8 +88,6 @@ Page {
                     height: 1
                     color: Theme.cardBorder
                 }
-            }
-                onItemAdded: (index, item) => { item.controller = root.controller }
             }
         }
     }

@@ -13,20 +13,26 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
                                                      ServiceRegistry& registry, QVariant argument,
                                                      QObject* parent)
     : Controller(parent), _tenants(tenants), _session(session), _registry(registry),
-      _argument(std::move(argument)), _loading([this] { emit changed(); })
+      _argument(std::move(argument))
 {
-    // Loading from the start: the list is fetched as the page opens.
-    _loading.set(true);
-}
-
-QVariantList CustomerServiceController::agentList() const
-{
-    QVariantList out;
-    for (const CustomerServiceAgentModel& a : _agents)
-        out << QVariantMap{{QStringLiteral("userId"), QString::number(a.userId)},
-                           {QStringLiteral("nickname"), a.nickname},
-                           {QStringLiteral("avatarUri"), a.avatarUri.value_or(QString())}};
-    return out;
+    PagedListOptions options;
+    options.errorText = [](const std::exception&) { return QStringLiteral("加载客服列表失败，请稍后再试。"); };
+    _agents = new PagedListModel<CustomerServiceAgentModel>(
+        {{"userId", [](const CustomerServiceAgentModel& a) { return QVariant(QString::number(a.userId)); }},
+         {"nickname", [](const CustomerServiceAgentModel& a) { return QVariant(a.nickname); }},
+         {"avatarUri", [](const CustomerServiceAgentModel& a) { return QVariant(a.avatarUri.value_or(QString())); }}},
+        &CustomerServiceAgentModel::userId,
+        // The organisation's agents come whole: one page that is also the last.
+        [this](int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
+            TenantRepository* tenants = &_tenants;
+            const qint64 tenantId = _tenantId;
+            Page<CustomerServiceAgentModel> page;
+            page.items = co_await tenants->getCustomerServices(tenantId);
+            page.totalPages = 1;
+            page.total = page.items.size();
+            co_return page;
+        },
+        options, this);
 }
 
 void CustomerServiceController::onInit()
@@ -39,8 +45,7 @@ void CustomerServiceController::onInit()
                            id.metaType() == QMetaType::fromType<qlonglong>();
     if (_argument.metaType() != QMetaType::fromType<QVariantMap>() || !isInteger ||
         tenant.metaType() != QMetaType::fromType<Tenant>()) {
-        _errorText = QStringLiteral("无法获取服务号信息，请返回重试。");
-        _loading.set(false);
+        _argumentError = QStringLiteral("无法获取服务号信息，请返回重试。");
         return;
     }
     _tenantId = id.toLongLong();
@@ -50,31 +55,16 @@ void CustomerServiceController::onInit()
 
 void CustomerServiceController::fetchCustomerServiceAgents()
 {
-    ActionOptions options;
-    options.flag = &_loading;
-    options.clearMessages = false;
-    runLatest(_loadSlot, QStringLiteral("Loading the customer-service agents"),
-              [this](Live live) { return fetch(live); }, options);
-}
-
-QCoro::Task<> CustomerServiceController::fetch(Live live)
-{
-    _errorText.reset();
-    emit changed();
-    try {
-        _agents = co_await live(_tenants.getCustomerServices(_tenantId));
-    } catch (const std::exception&) {
-        _errorText = QStringLiteral("加载客服列表失败，请稍后再试。");
-    }
-    // The runner lowers the loading flag next, which tells the page.
+    if (_argumentError.isEmpty()) _agents->refresh();
 }
 
 void CustomerServiceController::startChatWithAgent(const QString& userId)
 {
-    const auto agent = std::find_if(_agents.begin(), _agents.end(), [&](const CustomerServiceAgentModel& a) {
+    const QList<CustomerServiceAgentModel>& shown = _agents->items();
+    const auto agent = std::find_if(shown.begin(), shown.end(), [&](const CustomerServiceAgentModel& a) {
         return QString::number(a.userId) == userId;
     });
-    if (agent == _agents.end()) return;
+    if (agent == shown.end()) return;
     const std::optional<Account> account = _session.currentLocalAccount();
     if (!account) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"),
@@ -91,7 +81,7 @@ void CustomerServiceController::startChatWithAgent(const QString& userId)
     c.ownerId = account->accountId;
     c.ownerType = account->type;
     // The chat labels the agents' messages with their nicknames.
-    _registry.putTagged(c.chatTargetId, _agents);
+    _registry.putTagged(c.chatTargetId, shown);
     AppRoutes::openChat(c);
 }
 

@@ -3,12 +3,12 @@
 #include "models/customer_service_agent_model.h"
 #include "models/tenant.h"
 #include "platform/controller/controller.h"
+#include "platform/list/paged_list_model.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 
 #include <optional>
 
@@ -25,11 +25,12 @@ class CustomerServiceController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by CustomerServiceBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    /// Empty when there is none.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    /// Each agent as userId (decimal text), nickname and avatarUri.
-    Q_PROPERTY(QVariantList agents READ agentList NOTIFY changed)
+    /// Set when the page was opened without an organisation to ask about;
+    /// nothing is loaded then.
+    Q_PROPERTY(QString argumentError READ argumentError CONSTANT)
+    /// The agents, one page with all of them (roles: userId in decimal,
+    /// nickname, avatarUri).
+    Q_PROPERTY(nestvale::ListModelBase* agents READ agentList CONSTANT)
 
 public:
     /// `argument` is the route's: a map with "tenantId" (an integer) and "tenant" (a Tenant).
@@ -37,23 +38,19 @@ public:
     CustomerServiceController(TenantRepository& tenants, AuthService& session, ServiceRegistry& registry,
                               QVariant argument, QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading.isOn(); }
-    QString errorText() const { return _errorText.value_or(QString()); }
-    QVariantList agentList() const;
-    const QList<CustomerServiceAgentModel>& agents() const { return _agents; }
+    bool isLoading() const { return _agents->loading(); }
+    QString argumentError() const { return _argumentError; }
+    ListModelBase* agentList() const { return _agents; }
+    const QList<CustomerServiceAgentModel>& agents() const { return _agents->items(); }
 
     Q_INVOKABLE void fetchCustomerServiceAgents();
     /// Opens the chat with the agent of that user id.
     Q_INVOKABLE void startChatWithAgent(const QString& userId);
 
-signals:
-    void changed();
-
 protected:
     void onInit() override;
 
 private:
-    QCoro::Task<> fetch(Live live);
 
     TenantRepository& _tenants;
     AuthService& _session;
@@ -61,10 +58,8 @@ private:
     QVariant _argument;
     qint64 _tenantId = 0;
     Tenant _tenant;
-    BusyFlag _loading;
-    LatestSlot _loadSlot;
-    std::optional<QString> _errorText;
-    QList<CustomerServiceAgentModel> _agents;
+    QString _argumentError;
+    PagedListModel<CustomerServiceAgentModel>* _agents = nullptr;
 };
 
 } // namespace nestvale

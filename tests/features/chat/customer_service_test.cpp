@@ -65,9 +65,9 @@ TEST_F(CustomerServiceTest, ABadArgumentShowsItsErrorWithoutARequest)
     for (const auto& [name, argument] : cases) {
         SCOPED_TRACE(name);
         openPage(argument);
-        EXPECT_FALSE(isShown("loadingSpinner"));
-        EXPECT_TRUE(isShown("errorText"));
-        EXPECT_EQ(textOf("errorText"), QStringLiteral("无法获取服务号信息，请返回重试。"));
+        EXPECT_FALSE(isShown("firstPageSpinner"));
+        EXPECT_TRUE(isShown("argumentError"));
+        EXPECT_EQ(textOf("argumentError"), QStringLiteral("无法获取服务号信息，请返回重试。"));
         tap("backButton");
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
     }
@@ -78,7 +78,7 @@ TEST_F(CustomerServiceTest, EmptyAndFailedLoads)
 {
     server.on("GET", "/tenant/customerServices", envelope(pageOf({})).after(200ms));
     openPage(validArgument());
-    EXPECT_TRUE(isShown("loadingSpinner"));
+    EXPECT_TRUE(isShown("firstPageSpinner"));
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(textOf("emptyText"), QStringLiteral("当前没有可用的客服。"));
     EXPECT_TRUE(isShown("emptyText"));
@@ -89,9 +89,13 @@ TEST_F(CustomerServiceTest, EmptyAndFailedLoads)
     server.on("GET", "/tenant/customerServices", businessError(500, "内部错误"));
     openPage(validArgument());
     ASSERT_TRUE(waitLoaded());
-    EXPECT_TRUE(isShown("errorText"));
+    EXPECT_TRUE(isShown("errorState"));
     EXPECT_FALSE(isShown("emptyText"));
     EXPECT_EQ(textOf("errorText"), QStringLiteral("加载客服列表失败，请稍后再试。"));
+    // Its retry asks again.
+    tap("retryButton");
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(server.requestsTo("GET", "/tenant/customerServices").size(), 3);
 }
 
 TEST_F(CustomerServiceTest, AnAgentFarDownALongListCanBeReached)
@@ -103,9 +107,11 @@ TEST_F(CustomerServiceTest, AnAgentFarDownALongListCanBeReached)
     server.on("GET", "/tenant/customerServices", envelope(pageOf(agents)));
     openPage(validArgument());
     ASSERT_TRUE(waitLoaded());
-    QQuickItem* list = item("agentList");
+    QQuickItem* list = findItem(item("agentList"), "listView");
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    settle();
     tap("agent_130");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
     EXPECT_EQ(ServiceRegistry::instance().find<ChatController>()->conversation()->chatTargetId, "130_12");
