@@ -22,15 +22,12 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
          {"nickname", [](const CustomerServiceAgentModel& a) { return QVariant(a.nickname); }},
          {"avatarUri", [](const CustomerServiceAgentModel& a) { return QVariant(a.avatarUri.value_or(QString())); }}},
         &CustomerServiceAgentModel::userId,
-        // The organisation's agents come whole: one page that is also the last.
+        // The organisation's agents come whole.
         [this](int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
             TenantRepository* tenants = &_tenants;
             const qint64 tenantId = _tenantId;
-            Page<CustomerServiceAgentModel> page;
-            page.items = co_await tenants->getCustomerServices(tenantId);
-            page.totalPages = 1;
-            page.total = page.items.size();
-            co_return page;
+            QList<CustomerServiceAgentModel> agents = co_await tenants->getCustomerServices(tenantId);
+            co_return wholeList(std::move(agents));
         },
         options, this);
 }

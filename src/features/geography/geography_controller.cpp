@@ -16,15 +16,12 @@ GeographyController::GeographyController(GeographyRepository& geography, QObject
         {{"code", [](const Region& r) { return QVariant(r.code); }},
          {"name", [](const Region& r) { return QVariant(r.name); }}},
         [](const Region& r) { return r.code; },
-        // A division's children come whole: one page that is also the last.
+        // A division's children come whole.
         [this](int, int) -> QCoro::Task<Page<Region>> {
             GeographyRepository* geography = &_geography;
             const QString code = _parentCode;
-            Page<Region> page;
-            page.items = co_await geography->getChildrenForCode(code);
-            page.totalPages = 1;
-            page.total = page.items.size();
-            co_return page;
+            QList<Region> children = co_await geography->getChildrenForCode(code);
+            co_return wholeList(std::move(children));
         },
         options, this);
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace nestvale {
 
 /// Where a page stands among the pages of its list, as the server counts
@@ -21,6 +23,17 @@ template <typename T> struct Page : PageFigures
 {
     QList<T> items;
 };
+
+/// A list the server gives whole, as the one page of its paged list: page 1
+/// of 1, so the list is at its end once it is in.
+template <typename T> Page<T> wholeList(QList<T> items)
+{
+    Page<T> page;
+    page.totalPages = 1;
+    page.total = items.size();
+    page.items = std::move(items);
+    return page;
+}
 
 /// How a paged list learns that it has no further page; each list picks one.
 enum class PageEnd
