@@ -123,6 +123,9 @@ TEST_F(AppProcessTest, StartOnADirectoryInUseLeavesWithoutOpeningTheDatabase)
     const QString err = leaves(start(), 0);
     EXPECT_TRUE(err.contains("already running")) << err.toStdString();
     EXPECT_TRUE(err.contains(dataDir())) << err.toStdString();
+    // The request may still be on its way when the second start has left.
+    EXPECT_TRUE(waitUntil([&] { return activations == 1; }, 3s));
+    spin(50ms);
     EXPECT_EQ(activations, 1);
     // Nothing but the lock in the directory: no database, no preferences.
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{".nestvale.lock"});
