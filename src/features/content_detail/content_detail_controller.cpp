@@ -58,23 +58,7 @@ QString toggleName(bool favourite)
     return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
 }
 
-/// A failed toggle's snackbar.
-ActionOptions toggleFailure()
-{
-    return ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: "));
-}
 
-ActionOptions repliesFailure()
-{
-    return ActionOptions::snackbar(QStringLiteral("加载回复失败"));
-}
-
-/// A refused comment's snackbar; the input, its text and the answered
-/// comment stay for another try.
-ActionOptions commentFailure()
-{
-    return ActionOptions::snackbar(QStringLiteral("评论失败"));
-}
 
 } // namespace
 
@@ -230,21 +214,19 @@ void ContentDetailController::locate(const QString& ip)
 
 void ContentDetailController::toggleLike()
 {
-    runBackground(
-        toggleName(false), [this](Live live) { return doToggle(false, live); }, toggleFailure());
+    runDetached(toggle(false), toggleName(false));
 }
 
 void ContentDetailController::toggleFavorite()
 {
-    runBackground(
-        toggleName(true), [this](Live live) { return doToggle(true, live); }, toggleFailure());
+    runDetached(toggle(true), toggleName(true));
 }
 
 QCoro::Task<> ContentDetailController::toggle(bool favourite)
 {
     return background(
         toggleName(favourite), [this, favourite](Live live) { return doToggle(favourite, live); },
-        toggleFailure());
+        ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ")));
 }
 
 QCoro::Task<> ContentDetailController::doToggle(bool favourite, Live live)
@@ -342,16 +324,14 @@ void ContentDetailController::loadMoreComments()
 
 void ContentDetailController::fetchReplies(const QString& commentId)
 {
-    runBackground(
-        QStringLiteral("Replies"),
-        [this, id = commentId.toLongLong()](Live live) { return doLoadReplies(id, live); }, repliesFailure());
+    runDetached(loadReplies(commentId.toLongLong()), QStringLiteral("Replies"));
 }
 
 QCoro::Task<> ContentDetailController::loadReplies(qint64 commentId)
 {
     return background(
         QStringLiteral("Replies"), [this, commentId](Live live) { return doLoadReplies(commentId, live); },
-        repliesFailure());
+        ActionOptions::snackbar(QStringLiteral("加载回复失败")));
 }
 
 QCoro::Task<> ContentDetailController::doLoadReplies(qint64 commentId, Live live)
@@ -399,14 +379,15 @@ void ContentDetailController::cancelReply()
 
 void ContentDetailController::postComment()
 {
-    runBackground(
-        QStringLiteral("A comment"), [this](Live live) { return doSendComment(live); }, commentFailure());
+    runDetached(sendComment(), QStringLiteral("A comment"));
 }
 
 QCoro::Task<> ContentDetailController::sendComment()
 {
     return background(
-        QStringLiteral("A comment"), [this](Live live) { return doSendComment(live); }, commentFailure());
+        // A refused comment keeps the input, its text and the answered comment for another try.
+        QStringLiteral("A comment"), [this](Live live) { return doSendComment(live); },
+        ActionOptions::snackbar(QStringLiteral("评论失败")));
 }
 
 QCoro::Task<> ContentDetailController::doSendComment(Live live)

@@ -170,33 +170,23 @@ QString toggleName(bool favourite)
     return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
 }
 
-/// A failed toggle's snackbar.
-ActionOptions toggleFailure()
-{
-    return ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: "));
-}
-
 } // namespace
 
 void HomeController::toggleLike(const QString& id)
 {
-    runBackground(
-        toggleName(false), [this, id = id.toLongLong()](Live live) { return doToggle(id, false, live); },
-        toggleFailure());
+    runDetached(toggle(id.toLongLong(), false), toggleName(false));
 }
 
 void HomeController::toggleFavorite(const QString& id)
 {
-    runBackground(
-        toggleName(true), [this, id = id.toLongLong()](Live live) { return doToggle(id, true, live); },
-        toggleFailure());
+    runDetached(toggle(id.toLongLong(), true), toggleName(true));
 }
 
 QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
 {
     return background(
         toggleName(favourite), [this, id, favourite](Live live) { return doToggle(id, favourite, live); },
-        toggleFailure());
+        ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ")));
 }
 
 QCoro::Task<> HomeController::doToggle(qint64 id, bool favourite, Live live)
