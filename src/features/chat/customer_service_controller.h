@@ -5,12 +5,9 @@
 #include "platform/controller/controller.h"
 #include "platform/list/paged_list_model.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 namespace nestvale {
 
