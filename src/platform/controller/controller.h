@@ -154,9 +154,8 @@ protected:
     /// store writes). Like an action it ends at its next step once the
     /// controller closes; a failure is reported as `options` say.
     void runBackground(QString what, ActionBody body, ActionOptions options = {});
-    /// runBackground() for a caller that awaits the work (an entry point a
-    /// test awaits): finishes once the work has ended, done, reported or
-    /// ended by the close.
+    /// runBackground() as a task to await: finishes once the work is done,
+    /// its failure reported, or the close ended it.
     QCoro::Task<> background(QString what, ActionBody body, ActionOptions options = {});
 
     /// Runs `then` once, `delay` from now, unless the controller closed first.
