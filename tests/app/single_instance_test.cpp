@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -173,7 +174,14 @@ TEST_F(AppProcessTest, OnlyOneOfTwoStartsRunsAndACrashedOneDoesNotLockTheDirecto
     ASSERT_TRUE(QFileInfo::exists(SingleInstance::lockFilePath(dataDir())));
 
     QProcess* third = start();
-    spin(1500ms);
+    // It has taken the directory once it listens (the dead one's socket
+    // refuses); on a loaded machine that can take a while.
+    const auto listening = [this] {
+        QLocalSocket probe;
+        probe.connectToServer(SingleInstance::serverName(dataDir()));
+        return probe.waitForConnected(200);
+    };
+    EXPECT_TRUE(waitUntil(listening, 20s)) << third->readAllStandardError().toStdString();
     EXPECT_EQ(third->state(), QProcess::Running) << third->readAllStandardError().toStdString();
     // And it answers a later start in its turn.
     SingleInstance later(dataDir());
