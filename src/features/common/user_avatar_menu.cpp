@@ -44,6 +44,8 @@ QCoro::Task<> UserAvatarMenu::showFor(std::optional<Account> owner, std::functio
                                       QString nickname, QString avatarUrl)
 {
     if (!owner) co_return; // nobody signed in: the tap does nothing
+    // A record without its user (shown as 0) names nobody to chat with or block.
+    if (userId <= 0) co_return;
     const Conversation chat = conversationWith(userId, nickname, avatarUrl, *owner);
     QStringList entries;
     entries << tr_(QStringLiteral("chat_action")) << QStringLiteral("拉黑");

@@ -28,13 +28,10 @@ ContentSearchResultsController::ContentSearchResultsController(Dependencies d, c
     _results = new PagedListModel<FeedItem>(
         feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
         [repo, keyword](int page, int size) -> QCoro::Task<Page<FeedItem>> {
-            Page<FeedItem> result;
-            if (!keyword.isEmpty()) result = co_await repo->getContents(page, size, std::nullopt, keyword);
-            result.pageNumber = 1;
-            result.totalPages = 1;
-            co_return result;
+            if (keyword.isEmpty()) co_return Page<FeedItem>{};
+            co_return co_await repo->getContents(page, size, std::nullopt, keyword);
         },
-        PagedListOptions{kPageSize, PageEnd::AtTotalPages,
+        PagedListOptions{kPageSize, PageEnd::FirstPageOnly,
                          [](const std::exception& error) { return errorText(error); }},
         this);
     connect(_results, &ListModelBase::failed, this, [](const QString& text) {

@@ -14,6 +14,7 @@ Item {
     property string locationText: ""
 
     signal opened(string itemId)
+    signal commented(string itemId)
     signal liked(string itemId)
     signal favorited(string itemId)
     signal reported(string itemId)
@@ -50,7 +51,7 @@ Item {
         expired: row.model.expired
         canReport: row.canReport
         onTapped: row.opened(card.itemId)
-        onCommentTapped: row.opened(card.itemId)
+        onCommentTapped: row.commented(card.itemId)
         onLikeTapped: row.liked(card.itemId)
         onFavoriteTapped: row.favorited(card.itemId)
         onReportTapped: row.reported(card.itemId)

@@ -100,18 +100,21 @@ Page {
                 model: root.controller.tabs
                 delegate: TabButton {
                     id: tabButton
+                    objectName: "homeTab_" + modelData
                     required property string modelData
                     required property int index
                     property HomeController controller
                     property TabBar bar
                     readonly property bool showing: bar !== null && bar.currentIndex === index
+                    // By the click the tab is current already: whether it was
+                    // before is taken when the press begins.
+                    property bool wasShowing: false
                     text: qsTr(modelData)
+                    onPressed: tabButton.wasShowing = tabButton.showing
                     onClicked: {
-                        if (tabButton.index === 0 && tabButton.showing && tabButton.wasSelected)
+                        if (tabButton.index === 0 && tabButton.wasShowing)
                             tabButton.controller.feedItems.refresh()
-                        tabButton.wasSelected = true
                     }
-                    property bool wasSelected: false
                 }
                 onItemAdded: (index, item) => {
                     item.controller = root.controller
@@ -182,6 +185,8 @@ Page {
             locationText: controller && row.model.pubIp.length > 0 && controller.ipLocations[row.model.pubIp] !== undefined
                           ? controller.ipLocations[row.model.pubIp] : ""
             onOpened: (itemId) => row.controller.openItem(itemId)
+            // The comment button opens the item, where comments are written.
+            onCommented: (itemId) => row.controller.openItem(itemId)
             onLiked: (itemId) => row.controller.toggleLike(itemId)
             onFavorited: (itemId) => row.controller.toggleFavorite(itemId)
             onReported: (itemId) => row.controller.reportItem(itemId)

@@ -46,7 +46,8 @@ void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext& ro
     registry.lazyPut<QuestionnaireTabController>(
         [&registry] {
             return std::make_unique<QuestionnaireTabController>(*registry.find<QuestionnaireRepository>(),
-                                                                Clock::of(registry));
+                                                                Clock::of(registry),
+                                                                registry.tryFind<AuthService>());
         },
         true);
     ActivityListBinding::dependencies(registry, route);

@@ -278,12 +278,13 @@ void HomeController::showSearchTypeDialog(const QString& keyword)
     if (keyword.isEmpty()) return;
     runDetached(
         [](QString keyword) -> QCoro::Task<> {
-            const bool content = co_await Feedback::instance().confirm(
+            const std::optional<bool> content = co_await Feedback::instance().choose(
                 QStringLiteral("搜索 \"") + keyword + QLatin1Char('"'),
                 QStringLiteral("请选择您要搜索的类型："), QStringLiteral("服务号"), QStringLiteral("内容"),
                 false);
+            if (!content) co_return; // dismissed: no search
             const QVariantMap argument{{QStringLiteral("keyword"), keyword}};
-            Router::instance().push(content ? Routes::contentSearchResults() : Routes::tenantSearch(),
+            Router::instance().push(*content ? Routes::contentSearchResults() : Routes::tenantSearch(),
                                     argument);
         }(keyword),
         QStringLiteral("The search type dialog"));

@@ -55,8 +55,9 @@ Page {
                 spacing: Theme.gapM
 
                 Heading { text: qsTr("help_details") }
-                TextArea {
+                LimitedTextArea {
                     objectName: "contentField"
+                    maximumLength: 1000
                     Layout.fillWidth: true
                     Layout.preferredHeight: font.pixelSize * 1.5 * 8 + 16
                     text: root.controller.content

@@ -73,8 +73,9 @@ Page {
                 background: null
                 onTextEdited: root.controller.title = text
             }
-            TextArea {
+            LimitedTextArea {
                 objectName: "contentField"
+                maximumLength: 1000
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(Math.max(implicitHeight, 96), font.pixelSize * 1.5 * 10 + 16)
                 text: root.controller.content

@@ -56,7 +56,7 @@ QDateTime serverTime(const QDateTime& time)
 
 QuestionnaireRows::QuestionnaireRows(Roles roles, Loader loader, QString errorPrefix, QObject* parent)
     : PagedListModel(std::move(roles), &Questionnaire::id, std::move(loader),
-                     PagedListOptions{kPageSize, PageEnd::AtTotalPages,
+                     PagedListOptions{kPageSize, PageEnd::FirstPageOnly,
                                       [errorPrefix](const std::exception& e) {
                                           return errorPrefix + nestvale::errorText(e);
                                       }},

@@ -15,8 +15,8 @@ namespace nestvale {
 class Clock;
 class QuestionnaireRepository;
 
-/// The rows of a questionnaire list, 20 to a page, with the roles its page
-/// reads.
+/// The rows of a questionnaire list: its first 20 only, with the roles its
+/// page reads.
 class QuestionnaireRows : public PagedListModel<Questionnaire>
 {
 public:

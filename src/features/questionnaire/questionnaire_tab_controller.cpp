@@ -2,11 +2,13 @@
 
 #include "features/questionnaire/questionnaire_card_presenter.h"
 #include "repositories/questionnaire_repository.h"
+#include "services/auth_service.h"
 
 namespace nestvale {
 
 QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& repository,
-                                                       const Clock& clock, QObject* parent)
+                                                       const Clock& clock, AuthService* session,
+                                                       QObject* parent)
     : Controller(parent)
 {
     QuestionnaireRepository* repo = &repository;
@@ -15,6 +17,9 @@ QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& 
         [repo](int page, int size) { return repo->getQuestionnaires(page, size); },
         PagedListOptions{10, PageEnd::OnShortPage, {}}, this);
     connect(this, &Controller::closing, _list, &ListModelBase::cancel);
+    if (session)
+        connect(session, &AuthService::currentAccountChanged, this,
+                &QuestionnaireTabController::fetchQuestionnaires);
 }
 
 void QuestionnaireTabController::fetchQuestionnaires()

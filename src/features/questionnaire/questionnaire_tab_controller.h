@@ -10,6 +10,7 @@
 
 namespace nestvale {
 
+class AuthService;
 class Clock;
 class QuestionnaireRepository;
 
@@ -25,9 +26,11 @@ class QuestionnaireTabController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* questionnaires READ questionnaires CONSTANT)
 
 public:
-    /// The repository and the clock outlive the controller.
+    /// The repository, the clock and the session outlive the controller.
+    /// Another current account in `session` empties the list and loads its
+    /// first page again.
     QuestionnaireTabController(QuestionnaireRepository& repository, const Clock& clock,
-                               QObject* parent = nullptr);
+                               AuthService* session = nullptr, QObject* parent = nullptr);
 
     ListModelBase* questionnaires() const { return _list; }
     const QList<Questionnaire>& questionnaireList() const { return _list->items(); }

@@ -73,6 +73,16 @@ QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString canc
     co_return value.toBool();
 }
 
+QCoro::Task<std::optional<bool>> Feedback::choose(QString title, QString message, QString cancelText,
+                                                  QString confirmText, bool dismissible)
+{
+    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible});
+    const QVariant value = co_await PendingAnswer::wait(channel);
+    if (value.typeId() != QMetaType::Bool)
+        co_return std::nullopt;
+    co_return value.toBool();
+}
+
 QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries)
 {
     auto channel = open(Request{0, Kind::Sheet, title, {}, {}, {}, entries});
@@ -112,7 +122,7 @@ void Feedback::dismissAll()
     for (const auto& [id, p] : _pending)
         ids.emplace_back(id, p.request.kind);
     for (const auto& [id, kind] : ids)
-        answer(id, kind == Kind::Dialog ? QVariant(false) : kind == Kind::Sheet ? QVariant(-1) : QVariant());
+        answer(id, kind == Kind::Sheet ? QVariant(-1) : QVariant());
 }
 
 std::vector<Feedback::Request> Feedback::openRequests() const

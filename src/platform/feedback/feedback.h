@@ -64,6 +64,11 @@ public:
     /// `destructive` one draws its confirm action in red.
     QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
                               bool dismissible = true, bool destructive = false);
+    /// A dialog of two actions where a dismissal (Escape, or a tap beside a
+    /// `dismissible` one) takes neither: true for the confirm action, false
+    /// for the cancel action, none when dismissed.
+    QCoro::Task<std::optional<bool>> choose(QString title, QString message, QString cancelText,
+                                            QString confirmText, bool dismissible = true);
     /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
     QCoro::Task<int> bottomSheet(QString title, QStringList entries);
     /// A dialog with a multi-line text field: the text as typed when the
@@ -71,8 +76,9 @@ public:
     QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
                                                QString confirmText, bool destructive = false);
 
-    /// The overlay reports an answer: a bool for dialogs, an int for sheets,
-    /// the text for a confirmed prompt (anything else cancels it).
+    /// The overlay reports an answer: a bool for a dialog's action (anything
+    /// else dismisses it), an int for sheets, the text for a confirmed prompt
+    /// (anything else cancels it).
     Q_INVOKABLE void answer(int id, const QVariant& value);
     /// Closes every open overlay as if dismissed.
     Q_INVOKABLE void dismissAll();

@@ -9,6 +9,8 @@ bool isLastPage(PageEnd rule, const PageFigures& figures, int requested, qsizety
     switch (rule) {
     case PageEnd::OnShortPage:
         return count < pageSize;
+    case PageEnd::FirstPageOnly:
+        return true;
     case PageEnd::AtTotalPages:
         return count == 0 || std::max<qint64>(requested, figures.pageNumber) >= figures.totalPages;
     }

@@ -43,6 +43,8 @@ enum class PageEnd
     AtTotalPages,
     /// A page shorter than the page size (an empty one too).
     OnShortPage,
+    /// The first page is all the list shows, however many the server has.
+    FirstPageOnly,
 };
 
 /// Whether a page is the last of its list: `requested` is the page number

@@ -13,6 +13,7 @@ Item {
     /// The confirm action destroys something: it is drawn in red.
     property bool destructive: false
     property string confirmName
+    property string cancelName
     signal cancelClicked()
     signal confirmClicked()
 
@@ -25,6 +26,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.gapS
         Button {
+            objectName: root.cancelName
             text: root.cancelText
             flat: true
             visible: text.length > 0

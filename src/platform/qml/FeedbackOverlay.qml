@@ -78,7 +78,10 @@ Item {
                 confirmText: dlg.confirmText
                 destructive: dlg.destructive
                 confirmName: "dialogConfirm"
-                onCancelClicked: dlg.reject()
+                cancelName: "dialogCancel"
+                // The cancel action answers false; Escape and a tap beside
+                // the dialog reject it too, but answer nothing.
+                onCancelClicked: { dlg.finish(false); dlg.reject() }
                 onConfirmClicked: dlg.accept()
             }
             function finish(value) {
@@ -87,8 +90,8 @@ Item {
                 Feedback.answer(requestId, value)
             }
             onAccepted: finish(true)
-            onRejected: finish(false)
-            onClosed: { finish(false); destroy() }
+            onRejected: finish(null)
+            onClosed: { finish(null); destroy() }
             Component.onCompleted: open()
         }
     }

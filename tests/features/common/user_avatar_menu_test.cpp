@@ -54,10 +54,24 @@ protected:
     }
 };
 
-TEST_F(UserAvatarMenuSheet, NobodySignedInOpensNothing)
+TEST_F(UserAvatarMenuSheet, NobodySignedInOrNoUserOpensNothing)
 {
-    awaitTask(UserAvatarMenu::showFor(std::nullopt, [](qint64) {}, 5, "x", ""));
-    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+    struct Case
+    {
+        const char* name;
+        std::optional<Account> owner;
+        qint64 userId;
+    };
+    const Case cases[] = {
+        {"nobody signed in", std::nullopt, 5},
+        {"a record without its user", account("7", "personal"), 0},
+        {"a negative id", account("7", "personal"), -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        awaitTask(UserAvatarMenu::showFor(c.owner, [](qint64) {}, c.userId, "x", ""));
+        EXPECT_TRUE(Feedback::instance().openRequests().empty());
+    }
 }
 
 TEST_F(UserAvatarMenuSheet, ChatEntryOpensTheChatWithTheCurrentAccountsConversation)

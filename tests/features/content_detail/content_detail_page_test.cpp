@@ -242,6 +242,27 @@ TEST_F(ContentDetailPageTest, TheChatButtonKnowsWhoPublished)
     }
 }
 
+TEST_F(ContentDetailPageTest, ThePublishersAvatarOffersItsMenuOnlyForAKnownUser)
+{
+    serveItem(10, QJsonObject{{"idType", "USER"}, {"userNickname", "无名"}});
+    struct Case
+    {
+        qint64 id;
+        bool menu;
+    };
+    for (const Case& c : {Case{7, true}, Case{10, false}}) {
+        SCOPED_TRACE(c.id);
+        openPage(c.id);
+        tap("publisherAvatar");
+        EXPECT_EQ(Feedback::instance().openRequests().size(), c.menu ? 1u : 0u);
+        Feedback::instance().dismissAll();
+        waitForPopupsToClose();
+        EXPECT_EQ(currentRoute(), "/feed-detail");
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    }
+}
+
 TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
 {
     serveItem(9,

@@ -1,5 +1,5 @@
 // The search results page as a person sees it: the matches as cards whose
-// like does nothing, and the empty state.
+// like, favourite and comment do nothing, and the empty state.
 #include "config/app_config.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
@@ -32,7 +32,7 @@ QList<QQuickItem*> named(QQuickItem* root, const QString& name)
     return found;
 }
 
-TEST(SearchPage, ShowsTheMatchesWhoseLikeSendsNothingAndTheEmptyState)
+TEST(SearchPage, ShowsTheMatchesWhoseLikeFavouriteAndCommentDoNothingAndTheEmptyState)
 {
     RestServer server;
     server.on("GET", "/contents/recommendations", [](const RecordedRequest& request) {
@@ -66,13 +66,17 @@ TEST(SearchPage, ShowsTheMatchesWhoseLikeSendsNothingAndTheEmptyState)
     EXPECT_TRUE(places.front()->property("text").toString().endsWith("来自 203.0.113.9"))
         << "no place lookup here";
 
-    server.clearRequests();
-    QQuickItem* like = named(named(page(), "feedCardRow").front(), "likeButton").value(0);
-    ASSERT_NE(like, nullptr);
-    QMetaObject::invokeMethod(like, "clicked");
-    spin(100ms);
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "not even a sign-in prompt";
+    for (const char* button : {"likeButton", "favoriteButton", "commentButton"}) {
+        SCOPED_TRACE(button);
+        server.clearRequests();
+        QQuickItem* target = named(named(page(), "feedCardRow").front(), button).value(0);
+        ASSERT_NE(target, nullptr);
+        QMetaObject::invokeMethod(target, "clicked");
+        spin(100ms);
+        EXPECT_EQ(server.requestCount(), 0);
+        EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "not even a sign-in prompt";
+        EXPECT_EQ(Router::instance().currentRoute(), Routes::contentSearchResults()) << "nothing opens";
+    }
 
     Router::instance().back();
     Router::instance().push(Routes::contentSearchResults(), QVariantMap{{"keyword", "无"}});

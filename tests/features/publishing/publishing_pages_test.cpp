@@ -10,10 +10,12 @@
 #include "platform/media/video_tools.h"
 #include "route_names.h"
 
+#include <QClipboard>
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -46,6 +48,20 @@ public:
         co_return path;
     }
 };
+
+/// A long text in short: its runs of one character ("a*999 x").
+QString runs(const QString& text)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && text[end] == text[i])
+            ++end;
+        out << (end - i == 1 ? QString(text[i]) : QString(text[i]) + "*" + QString::number(end - i));
+        i = end;
+    }
+    return out.join(' ');
+}
 
 class PublishingPagesTest : public AppPagesTest
 {
@@ -207,6 +223,60 @@ TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
     EXPECT_EQ(help->tabIndex(), 2);
     EXPECT_EQ(item("tabBar")->property("currentIndex").toInt(), 2);
     EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("subtype"), "ORGANIZATION");
+}
+
+TEST_F(PublishingPagesTest, TheBodiesAndTitlesStopAtTheirLimit)
+{
+    struct Case
+    {
+        QString route;
+        const char* field;
+        int limit;
+        std::function<QString()> kept; ///< what the form's controller holds
+    };
+    const auto post = [] { return ServiceRegistry::instance().find<CreatePostController>(); };
+    const auto kase = [] { return ServiceRegistry::instance().find<CasePublishController>(); };
+    const auto help = [] { return ServiceRegistry::instance().find<HelpController>(); };
+    const QList<Case> cases{
+        {Routes::createPost(), "contentField", 1000, [&] { return post()->content(); }},
+        {Routes::createPost(), "titleField", 50, [&] { return post()->title(); }},
+        {Routes::casePublish(), "contentField", 1000, [&] { return kase()->content(); }},
+        {Routes::casePublish(), "titleField", 50, [&] { return kase()->title(); }},
+        {Routes::createHelp(), "contentField", 1000, [&] { return help()->content(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.route + " " + c.field).toStdString());
+        openRoute(c.route);
+        QQuickItem* field = item(c.field);
+        ASSERT_NE(field, nullptr);
+
+        // Typed at the end: the keys past the limit go nowhere.
+        type(c.field, QString(c.limit - 1, QChar('a')));
+        field->forceActiveFocus();
+        field->setProperty("cursorPosition", c.limit - 1);
+        for (char key : {'x', 'y', 'z'})
+            QTest::keyClick(app->window(), key);
+        settle();
+        EXPECT_EQ(runs(textOf(c.field)), runs(QString(c.limit - 1, QChar('a')) + "x"));
+        EXPECT_EQ(runs(c.kept()), runs(textOf(c.field)));
+
+        // Typed in the middle of a full field: the text stays as it was.
+        field->setProperty("cursorPosition", 10);
+        QTest::keyClick(app->window(), 'q');
+        settle();
+        EXPECT_EQ(runs(textOf(c.field)), runs(QString(c.limit - 1, QChar('a')) + "x"));
+
+        // Pasted over the whole text: its first characters up to the limit.
+        QGuiApplication::clipboard()->setText(QString(c.limit, QChar('b')) + "cdef");
+        QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app->window(), Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(runs(textOf(c.field)), runs(QString(c.limit, QChar('b'))));
+        EXPECT_EQ(runs(c.kept()), runs(textOf(c.field)));
+
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::dashboard(); }, 3s));
+    }
 }
 
 } // namespace

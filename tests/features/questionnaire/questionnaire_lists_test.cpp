@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
+TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllAndItsFirst20Only)
 {
     struct Case
     {
@@ -73,37 +73,39 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::dashboard(); }, 3s));
     }
 
-    // More than 20: the second page when the list is scrolled to its end.
+    // More than 20: the first 20 only, also once the list is scrolled to its end.
     server.clearRequests();
     const QDateTime deadline(QDate(2030, 6, 30), QTime(16, 0), Qt::UTC);
     server.on("GET", "/questionnaires", [&](const RecordedRequest& r) {
         const bool first = r.queryValue("pageNumber") == "1";
-        return envelope(pageOf(first ? records(1, 20, deadline) : records(21, 3, now().addDays(-1)),
-                               first ? 1 : 2, 20, 23, 2));
+        QJsonArray page = first ? records(1, 19, deadline) : records(21, 3, deadline);
+        if (first) page.append(records(20, 1, now().addDays(-1)).at(0));
+        return envelope(pageOf(page, first ? 1 : 2, 20, 23, 2));
     });
     open(Routes::questionnaireList());
     auto& list = *ServiceRegistry::instance().find<QuestionnaireListController>();
     ModelCheck check(list.questionnaires());
-    ASSERT_TRUE(waitUntil([&] { return list.questionnaires()->rowCount() >= 20; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return list.questionnaires()->rowCount() == 20; }, 5s));
     // The card's subtitle on the centre: the deadline's local date, no publisher.
     EXPECT_EQ(rows(list.questionnaires()).first(),
               "问卷1 | 截止于: " + deadline.toLocalTime().toString("yyyy-MM-dd"));
     QQuickItem* view = findItem(item("questionnaireList"), "listView");
     QMetaObject::invokeMethod(view, "positionViewAtEnd");
-    ASSERT_TRUE(waitUntil([&] { return list.questionnaires()->rowCount() == 23; }, 5s));
-    EXPECT_TRUE(rows(list.questionnaires()).last().endsWith(" | expired"));
+    spin(300ms);
+    QMetaObject::invokeMethod(view, "positionViewAtEnd");
     settle();
-    EXPECT_EQ(server.requestsTo("GET", "/questionnaires").size(), 2) << "the end is the last page";
+    EXPECT_EQ(list.questionnaires()->rowCount(), 20);
+    EXPECT_EQ(server.requestsTo("GET", "/questionnaires").size(), 1) << "one page, whatever the total";
 
     // A card opens the detail with the questionnaire's id.
-    server.on("GET", "/questionnaires/23",
-              envelope(questionnaire(23, "问卷23", now().addDays(1), false, QJsonArray{})));
+    server.on("GET", "/questionnaires/20",
+              envelope(questionnaire(20, "问卷20", now().addDays(1), false, QJsonArray{})));
     // On view in full once the list has settled at its end.
     QQuickItem* row = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
             QMetaObject::invokeMethod(view, "positionViewAtEnd");
-            row = findItem(page(), "questionnaireCard_23");
+            row = findItem(page(), "questionnaireCard_20");
             return row && row->mapToScene(QPointF(0, row->height())).y() <=
                               view->mapToScene(QPointF(0, view->height())).y();
         },
@@ -121,7 +123,7 @@ TEST_F(QuestionnaireListsTest, TheCentreListsOneOrganisationOrAllPageByPage)
     QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(
         waitUntil([] { return Router::instance().currentRoute() == Routes::questionnaireDetail(); }, 3s));
-    EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/questionnaires/23").isEmpty(); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/questionnaires/20").isEmpty(); }, 3s));
 }
 
 TEST_F(QuestionnaireListsTest, MyQuestionnairesLoadBothTabsAndAFailureLeavesTheOtherWorking)
@@ -157,6 +159,26 @@ TEST_F(QuestionnaireListsTest, MyQuestionnairesLoadBothTabsAndAFailureLeavesTheO
         waitUntil([&] { return mine.published()->errorText().isEmpty() && mine.published()->atEnd(); }, 5s));
     tap("publishedTab");
     EXPECT_TRUE(isShown("emptyText"));
+}
+
+TEST_F(QuestionnaireListsTest, MyQuestionnairesShowTheFirst20OfEachTab)
+{
+    const QDateTime deadline(QDate(2030, 6, 30), QTime(16, 0), Qt::UTC);
+    server.on("GET", "/personal/questionnaires", [&](const RecordedRequest& r) {
+        const int number = r.queryValue("pageNumber").value_or("1").toInt();
+        return envelope(pageOf(records(number * 20 - 19, number == 1 ? 20 : 5, deadline), number, 20, 25, 2));
+    });
+    open(Routes::myQuestionnaires());
+    auto& mine = *ServiceRegistry::instance().find<MyQuestionnairesController>();
+    ASSERT_TRUE(waitUntil(
+        [&] { return mine.attended()->rowCount() == 20 && mine.published()->rowCount() == 20; }, 5s));
+    // What reaching a list's end asks for.
+    mine.attended()->fetchMore();
+    mine.published()->fetchMore();
+    spin(300ms);
+    EXPECT_EQ(mine.attended()->rowCount(), 20);
+    EXPECT_EQ(mine.published()->rowCount(), 20);
+    EXPECT_EQ(server.requestsTo("GET", "/personal/questionnaires").size(), 2);
 }
 
 TEST_F(QuestionnaireListsTest, PercentagesHaveOneDecimalAndAHalfGoesUp)

@@ -77,7 +77,7 @@ TEST_F(PagedListModelTest, PagesGoInOneAfterAnotherUntilTheLast)
     EXPECT_EQ(server.asked(), (QList<int>{1, 2, 1, 2}));
 }
 
-TEST(PageEndTest, EndsAtTheTotalPagesOrAnEmptyPageOrAShortPage)
+TEST(PageEndTest, EndsAtTheTotalPagesOrAnEmptyPageOrAShortPageOrTheFirstPage)
 {
     struct Case
     {
@@ -100,6 +100,7 @@ TEST(PageEndTest, EndsAtTheTotalPagesOrAnEmptyPageOrAShortPage)
         {"full page", PageEnd::OnShortPage, 1, {}, 20, false},
         {"empty page", PageEnd::OnShortPage, 4, {4, 9, 200}, 0, true},
         {"short page ignores the total pages", PageEnd::OnShortPage, 3, {3, 3, 60}, 20, false},
+        {"a full first page of many", PageEnd::FirstPageOnly, 1, {1, 3, 60}, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
