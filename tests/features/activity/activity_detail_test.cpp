@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QVideoSink>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -385,6 +386,11 @@ TEST_F(ActivityDetailTest, LeavingTheScannerByBackSendsNothing)
     tapBar("scanButton");
     ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::scanner(); }, 5s));
     settle();
+    // The source's frames reach the preview.
+    auto* sink = item("cameraPreview")->property("videoSink").value<QVideoSink*>();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sink->videoFrame().isValid(); }, 2s));
+    EXPECT_EQ(sink->videoFrame().size(), QSize(640, 480));
     Router::instance().back();
     ASSERT_TRUE(waitUntil([&] { return !controller().isScanning(); }, 5s));
     settle();
