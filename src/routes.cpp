@@ -7,6 +7,10 @@
 #include "features/activity/activity_list_controller.h"
 #include "features/activity/my_activities_binding.h"
 #include "features/activity/my_activities_controller.h"
+#include "features/activity/activity_detail_binding.h"
+#include "features/activity/activity_detail_controller.h"
+#include "features/activity/scanner_binding.h"
+#include "features/activity/scanner_controller.h"
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
@@ -160,6 +164,10 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                           {ActivityListBinding::dependencies}, Transition::RightToLeft),
         pageRoute<MyActivitiesController>(Routes::myActivities(), "features/activity/MyActivitiesView.qml",
                                           {MyActivitiesBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ActivityDetailController>(Routes::activityDetail(), "features/activity/ActivityDetailView.qml",
+                                            {ActivityDetailBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ScannerController>(Routes::scanner(), "features/activity/ScannerView.qml",
+                                     {ScannerBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

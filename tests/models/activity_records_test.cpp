@@ -131,12 +131,13 @@ TEST(ActivityRecordsTest, ItemsSignUpsAndPaymentsReadLeniently)
                  "locationDetail": "礼堂", "participantLimit": 30, "needFee": true, "feeAmount": 30,
                  "feeCurrencyUnit": "HKD", "canPayAtv": false, "activityId": 7})",
              ActivityItemModel{70, at("2024-06-08T02:00:00Z"), at("2024-06-08T04:00:00Z"), "礼堂", 30, true,
-                               30.0}},
+                               30.0, QStringLiteral("HKD")}},
             {R"({"feeAmount": 12.5})", with<ActivityItemModel>([](auto& m) { m.feeAmount = 12.5; })},
             {R"({"feeAmount": "30"})", std::nullopt},
             {R"({"startTime": 0})", std::nullopt},
             {R"({"canPayAtv": "no"})", std::nullopt},
             {R"({"writeOffQrcodeUri": 3})", std::nullopt},
+            {R"({"feeCurrencyUnit": 3})", std::nullopt},
         },
         clock);
     EXPECT_FALSE(ActivityItemModel::fromJson(obj("{}")).hasParticipantLimit());

@@ -9,8 +9,6 @@ namespace {
 // Ids beyond 2^53, as the real server's are.
 constexpr qint64 kFirstContentId = 1790000000000010001;
 constexpr qint64 kFirstHelpId = 1790000000000030001;
-constexpr qint64 kFirstActivityId = 1790000000000040001;
-constexpr qint64 kFirstQuestionnaireId = 1790000000000050001;
 constexpr qint64 kFirstOtherId = 1790000000000060001;
 
 /// Residents who publish in the sample feed but have no account here.
@@ -54,7 +52,8 @@ struct Draft
     const char* contentType;
     const char* title;
     const char* content;
-    /// 0: the demo user, 1 and 2: the two organisations, 3 and up: neighbours.
+    /// 0: the demo user, 1 and 2: the two organisations, 3 and up: neighbours,
+    /// -1: the community centre's staff member in person.
     int publisher;
     int pictures = 0;
     bool video = false;
@@ -63,57 +62,63 @@ struct Draft
     int deadlineDays = 0;
     /// Help requests: the category and the stage.
     const char* helpCategory = "OTHER";
+    /// Activities and questionnaires: the record of its area the item stands for.
+    qint64 actualContentId = 0;
 };
 
 // In the feed's order, newest first: the kinds mixed as a feed mixes them.
 const Draft kDrafts[] = {
     {"INFO", "周末海滩清洁活动圆满结束", "感谢四十多位街坊一起出力，两小时清走了八大袋垃圾。下个月再见！", 2,
      3, false, "NEWS"},
-    {"ACTIVITY", "社区亲子运动会报名开始",
-     "十月十二日上午在社区球场举行，设有接力跑、拔河和亲子障碍赛，名额一百组。", 1, 1},
+    {"ACTIVITY", "社区亲子运动会", "在社区球场举行，设有接力跑、拔河和亲子障碍赛。报名已截止，感谢各家庭踊跃参与。",
+     1, 1, false, "LIFE", 0, "OTHER", SampleData::kSportsDayActivityId},
     {"INFO", "楼下的凤凰木开花了", "今早出门抬头一看，整棵树都红了。", 3, 1},
     {"HELP", "行动不便，需要陪同复诊",
      "下周三上午要到医院复诊，家人都在上班，想找一位街坊陪同，来回大约三小时。", 0, 1, false, "LIFE", 0,
      "ELDERLY"},
-    {"QUESTIONNAIRE", "社区设施满意度调查", "请花三分钟告诉我们您对球场、图书角和活动室的意见。", 1, 1, false,
-     "NOTICE", 20},
+    {"QUESTIONNAIRE", "社区设施满意度调查", "帮助我们了解您对社区中心设施和活动的看法，约需两分钟。", 1, 1,
+     false, "NOTICE", 10, "OTHER", SampleData::kOpenQuestionnaireId},
     {"INFO", "义工队探访长者片段", "本月探访了十二位独居长者，大家一起包饺子、聊天。", 2, 0, true, "NEWS"},
     {"INFO", "社区图书角新到一批绘本", "共八十本中英文绘本，欢迎家长带小朋友来借阅。", 1, 2, false, "NOTICE"},
     {"HELP", "寻找走失的橘猫", "昨晚在三号楼附近走失，橘色短毛，左耳有缺口，见到请联系我。", 3, 2, false,
      "LIFE", 0, "LOST"},
     {"INFO", "分享一道简单的家常菜：番茄炒蛋", "先炒蛋再炒番茄，最后加一点糖，小朋友很爱吃。", 4, 2, false,
      "FOOD"},
-    {"ACTIVITY", "长者智能手机学习班", "每周二下午两点，教大家视频通话、网上预约和防骗知识。", 1, 1},
+    {"ACTIVITY", "长者健康讲座", "由社区护士讲解高血压与糖尿病的日常管理，现场设免费血压测量。两场内容相同，任选一场。",
+     1, 1, false, "LIFE", 0, "OTHER", SampleData::kHealthTalkActivityId},
     {"INFO", "长者健康讲座回顾", "医生讲解了高血压的日常管理，现场还有免费量血压。", 1, 2, false, "HEALTH"},
     {"HELP", "家中水管漏水，求推荐师傅", "厨房水槽下面一直滴水，想找靠谱的维修师傅。", 4, 1, false, "LIFE", 0,
      "REPAIR"},
     {"INFO", "社区中心新春舞狮", "锣鼓一响，小朋友们都跑出来看了。", 1, 0, true, "NEWS"},
-    {"QUESTIONNAIRE", "长者服务需求问卷", "帮助我们了解区内长者最需要哪些上门服务。", 1, 0, false, "NOTICE",
-     10},
+    {"INFO", "长者上门服务登记开始", "行动不便的长者可登记上门探访和代购服务，请致电社区中心。", 1, 0, false,
+     "NOTICE"},
     {"INFO", "雨季防潮小贴士", "衣柜放除湿盒，雨停后开窗通风，浴室记得开抽风机。", 1, 0, false, "HEALTH"},
     {"INFO", "晨跑路线推荐：海滨长廊", "从码头出发到灯塔来回五公里，早上六点人少风凉。", 5, 1, false, "LIFE"},
     {"HELP", "需要有人帮忙照看孩子一个下午", "周六下午临时要加班，想找有经验的街坊照看六岁的孩子。", 0, 0,
      false, "LIFE", 0, "CHILDCARE"},
-    {"ACTIVITY", "海滩清洁日（第二期）", "上期反应热烈，这次我们去西湾，提供手套和垃圾夹。", 2, 2},
+    {"ACTIVITY", "海滨清洁日", "每两周一次，清理西湾海滩的垃圾。请穿防滑鞋，手套和工具由义工队提供。", 2, 2, false,
+     "LIFE", 0, "OTHER", SampleData::kBeachCleanActivityId},
     {"INFO", "海边日落延时摄影", "用手机拍了四十分钟，压成几秒钟。", 5, 0, true, "LIFE"},
     {"INFO", "旧物交换日即将开始", "带上家里用不着的书、玩具和小家电，换回需要的东西。", 2, 1, false,
      "NOTICE"},
-    {"QUESTIONNAIRE", "义工活动时间偏好调查", "周末上午还是平日晚上？告诉我们您方便的时间。", 2, 1, false,
-     "NOTICE", 5},
+    {"QUESTIONNAIRE", "海滨清洁日时间调查", "下一季清洁日的时间，由大家投票决定。", 2, 1, false, "NOTICE", -5,
+     "OTHER", SampleData::kExpiredQuestionnaireId},
     {"INFO", "我家猫咪的日常", "每天早上准时踩醒我，然后去窗边晒太阳。", 0, 3, false, "LIFE"},
     {"HELP", "求借轮椅两周", "家中长辈脚受伤，需要借用轮椅两周，可以付押金。", 6, 0, false, "LIFE", 0,
      "LOAN"},
-    {"ACTIVITY", "中秋灯笼制作工作坊", "用环保材料做灯笼，适合六岁以上小朋友和家长一起参加。", 1, 1},
+    {"ACTIVITY", "亲子手工工作坊", "和孩子一起用环保材料做灯笼，材料费每组 50 港元，现场缴付。", 1, 1, false, "LIFE", 0,
+     "OTHER", SampleData::kCraftWorkshopActivityId},
     {"INFO", "社区菜园招募新成员", "每人一小块地，种什么自己决定，每月有一次分享会。", 1, 1, false, "NOTICE"},
     {"INFO", "亲子手工课花絮", "小朋友们用纸盒做出了机器人和小房子。", 3, 0, true, "LIFE"},
-    {"QUESTIONNAIRE", "社区图书角书目征集", "想看什么书？填写问卷，我们按票数采购。", 1, 0, false, "NOTICE",
-     -3},
+    {"QUESTIONNAIRE", "邻里互助意愿调查", "想在楼内组织互助小组，先听听大家的意愿。", -1, 0, false, "NOTICE", 3,
+     "OTHER", SampleData::kAnsweredQuestionnaireId},
     {"INFO", "夜市美食地图", "整理了夜市里最受欢迎的十个摊位，附上价钱。", 6, 2, false, "FOOD"},
     {"HELP", "电脑无法开机，求懂行的邻居", "按电源键没有反应，指示灯也不亮，想请懂电脑的街坊看看。", 5, 1,
      false, "LIFE", 0, "TECH"},
-    {"ACTIVITY", "急救证书课程", "两天课程，完成后可获急救证书，费用全免。", 1, 1},
+    {"ACTIVITY", "急救证书课程", "两天课程，由注册导师教授心肺复苏和止血包扎，完成后可获急救证书。课程费含教材。", 1,
+     1, false, "LIFE", 0, "OTHER", SampleData::kFirstAidActivityId},
     {"INFO", "儿童安全乘车须知", "十二岁以下儿童坐后排并使用安全座椅。", 1, 0, false, "NOTICE"},
-    {"QUESTIONNAIRE", "垃圾分类习惯小调查", "五道题，了解大家平时怎样分类回收。", 2, 0, false, "NOTICE", 30},
+    {"INFO", "垃圾分类回收点更新", "三号楼旁新增玻璃和电池回收箱，每周一、四清运。", 2, 0, false, "NOTICE"},
 };
 
 const char* const kCommentTexts[] = {
@@ -158,12 +163,15 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
     s._nextId = kFirstOtherId;
     SampleUser* demo = people.findByAccount(QStringLiteral("+85260000001"));
     Q_ASSERT(demo && demo->memberships.size() >= 2);
+    const SampleUser* staff = people.user(SampleData::kStaffUserId);
+    Q_ASSERT(staff);
     const SampleTenant* centre = people.tenant(demo->memberships[0].tenantId);
     const SampleTenant* volunteers = people.tenant(demo->memberships[1].tenantId);
 
     s.media.append({avatarPath(demo->id).mid(1), SampleMedia::Kind::Avatar, 0});
     s.media.append({avatarPath(centre->id()).mid(1), SampleMedia::Kind::Avatar, 1});
     s.media.append({avatarPath(volunteers->id()).mid(1), SampleMedia::Kind::Avatar, 2});
+    s.media.append({avatarPath(staff->id).mid(1), SampleMedia::Kind::Avatar, 3});
     for (const Neighbour& n : kNeighbours)
         s.media.append({avatarPath(n.id).mid(1), SampleMedia::Kind::Avatar, int(n.id % 100)});
 
@@ -200,16 +208,15 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
     int pictureSeed = 100;
     qint64 contentId = kFirstContentId;
     qint64 helpId = kFirstHelpId;
-    qint64 activityId = kFirstActivityId;
-    qint64 questionnaireId = kFirstQuestionnaireId;
     int index = 0;
 
     auto makeItem = [&](const Draft& d, const QDateTime& published, bool privateCase) {
         SampleContent item;
         QJsonObject pub;
-        if (d.publisher == 0) {
-            pub = pubIdOf(*demo);
-            item.ownerUserId = demo->id;
+        if (d.publisher <= 0) {
+            const SampleUser* user = d.publisher == 0 ? demo : staff;
+            pub = pubIdOf(*user);
+            item.ownerUserId = user->id;
         } else if (d.publisher <= 2) {
             const SampleTenant* tenant = d.publisher == 1 ? centre : volunteers;
             pub = pubIdOf(*demo, tenant);
@@ -257,9 +264,9 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
             r.insert("helpId", helpId);
             r.insert("actualContentId", QString::number(helpId)); // the server sends it as text at times
         } else if (type == u"ACTIVITY") {
-            r.insert("actualContentId", activityId++);
+            r.insert("actualContentId", d.actualContentId);
         } else if (type == u"QUESTIONNAIRE") {
-            r.insert("actualContentId", questionnaireId++);
+            r.insert("actualContentId", d.actualContentId);
             r.insert("deadline", serverTime(now.addDays(d.deadlineDays)));
         }
         item.record = r;

@@ -11,7 +11,6 @@ using test::Reply;
 namespace {
 
 constexpr qint64 kFirstNewId = 1790000000000019001;
-const QString kCurrency = QStringLiteral("HKD");
 
 /// Midnight UTC of the day `days` from `now`, plus `hours` (UTC; Hong Kong is UTC+8).
 QDateTime dayAt(const QDateTime& now, int days, double hours)
@@ -29,7 +28,7 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
     const qint64 leaving = SampleData::kPendingDeletionUserId;
 
     Activity talk;
-    talk.id = 1790000000000010001;
+    talk.id = SampleData::kHealthTalkActivityId;
     talk.contentId = 1790000000000010101;
     talk.tenantId = SampleData::kCommunityCentreId;
     talk.publisherUserId = demo;
@@ -60,7 +59,7 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
     };
 
     Activity workshop;
-    workshop.id = 1790000000000010002;
+    workshop.id = SampleData::kCraftWorkshopActivityId;
     workshop.contentId = 1790000000000010102;
     workshop.tenantId = SampleData::kCommunityCentreId;
     workshop.publisherUserId = demo;
@@ -73,11 +72,11 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
     workshop.needCheckIn = true;
     workshop.items = {
         {1790000000000011003, dayAt(now, 10, 6), dayAt(now, 10, 8), QStringLiteral("社区中心二楼活动室"), 12,
-         true, 50.0},
+         true, 50.0, QStringLiteral("HKD")},
     };
 
     Activity cleanUp;
-    cleanUp.id = 1790000000000010003;
+    cleanUp.id = SampleData::kBeachCleanActivityId;
     cleanUp.contentId = 1790000000000010103;
     cleanUp.tenantId = SampleData::kVolunteerGroupId;
     cleanUp.publisherUserId = demo;
@@ -104,7 +103,44 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
          false,
          {}},
     };
-    _activities = {talk, workshop, cleanUp};
+    Activity firstAid;
+    firstAid.id = SampleData::kFirstAidActivityId;
+    firstAid.contentId = 1790000000000010104;
+    firstAid.tenantId = SampleData::kCommunityCentreId;
+    firstAid.publisherUserId = demo;
+    firstAid.createTime = dayAt(now, -1, 2);
+    firstAid.title = QStringLiteral("急救证书课程");
+    firstAid.content =
+        QStringLiteral("两天课程，由注册导师教授心肺复苏和止血包扎，完成后可获急救证书。课程费含教材。");
+    firstAid.ageLow = 16;
+    firstAid.regionLimit = QStringLiteral("香港");
+    firstAid.signUpStartTime = dayAt(now, 3, 1);
+    firstAid.signUpEndTime = dayAt(now, 12, 15);
+    firstAid.needCheckIn = true;
+    firstAid.items = {
+        {1790000000000011006, dayAt(now, 20, 1), dayAt(now, 20, 9), QStringLiteral("社区中心三楼培训室"), 16,
+         true, 380.0, QStringLiteral("CNY")},
+        {1790000000000011007, dayAt(now, 27, 1), dayAt(now, 27, 9), QStringLiteral("社区中心三楼培训室"), 16,
+         true, 380.0, QStringLiteral("CNY")},
+    };
+
+    Activity sportsDay;
+    sportsDay.id = SampleData::kSportsDayActivityId;
+    sportsDay.contentId = 1790000000000010105;
+    sportsDay.tenantId = SampleData::kCommunityCentreId;
+    sportsDay.publisherUserId = demo;
+    sportsDay.createTime = dayAt(now, -15, 2);
+    sportsDay.title = QStringLiteral("社区亲子运动会");
+    sportsDay.content =
+        QStringLiteral("在社区球场举行，设有接力跑、拔河和亲子障碍赛。报名已截止，感谢各家庭踊跃参与。");
+    sportsDay.genderLimit = QStringLiteral("UNLIMITED");
+    sportsDay.signUpStartTime = dayAt(now, -14, 0);
+    sportsDay.signUpEndTime = dayAt(now, -1, 15);
+    sportsDay.items = {
+        {1790000000000011008, dayAt(now, 2, 1), dayAt(now, 2, 5), QStringLiteral("社区球场"), 100, true, 12.5,
+         QStringLiteral("HKD")},
+    };
+    _activities = {cleanUp, sportsDay, talk, workshop, firstAid};
 
     const auto signUp = [&](qint64 id, const Activity& a, int item, qint64 user, const char* status,
                             const char* stage, int daysAgo) {
@@ -118,6 +154,7 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
     signUp(1790000000000012004, workshop, 0, staff, "CONFIRMED", "SIGN_UP", 1);
     signUp(1790000000000012005, cleanUp, 0, demo, "CONFIRMED", "WRITE_OFF", 10);
     signUp(1790000000000012006, cleanUp, 1, demo, "CONFIRMED", "SIGN_UP", 3);
+    signUp(1790000000000012007, sportsDay, 0, demo, "CONFIRMED", "SIGN_UP", 4);
     _signUps[2].remark = QStringLiteral("两位小朋友");
 
     const QDateTime paidAt = dayAt(now, -1, 4);
@@ -125,6 +162,8 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
         {1790000000000013001, workshop.id, workshop.items[0].id, demo, 50.0, paidAt, paidAt,
          QStringLiteral("UNPAID")},
         {1790000000000013002, workshop.id, workshop.items[0].id, staff, 50.0, paidAt, paidAt,
+         QStringLiteral("PAID")},
+        {1790000000000013003, sportsDay.id, sportsDay.items[0].id, demo, 12.5, paidAt, paidAt,
          QStringLiteral("PAID")},
     };
 }
@@ -189,7 +228,7 @@ QJsonObject DevActivityApi::itemJson(const Activity& a, const Item& item) const
                   {"locationDetail", item.locationDetail},
                   {"participantLimit", item.participantLimit},
                   {"needFee", item.needFee},
-                  {"feeCurrencyUnit", kCurrency},
+                  {"feeCurrencyUnit", item.currency},
                   {"canPayAtv", false}};
     if (item.feeAmount) o.insert("feeAmount", *item.feeAmount);
     return o;
@@ -233,6 +272,7 @@ QJsonObject DevActivityApi::activityJson(const Activity& a, const SampleUser* vi
     if (a.ageLow) o.insert("ageLow", *a.ageLow);
     if (a.ageHigh) o.insert("ageHigh", *a.ageHigh);
     if (a.genderLimit) o.insert("genderLimit", *a.genderLimit);
+    if (a.regionLimit) o.insert("regionLimit", *a.regionLimit);
     return o;
 }
 
@@ -263,7 +303,7 @@ QJsonObject DevActivityApi::paymentJson(const Payment& p) const
                        {"activityItemId", p.itemId},
                        {"attendee", _session->data().actor(p.userId)},
                        {"feeAmount", p.amount},
-                       {"feeCurrencyUnit", kCurrency},
+                       {"feeCurrencyUnit", p.currency},
                        {"paymentChannel", "OFFLINE"},
                        {"status", p.status}};
 }
@@ -396,7 +436,7 @@ Reply DevActivityApi::signUp(const RecordedRequest& request)
                          QStringLiteral("SIGN_UP"), std::nullopt});
         if (item->needFee)
             _payments.append({_nextId++, a->id, item->id, user->id, item->feeAmount.value_or(0), now, now,
-                              QStringLiteral("UNPAID")});
+                              QStringLiteral("UNPAID"), item->currency});
     }
     return envelope();
 }
@@ -524,6 +564,7 @@ Reply DevActivityApi::create(const RecordedRequest& request)
                   std::nullopt};
         if (o.value(QStringLiteral("feeAmount")).isDouble())
             item.feeAmount = o.value(QStringLiteral("feeAmount")).toDouble();
+        if (o.value(QStringLiteral("feeCurrencyUnit")).toString() == u"CNY") item.currency = QStringLiteral("CNY");
         a.items.append(item);
     }
     _activities.append(a);

@@ -16,7 +16,8 @@ namespace nestvale::devserver {
 
 /// The activity area of the development server: a few activities of the
 /// sample organisations with their items, sign-ups and payments, dated
-/// around the moment the server starts. Signing up, checking in, writing
+/// around the moment the server starts: sign-up windows open, closed and
+/// not yet open, free sessions and fees in Hong Kong dollars and in yuan. Signing up, checking in, writing
 /// off, the organiser's confirmations and new activities last while it runs.
 class DevActivityApi
 {
@@ -37,6 +38,8 @@ private:
         qint64 participantLimit = 0;
         bool needFee = false;
         std::optional<double> feeAmount;
+        /// "HKD" or "CNY".
+        QString currency = QStringLiteral("HKD");
     };
     struct Activity
     {
@@ -50,6 +53,7 @@ private:
         std::optional<qint64> ageLow;
         std::optional<qint64> ageHigh;
         std::optional<QString> genderLimit;
+        std::optional<QString> regionLimit;
         QDateTime signUpStartTime;
         QDateTime signUpEndTime;
         bool needCheckIn = false;
@@ -82,6 +86,7 @@ private:
         QDateTime updateTime;
         /// "UNPAID" or "PAID".
         QString status;
+        QString currency = QStringLiteral("HKD");
     };
 
     test::Reply list(const test::RecordedRequest& request);

@@ -41,7 +41,7 @@ DevQuestionnaireApi::DevQuestionnaireApi(DevApi& session, const QDateTime& now)
     const qint64 leaving = SampleData::kPendingDeletionUserId;
 
     Questionnaire open;
-    open.id = id++;
+    open.id = SampleData::kOpenQuestionnaireId;
     open.contentId = id++;
     open.tenantId = SampleData::kCommunityCentreId;
     open.publisherUserId = demo;
@@ -70,7 +70,7 @@ DevQuestionnaireApi::DevQuestionnaireApi(DevApi& session, const QDateTime& now)
     };
 
     Questionnaire expired;
-    expired.id = id++;
+    expired.id = SampleData::kExpiredQuestionnaireId;
     expired.contentId = id++;
     expired.tenantId = SampleData::kVolunteerGroupId;
     expired.publisherUserId = demo;
@@ -90,7 +90,7 @@ DevQuestionnaireApi::DevQuestionnaireApi(DevApi& session, const QDateTime& now)
     }
 
     Questionnaire answered;
-    answered.id = id++;
+    answered.id = SampleData::kAnsweredQuestionnaireId;
     answered.contentId = id++;
     answered.publisherUserId = staff;
     answered.createTime = hour.addDays(-6);

@@ -70,6 +70,19 @@ public:
     /// partner applications; nobody of the sample users belongs to it.
     static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
 
+    // The sample activities and questionnaires: their areas hold them, and
+    // the home feed's items name them by these ids.
+    static constexpr qint64 kHealthTalkActivityId = 1790000000000010001;
+    static constexpr qint64 kCraftWorkshopActivityId = 1790000000000010002;
+    static constexpr qint64 kBeachCleanActivityId = 1790000000000010003;
+    /// Its sign-up window opens in a few days.
+    static constexpr qint64 kFirstAidActivityId = 1790000000000010004;
+    /// Its sign-up window has closed.
+    static constexpr qint64 kSportsDayActivityId = 1790000000000010005;
+    static constexpr qint64 kOpenQuestionnaireId = 1790000000000031001;
+    static constexpr qint64 kExpiredQuestionnaireId = 1790000000000031002;
+    static constexpr qint64 kAnsweredQuestionnaireId = 1790000000000031003;
+
     /// The set the README describes: a personal user in two organisations,
     /// a user whose deletion is pending, a staff member of the community
     /// centre and the platform operator's member.

@@ -15,13 +15,14 @@ ActivityItemModel ActivityItemModel::fromJson(const QJsonValue& json)
     m.participantLimit = r.intOr(QStringLiteral("participantLimit"), 0);
     m.needFee = r.boolOr(QStringLiteral("needFee"), false);
     m.feeAmount = r.optNumber(QStringLiteral("feeAmount"));
+    m.feeCurrencyUnit = r.optString(QStringLiteral("feeCurrencyUnit"));
 
     // Checked, not kept.
     r.lenientDateTime(QStringLiteral("createTime"));
     r.lenientDateTime(QStringLiteral("updateTime"));
     for (const char* key : {"contentId", "activityId", "writeOffProcessorRoleId"})
         r.optInt(QLatin1String(key));
-    for (const char* key : {"locationAdCode", "checkInQrcodeUri", "writeOffQrcodeUri", "feeCurrencyUnit"})
+    for (const char* key : {"locationAdCode", "checkInQrcodeUri", "writeOffQrcodeUri"})
         r.optString(QLatin1String(key));
     r.optBool(QStringLiteral("canPayAtv"));
     return m;

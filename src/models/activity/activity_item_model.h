@@ -21,6 +21,8 @@ struct ActivityItemModel
     qint64 participantLimit = 0;
     bool needFee = false;
     std::optional<double> feeAmount;
+    /// "HKD" or "CNY"; absent when the server sent none.
+    std::optional<QString> feeCurrencyUnit;
 
     bool hasParticipantLimit() const { return participantLimit >= 1; }
 

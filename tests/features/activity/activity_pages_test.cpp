@@ -6,7 +6,6 @@
 #include "features/auth/auth_fixture.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
-#include "routes.h"
 #include "support/model_check.h"
 #include "support/pictures.h"
 
@@ -25,13 +24,7 @@ protected:
         serveSignIn();
         server.on("GET", "/pictures/*", pngReply());
         server.on("GET", "/contents/recommendations", envelope(pageOf({})));
-        // The detail page is not ours: a route without a page shows where a tap leads.
-        std::vector<RouteDefinition> routes = AppRoutes::routes();
-        RouteDefinition detail;
-        detail.name = Routes::activityDetail();
-        routes.insert(routes.begin(), detail);
         launch(QStringLiteral("/dashboard"));
-        Router::instance().setRoutes(routes);
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         server.clearRequests();
     }

@@ -341,6 +341,7 @@ const QString kAddedKeys[] = {
     u"sign_in_not_remembered"_s, u"chat_other_account_notice"_s, u"chat_switch_account"_s,
     u"chat_other_account_send"_s, u"message_not_sent_resend"_s, u"send_message_failed"_s, u"connection_lost"_s,
     u"mute"_s, u"unmute"_s, u"volume"_s, u"full_screen"_s, u"exit_full_screen"_s,
+    u"no_camera_found"_s,
 };
 
 class TablesTest : public ::testing::Test

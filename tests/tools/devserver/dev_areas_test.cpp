@@ -93,9 +93,9 @@ TEST_F(DevAreasTest, ActivitiesGoFromSignUpThroughConfirmationToWriteOff)
 {
     // A guest sees every activity, newest first, with items and no standing of its own.
     const QList<ActivityModel> all = awaitTask(activities.getActivities());
-    ASSERT_EQ(all.size(), 3);
+    ASSERT_EQ(all.size(), 5);
     EXPECT_EQ(each(all, [](const ActivityModel& a) { return a.title; }),
-              (QStringList{"海滨清洁日", "亲子手工工作坊", "长者健康讲座"}));
+              (QStringList{"急救证书课程", "亲子手工工作坊", "长者健康讲座", "社区亲子运动会", "海滨清洁日"}));
     EXPECT_FALSE(all[0].attended);
     EXPECT_EQ(all[2].pubId->tenantName, QStringLiteral("栖谷社区服务中心"));
     EXPECT_EQ(awaitTask(activities.getActivities(SampleData::kVolunteerGroupId)).size(), 1);
@@ -106,15 +106,32 @@ TEST_F(DevAreasTest, ActivitiesGoFromSignUpThroughConfirmationToWriteOff)
     EXPECT_GT(*talkItems[0].startTime, QDateTime::currentDateTimeUtc());
     const QList<ActivityItemModel> workshopItems = awaitTask(activities.getActivityItems(all[1].id));
     EXPECT_EQ(workshopItems[0].feeAmount, 50.0);
+    EXPECT_EQ(workshopItems[0].feeCurrencyUnit, QStringLiteral("HKD"));
+    const QList<ActivityItemModel> courseItems = awaitTask(activities.getActivityItems(all[0].id));
+    ASSERT_EQ(courseItems.size(), 2);
+    EXPECT_EQ(courseItems[0].feeCurrencyUnit, QStringLiteral("CNY"));
+    // One window not yet open, one closed, the others open now.
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(each(all,
+                   [&](const ActivityModel& a) {
+                       return QString(*a.signUpStartTime > at ? "later" : *a.signUpEndTime < at ? "closed" : "open");
+                   }),
+              (QStringList{"later", "open", "open", "closed", "open"}));
     EXPECT_EQ(outcomeOf(activities.getActivityDetail(42)), Outcome::business("获取活动详情失败: 活动不存在"));
 
     // The sample user's own standing.
     signIn(kDemo);
     const QList<ActivityModel> mine = awaitTask(activities.getMyActivities());
     EXPECT_EQ(each(mine, [](const ActivityModel& a) { return a.title; }),
-              (QStringList{"海滨清洁日", "亲子手工工作坊"}));
-    EXPECT_EQ(each(mine[0].attendItems, [](const AttendItem& i) { return i.stage; }),
+              (QStringList{"亲子手工工作坊", "社区亲子运动会", "海滨清洁日"}));
+    EXPECT_EQ(each(mine[2].attendItems, [](const AttendItem& i) { return i.stage; }),
               (QStringList{"WRITE_OFF", "SIGN_UP"}));
+    // Outside the window nothing is taken.
+    for (const ActivityModel& closed : {all[0], all[3]}) {
+        const QList<ActivityItemModel> closedItems = awaitTask(activities.getActivityItems(closed.id));
+        EXPECT_EQ(outcomeOf(activities.signUpForActivity(closed.id, {closedItems.last().id})),
+                  Outcome::business("报名失败: 不在报名时间内"));
+    }
 
     awaitTask(activities.signUpForActivity(talk.id, {talkItems[1].id}));
     EXPECT_EQ(outcomeOf(activities.signUpForActivity(talk.id, {talkItems[1].id})),

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/camera/code_decoder.h"
+#include "platform/camera/frame_source.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+class QVideoSink;
+
+namespace nestvale {
+
+
+/// The camera code scanner of a page: it shows the source's frames in the
+/// page's preview and decodes them on a worker thread, one frame at a time
+/// (frames that come while one is decoded are only shown), reporting each
+/// frame with codes as one detection and then waiting 250 ms before it
+/// detects again. Decoding errors are dropped.
+class CameraScanner : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by its page's controller")
+    /// A camera (or another source) is there to show.
+    Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+    Q_PROPERTY(TorchState torchState READ torchState NOTIFY torchStateChanged)
+    /// The torch is lit.
+    Q_PROPERTY(bool torchOn READ torchOn NOTIFY torchStateChanged)
+
+public:
+    enum class TorchState
+    {
+        Unavailable,
+        Off,
+        On,
+        Auto,
+    };
+    Q_ENUM(TorchState)
+
+    /// Without a source, the system's default camera.
+    explicit CameraScanner(std::unique_ptr<FrameSource> source = {}, QObject* parent = nullptr);
+    ~CameraScanner() override;
+
+    bool available() const;
+    bool running() const;
+    TorchState torchState() const;
+    bool torchOn() const { return torchState() == TorchState::On; }
+
+    /// Starts the source; the page calls it when its preview is shown.
+    Q_INVOKABLE void start();
+    /// Where the frames are shown (a VideoOutput's videoSink).
+    Q_INVOKABLE void setPreview(QObject* videoSink);
+    /// Switches the torch on or off, only while the camera runs and has one.
+    Q_INVOKABLE void toggleTorch();
+    /// Stops the camera, releases it and ends the decoding thread; nothing is
+    /// reported afterwards.
+    void dispose();
+
+signals:
+    void detected(const nestvale::CodeDetection& codes);
+    void runningChanged();
+    void torchStateChanged();
+    /// Asks the worker to decode one frame.
+    void decodeRequested(const QVideoFrame& frame, quint64 serial);
+
+private:
+    void onFrame(const QVideoFrame& frame);
+    void onDecoded(const CodeDetection& codes, quint64 serial);
+
+    std::unique_ptr<FrameSource> _source;
+    QThread _thread;
+    CodeDecoder* _decoder = nullptr;
+    QPointer<QVideoSink> _preview;
+    bool _decoding = false;
+    bool _disposed = false;
+    quint64 _serial = 0;
+    QElapsedTimer _sinceDetection;
+};
+
+} // namespace nestvale

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVideoFrame>
+
+#include <optional>
+
+namespace nestvale {
+
+/// The codes found in one camera frame, in the order the decoder gives
+/// them; each holds its text, or none when the code carries no text.
+using CodeDetection = QList<std::optional<QString>>;
+
+/// Decodes codes of every format in video frames. It lives on a worker
+/// thread: `decode` runs there, so frames never hold up the UI thread.
+class CodeDecoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// The codes in a picture's luminance; reads YUV, packed YUV and RGB
+    /// frames directly and converts anything else first.
+    static CodeDetection decodeFrame(const QVideoFrame& frame);
+
+    /// The thread the latest decode ran on (tests check it is not the UI's).
+    static QThread* lastDecodeThread();
+
+public slots:
+    void decode(const QVideoFrame& frame, quint64 serial);
+
+signals:
+    /// One frame decoded; `codes` is empty when the frame held none.
+    void decoded(const nestvale::CodeDetection& codes, quint64 serial);
+};
+
+} // namespace nestvale
+
+Q_DECLARE_METATYPE(nestvale::CodeDetection)
