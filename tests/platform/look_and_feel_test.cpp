@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,29 @@ TEST_F(QmlPieceTest, ThemeAndIconsDrawFromTheInstalledFont)
 
     // A name the font lacks draws nothing rather than a wrong glyph.
     EXPECT_TRUE(IconFont::instance().glyph(u"no_such_icon"_s).isEmpty());
+}
+
+TEST_F(QmlPieceTest, TheMainButtonTakesTheKeyboardWithAVisibleMark)
+{
+    QQuickItem* item = show(uR"(
+        property int taps: 0
+        PrimaryButton { objectName: "button"; text: "OK"; width: 200; onClicked: parent.taps++ }
+    )"_s);
+    ASSERT_NE(item, nullptr);
+    QQuickItem* button = find("button");
+    QQuickItem* mark = find("focusMark");
+    window.requestActivate();
+    EXPECT_FALSE(mark->isVisible());
+
+    button->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(mark->isVisible());
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(&window, key);
+    EXPECT_EQ(item->property("taps").toInt(), 3);
+
+    button->setProperty("busy", true);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(item->property("taps").toInt(), 3);
 }
 
 TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)

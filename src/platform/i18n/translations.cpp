@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QJSEngine>
 #include <QJSValueIterator>
+#include <QLibraryInfo>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -44,6 +45,18 @@ QString languageOf(const QString& name)
     return cut < 0 ? name : name.left(cut);
 }
 
+// The toolkit ships one catalogue per script of Chinese: traditional as
+// zh_TW, simplified as zh_CN. Other languages are found by QLocale's own
+// fallbacks (en_US → en).
+QLocale toolkitCatalogueLocale(const AppLocale& locale)
+{
+    if (locale.languageCode.compare(u"zh", Qt::CaseInsensitive) == 0) {
+        static const QStringList traditional{QStringLiteral("HK"), QStringLiteral("TW"), QStringLiteral("MO")};
+        return QLocale(traditional.contains(locale.countryCode.toUpper()) ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN"));
+    }
+    return locale.toQLocale();
+}
+
 } // namespace
 
 Translations& Translations::instance()
@@ -81,6 +94,7 @@ void Translations::install(TranslationSet tables, const AppLocale& locale, const
     _fallback = fallback;
     const bool changed = _current != locale;
     _current = locale;
+    loadToolkitTexts();
     if (changed)
         emit localeChanged();
     scheduleRetranslate();
@@ -90,6 +104,7 @@ void Translations::setCurrentLocale(const AppLocale& locale)
 {
     if (_current != locale) {
         _current = locale;
+        loadToolkitTexts();
         emit localeChanged();
     }
     // Looked up again even when unchanged: the caller asked for a rebuild.
@@ -180,6 +195,10 @@ void Translations::attach(QCoreApplication& app)
         return;
     detach();
     _app = &app;
+    // Installed first, so searched last: a text of the tables wins.
+    _toolkitTranslator = std::make_unique<QTranslator>();
+    loadToolkitTexts();
+    QCoreApplication::installTranslator(_toolkitTranslator.get());
     _translator = std::make_unique<TableTranslator>(*this);
     QCoreApplication::installTranslator(_translator.get());
     app.installEventFilter(this);
@@ -192,9 +211,22 @@ void Translations::detach()
     if (QCoreApplication::instance() == _app) {
         _app->removeEventFilter(this);
         QCoreApplication::removeTranslator(_translator.get());
+        QCoreApplication::removeTranslator(_toolkitTranslator.get());
     }
     _translator.reset();
+    _toolkitTranslator.reset();
     _app = nullptr;
+}
+
+void Translations::loadToolkitTexts()
+{
+    if (!_toolkitTranslator)
+        return;
+    // Loading again in place keeps the translator's place in the search
+    // order. Without a catalogue for the language the built-in English stays.
+    if (!_toolkitTranslator->load(toolkitCatalogueLocale(_current), QStringLiteral("qt"), QStringLiteral("_"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        (void)_toolkitTranslator->load(QString()); // forget the previous language's texts
 }
 
 bool Translations::eventFilter(QObject* watched, QEvent* event)

@@ -90,8 +90,9 @@ public:
     /// of the event loop the device's locale becomes current. It is not saved.
     void handleSystemLocaleChange(const AppLocale& deviceLocale);
 
-    /// Installs the bridge for qsTr and the watcher for the system's locale
-    /// changes on the application. Doing it again changes nothing.
+    /// Installs the bridge for qsTr, the toolkit's own translations for the
+    /// current language and the watcher for the system's locale changes on
+    /// the application. Doing it again changes nothing.
     void attach(QCoreApplication& app);
     void detach();
 
@@ -107,6 +108,9 @@ protected:
 private:
     const TranslationTable* table(const QString& name) const;
     void scheduleRetranslate();
+    /// Points the toolkit's own texts (file dialog, standard buttons) at the
+    /// current language.
+    void loadToolkitTexts();
 
     TranslationSet _tables;
     QHash<QString, qsizetype> _byName;     // table name → index
@@ -115,6 +119,7 @@ private:
     AppLocale _fallback;
     bool _retranslatePending = false;
     std::unique_ptr<QTranslator> _translator;
+    std::unique_ptr<QTranslator> _toolkitTranslator;
     QCoreApplication* _app = nullptr;
 };
 

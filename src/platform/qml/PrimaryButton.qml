@@ -22,6 +22,9 @@ Button {
     font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
+    // Enter and Return press it like Space does.
+    Keys.onReturnPressed: submit()
+    Keys.onEnterPressed: submit()
 
     // The label keeps its place while busy (drawn clear), so the button
     // does not change size under the spinner.
@@ -48,5 +51,16 @@ Button {
         color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
              : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)
              : Theme.disabledFill
+        // The keyboard's place: a ring around the button.
+        Rectangle {
+            objectName: "focusMark"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: height / 2
+            color: Theme.transparent
+            border.width: 2
+            border.color: Theme.brandInk
+            visible: button.visualFocus
+        }
     }
 }

@@ -199,3 +199,27 @@ TEST_F(QmlBindingTest, TextsFollowALocaleChangeAtOnce)
 }
 
 } // namespace
+
+// The toolkit's own texts (standard buttons, the file dialog) speak the app's
+// language, and the tables still win over them.
+TEST_F(QmlBindingTest, ToolkitTextsFollowTheLanguage)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    struct Case
+    {
+        const char* locale;
+        QString cancel;
+    };
+    for (const Case& c : {Case{"zh_HK", u"取消"_s}, Case{"zh_CN", u"取消"_s}, Case{"en_US", u"Cancel"_s},
+                          Case{"zh_HK", u"取消"_s}}) {
+        Translations::instance().setCurrentLocale(locale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(cancel(), c.cancel) << c.locale;
+    }
+    // Traditional and simplified catalogues differ where the scripts do.
+    Translations::instance().setCurrentLocale(locale(u"zh_HK"_s));
+    const QString traditional = QCoreApplication::translate("QPlatformTheme", "Save");
+    Translations::instance().setCurrentLocale(locale(u"zh_CN"_s));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Save"), traditional);
+    // A key of the tables is answered by the tables, not by the toolkit.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "home"), u"首页"_s);
+}
