@@ -491,8 +491,9 @@ QCoro::Task<> AuthService::initializeSession(QString userId, QString token)
                        std::nullopt});
 
     std::optional<Account> personal;
+    bool built = false;
     try {
-        co_await rebuildAccounts(false);
+        built = co_await rebuildAccounts(false);
         ensureAlive(self);
         personal = firstPersonal();
     } catch (const SessionGone&) {
@@ -502,6 +503,8 @@ QCoro::Task<> AuthService::initializeSession(QString userId, QString token)
         throw;
     }
 
+    // Signed out meanwhile: the clear stands, nothing is put back.
+    if (!built) throw AppError(QStringLiteral("The session was ended while it started."));
     if (!personal) {
         co_await clearSession();
         throw AppError(QStringLiteral("Fatal: No personal account found after refresh."));
@@ -522,6 +525,10 @@ QCoro::Task<> AuthService::initializeSession(QString userId, QString token)
 QCoro::Task<bool> AuthService::switchAccount(Account account)
 {
     QPointer<AuthService> self(this);
+    const quint64 epoch = _sessionEpoch;
+    // After a sign-out a switch still under way writes nothing: a row or
+    // key written then would sign the user in again at the next start.
+    auto cleared = [&] { return _sessionEpoch != epoch; };
     Account target = std::move(account);
 
     if (!fits(target.token, target)) {
@@ -531,13 +538,15 @@ QCoro::Task<bool> AuthService::switchAccount(Account account)
         } catch (const std::exception& e) {
             logger().warning(
                 QStringLiteral("No token for account %1: %2").arg(target.accountId, errorText(e)));
-            if (self) showSwitchFailed();
+            if (self && !cleared()) showSwitchFailed();
             co_return false;
         }
         ensureAlive(self);
+        if (cleared()) co_return false;
         target = target.copyWith({.token = fresh});
         co_await _db->upsertAccount(target);
         ensureAlive(self);
+        if (cleared()) co_return false;
         replaceEntry(target);
         updateIdTokenMap();
     }
@@ -546,27 +555,37 @@ QCoro::Task<bool> AuthService::switchAccount(Account account)
     setCurrent(target);
     co_await fetchTenantVerificationStatus();
     ensureAlive(self);
+    if (cleared()) co_return false;
     co_await _db->setKv(kCurrentAccountKey, target.accountId);
     ensureAlive(self);
+    if (cleared()) co_return false;
     co_await _db->setKv(kCurrentAccountTypeKey, target.type);
     ensureAlive(self);
+    if (cleared()) co_return false;
     // Let whatever reacts to the new account run before the pages go.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     ensureAlive(self);
+    if (cleared()) co_return false;
     Router::instance().offAll(Routes::dashboard());
     co_return true;
 }
 
 QCoro::Task<> AuthService::refreshAccounts()
 {
-    return rebuildAccounts(true);
+    co_await rebuildAccounts(true);
 }
 
-QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
+QCoro::Task<bool> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
 {
     QPointer<AuthService> self(this);
+    const quint64 epoch = _sessionEpoch;
+    // A rebuild that outlives its session (a sign-out during the switcher's
+    // refresh) stops at its next step and writes nothing: saved accounts
+    // would sign the user in again at the next start.
+    auto cleared = [&] { return _sessionEpoch != epoch; };
     const UserInfo user = co_await _auth->getUserInfo();
     ensureAlive(self);
+    if (cleared()) co_return false;
 
     const QString userId = QString::number(user.id);
     std::optional<QString> personalToken;
@@ -576,6 +595,7 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
         logger().warning(QStringLiteral("No personal token, keeping the session's: %1").arg(errorText(e)));
     }
     ensureAlive(self);
+    if (cleared()) co_return false;
     if (!personalToken) personalToken = _token;
 
     QList<QVariantMap> descriptions;
@@ -590,6 +610,7 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
 
     const QList<Tenant> tenants = co_await _tenants->getTenants();
     ensureAlive(self);
+    if (cleared()) co_return false;
     for (const Tenant& tenant : tenants) {
         const QString tenantId = QString::number(tenant.id);
         std::optional<QString> tenantToken;
@@ -599,6 +620,7 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
             logger().warning(QStringLiteral("No token for organisation %1: %2").arg(tenantId, errorText(e)));
         }
         ensureAlive(self);
+        if (cleared()) co_return false;
         descriptions.append(
             {{QStringLiteral("id"), tenantId},
              {QStringLiteral("name"), orNone(tenant.tenantName)},
@@ -615,28 +637,32 @@ QCoro::Task<> AuthService::rebuildAccounts(bool switchWhenCurrentLost)
         records.append(AccountFromMap::fromMap(d));
     co_await saveAccountsToDb(std::move(records));
     ensureAlive(self);
+    if (cleared()) co_return false;
     co_await loadAccountsFromDb();
     ensureAlive(self);
+    if (cleared()) co_return false;
 
-    if (!_current) co_return;
+    if (!_current) co_return true;
     const Account previous = *_current;
     const auto it = std::find_if(_accounts.cbegin(), _accounts.cend(),
                                  [&](const Account& a) { return sameAccount(a, previous); });
     if (it != _accounts.cend()) {
         setCurrent(*it);
-        co_return;
+        co_return true;
     }
     const std::optional<Account> personal = firstPersonal();
     if (!switchWhenCurrentLost || !personal) {
         setCurrent(std::nullopt);
-        co_return;
+        co_return true;
     }
     // The organisation is gone: carrying on with its token and no account
     // would send it to the user API. Fall back to the personal account.
-    if (co_await switchAccount(*personal)) co_return;
+    if (co_await switchAccount(*personal)) co_return true;
     ensureAlive(self);
+    if (cleared()) co_return false;
     setTokenValue(personal->token);
     setCurrent(personal);
+    co_return true;
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getOrFetchTokenForAccount(QString accountId, QString type)
@@ -649,9 +675,12 @@ QCoro::Task<std::optional<QString>> AuthService::getOrFetchTokenForAccount(QStri
     const Account account = *it;
     if (fits(account.token, account)) co_return account.token;
 
+    const quint64 epoch = _sessionEpoch;
     try {
         const QString fresh = co_await _auth->getTokenForAccount(account.accountId, kindOf(account));
         ensureAlive(self);
+        // Signed out meanwhile: the account is gone and stays gone.
+        if (_sessionEpoch != epoch) co_return std::nullopt;
         const Account copy = account.copyWith({.token = fresh});
         co_await _db->upsertAccount(copy);
         ensureAlive(self);
@@ -698,6 +727,7 @@ QCoro::Task<> AuthService::fetchTenantVerificationStatus()
 QCoro::Task<> AuthService::addNewTenantAccount(Tenant tenant)
 {
     QPointer<AuthService> self(this);
+    const quint64 epoch = _sessionEpoch;
     const QString tenantId = QString::number(tenant.id);
     std::optional<QString> token;
     try {
@@ -707,6 +737,7 @@ QCoro::Task<> AuthService::addNewTenantAccount(Tenant tenant)
         logger().info(QStringLiteral("No token for organisation %1: %2").arg(tenantId, errorText(e)));
     }
     ensureAlive(self);
+    if (_sessionEpoch != epoch) co_return;
 
     const Account account{tenantId,
                           tenant.tenantName.value_or(QStringLiteral("未知服务号")),
@@ -752,9 +783,10 @@ QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<
             if (sameAccount(a, target)) return a;
         return std::nullopt;
     };
+    const quint64 epoch = _sessionEpoch;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const std::optional<Account> base = listed();
-        if (!base) co_return;
+        if (!base || _sessionEpoch != epoch) co_return;
         co_await _db->upsertAccount(rename(*base));
         ensureAlive(self);
         if (listed() != base) continue;
@@ -770,10 +802,15 @@ QCoro::Task<> AuthService::updateCurrentAccountInfo(QString name, std::optional<
 QCoro::Task<> AuthService::clearSession()
 {
     QPointer<AuthService> self(this);
+    // Before the deletes are queued: a write queued earlier runs before them,
+    // one that checks later finds the value moved. Moved again at the end,
+    // for work that began while the clear ran.
+    ++_sessionEpoch;
     co_await _db->deleteAllKv();
     ensureAlive(self);
     co_await _db->deleteAllAccounts();
     ensureAlive(self);
+    ++_sessionEpoch;
     setTokenValue(std::nullopt);
     setCurrent(std::nullopt);
     setAccounts({});

@@ -207,7 +207,8 @@ signals:
 private:
     QCoro::Task<> loadAccountsFromDb();
     QCoro::Task<> saveAccountsToDb(QList<AccountsCompanion> records);
-    QCoro::Task<> rebuildAccounts(bool switchWhenCurrentLost);
+    /// False when the session was cleared meanwhile; then nothing was written.
+    QCoro::Task<bool> rebuildAccounts(bool switchWhenCurrentLost);
     void updateIdTokenMap();
 
     void setTokenValue(std::optional<QString> token);
@@ -228,6 +229,9 @@ private:
     QHash<QString, std::optional<QString>> _idTokenMap;
     std::optional<TenantVerification> _tenantVerification;
     std::optional<QString> _userStatus;
+    /// Moves when a session is cleared (at the start and at the end of the
+    /// clear): work that began under another value writes nothing.
+    quint64 _sessionEpoch = 0;
 };
 
 } // namespace nestvale

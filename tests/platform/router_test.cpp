@@ -88,6 +88,30 @@ TEST_F(RouterTest, AwaitedResultArrivesWhenTheRouteGoesBack)
     EXPECT_FALSE(registry.isRegistered<PageController>());
 }
 
+TEST_F(RouterTest, ARouteClosedWithTheRoutesAboveItAnswersOnlyItsOwnOpener)
+{
+    router.push("/home");
+    auto form = router.toNamed("/detail");
+    const ServiceRegistry::RouteId formId = router.topRouteId();
+    auto picker = router.toNamed("/video");
+    router.push("/two");
+
+    // closeRoute leaves a route that is not on top alone.
+    EXPECT_FALSE(router.closeRoute(formId, true));
+    EXPECT_EQ(router.depth(), 4);
+
+    EXPECT_TRUE(router.closeRouteAndAbove(formId, true));
+    EXPECT_EQ(router.stackNames(), QStringList{"/home"});
+    EXPECT_TRUE(test::awaitTask(std::move(picker)).isNull());
+    EXPECT_EQ(test::awaitTask(std::move(form)), QVariant(true));
+    EXPECT_FALSE(registry.isRegistered<PageController>());
+    EXPECT_FALSE(registry.isRegistered<OtherController>());
+
+    // A route no longer open closes nothing.
+    EXPECT_FALSE(router.closeRouteAndAbove(formId, true));
+    EXPECT_EQ(router.stackNames(), QStringList{"/home"});
+}
+
 TEST_F(RouterTest, UnknownRouteNavigatesNowhere)
 {
     router.push("/home");

@@ -508,6 +508,55 @@ TEST_F(SessionRefreshTest, AServiceClosedMidRefreshWritesNothing)
     EXPECT_EQ(describe(storedAccounts()), QStringList{"7/personal/阿明/user-7"});
 }
 
+// The account switcher's pull to refresh still waiting for one of its
+// answers when the user signs out: the refresh ends without writing, and the
+// next start is a guest's.
+TEST_F(SessionRefreshTest, ASignOutDuringARefreshIsNotUndoneByIt)
+{
+    const QStringList requests{"GET /u/personal/user/infos as user-7",
+                               R"(POST /u/switchId {"toId":"7","toIdType":"USER"} as user-7)",
+                               "GET /u/personal/user/tenants as user-7",
+                               R"(POST /u/switchId {"toId":"3","toIdType":"TENANT"} as user-7)"};
+    const auto slow = std::chrono::milliseconds(300);
+    for (int answeredLate = 0; answeredLate < requests.size(); ++answeredLate) {
+        SCOPED_TRACE(requests[answeredLate].toStdString());
+        begin();
+        auto late = [&](int n) { return n == answeredLate ? slow : std::chrono::milliseconds(0); };
+        server->on("GET", "/u/personal/user/infos", [&](const RecordedRequest&) {
+            return envelope(QJsonObject{{"id", 7}, {"nickname", "阿明"}}).after(late(0));
+        });
+        server->on("POST", "/u/switchId", [&](const RecordedRequest& r) {
+            const bool user = r.json().toObject().value("toIdType") == "USER";
+            return envelope(QJsonObject{{"token", user ? userToken("new-user-7") : tenantToken("tenant-3")}})
+                .after(late(user ? 1 : 3));
+        });
+        server->on("GET", "/u/personal/user/tenants", [&](const RecordedRequest&) {
+            return envelope(pageOf({QJsonObject{
+                       {"id", 3}, {"tenantName", "街坊会"}, {"subtype", "GROUP"}, {"roleName", "超级管理员"}}})).after(late(2));
+        });
+        store({personal(userToken("user-7"))}, "7");
+        AuthService& s = startService();
+        server->clearRequests();
+
+        auto refresh = s.refreshAccounts();
+        ASSERT_TRUE(server->waitForRequests(answeredLate + 1));
+        awaitTask(s.logout());
+        awaitTask(std::move(refresh));
+
+        // It stopped at the answer it was waiting for.
+        EXPECT_EQ(sequence(), requests.mid(0, answeredLate + 1));
+        EXPECT_FALSE(s.token());
+        EXPECT_TRUE(s.accounts().isEmpty());
+        EXPECT_TRUE(storedAccounts().isEmpty());
+        EXPECT_EQ(awaitTask(db->getKv("current_account_id")), std::nullopt);
+        EXPECT_EQ(Router::instance().stackNames(), QStringList{"/selection"});
+
+        AuthService& next = startService();
+        EXPECT_FALSE(next.isAuthenticated());
+        EXPECT_FALSE(next.currentLocalAccount());
+    }
+}
+
 // --- other accounts ----------------------------------------------------------------
 
 TEST_F(SessionRefreshTest, AnotherAccountsTokenIsRenewedWithoutTouchingTheSession)

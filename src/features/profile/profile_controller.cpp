@@ -231,14 +231,15 @@ QCoro::Task<> ProfileController::load(Live live)
         stillCurrent();
         setTenantUserInfo(info);
         setProfile(organisationProfile(info));
-        co_await live(_session.updateCurrentAccountInfo(info.tenantName, info.tenantAvatarUri.value_or(QString()), account));
+        // An absent address keeps the account's avatar.
+        co_await live(_session.updateCurrentAccountInfo(info.tenantName, info.tenantAvatarUri, account));
     } else {
         const UserProfile profile = co_await live(_users.getUserProfile());
         stillCurrent();
         setProfile(profile);
         setTenantUserInfo(std::nullopt);
         fetchNeighborhoodCertificationStatus();
-        co_await live(_session.updateCurrentAccountInfo(profile.nickname, profile.avatarUri.value_or(QString()), account));
+        co_await live(_session.updateCurrentAccountInfo(profile.nickname, profile.avatarUri, account));
     }
 }
 

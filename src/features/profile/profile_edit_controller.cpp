@@ -37,6 +37,7 @@ void ProfileEditController::onInit()
     _originalProfile = _argument.value<UserProfile>();
     _profile = _originalProfile;
     _nickname = _originalProfile.nickname.left(kNicknameMaxLength);
+    _nicknameAsShown = _nickname;
     _initialized = true;
     emit profileChanged();
     emit nicknameChanged();
@@ -126,13 +127,17 @@ QCoro::Task<> ProfileEditController::save(Live live)
         // Sent: a retry after a later failure does not send it again.
         _sentAvatar = avatar;
     }
-    if (nickname != _originalProfile.nickname) {
+    // Against what the field showed, not the stored name: a stored name
+    // longer than the field takes is shown cut, and sending that back
+    // unasked would shorten it.
+    if (nickname != _nicknameAsShown) {
         try {
             co_await live(_users.updateNickname(nickname));
         } catch (const AccountsNotRefreshed&) {
             accountsBehind = true; // the name changed; only the local list lags
         }
         _originalProfile.nickname = nickname;
+        _nicknameAsShown = nickname;
     }
     if (ProfileController* profile = _profileController ? _profileController() : nullptr)
         profile->fetchUserProfile();

@@ -78,6 +78,9 @@ private:
     UserProfile _originalProfile;
     UserProfile _profile = UserProfile::empty();
     QString _nickname;
+    /// The nickname as the field first showed it (or as last sent): the
+    /// save sends the field's text only when it differs.
+    QString _nicknameAsShown;
     std::optional<QString> _selectedAvatar;
     /// The picture already sent by an earlier save that failed later on.
     std::optional<QString> _sentAvatar;

@@ -24,6 +24,8 @@ Page {
         controller: root.controller
 
         RegistrationAvatar {
+            // Nothing on the form opens another page while a registration runs.
+            enabled: !root.controller.isLoading
             path: root.controller.avatarPath
             onPick: root.controller.selectAvatar()
         }
@@ -56,10 +58,12 @@ Page {
             Layout.fillWidth: true
         }
         RegionRow {
+            enabled: !root.controller.isLoading
             regionName: root.controller.regionName
             onClicked: root.controller.selectRegion()
         }
         ProofImageGrid {
+            enabled: !root.controller.isLoading
             files: root.controller.verificationFiles
             onAdd: root.controller.pickVerificationFiles()
             onRemove: index => root.controller.removeVerificationFile(index)

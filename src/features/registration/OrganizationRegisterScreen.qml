@@ -22,6 +22,8 @@ Page {
         controller: root.controller
 
         RegistrationAvatar {
+            // Nothing on the form opens another page while a registration runs.
+            enabled: !root.controller.isLoading
             path: root.controller.avatarPath
             iconName: "business"
             captionIsButton: true
@@ -48,10 +50,12 @@ Page {
             onTextChanged: root.controller.setText("summary", text)
         }
         RegionRow {
+            enabled: !root.controller.isLoading
             regionName: root.controller.regionName
             onClicked: root.controller.selectRegion()
         }
         ProofImageGrid {
+            enabled: !root.controller.isLoading
             asGrid: false
             files: root.controller.verificationFiles
             onAdd: root.controller.pickVerificationFiles()

@@ -99,6 +99,9 @@ void RegistrationController::generateRandomDomain()
 
 bool RegistrationController::startPick(const QString& what, ActionBody body)
 {
+    // What a running registration sends was taken when it started; a page
+    // opened over it now could be left on top of a form that is done.
+    if (busy()) return false;
     ActionOptions options;
     options.flag = &_picking;
     options.clearMessages = false;
@@ -241,7 +244,9 @@ QCoro::Task<> RegistrationController::doRegister(Live live)
     }
     const QString text =
         refreshed ? _kind.successText : _kind.successText + QStringLiteral("账户列表稍后更新");
-    closeOwnRoute(true);
+    // Whatever stands above the form goes with it: a form left open after
+    // its creation would offer to send it again.
+    closeOwnRouteAndAbove(true);
     Feedback::instance().showSnackbar(QStringLiteral("成功"), text);
 }
 

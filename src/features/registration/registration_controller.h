@@ -34,7 +34,8 @@ struct MaterialType
 /// organisation pages. A registration checks its form, uploads the avatar
 /// alone, then every proof image at once (when one fails, the first failure
 /// ends the step once all have ended), sends its request, refreshes the
-/// session's accounts and closes its page with `true`. Once the request went
+/// session's accounts and closes its page with `true`, with any page above it.
+/// While it runs, the pickers open nothing. Once the request went
 /// through, the registration counts as done even when the refresh fails: the
 /// page closes all the same and says the account list will follow, so a
 /// created account is never offered for a second creation.

@@ -190,4 +190,10 @@ void Controller::closeOwnRoute(const QVariant& result)
     Router::instance().closeRoute(_ownerRoute, result);
 }
 
+void Controller::closeOwnRouteAndAbove(const QVariant& result)
+{
+    if (_closed || _ownerRoute == ServiceRegistry::NoRoute) return;
+    Router::instance().closeRouteAndAbove(_ownerRoute, result);
+}
+
 } // namespace nestvale

@@ -163,6 +163,10 @@ protected:
     /// Closes this controller's own route with `result`, only while that route
     /// is open and on top: never the page beneath, never one the user opened since.
     void closeOwnRoute(const QVariant& result = {});
+    /// Closes this controller's own route with `result` whatever is on top,
+    /// together with the routes above it (a picker it opened): for a page
+    /// whose work is done for good.
+    void closeOwnRouteAndAbove(const QVariant& result = {});
 
     void setBusy(bool on) { _busy.set(on); }
     void setErrorMessage(const QString& text);

@@ -10,6 +10,8 @@
 
 #include <QCoroSignal>
 
+#include <algorithm>
+
 namespace nestvale {
 
 namespace {
@@ -260,6 +262,22 @@ bool Router::closeRoute(ServiceRegistry::RouteId id, const QVariant& result)
         return false;
     back(result);
     return true;
+}
+
+bool Router::closeRouteAndAbove(ServiceRegistry::RouteId id, const QVariant& result)
+{
+    // Looked for again after each close: an opener answered may navigate.
+    auto open = [&] {
+        return std::any_of(_stack.begin(), _stack.end(), [&](const auto& e) { return e->id == id; });
+    };
+    while (open()) {
+        if (_stack.back()->id == id) {
+            back(result);
+            return true;
+        }
+        back();
+    }
+    return false;
 }
 
 ServiceRegistry::RouteId Router::topRouteId() const

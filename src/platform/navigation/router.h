@@ -60,6 +60,11 @@ public:
     /// answers whether it did. A page that closes itself after an await or a
     /// timer goes through this, so it never closes a page the user opened since.
     bool closeRoute(ServiceRegistry::RouteId id, const QVariant& result = {});
+    /// Closes the route `id` with `result` wherever it stands, after closing
+    /// every route above it without a result, top first; answers whether it
+    /// was open. For a page whose work has ended it for good (a creation that
+    /// went through), so that no picker it opened brings it back.
+    bool closeRouteAndAbove(ServiceRegistry::RouteId id, const QVariant& result = {});
     /// The id of the top route (NoRoute when the stack is empty).
     ServiceRegistry::RouteId topRouteId() const;
     /// Replaces the whole stack with one route.

@@ -285,6 +285,51 @@ TEST_F(ProfileTest, AReplyForAnAccountThatIsNoLongerCurrentIsDropped)
     }
 }
 
+// The local account mirrors the server's avatar, but a reply without an
+// address is no reason to drop the one it has.
+TEST_F(ProfileTest, TheLocalAvatarFollowsAGivenAddressAndStaysWhenNoneIsGiven)
+{
+    struct Case
+    {
+        const char* name;
+        QString current;
+        QString path;
+        QJsonObject reply;
+        QString avatar;
+    };
+    QJsonObject personalWithout = profileJson(u"陈大文"_s);
+    personalWithout.remove("avatarUri");
+    QJsonObject personalWith = profileJson(u"陈大文"_s);
+    personalWith.insert("avatarUri", "https://img.example/new.png");
+    QJsonObject tenantWithout = tenantUserJson(u"海滨义工队"_s);
+    tenantWithout.remove("tenantAvatarUri");
+    const Case cases[] = {
+        {"personal, no address", "7", "/u/personal/user/infos", personalWithout, "https://img.example/a.png"},
+        {"personal, an address", "7", "/u/personal/user/infos", personalWith, "https://img.example/new.png"},
+        {"organisation, no address", "3", "/t/personal/tenant/infos", tenantWithout,
+         "https://img.example/t.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        server->on("GET", c.path, envelope(c.reply));
+        server->on("GET", "/u/personal/idCertifications/applications", envelope(pageOf(QJsonArray{})));
+        serveVerifications({});
+        signedIn(c.current);
+        startProfile();
+        ASSERT_TRUE(waitUntil([&] { return service->currentLocalAccount()->name != u"阿明"_s &&
+                                           service->currentLocalAccount()->name != u"机构3"_s; },
+                              2s));
+        EXPECT_EQ(service->currentLocalAccount()->avatarUrl, c.avatar);
+        for (const Account& a : storedAccounts()) {
+            if (a.accountId == c.current) {
+                EXPECT_EQ(a.avatarUrl, c.avatar);
+            }
+        }
+        profile.reset();
+    }
+}
+
 TEST_F(ProfileTest, TheAvatarGoesToTheUploadKindAndAddressOfTheAccountKind)
 {
     struct Case
@@ -405,18 +450,23 @@ TEST_F(ProfileEditTest, SavesOnlyWhatChangedAndClosesItsOwnPage)
         const char* name;
         QString typed;
         bool sendsNickname;
+        QString stored = u"阿明"_s;
     };
+    // A stored name longer than the field takes is shown cut; only an edit sends it.
+    const QString longName = QString(20, u'名') + u"之外五个字"_s;
     const Case cases[] = {
         {"nothing changed", u"阿明"_s, false},
         {"a new name", u"小明"_s, true},
         {"surrounding spaces count", u" 阿明 "_s, true},
         {"an emptied field", u""_s, true},
+        {"a long stored name left as shown", QString(20, u'名'), false, longName},
+        {"a long stored name edited", QString(19, u'名'), true, longName},
     };
     signedIn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server->clearRequests();
-        ProfileEditController& e = startEdit(argumentFor(u"阿明"_s));
+        ProfileEditController& e = startEdit(argumentFor(c.stored));
         e.setNickname(c.typed);
         saveAndWait();
         EXPECT_EQ(snackbars(), QStringList{u"成功|个人资料已更新"_s});

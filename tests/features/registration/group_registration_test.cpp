@@ -243,6 +243,36 @@ TEST_F(GroupRegistrationTest, ACreationFollowedByAFailedRefreshStillClosesAsDone
     EXPECT_EQ(Router::instance().currentRoute(), "/dashboard");
 }
 
+// A form left open after its creation went through would offer to create
+// the account a second time.
+TEST_F(GroupRegistrationTest, WhileACreationRunsNothingOpensAndItsSuccessClosesWhateverIsAbove)
+{
+    server.on("POST", "/tenants", [this](const RecordedRequest&) {
+        server.on("GET", "/personal/user/tenants",
+                  envelope(pageOf({QJsonObject{{"id", 42}, {"tenantName", "行山队"}, {"subtype", "GROUP"}}})));
+        return envelope(42).after(1500ms);
+    });
+    open(kRoute);
+    fillAll({"p1.png"});
+    submit();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/tenants").size() == 1; }, 5s));
+
+    for (const char* opener : {"regionRow", "avatarButton", "addProofCell"}) {
+        tap(opener);
+        EXPECT_EQ(Router::instance().currentRoute(), kRoute) << opener;
+        EXPECT_FALSE(MediaPicker::instance().openRequest().has_value()) << opener;
+    }
+    // The region picker on top when the creation succeeds (opened before
+    // the form stopped taking taps, or by anything else) goes with the form.
+    Router::instance().push(Routes::geographySelection());
+    ASSERT_EQ(Router::instance().currentRoute(), Routes::geographySelection());
+
+    ASSERT_TRUE(closedWithTrue());
+    EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
+    EXPECT_EQ(snackbars(), QStringList{"成功|团体服务号注册成功！"});
+    EXPECT_EQ(server.requestsTo("POST", "/tenants").size(), 1);
+}
+
 TEST_F(GroupRegistrationTest, TheDomainKeepsLettersDigitsAndUnderscoresAndShufflesWithItsPrefix)
 {
     open(kRoute);

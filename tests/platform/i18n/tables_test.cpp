@@ -3,8 +3,14 @@
 // row for every one of them, the texts that are given, and the rules every
 // text keeps.
 #include "config/app_translations.h"
+#include "features/home/content_report.h"
+#include "features/home/feed_card_presenter.h"
+#include "features/verification/verification_controller.h"
 #include "support/printers.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -341,7 +347,7 @@ const QString kAddedKeys[] = {
     u"sign_in_not_remembered"_s, u"chat_other_account_notice"_s, u"chat_switch_account"_s,
     u"chat_other_account_send"_s, u"message_not_sent_resend"_s, u"send_message_failed"_s, u"connection_lost"_s,
     u"mute"_s, u"unmute"_s, u"volume"_s, u"full_screen"_s, u"exit_full_screen"_s,
-    u"no_camera_found"_s,
+    u"no_camera_found"_s, u"content_type_video"_s, u"change_avatar"_s,
 };
 
 class TablesTest : public ::testing::Test
@@ -447,6 +453,81 @@ TEST_F(TablesTest, AddedKeysHaveRealTexts)
             EXPECT_FALSE(text.trimmed().isEmpty()) << key.toStdString();
             EXPECT_NE(text, key) << key.toStdString();
         }
+    }
+}
+
+// Every key the sources look up by its literal (qsTr, tr_, trParams), with
+// the file it was first seen in; and the prefixes of keys built at run time
+// ("content_type_" + a subtype).
+struct SourceKeys
+{
+    QMap<QString, QString> looked;
+    QSet<QString> builtPrefixes;
+};
+
+SourceKeys scanSources()
+{
+    static const QString literal =
+        uR"re((?:"([a-zA-Z0-9_]+)"|QStringLiteral\("([a-zA-Z0-9_]+)"\)|QLatin1String\("([a-zA-Z0-9_]+)"\)|u"([a-zA-Z0-9_]+)"_s))re"_s;
+    static const QRegularExpression lookup(uR"(\b(?:qsTr|tr_|trParams)\(\s*)"_s + literal + uR"((\s*\+)?)"_s);
+    static const QRegularExpression builtInCpp(uR"re(QStringLiteral\("([a-z_]+_)"\)\s*\+)re"_s);
+    static const QRegularExpression comment(uR"(^\s*(//|\*|/\*))"_s);
+    SourceKeys found;
+    const QString root = QStringLiteral(NESTVALE_SOURCE_DIR "/src");
+    QDirIterator files(root, {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
+        const QString where = path.mid(root.size() + 1);
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (comment.match(line).hasMatch()) continue;
+            for (const auto& m : lookup.globalMatch(line)) {
+                QString key;
+                for (int i = 1; i <= 4 && key.isEmpty(); ++i)
+                    key = m.captured(i);
+                if (!m.captured(5).isEmpty())
+                    found.builtPrefixes.insert(key);
+                else if (!found.looked.contains(key))
+                    found.looked.insert(key, where);
+            }
+            for (const auto& m : builtInCpp.globalMatch(line))
+                found.builtPrefixes.insert(m.captured(1));
+        }
+    }
+    return found;
+}
+
+// A key without rows shows itself on screen: in every language when English
+// lacks it, in Chinese when both Chinese tables do.
+TEST_F(TablesTest, EveryKeyTheAppLooksUpHasItsRows)
+{
+    const SourceKeys sources = scanSources();
+    // Far fewer would mean the scan no longer sees the lookups.
+    ASSERT_GT(sources.looked.size(), 150);
+
+    QMap<QString, QString> keys = sources.looked;
+    // The keys built from server values, for every value the app knows.
+    const QSet<QString> families{u"content_type_"_s, u"gender_"_s};
+    EXPECT_EQ(sources.builtPrefixes, families) << "a key family the test does not list values for";
+    for (const char* type : {"INFO", "HELP", "ACTIVITY", "QUESTIONNAIRE"})
+        keys.insert(feedcard::typeChipKey(QString::fromLatin1(type)), u"a feed item's content type"_s);
+    for (const char* subtype : {"ARTICLE", "VIDEO"})
+        keys.insert(feedcard::typeChipKey(QString::fromLatin1(subtype)), u"a post's subtype"_s);
+    for (const QString& gender : VerificationController::genders())
+        keys.insert(u"gender_"_s + gender, u"the verification's genders"_s);
+    for (const contentreport::Type& type : contentreport::types())
+        keys.insert(QString::fromLatin1(type.key), u"the report types"_s);
+
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QString& key = it.key();
+        EXPECT_TRUE(en().contains(key)) << key.toStdString() << " (" << it.value().toStdString() << ")";
+        EXPECT_TRUE(hk().contains(key) || cn().contains(key))
+            << key.toStdString() << " (" << it.value().toStdString() << ")";
     }
 }
 
