@@ -625,16 +625,6 @@ QCoro::Task<> AppDatabase::markAsRead(QString id)
     }));
 }
 
-QCoro::Task<> AppDatabase::markAsRead(QString id, QString ownerId, QString ownerType)
-{
-    return awaited(_worker->run([id, ownerId, ownerType](SqliteConnection& db) {
-        db.prepare(QStringLiteral("UPDATE \"notifications\" SET \"is_read\" = 1 WHERE \"id\" = ? AND ") +
-                   kOwnerFilter)
-            .bind({id, ownerId, ownerType})
-            .exec();
-    }));
-}
-
 QCoro::Task<> AppDatabase::markAllAsRead(QString ownerId, QString ownerType)
 {
     return awaited(_worker->run([ownerId, ownerType](SqliteConnection& db) {

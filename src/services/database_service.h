@@ -156,9 +156,7 @@ public:
     /// with ChatMessageConflictError.
     QCoro::Task<> addNotification(Notification notification);
     /// Marks the notification with that id read, whoever owns it.
-    QCoro::Task<> markAsRead(QString id);
-    /// Marks the notification with that id read only when it is the owner's.
-    QCoro::Task<> markAsRead(QString id, QString ownerId, QString ownerType) override;
+    QCoro::Task<> markAsRead(QString id) override;
     /// Marks every notification of the owner read.
     QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType) override;
 
