@@ -391,12 +391,15 @@ QCoro::Task<bool> AppDatabase::tokensPersist()
 namespace {
 
 // The uuid is made by the sending peer, and it alone is the key: a peer must
-// not be able to overwrite a row of another conversation.
+// not be able to overwrite a row of another conversation. An own message may
+// replace an own one whatever its sender: an organisation account's echo is
+// sent as the personal id, the server's copy comes from "<user>_<organisation>".
 const QString kSameConversation =
     QStringLiteral("\"chat_messages\".\"owner_id\" = excluded.\"owner_id\" AND "
                    "\"chat_messages\".\"owner_type\" = excluded.\"owner_type\" AND "
                    "\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
-                   "\"chat_messages\".\"sender\" = excluded.\"sender\"");
+                   "(\"chat_messages\".\"sender\" = excluded.\"sender\" OR "
+                   "(\"chat_messages\".\"is_me\" = 1 AND excluded.\"is_me\" = 1))");
 
 void storeMessageRow(SqliteConnection& db, const ChatMessage& message)
 {

@@ -108,8 +108,9 @@ public:
     // --- chat messages ----------------------------------------------------------
 
     /// Stores the message under its uuid, overwriting an earlier row of the
-    /// same owner, partner and sender. A stored row of anyone else is kept
-    /// and the call fails with ChatMessageConflictError.
+    /// same owner, partner and sender (an own message overwrites an own row
+    /// whatever its sender: the server's copy of an echo). A stored row of
+    /// anyone else is kept and the call fails with ChatMessageConflictError.
     QCoro::Task<> addMessage(ChatMessage message);
     /// Stores an incoming message and updates its conversation in one
     /// transaction: the conversation row is made when missing (no name yet,
