@@ -23,11 +23,9 @@ LiveQuery<qint64>* NotificationRepository::getUnreadNotificationCount(QObject* p
 
 QCoro::Task<void> NotificationRepository::markAsRead(QString id)
 {
-    // Scoped to the owner: a notification of another local account on this
-    // device is not this page's to mark.
-    const std::optional<LocalOwner> owner = _owner();
-    if (!owner) return []() -> QCoro::Task<void> { co_return; }();
-    return _store->markAsRead(std::move(id), owner->id, owner->type);
+    // By id alone: a page opened before a switch of account marks the rows
+    // it shows, which are the previous owner's.
+    return _store->markAsRead(std::move(id));
 }
 
 QCoro::Task<void> NotificationRepository::markAllAsRead()

@@ -14,10 +14,11 @@ namespace nestvale {
 /// The current account's notifications in the local store (they come in
 /// over the chat connection; nothing here talks to a server).
 ///
-/// Every operation reads the owner when it is called. A stream stays with
-/// the owner it was asked for, also after a switch of account; a page
-/// shows the rows of the account that was current when it opened. Without
-/// a current account nothing reaches the store.
+/// The operations read the owner when they are called, except marking one
+/// notification, which goes by its id. A stream stays with the owner it was
+/// asked for, also after a switch of account; a page shows the rows of the
+/// account that was current when it opened. Without a current account only
+/// marking one notification reaches the store.
 class NotificationRepository
 {
 public:
@@ -29,8 +30,8 @@ public:
     LiveQuery<QList<Notification>>* getNotificationStream(QObject* parent);
     /// The owner's number of unread notifications; without an owner one 0.
     LiveQuery<qint64>* getUnreadNotificationCount(QObject* parent);
-    /// Marks the notification read when it is the current owner's; an id of
-    /// no such row changes nothing.
+    /// Marks the notification with that id read, whoever owns it; an id of
+    /// no row changes nothing.
     QCoro::Task<void> markAsRead(QString id);
     QCoro::Task<void> markAllAsRead();
 

@@ -39,9 +39,9 @@ public:
     /// The number of the owner's unread notifications. Owned by `parent`.
     virtual LiveQuery<qint64>* watchUnreadNotificationCount(QString ownerId, QString ownerType,
                                                             QObject* parent) = 0;
-    /// Marks the owner's notification with that id read; a row of another
-    /// owner stays as it is.
-    virtual QCoro::Task<> markAsRead(QString id, QString ownerId, QString ownerType) = 0;
+    /// Marks the notification with that id read, whoever owns it (the id is
+    /// the row's key); an id of no row changes nothing.
+    virtual QCoro::Task<> markAsRead(QString id) = 0;
     /// Marks every notification of the owner read.
     virtual QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType) = 0;
 };

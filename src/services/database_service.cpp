@@ -391,12 +391,15 @@ QCoro::Task<bool> AppDatabase::tokensPersist()
 namespace {
 
 // The uuid is made by the sending peer, and it alone is the key: a peer must
-// not be able to overwrite a row of another conversation.
+// not be able to overwrite a row of another conversation. An own message may
+// replace an own one whatever its sender: an organisation account's echo is
+// sent as the personal id, the server's copy comes from "<user>_<organisation>".
 const QString kSameConversation =
     QStringLiteral("\"chat_messages\".\"owner_id\" = excluded.\"owner_id\" AND "
                    "\"chat_messages\".\"owner_type\" = excluded.\"owner_type\" AND "
                    "\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
-                   "\"chat_messages\".\"sender\" = excluded.\"sender\"");
+                   "(\"chat_messages\".\"sender\" = excluded.\"sender\" OR "
+                   "(\"chat_messages\".\"is_me\" = 1 AND excluded.\"is_me\" = 1))");
 
 void storeMessageRow(SqliteConnection& db, const ChatMessage& message)
 {
@@ -622,16 +625,6 @@ QCoro::Task<> AppDatabase::markAsRead(QString id)
 {
     return awaited(_worker->run([id](SqliteConnection& db) {
         db.prepare(QStringLiteral("UPDATE \"notifications\" SET \"is_read\" = 1 WHERE \"id\" = ?")).bind({id}).exec();
-    }));
-}
-
-QCoro::Task<> AppDatabase::markAsRead(QString id, QString ownerId, QString ownerType)
-{
-    return awaited(_worker->run([id, ownerId, ownerType](SqliteConnection& db) {
-        db.prepare(QStringLiteral("UPDATE \"notifications\" SET \"is_read\" = 1 WHERE \"id\" = ? AND ") +
-                   kOwnerFilter)
-            .bind({id, ownerId, ownerType})
-            .exec();
     }));
 }
 

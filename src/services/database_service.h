@@ -108,8 +108,9 @@ public:
     // --- chat messages ----------------------------------------------------------
 
     /// Stores the message under its uuid, overwriting an earlier row of the
-    /// same owner, partner and sender. A stored row of anyone else is kept
-    /// and the call fails with ChatMessageConflictError.
+    /// same owner, partner and sender (an own message overwrites an own row
+    /// whatever its sender: the server's copy of an echo). A stored row of
+    /// anyone else is kept and the call fails with ChatMessageConflictError.
     QCoro::Task<> addMessage(ChatMessage message);
     /// Stores an incoming message and updates its conversation in one
     /// transaction: the conversation row is made when missing (no name yet,
@@ -156,9 +157,7 @@ public:
     /// with ChatMessageConflictError.
     QCoro::Task<> addNotification(Notification notification);
     /// Marks the notification with that id read, whoever owns it.
-    QCoro::Task<> markAsRead(QString id);
-    /// Marks the notification with that id read only when it is the owner's.
-    QCoro::Task<> markAsRead(QString id, QString ownerId, QString ownerType) override;
+    QCoro::Task<> markAsRead(QString id) override;
     /// Marks every notification of the owner read.
     QCoro::Task<> markAllAsRead(QString ownerId, QString ownerType) override;
 

@@ -109,10 +109,15 @@ void IMService::handleAccountChange()
     LiveQuery<qint64>* query = _unreadQuery;
     QObject::connect(query, &LiveQueryBase::changed, this, [this, query] { setUnread(query->value()); });
 
+    // The identity comes from the token's claim: it must not start a log
+    // line of its own (the service refuses such an identity).
+    QString shownId = *stompId;
+    shownId.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    shownId.replace(QChar(u'\0'), QStringLiteral("\\0"));
     _log->debug(
         QStringLiteral("[IMService] Creating StompChatService with stompId: %1, ownerId: %2, ownerType: %3, "
                        "url: %4")
-            .arg(*stompId, account->accountId, account->type, _url));
+            .arg(shownId, account->accountId, account->type, _url));
     _service = _factory({*account->token, account->accountId, account->type, *stompId, _url}, this);
     emit chatServiceChanged();
 }

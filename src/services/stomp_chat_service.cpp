@@ -115,10 +115,20 @@ StompChatService::StompChatService(Identity identity, Dependencies dependencies,
         log.debug(QStringLiteral("[StompChatService] Connection closed."));
         updateStatus(StompConnectionStatus::disconnected);
     });
+    QObject::connect(_client, &StompClient::failed, this, [this, &log](const QString& error) {
+        if (_disposed) return;
+        log.error(QStringLiteral("[StompChatService] Connection failed: ") + error);
+        updateStatus(StompConnectionStatus::error);
+    });
     QObject::connect(_client, &StompClient::stopped, this, [this, &log] {
         log.debug(QStringLiteral("[StompChatService] STOMP Disconnected."));
-        emit finished();
+        // The client also stops on its own after refusing its sign-in.
+        if (_disposed) emit finished();
     });
+    if (const QString fault = signInFault(); !fault.isEmpty()) {
+        refuse(fault);
+        return;
+    }
     connect();
 }
 
@@ -137,16 +147,43 @@ StompHeaders StompChatService::connectHeaders() const
     };
 }
 
+QString StompChatService::signInFault() const
+{
+    // What would end a header line of CONNECT, which goes unescaped.
+    auto breaksLine = [](const QString& s) {
+        return s.contains(u'\r') || s.contains(u'\n') || s.contains(QChar(u'\0'));
+    };
+    if (breaksLine(_identity.token)) return QStringLiteral("its token holds a line break or NUL");
+    if (breaksLine(_identity.stompId)) return QStringLiteral("its chat identity holds a line break or NUL");
+    return {};
+}
+
+void StompChatService::refuse(const QString& fault)
+{
+    // Neither value goes into the line: the token is a secret, and both are
+    // what would break it.
+    _shared->log->error(QStringLiteral("[StompChatService] Not connecting account %1 (%2): %3.")
+                            .arg(_identity.ownerId, _identity.ownerType, fault));
+    updateStatus(StompConnectionStatus::error);
+    _refused = true;
+    if (_client->isActive()) _client->deactivate();
+}
+
 void StompChatService::useToken(QString token)
 {
-    if (_disposed || token == _identity.token) return;
+    // A refused sign-in stays refused; the next account change starts afresh.
+    if (_disposed || _refused || token == _identity.token) return;
     _identity.token = std::move(token);
+    if (const QString fault = signInFault(); !fault.isEmpty()) {
+        refuse(fault);
+        return;
+    }
     _client->setConnectHeaders(connectHeaders());
 }
 
 void StompChatService::connect()
 {
-    if (_disposed || _client->isConnected()) return;
+    if (_disposed || _refused || _client->isConnected()) return;
     _client->activate();
 }
 
@@ -160,7 +197,7 @@ QByteArray StompChatService::subscribe(StompHeaders headers)
 
 void StompChatService::updateStatus(StompConnectionStatus status)
 {
-    if (_disposed || status == _status) return;
+    if (_disposed || _refused || status == _status) return;
     _status = status;
     emit statusChanged(status);
 }

@@ -57,6 +57,10 @@ public:
 /// The status follows the connection at once: `disconnected` as soon as the
 /// socket closes, `connecting` with each attempt (5 s after a close; an
 /// attempt without CONNECTED within 20 s is closed).
+///
+/// A token or chat identity that cannot go into CONNECT (a line break or a
+/// NUL would end its header) is refused: no attempt is made, the status is
+/// `error` and stays so; the log line names the account, not the values.
 class StompChatService : public QObject
 {
     Q_OBJECT
@@ -118,10 +122,12 @@ public:
     /// Its STOMP client (tests look at the agreed heart-beats).
     const StompClient& client() const { return *_client; }
 
-    /// Starts the client unless it holds a STOMP connection already.
+    /// Starts the client unless it holds a STOMP connection already, or the
+    /// account's sign-in was refused.
     void connect();
     /// The account's renewed token, for the attempts and subscriptions
-    /// that follow; the running connection stays.
+    /// that follow; the running connection stays. A token that cannot be
+    /// sent is refused and ends the connection for this service's life.
     void useToken(QString token);
     /// Subscribes to the private queue with these headers and the account's
     /// Authorization; only while connected (else nothing, and an empty id).
@@ -153,6 +159,9 @@ private:
     struct Shared;
 
     StompHeaders connectHeaders() const;
+    /// What keeps the token or identity out of CONNECT; empty when nothing.
+    QString signInFault() const;
+    void refuse(const QString& fault);
     void updateStatus(StompConnectionStatus status);
     void onMessageFrame(const StompFrame& frame);
     void publish(const ChatMessage& message);
@@ -168,6 +177,8 @@ private:
     StompConnectionStatus _status = StompConnectionStatus::disconnected;
     std::optional<ChatMessage> _latest;
     bool _disposed = false;
+    /// The sign-in cannot be sent: nothing connects, the status stays `error`.
+    bool _refused = false;
 };
 
 } // namespace nestvale

@@ -53,6 +53,7 @@ class CountingStore : public NotificationStore
 {
 public:
     int calls = 0;
+    QStringList marked;
 
     LiveQuery<QList<Notification>>* watchNotifications(QString, QString, QObject*) override
     {
@@ -64,9 +65,10 @@ public:
         ++calls;
         return nullptr;
     }
-    QCoro::Task<> markAsRead(QString, QString, QString) override
+    QCoro::Task<> markAsRead(QString id) override
     {
         ++calls;
+        marked << id;
         co_return;
     }
     QCoro::Task<> markAllAsRead(QString, QString) override
@@ -76,7 +78,7 @@ public:
     }
 };
 
-TEST(NotificationRepositoryTest, AGuestGetsOneEmptyListAndOneZeroWithoutTouchingTheStore)
+TEST(NotificationRepositoryTest, AGuestGetsOneEmptyListAndOneZeroAndReachesTheStoreOnlyToMarkOne)
 {
     CountingStore store;
     NotificationRepository repo(store, [] { return std::optional<LocalOwner>(); });
@@ -96,7 +98,9 @@ TEST(NotificationRepositoryTest, AGuestGetsOneEmptyListAndOneZeroWithoutTouching
     EXPECT_EQ(lists.values.size(), 1);
     EXPECT_TRUE(list->value().isEmpty());
     EXPECT_EQ(counts.values, QList<qint64>{0});
-    EXPECT_EQ(store.calls, 0);
+    // Marking one goes by its id alone, with or without an owner.
+    EXPECT_EQ(store.calls, 1);
+    EXPECT_EQ(store.marked, QStringList{"a"});
     EXPECT_EQ(list->parent(), &owner);
 }
 
@@ -130,7 +134,7 @@ protected:
     QObject owner;
 };
 
-TEST_F(NotificationStoreTest, AnOrganisationAccountSeesAndMarksOnlyItsOwnRows)
+TEST_F(NotificationStoreTest, AnOrganisationAccountSeesOnlyItsOwnRowsAndMarksOneByItsId)
 {
     current = LocalOwner{"3", "business"};
     NotificationRepository repo(*db, [this] { return current; });
@@ -140,8 +144,7 @@ TEST_F(NotificationStoreTest, AnOrganisationAccountSeesAndMarksOnlyItsOwnRows)
     EXPECT_EQ(rows(list->value()), "o2 o1");
     EXPECT_EQ(unread->value(), 2);
 
-    // Another owner's row is not this account's to mark, nor is a row that does not exist.
-    awaitTask(repo.markAsRead("p1"));
+    // The id is the row's key: a row that does not exist changes nothing.
     awaitTask(repo.markAsRead("nothing"));
     awaitTask(repo.markAsRead("o1"));
     settle();
@@ -157,6 +160,7 @@ TEST_F(NotificationStoreTest, AnOrganisationAccountSeesAndMarksOnlyItsOwnRows)
     auto* personal = repo.getNotificationStream(&owner);
     ASSERT_TRUE(waitUntil([&] { return personal->hasValue(); }));
     EXPECT_EQ(rows(personal->value()), "p2 p1");
+    // All of them is the current owner's only.
     current = LocalOwner{"3", "personal"};
     auto* sameId = repo.getUnreadNotificationCount(&owner);
     ASSERT_TRUE(waitUntil([&] { return sameId->hasValue(); }));
@@ -231,6 +235,28 @@ TEST_F(NotificationSessionTest, TheSessionsSwitchDecidesTheOwnerOfNewStreamsOnly
     auto* afterLogout = repo.getUnreadNotificationCount(&owner);
     ASSERT_TRUE(waitUntil([&] { return afterLogout->hasValue(); }));
     EXPECT_EQ(afterLogout->value(), 0);
+}
+
+TEST_F(NotificationSessionTest, ARowOfAStreamOpenedBeforeASwitchIsMarkedAfterIt)
+{
+    serveTokens();
+    serveVerifications({});
+    store({personal(userToken("user-7")), organisation("3", tenantToken("tenant-3"))}, "7");
+    awaitTask(db->addNotification(notification("p1", 100, "7", "personal")));
+    awaitTask(db->addNotification(notification("o1", 200, "3", "business")));
+    AuthService& session = startService();
+    NotificationRepository repo(*db, [&session] { return session.currentOwner(); });
+    QObject owner;
+    auto* personalRows = repo.getNotificationStream(&owner);
+    ASSERT_TRUE(waitUntil([&] { return personalRows->hasValue(); }));
+
+    // The page opened before the switch still shows the personal rows; a tap there marks its row.
+    ASSERT_TRUE(awaitTask(session.switchAccount(session.accounts()[1])));
+    awaitTask(repo.markAsRead("p1"));
+    EXPECT_TRUE(waitUntil([&] { return rows(personalRows->value()) == "p1*"; }));
+    auto* organisationRows = repo.getNotificationStream(&owner);
+    ASSERT_TRUE(waitUntil([&] { return organisationRows->hasValue(); }));
+    EXPECT_EQ(rows(organisationRows->value()), "o1");
 }
 
 } // namespace

@@ -181,4 +181,57 @@ TEST_F(IMServiceTest, ClosingEndsTheServiceAndTheCount)
     EXPECT_EQ(identities.size(), 1);
 }
 
+TEST_F(IMServiceTest, ATokenOrIdentityWithALineBreakIsRefusedWithoutAnAttempt)
+{
+    struct Case
+    {
+        QString what;
+        QString accountToken;
+        QString bearer;
+        QString cut;
+    };
+    QList<Case> cases;
+    for (const QString& cut : {QStringLiteral("\r"), QStringLiteral("\n"), QString(QChar(u'\0'))}) {
+        const QString name = QString::fromLatin1(cut.toUtf8().toPercentEncoding());
+        cases << Case{"token " + name, userToken + cut + "receipt:x", userToken, cut};
+        const QString claim = jwt({{"user_id", "12" + cut + "destination:/x"}, {"id_type", "USER"}});
+        cases << Case{"claim " + name, claim, claim, cut};
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        log.lines.clear();
+        become(account("12", "personal", c.accountToken), c.bearer);
+        QPointer<StompChatService> held = im->chatService();
+        ASSERT_NE(held, nullptr);
+        QList<StompConnectionStatus> seen;
+        QObject::connect(held, &StompChatService::statusChanged,
+                         [&seen](StompConnectionStatus s) { seen << s; });
+        EXPECT_EQ(held->status(), StompConnectionStatus::error);
+        spin(700ms); // past two reconnection delays
+        EXPECT_EQ(held->status(), StompConnectionStatus::error);
+        EXPECT_TRUE(seen.isEmpty());
+        EXPECT_TRUE(stomp.peers().isEmpty());
+        EXPECT_TRUE(log.contains("[StompChatService] Not connecting"));
+        for (const QString& line : std::as_const(log.lines)) {
+            EXPECT_FALSE(line.contains(c.accountToken.section('.', 1, 1))) << line.toStdString();
+            EXPECT_FALSE(line.contains("receipt:x")) << line.toStdString();
+            // Nor does the identity break a line of its own.
+            EXPECT_FALSE(line.contains("12" + c.cut + "destination")) << line.toStdString();
+        }
+        become(std::nullopt, std::nullopt);
+    }
+
+    // A renewed token that cannot travel ends the connection, with no new attempt.
+    become(account("12", "personal", userToken), userToken);
+    QPointer<StompChatService> held = im->chatService();
+    ASSERT_TRUE(waitUntil([&] { return held->status() == StompConnectionStatus::connected; }));
+    become(account("12", "personal", userToken + "\nreceipt:x"), userToken);
+    EXPECT_EQ(im->chatService(), held.data());
+    EXPECT_EQ(held->status(), StompConnectionStatus::error);
+    EXPECT_TRUE(waitUntil([&] { return stomp.openCount() == 0; }));
+    spin(700ms);
+    EXPECT_EQ(stomp.framesOf("CONNECT").size(), 1);
+    EXPECT_EQ(held->status(), StompConnectionStatus::error);
+}
+
 } // namespace

@@ -40,13 +40,18 @@ StompClient::StompClient(Config config, QObject* parent)
     for (QTimer* t : {&_reconnectTimer, &_connectTimer, &_receiptTimer})
         t->setSingleShot(true);
     connect(&_reconnectTimer, &QTimer::timeout, this, [this] {
-        if (_state == State::Waiting) startAttempt();
+        guarded([this] {
+            if (_state == State::Waiting && !_socket) startAttempt();
+        });
     });
-    connect(&_connectTimer, &QTimer::timeout, this, [this] { cut(); });
-    connect(&_receiptTimer, &QTimer::timeout, this, [this] { cut(); });
-    connect(&_beatOut, &QTimer::timeout, this, [this] { writeRaw(QByteArrayLiteral("\n")); });
+    connect(&_connectTimer, &QTimer::timeout, this, [this] { guarded([this] { cut(); }); });
+    connect(&_receiptTimer, &QTimer::timeout, this, [this] { guarded([this] { cut(); }); });
+    connect(&_beatOut, &QTimer::timeout, this,
+            [this] { guarded([this] { writeRaw(QByteArrayLiteral("\n")); }); });
     connect(&_beatCheck, &QTimer::timeout, this, [this] {
-        if (_lastReceived.elapsed() > 2 * _expectEvery.count()) cut();
+        guarded([this] {
+            if (_lastReceived.elapsed() > 2 * _expectEvery.count()) cut();
+        });
     });
 }
 
@@ -75,9 +80,25 @@ void StompClient::activate()
 void StompClient::startAttempt()
 {
     _state = State::Connecting;
+    const int attempt = ++_attempt;
     QPointer<StompClient> self(this);
     emit beforeConnect();
-    if (!self || _state != State::Connecting) return;
+    // A listener stopped it, or stopped it and started the next one.
+    if (!self || attempt != _attempt || _state != State::Connecting) return;
+
+    QString unsendable;
+    try {
+        connectFrame().encode();
+    } catch (const std::invalid_argument& e) {
+        unsendable = QString::fromUtf8(e.what());
+    }
+    if (!unsendable.isEmpty()) {
+        // The same headers would fail at every attempt: none follows.
+        _state = State::Inactive;
+        emit failed(unsendable);
+        if (self && _state == State::Inactive) emit stopped();
+        return;
+    }
 
     const int generation = ++_generation;
     _parser = StompParser(_config.limits);
@@ -92,32 +113,42 @@ void StompClient::startAttempt()
     socket->setMaxAllowedIncomingMessageSize(
         quint64(_config.limits.maxBodyBytes + _config.limits.maxHeaderBytes + 16));
     _socket = socket;
-    connect(socket, &QWebSocket::connected, this, [this, generation] { onSocketConnected(generation); });
+    connect(socket, &QWebSocket::connected, this,
+            [this, generation] { guarded([&] { onSocketConnected(generation); }); });
     connect(socket, &QWebSocket::textMessageReceived, this,
-            [this, generation](const QString& text) { onData(generation, text.toUtf8()); });
+            [this, generation](const QString& text) { guarded([&] { onData(generation, text.toUtf8()); }); });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
-            [this, generation](const QByteArray& data) { onData(generation, data); });
-    connect(socket, &QWebSocket::disconnected, this, [this, generation] { onSocketClosed(generation); });
+            [this, generation](const QByteArray& data) { guarded([&] { onData(generation, data); }); });
+    connect(socket, &QWebSocket::disconnected, this,
+            [this, generation] { guarded([&] { onSocketClosed(generation); }); });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, generation, socket](QAbstractSocket::SocketError) {
-                if (generation != _generation) return;
-                QPointer<StompClient> self(this);
-                reportSocketError(socket);
-                if (self && socket->state() == QAbstractSocket::UnconnectedState) onSocketClosed(generation);
+                guarded([&] {
+                    if (generation != _generation) return;
+                    QPointer<StompClient> self(this);
+                    reportSocketError(socket);
+                    if (self && socket->state() == QAbstractSocket::UnconnectedState)
+                        onSocketClosed(generation);
+                });
             });
     _connectTimer.start(_config.connectTimeout);
     socket->open(QNetworkRequest(_config.url));
 }
 
-void StompClient::onSocketConnected(int generation)
+StompFrame StompClient::connectFrame() const
 {
-    if (generation != _generation || !_socket) return;
     StompFrame connect{"CONNECT", _config.connectHeaders, {}};
     connect.headers.append({"accept-version", _config.acceptVersion});
     connect.headers.append({"heart-beat", QByteArray::number(qint64(_config.outgoingHeartBeat.count())) +
                                               ',' +
                                               QByteArray::number(qint64(_config.incomingHeartBeat.count()))});
-    writeFrame(connect);
+    return connect;
+}
+
+void StompClient::onSocketConnected(int generation)
+{
+    if (generation != _generation || !_socket) return;
+    writeFrame(connectFrame());
 }
 
 void StompClient::onData(int generation, QByteArrayView data)
@@ -152,8 +183,10 @@ void StompClient::handleFrame(const StompFrame& frame)
         const QByteArray id = frame.headerOr("receipt-id");
         if (_state == State::Closing && !_disconnectReceipt.isEmpty() && id == _disconnectReceipt) {
             _disconnectReceipt.clear();
+            // The close handshake gets as long. Started first: a close that
+            // ends at once stops it, and it must not cut the next socket.
+            _receiptTimer.start(_config.receiptTimeout);
             _socket->close();
-            _receiptTimer.start(_config.receiptTimeout); // the close handshake gets as long
         } else {
             emit receipt(id);
         }
@@ -187,10 +220,21 @@ void StompClient::deactivate()
     case State::Closing:
         return;
     case State::Waiting:
+        if (_socket) {
+            // Started again while the old socket closes: it still closes.
+            _state = State::Closing;
+            return;
+        }
         _state = State::Inactive;
         emit stopped();
         return;
     case State::Connecting:
+        if (!_socket) {
+            // Inside beforeConnect(): no socket yet.
+            _state = State::Inactive;
+            emit stopped();
+            return;
+        }
         _state = State::Closing;
         cut();
         return;
@@ -222,6 +266,36 @@ void StompClient::send(const QByteArray& destination, const QByteArray& body, St
     headers.prepend({"destination", destination});
     const QByteArray bytes = StompFrame{"SEND", std::move(headers), body}.encode();
     if (!writeRaw(bytes)) throw StompSendError(QStringLiteral("The connection did not take the message"));
+}
+
+void StompClient::guarded(const std::function<void()>& work)
+{
+    QPointer<StompClient> self(this);
+    QString error;
+    try {
+        work();
+        return;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown exception");
+    }
+    if (!self) return;
+    // An exception must not leave a Qt slot: the connection ends as after
+    // any failure, and the next attempt follows as usual.
+    try {
+        emit failed(error);
+        if (!self) return;
+        if (_socket) {
+            cut();
+        } else if (_state == State::Connecting) {
+            // It broke before its socket opened (a listener of beforeConnect()).
+            _state = State::Waiting;
+            _reconnectTimer.start(_config.reconnectDelay);
+        }
+    } catch (...) {
+        if (self && _socket) _socket->abort();
+    }
 }
 
 void StompClient::writeFrame(const StompFrame& frame)

@@ -37,7 +37,10 @@ public:
 /// CONNECTED frame (not with version 1.0): an end of line goes out every
 /// max(ours, theirs), and a server silent for more than twice
 /// max(ours, theirs) is cut off. TLS errors end the attempt; they are never
-/// ignored. The client logs nothing: its frames carry credentials.
+/// ignored. An attempt whose CONNECT headers cannot be sent (a line break in
+/// a value) opens no socket and stops the client. No exception leaves the
+/// client's slots: one ends the connection as a failure. The client logs
+/// nothing: its frames carry credentials.
 class StompClient : public QObject
 {
     Q_OBJECT
@@ -90,8 +93,8 @@ public:
     /// Ends the client: no further attempt. A STOMP connection is ended with
     /// DISCONNECT and closed on its RECEIPT (or after `receiptTimeout`); a
     /// socket that is not connected yet is closed at once. stopped() follows
-    /// once the socket is gone. MESSAGE frames that arrive before that are
-    /// still delivered.
+    /// once the socket is gone (at once when there is none). MESSAGE frames
+    /// that arrive before that are still delivered.
     void deactivate();
 
     /// Subscribes to `destination` with the given headers, "destination" and
@@ -120,13 +123,20 @@ signals:
     void webSocketError(const QString& error);
     /// The server sent something that is not STOMP; the socket is cut.
     void protocolError(const QString& error);
+    /// Something on this side broke: the CONNECT headers cannot be sent (the
+    /// client stops), or a frame's handler threw (the socket is cut).
+    void failed(const QString& error);
     /// The socket of an attempt closed, for whatever reason.
     void socketClosed();
-    /// After deactivate(): the socket is gone; nothing follows.
+    /// After deactivate(), or an attempt whose CONNECT cannot be sent: the
+    /// socket is gone; nothing follows until activate().
     void stopped();
 
 private:
     void startAttempt();
+    StompFrame connectFrame() const;
+    /// Runs the work of a slot; an exception it throws ends the connection.
+    void guarded(const std::function<void()>& work);
     void onSocketConnected(int generation);
     void onData(int generation, QByteArrayView data);
     void onSocketClosed(int generation);
@@ -142,6 +152,9 @@ private:
     State _state = State::Inactive;
     QPointer<QWebSocket> _socket;
     int _generation = 0;
+    /// Counts attempts, so that one restarted inside its own beforeConnect()
+    /// goes no further.
+    int _attempt = 0;
     bool _stompConnected = false;
     bool _errorReported = false;
     StompParser _parser;

@@ -345,4 +345,73 @@ TEST_F(ChatScreenTest, APictureWhoseConnectionDroppedDuringItsUploadIsMarkedAndS
     EXPECT_FALSE(chat().isFailed(uuid));
 }
 
+TEST_F(ChatScreenTest, TheServersCopyOfASentMessageUpdatesItsConversation)
+{
+    // The echo's sender is the personal id; an organisation's copy comes
+    // from "<user id>_<organisation id>".
+    struct Case
+    {
+        QString ownerType;
+        QString ownerId;
+        QString stompId;
+    };
+    for (const Case& c : {Case{"personal", "7", "7"}, Case{"business", "34", "7_34"}}) {
+        SCOPED_TRACE(c.ownerType.toStdString());
+        if (c.ownerType == "business") {
+            server.on("GET", "/personal/user/tenants",
+                      envelope(pageOf({QJsonObject{{"id", 34},
+                                                   {"tenantName", "街坊会"},
+                                                   {"summary", "简介"},
+                                                   {"subtype", "GROUP"},
+                                                   {"roleName", "会长"}}})));
+            const QString organisationToken = jwt({{"jti", "tenant-34"},
+                                                   {"id_type", "TENANT"},
+                                                   {"user_id", 7},
+                                                   {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
+            server.on("POST", "/switchId", envelope(QJsonObject{{"token", organisationToken}}));
+            server.on("GET", "/tenant/verifications", envelope(QJsonArray{}));
+            server.on("GET", "/personal/tenant/infos", envelope(QJsonObject{{"positions", QJsonArray{}}}));
+            awaitTask(session().refreshAccounts());
+            std::optional<Account> organisation;
+            for (const Account& a : session().accounts())
+                if (a.type == "business" && a.accountId == "34") organisation = a;
+            ASSERT_TRUE(organisation.has_value());
+            ASSERT_TRUE(awaitTask(session().switchAccount(*organisation)));
+            ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+            ASSERT_TRUE(waitUntil([&] { return connection() && connection()->stompId() == c.stompId; }, 3s));
+        }
+        ASSERT_TRUE(waitConnected());
+        open(partner("9", "阿强", c.ownerId, c.ownerType));
+        ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
+
+        const int sent = int(stomp.framesOf("SEND").size());
+        ASSERT_TRUE(chat().sendMessage("你好"));
+        ASSERT_TRUE(stomp.waitForFrames("SEND", sent + 1));
+        const QString uuid = chat().entries().at(0).uuid;
+        EXPECT_EQ(chat().entries().at(0).sender, "7");
+
+        deliver(uuid, c.stompId, "9", "你好");
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto row = awaitTask(db().getConversation("9", c.ownerId, c.ownerType));
+                return row && row->lastMessage == QStringLiteral("你好");
+            },
+            5s));
+        const Conversation row = *awaitTask(db().getConversation("9", c.ownerId, c.ownerType));
+        EXPECT_EQ(row.lastMessageTime, 1'700'000'000'000);
+        EXPECT_EQ(row.unreadCount, 0);
+        EXPECT_EQ(row.nickname, QStringLiteral("阿强"));
+        settle();
+        EXPECT_EQ(shown(), QStringList{"me: 你好"});
+        const QList<ChatMessage> stored =
+            awaitTask(db().getMessagesForConversation("9", c.ownerId, c.ownerType));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.at(0).sender, c.stompId) << "the server's copy replaced the echo";
+        EXPECT_EQ(stored.at(0).sendTime, 1'700'000'000'000);
+        tap("backButton");
+        ASSERT_TRUE(waitUntil([] { return !ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
+    }
+    EXPECT_TRUE(Feedback::instance().snackbarHistory().isEmpty());
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace nestvale;
 using namespace nestvale::test;
 using namespace std::chrono_literals;
@@ -44,6 +47,7 @@ protected:
         QObject::connect(client.get(), &StompClient::stopped, [this] { events << "stopped"; });
         QObject::connect(client.get(), &StompClient::webSocketError, [this] { events << "socket error"; });
         QObject::connect(client.get(), &StompClient::protocolError, [this] { events << "protocol error"; });
+        QObject::connect(client.get(), &StompClient::failed, [this] { events << "failed"; });
         client->activate();
     }
     bool waitConnected()
@@ -309,6 +313,92 @@ TEST_F(StompClientTest, NotStompClosesTheConnection)
     ASSERT_TRUE(waitUntil([this] { return events.contains("closed"); }));
     EXPECT_EQ(events.mid(2), (QStringList{"protocol error", "closed"}));
     EXPECT_THROW(client->send("/app/chat/private", "x"), StompSendError);
+}
+
+TEST_F(StompClientTest, ConnectHeadersThatCannotTravelStopTheClientBeforeASocketOpens)
+{
+    for (const QByteArray& value :
+         {QByteArray("test\r7"), QByteArray("test\n7"), QByteArray("test\0007", 6)}) {
+        SCOPED_TRACE(value.toPercentEncoding().toStdString());
+        events.clear();
+        StompClient::Config config = configFor(server);
+        config.connectHeaders = {{"client-id", value}, {"Authorization", "Bearer t0ken"}};
+        connectWith(config);
+        EXPECT_EQ(client->state(), StompClient::State::Inactive);
+        spin(500ms); // past the reconnection delay
+        EXPECT_EQ(events, (QStringList{"attempt", "failed", "stopped"}));
+        EXPECT_TRUE(server.peers().isEmpty());
+    }
+    // Headers set while connected are checked by the next attempt.
+    connectWith(configFor(server));
+    ASSERT_TRUE(waitConnected());
+    events.clear();
+    client->setConnectHeaders({{"client-id", "test-7"}, {"Authorization", "Bearer t0\nken"}});
+    server.cut(server.lastPeer());
+    ASSERT_TRUE(waitUntil([this] { return events.contains("stopped"); }, 5s));
+    spin(500ms);
+    EXPECT_EQ(events, (QStringList{"closed", "attempt", "failed", "stopped"}));
+    EXPECT_EQ(server.peers().size(), 1);
+}
+
+TEST_F(StompClientTest, AHandlerThatThrowsEndsTheConnectionNotTheProcess)
+{
+    connectWith(configFor(server));
+    ASSERT_TRUE(waitConnected());
+    ASSERT_EQ(client->subscribe("/user/queue/private", {},
+                                [](const StompFrame&) { throw std::runtime_error("handler broke"); }),
+              "sub-0");
+    ASSERT_TRUE(server.waitForSubscription(server.lastPeer(), "/user/queue/private"));
+    server.sendMessage(server.lastPeer(), "/user/queue/private", "boom");
+    ASSERT_TRUE(waitUntil([this] { return events.count("connected") == 2; }, 5s));
+    EXPECT_EQ(events, (QStringList{"attempt", "connected", "failed", "closed", "attempt", "connected"}));
+}
+
+TEST_F(StompClientTest, DeactivatedDuringItsBeforeConnectItStopsAndStartsAgain)
+{
+    client = std::make_unique<StompClient>(configFor(server));
+    QSignalSpy stopped(client.get(), &StompClient::stopped);
+    std::function<void()> onAttempt;
+    QObject::connect(client.get(), &StompClient::beforeConnect, [&] {
+        if (auto once = std::exchange(onAttempt, nullptr)) once();
+    });
+
+    onAttempt = [&] { client->deactivate(); };
+    client->activate();
+    EXPECT_EQ(client->state(), StompClient::State::Inactive);
+    EXPECT_EQ(stopped.size(), 1);
+    spin(500ms);
+    EXPECT_TRUE(server.peers().isEmpty());
+    client->activate();
+    ASSERT_TRUE(waitConnected());
+
+    // Stopped and started again inside the emission: one socket, not two.
+    client->deactivate();
+    ASSERT_TRUE(waitUntil([&] { return stopped.size() == 2; }));
+    onAttempt = [&] {
+        client->deactivate();
+        client->activate();
+    };
+    client->activate();
+    EXPECT_EQ(stopped.size(), 3);
+    ASSERT_TRUE(waitConnected());
+    spin(500ms); // past the receipt time of the connection before
+    EXPECT_EQ(server.peers().size(), 2);
+    EXPECT_EQ(server.openCount(), 1);
+    EXPECT_EQ(server.framesOf("CONNECT").size(), 2);
+
+    // Started again while the old socket closes, then stopped: it ends once that socket is gone.
+    server.answerReceipts = false;
+    client->deactivate();
+    client->activate();
+    client->deactivate();
+    EXPECT_EQ(client->state(), StompClient::State::Closing);
+    EXPECT_EQ(stopped.size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return stopped.size() == 4; }, 5s));
+    EXPECT_EQ(client->state(), StompClient::State::Inactive);
+    EXPECT_TRUE(waitUntil([&] { return server.openCount() == 0; }));
+    client->activate();
+    EXPECT_TRUE(waitConnected());
 }
 
 } // namespace

@@ -141,4 +141,65 @@ TEST_F(IncomingStoreTest, NamingFillsOnlyAConversationWithoutName)
     EXPECT_FALSE(awaitTask(db->nameConversation("404", "7", "personal", "nobody", std::nullopt)));
 }
 
+TEST_F(IncomingStoreTest, TheServersCopyOfAnOwnMessageReplacesTheEchoAndNoOtherCopyDoes)
+{
+    // The echo of organisation account 34 is sent as the personal id 7; the
+    // server's copy comes from "7_34".
+    auto echo = [] {
+        ChatMessage m = own("e1", "9", 1000);
+        m.ownerId = "34";
+        m.ownerType = "business";
+        m.type = MessageTypeEnum::image;
+        m.content = "[图片]";
+        m.thumbnailUrl = m.fullImageUrl = QStringLiteral("/home/me/garden.png");
+        return m;
+    };
+    auto copy = [&echo] {
+        ChatMessage m = echo();
+        m.sender = "7_34";
+        m.sendTime = 2000;
+        m.thumbnailUrl = m.fullImageUrl = QStringLiteral("https://bucket.test/im/garden.png");
+        return m;
+    };
+    auto business = [this] { return awaitTask(db->getConversation("9", "34", "business")); };
+
+    struct Refused
+    {
+        const char* what;
+        ChatMessage message;
+    };
+    ChatMessage fromPartner = copy();
+    fromPartner.sender = "9";
+    fromPartner.isMe = false;
+    ChatMessage otherPartner = copy();
+    otherPartner.receiver = otherPartner.chatTargetId = "10";
+    ChatMessage otherOwner = copy();
+    otherOwner.ownerId = "7";
+    otherOwner.ownerType = "personal";
+    for (const Refused& r :
+         {Refused{"the partner's", fromPartner}, Refused{"of another partner", otherPartner},
+          Refused{"of another owner", otherOwner}}) {
+        SCOPED_TRACE(r.what);
+        awaitTask(db->addMessage(echo()));
+        EXPECT_THROW(awaitTask(db->storeIncomingMessage(r.message)), ChatMessageConflictError);
+        EXPECT_THROW(awaitTask(db->addMessage(r.message)), ChatMessageConflictError);
+        EXPECT_EQ(column(*raw(), R"(SELECT "sender" || ' ' || "thumbnail_url" FROM "chat_messages")"),
+                  QStringList{"7 /home/me/garden.png"});
+        EXPECT_EQ(business(), std::nullopt);
+    }
+
+    const Conversation c = awaitTask(db->storeIncomingMessage(copy()));
+    EXPECT_EQ(c.lastMessage, "[图片]");
+    EXPECT_EQ(c.lastMessageTime, 2000);
+    EXPECT_EQ(c.unreadCount, 0);
+    const QList<ChatMessage> rows = awaitTask(db->getMessagesForConversation("9", "34", "business"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).sender, "7_34");
+    EXPECT_EQ(rows.at(0).thumbnailUrl, "https://bucket.test/im/garden.png");
+    EXPECT_EQ(rows.at(0).sendTime, 2000);
+    // The chat screen stores the same copy again.
+    awaitTask(db->addMessage(copy()));
+    EXPECT_EQ(awaitTask(db->getMessagesForConversation("9", "34", "business")).size(), 1);
+}
+
 } // namespace
