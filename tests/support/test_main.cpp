@@ -2,6 +2,7 @@
 // platform, standard paths of this process alone, and a check that fails the
 // running test on any QML warning.
 #include "my_app.h"
+#include "platform/feedback/feedback.h"
 #include "support/qml_warnings.h"
 
 #include <QFile>
@@ -9,6 +10,17 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The feedback service outlives each test: a snackbar one test left showing
+// would lie over the next test's page and take its taps.
+class HideLeftSnackbar : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { nestvale::Feedback::instance().hideSnackbar(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,5 +39,6 @@ int main(int argc, char** argv)
     nestvale::MyApp::prepareStyle();
     ::testing::InitGoogleTest(&argc, argv);
     nestvale::test::installQmlWarningCheck();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HideLeftSnackbar);
     return RUN_ALL_TESTS();
 }
