@@ -372,6 +372,10 @@ TEST_F(PostFormTest, AFailedUploadKeepsEverythingAndARetrySendsAllFilesAgain)
     EXPECT_TRUE(publications().isEmpty());
     EXPECT_EQ(f.selectedImages().size(), 2);
     EXPECT_EQ(f.title(), "  标题  ");
+    // The store may record its last refused attempt after the client has
+    // given up on it: count the retry's attempts from a settled start.
+    EXPECT_TRUE(waitUntil([&] { return store.attempts().size() == 6; }, 5s)) << store.attempts().size();
+    spin(50ms);
 
     store.clearAttempts();
     publishAndAnswer(/*back=*/false);
