@@ -56,348 +56,298 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.busy
-        visible: running
-    }
-
-    ColumnLayout {
-        objectName: "errorState"
-        anchors.centerIn: parent
-        width: parent.width - 2 * Theme.pageMargin
-        visible: !root.controller.busy && root.controller.errorMessage.length > 0
-        spacing: Theme.gapM
-        Label {
-            objectName: "errorText"
-            text: root.controller.errorMessage
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: Theme.textMuted
-            font.pixelSize: Theme.fontBody
-            Layout.fillWidth: true
-        }
-        Button {
-            objectName: "retryButton"
-            text: "重试"
-            onClicked: root.controller.refreshDetails()
-            Layout.alignment: Qt.AlignHCenter
-        }
-    }
-
-    Label {
-        objectName: "noDetailText"
-        anchors.centerIn: parent
-        visible: !root.controller.busy && root.controller.errorMessage.length === 0 && !root.controller.hasDetail
-        text: "无法加载求助信息。"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
-        id: body
-        objectName: "helpBody"
+    DetailPageBody {
+        id: detail
         anchors.fill: parent
-        visible: !root.controller.busy && root.controller.errorMessage.length === 0 && root.controller.hasDetail
-        contentWidth: width
-        contentHeight: column.implicitHeight + 2 * Theme.gapL
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
+        loading: root.controller.busy
+        errorText: root.controller.errorMessage
+        loaded: root.controller.hasDetail
+        emptyText: "无法加载求助信息。"
+        emptyObjectName: "noDetailText"
+        bodyObjectName: "helpBody"
+        onRetryClicked: root.controller.refreshDetails()
 
-        ColumnLayout {
-            id: column
-            x: Theme.gapL
-            y: Theme.gapL
-            width: body.width - 2 * Theme.gapL
+        RowLayout {
             spacing: Theme.gapM
-
-            RowLayout {
-                spacing: Theme.gapM
-                Rectangle {
-                    implicitWidth: 44
-                    implicitHeight: 44
-                    radius: 22
-                    color: Theme.surfaceContainer
-                    NetworkImage {
-                        objectName: "publisherAvatar"
-                        anchors.fill: parent
-                        round: true
-                        placeholderSize: 22
-                        visible: (root.detail.avatarUrl ?? "").length > 0
-                        source: root.detail.avatarUrl ?? ""
-                    }
-                    Icon {
-                        anchors.centerIn: parent
-                        visible: (root.detail.avatarUrl ?? "").length === 0
-                        name: "person"
-                        color: Theme.grey
-                    }
+            Rectangle {
+                implicitWidth: 44
+                implicitHeight: 44
+                radius: 22
+                color: Theme.surfaceContainer
+                NetworkImage {
+                    objectName: "publisherAvatar"
+                    anchors.fill: parent
+                    round: true
+                    placeholderSize: 22
+                    visible: (root.detail.avatarUrl ?? "").length > 0
+                    source: root.detail.avatarUrl ?? ""
                 }
-                ColumnLayout {
-                    spacing: 0
-                    Label {
-                        objectName: "publisherName"
-                        text: root.detail.publisherName ?? ""
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBody
-                        font.weight: Font.Bold
-                        color: Theme.textStrong
-                    }
-                    Label {
-                        text: "发布者"
-                        font.pixelSize: Theme.fontCaption
-                        color: Theme.grey
-                    }
+                Icon {
+                    anchors.centerIn: parent
+                    visible: (root.detail.avatarUrl ?? "").length === 0
+                    name: "person"
+                    color: Theme.grey
                 }
             }
-            Label {
-                objectName: "helpNumber"
-                text: "求助编号: " + (root.detail.helpId ?? "")
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontLarge
-                font.weight: Font.Bold
-                color: Theme.textStrong
-            }
-            Label {
-                objectName: "helpTime"
-                text: "发布于: " + (root.detail.createTime ?? "")
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontCaption
-                color: Theme.grey
-            }
-            MenuSeparator { Layout.fillWidth: true }
-            InfoSection {
-                objectName: "contentSection"
-                icon: "description"
-                heading: "求助内容"
-                text: root.detail.content ?? ""
-            }
-            InfoSection {
-                objectName: "contactSection"
-                icon: "phone"
-                heading: "联系电话"
-                text: root.detail.contact ?? ""
-            }
-            InfoSection {
-                objectName: "addressSection"
-                icon: "place"
-                heading: "求助地址"
-                text: root.controller.fullAddress
-            }
-            MenuSeparator { Layout.fillWidth: true }
-
             ColumnLayout {
-                objectName: "mediaSection"
-                visible: root.controller.media.length > 0
-                spacing: Theme.gapS
-                Layout.fillWidth: true
+                spacing: 0
                 Label {
-                    text: "相关图片/视频"
+                    objectName: "publisherName"
+                    text: root.detail.publisherName ?? ""
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.fontBody
                     font.weight: Font.Bold
                     color: Theme.textStrong
                 }
-                GridLayout {
-                    id: grid
-                    columns: 3
-                    columnSpacing: Theme.gapS
-                    rowSpacing: Theme.gapS
-                    Layout.fillWidth: true
-                    readonly property real tile: (column.width - 2 * columnSpacing) / 3
-                    Repeater {
-                        model: root.controller.media
-                        delegate: Rectangle {
-                            id: tile
-                            required property var modelData
-                            required property int index
-                            objectName: "mediaTile_" + (index + 1)
-                            readonly property bool isVideo: modelData.isVideo
-                            color: isVideo ? Theme.inverseSurface : Theme.surfaceContainer
-                            Layout.preferredWidth: grid.tile
-                            Layout.preferredHeight: grid.tile
-                            NetworkImage {
-                                anchors.fill: parent
-                                visible: !tile.isVideo
-                                source: tile.isVideo ? "" : tile.modelData.url
-                                placeholderSize: 28
-                            }
-                            Icon {
-                                objectName: "playIcon"
-                                anchors.centerIn: parent
-                                visible: tile.isVideo
-                                name: "play_circle_outline"
-                                size: 40
-                                color: Theme.textOnPrimary
-                            }
-                            TapHandler {
-                                onTapped: tile.isVideo ? root.controller.playVideo(tile.modelData.url)
-                                                       : viewer.show(tile.modelData.url)
-                            }
-                        }
-                    }
+                Label {
+                    text: "发布者"
+                    font.pixelSize: Theme.fontCaption
+                    color: Theme.grey
                 }
             }
-            MenuSeparator {
-                visible: root.controller.media.length > 0
-                Layout.fillWidth: true
-            }
+        }
+        Label {
+            objectName: "helpNumber"
+            text: "求助编号: " + (root.detail.helpId ?? "")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontLarge
+            font.weight: Font.Bold
+            color: Theme.textStrong
+        }
+        Label {
+            objectName: "helpTime"
+            text: "发布于: " + (root.detail.createTime ?? "")
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontCaption
+            color: Theme.grey
+        }
+        MenuSeparator { Layout.fillWidth: true }
+        InfoSection {
+            objectName: "contentSection"
+            icon: "description"
+            heading: "求助内容"
+            text: root.detail.content ?? ""
+        }
+        InfoSection {
+            objectName: "contactSection"
+            icon: "phone"
+            heading: "联系电话"
+            text: root.detail.contact ?? ""
+        }
+        InfoSection {
+            objectName: "addressSection"
+            icon: "place"
+            heading: "求助地址"
+            text: root.controller.fullAddress
+        }
+        MenuSeparator { Layout.fillWidth: true }
 
-            InfoSection {
-                objectName: "statusSection"
-                icon: "info"
-                heading: "当前状态"
-                text: root.detail.statusLine ?? ""
-            }
-            MenuSeparator { Layout.fillWidth: true }
-
+        ColumnLayout {
+            objectName: "mediaSection"
+            visible: root.controller.media.length > 0
+            spacing: Theme.gapS
+            Layout.fillWidth: true
             Label {
-                text: "处理流程"
+                text: "相关图片/视频"
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.Bold
                 color: Theme.textStrong
             }
-            Label {
-                objectName: "noProcessText"
-                visible: root.controller.processItems.length === 0
-                text: "暂无处理记录。"
-                color: Theme.grey
-                font.pixelSize: Theme.fontSmall
-            }
-            Repeater {
-                model: root.controller.processItems
-                delegate: Frame {
-                    id: step
-                    required property var modelData
-                    required property int index
-                    objectName: "processStep_" + (index + 1)
-                    Layout.fillWidth: true
-                    background: Rectangle {
-                        radius: Theme.radiusSmall
-                        color: Theme.surface
-                        border.color: Theme.cardBorder
+            GridLayout {
+                id: grid
+                columns: 3
+                columnSpacing: Theme.gapS
+                rowSpacing: Theme.gapS
+                Layout.fillWidth: true
+                readonly property real tile: (detail.contentWidth - 2 * columnSpacing) / 3
+                Repeater {
+                    model: root.controller.media
+                    delegate: Rectangle {
+                        id: tile
+                        required property var modelData
+                        required property int index
+                        objectName: "mediaTile_" + (index + 1)
+                        readonly property bool isVideo: modelData.isVideo
+                        color: isVideo ? Theme.inverseSurface : Theme.surfaceContainer
+                        Layout.preferredWidth: grid.tile
+                        Layout.preferredHeight: grid.tile
+                        NetworkImage {
+                            anchors.fill: parent
+                            visible: !tile.isVideo
+                            source: tile.isVideo ? "" : tile.modelData.url
+                            placeholderSize: 28
+                        }
+                        Icon {
+                            objectName: "playIcon"
+                            anchors.centerIn: parent
+                            visible: tile.isVideo
+                            name: "play_circle_outline"
+                            size: 40
+                            color: Theme.textOnPrimary
+                        }
+                        TapHandler {
+                            onTapped: tile.isVideo ? root.controller.playVideo(tile.modelData.url)
+                                                   : viewer.show(tile.modelData.url)
+                        }
                     }
-                    ColumnLayout {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        spacing: Theme.gapXs
-                        Label {
-                            objectName: "stepType"
-                            text: "事项类型: " + step.modelData.type
-                            textFormat: Text.PlainText
-                            font.weight: Font.Bold
-                            font.pixelSize: Theme.fontBody
-                        }
-                        Label {
-                            objectName: "stepTime"
-                            text: "创建于: " + step.modelData.createTime
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontCaption
-                            color: Theme.grey
-                        }
-                        MenuSeparator { Layout.fillWidth: true }
-                        Label {
-                            objectName: "stepContent"
-                            text: "内容: " + step.modelData.content
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: Theme.fontSmall
-                            Layout.fillWidth: true
-                        }
-                        Label {
-                            objectName: "stepStatus"
-                            text: "状态: " + step.modelData.status
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontSmall
-                        }
-                        Label {
-                            objectName: "pendingHeading"
-                            visible: step.modelData.pending.length > 0
-                            text: "待您确认的签名:"
-                            color: Theme.warning
-                            font.weight: Font.Bold
-                            font.pixelSize: Theme.fontSmall
-                            Layout.topMargin: Theme.gapS
-                        }
-                        Repeater {
-                            model: step.modelData.pending
-                            delegate: Button {
-                                id: signButton
-                                required property var modelData
-                                required property int index
-                                objectName: "signButton_" + (index + 1)
-                                onClicked: root.controller.navigateToSignaturePage(signButton.modelData.taskId)
-                                contentItem: RowLayout {
-                                    spacing: Theme.gapXs
-                                    Icon {
-                                        name: "edit"
-                                        size: 18
-                                        color: Theme.warning
-                                    }
-                                    Label {
-                                        text: signButton.modelData.label
-                                        textFormat: Text.PlainText
-                                        color: Theme.warning
-                                        font.pixelSize: Theme.fontSmall
-                                    }
+                }
+            }
+        }
+        MenuSeparator {
+            visible: root.controller.media.length > 0
+            Layout.fillWidth: true
+        }
+
+        InfoSection {
+            objectName: "statusSection"
+            icon: "info"
+            heading: "当前状态"
+            text: root.detail.statusLine ?? ""
+        }
+        MenuSeparator { Layout.fillWidth: true }
+
+        Label {
+            text: "处理流程"
+            font.pixelSize: Theme.fontBody
+            font.weight: Font.Bold
+            color: Theme.textStrong
+        }
+        Label {
+            objectName: "noProcessText"
+            visible: root.controller.processItems.length === 0
+            text: "暂无处理记录。"
+            color: Theme.grey
+            font.pixelSize: Theme.fontSmall
+        }
+        Repeater {
+            model: root.controller.processItems
+            delegate: Frame {
+                id: step
+                required property var modelData
+                required property int index
+                objectName: "processStep_" + (index + 1)
+                Layout.fillWidth: true
+                background: Rectangle {
+                    radius: Theme.radiusSmall
+                    color: Theme.surface
+                    border.color: Theme.cardBorder
+                }
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: Theme.gapXs
+                    Label {
+                        objectName: "stepType"
+                        text: "事项类型: " + step.modelData.type
+                        textFormat: Text.PlainText
+                        font.weight: Font.Bold
+                        font.pixelSize: Theme.fontBody
+                    }
+                    Label {
+                        objectName: "stepTime"
+                        text: "创建于: " + step.modelData.createTime
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontCaption
+                        color: Theme.grey
+                    }
+                    MenuSeparator { Layout.fillWidth: true }
+                    Label {
+                        objectName: "stepContent"
+                        text: "内容: " + step.modelData.content
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: Theme.fontSmall
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "stepStatus"
+                        text: "状态: " + step.modelData.status
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    Label {
+                        objectName: "pendingHeading"
+                        visible: step.modelData.pending.length > 0
+                        text: "待您确认的签名:"
+                        color: Theme.warning
+                        font.weight: Font.Bold
+                        font.pixelSize: Theme.fontSmall
+                        Layout.topMargin: Theme.gapS
+                    }
+                    Repeater {
+                        model: step.modelData.pending
+                        delegate: Button {
+                            id: signButton
+                            required property var modelData
+                            required property int index
+                            objectName: "signButton_" + (index + 1)
+                            onClicked: root.controller.navigateToSignaturePage(signButton.modelData.taskId)
+                            contentItem: RowLayout {
+                                spacing: Theme.gapXs
+                                Icon {
+                                    name: "edit"
+                                    size: 18
+                                    color: Theme.warning
+                                }
+                                Label {
+                                    text: signButton.modelData.label
+                                    textFormat: Text.PlainText
+                                    color: Theme.warning
+                                    font.pixelSize: Theme.fontSmall
                                 }
                             }
                         }
-                        Label {
-                            objectName: "completedHeading"
-                            visible: step.modelData.completed.length > 0
-                            text: "已完成的签名:"
-                            color: Theme.success
-                            font.weight: Font.Bold
-                            font.pixelSize: Theme.fontSmall
-                            Layout.topMargin: Theme.gapS
-                        }
-                        Repeater {
-                            model: step.modelData.completed
-                            delegate: ColumnLayout {
-                                id: signature
-                                required property var modelData
-                                required property int index
-                                objectName: "signature_" + (index + 1)
-                                readonly property string url: modelData.signatureUrl
-                                spacing: 2
+                    }
+                    Label {
+                        objectName: "completedHeading"
+                        visible: step.modelData.completed.length > 0
+                        text: "已完成的签名:"
+                        color: Theme.success
+                        font.weight: Font.Bold
+                        font.pixelSize: Theme.fontSmall
+                        Layout.topMargin: Theme.gapS
+                    }
+                    Repeater {
+                        model: step.modelData.completed
+                        delegate: ColumnLayout {
+                            id: signature
+                            required property var modelData
+                            required property int index
+                            objectName: "signature_" + (index + 1)
+                            readonly property string url: modelData.signatureUrl
+                            spacing: 2
+                            Layout.fillWidth: true
+                            Label {
+                                objectName: "signatureLabel"
+                                text: signature.modelData.label
+                                textFormat: Text.PlainText
+                                font.pixelSize: Theme.fontCaption
+                                color: Theme.textMuted
+                            }
+                            Rectangle {
+                                objectName: "signatureBox"
+                                border.color: Theme.cardBorder
+                                color: Theme.surface
                                 Layout.fillWidth: true
-                                Label {
-                                    objectName: "signatureLabel"
-                                    text: signature.modelData.label
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Theme.fontCaption
-                                    color: Theme.textMuted
+                                Layout.preferredHeight: 80
+                                NetworkImage {
+                                    objectName: "signaturePicture"
+                                    anchors.fill: parent
+                                    anchors.margins: 1
+                                    visible: signature.url.length > 0
+                                    source: signature.url
+                                    placeholderSize: 24
                                 }
-                                Rectangle {
-                                    objectName: "signatureBox"
-                                    border.color: Theme.cardBorder
-                                    color: Theme.surface
-                                    Layout.fillWidth: true
-                                    Layout.preferredHeight: 80
-                                    NetworkImage {
-                                        objectName: "signaturePicture"
-                                        anchors.fill: parent
-                                        anchors.margins: 1
-                                        visible: signature.url.length > 0
-                                        source: signature.url
-                                        placeholderSize: 24
-                                    }
-                                    Label {
-                                        anchors.centerIn: parent
-                                        visible: signature.url.length === 0
-                                        text: "无签名图片"
-                                        color: Theme.grey
-                                        font.pixelSize: Theme.fontCaption
-                                    }
-                                    TapHandler {
-                                        enabled: signature.url.length > 0
-                                        onTapped: viewer.show(signature.url)
-                                    }
+                                Label {
+                                    anchors.centerIn: parent
+                                    visible: signature.url.length === 0
+                                    text: "无签名图片"
+                                    color: Theme.grey
+                                    font.pixelSize: Theme.fontCaption
+                                }
+                                TapHandler {
+                                    enabled: signature.url.length > 0
+                                    onTapped: viewer.show(signature.url)
                                 }
                             }
                         }

@@ -46,160 +46,132 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.busy
-        visible: running
-    }
-
-    Label {
-        objectName: "failedText"
-        anchors.centerIn: parent
-        visible: !root.controller.busy && !root.controller.loaded
-        text: "问卷加载失败"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
-        id: body
-        objectName: "questionnaireBody"
+    DetailPageBody {
+        id: detail
         anchors.fill: parent
-        visible: !root.controller.busy && root.controller.loaded
-        contentWidth: width
-        contentHeight: column.implicitHeight + 2 * Theme.gapL
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
+        loading: root.controller.busy
+        loaded: root.controller.loaded
+        emptyText: "问卷加载失败"
+        emptyObjectName: "failedText"
+        bodyObjectName: "questionnaireBody"
 
-        ColumnLayout {
-            id: column
-            x: Theme.gapL
-            y: Theme.gapL
-            width: body.width - 2 * Theme.gapL
-            spacing: Theme.gapM
-
-            RowLayout {
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.gapS
+            Label {
+                objectName: "questionnaireTitle"
+                text: root.controller.title
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.Bold
+                color: Theme.textStrong
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
-                spacing: Theme.gapS
+            }
+            Label {
+                objectName: "expiredChip"
+                visible: root.controller.isExpired
+                text: "已截止"
+                textFormat: Text.PlainText
+                color: Theme.textOnPrimary
+                font.pixelSize: Theme.fontCaption
+                leftPadding: Theme.gapS
+                rightPadding: Theme.gapS
+                topPadding: 2
+                bottomPadding: 2
+                background: Rectangle {
+                    radius: height / 2
+                    color: Theme.grey
+                }
+            }
+        }
+        Label {
+            objectName: "questionnaireContent"
+            text: root.controller.content
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontBody
+            color: Theme.textMuted
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        Repeater {
+            model: root.controller.questions
+            delegate: ColumnLayout {
+                id: question
+                required property var modelData
+                readonly property string questionId: modelData.id
+                readonly property var answer: root.controller.answers[questionId]
+                objectName: "question_" + modelData.number
+                spacing: Theme.gapXs
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.gapM
+
                 Label {
-                    objectName: "questionnaireTitle"
-                    text: root.controller.title
+                    objectName: "questionText"
+                    text: question.modelData.number + ". " + question.modelData.content
                     textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontTitle
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Bold
                     color: Theme.textStrong
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                Label {
-                    objectName: "expiredChip"
-                    visible: root.controller.isExpired
-                    text: "已截止"
-                    textFormat: Text.PlainText
-                    color: Theme.textOnPrimary
-                    font.pixelSize: Theme.fontCaption
-                    leftPadding: Theme.gapS
-                    rightPadding: Theme.gapS
-                    topPadding: 2
-                    bottomPadding: 2
-                    background: Rectangle {
-                        radius: height / 2
-                        color: Theme.grey
+
+                Repeater {
+                    model: question.modelData.selectType === "SINGLE_CHOICE" ? question.modelData.options : []
+                    delegate: RadioButton {
+                        id: radio
+                        required property var modelData
+                        required property int index
+                        objectName: "option_" + (index + 1)
+                        text: modelData.content
+                        enabled: !root.readOnly
+                        // The controller holds the choice; a tap only reports it.
+                        checkable: false
+                        autoExclusive: false
+                        checked: root.readOnly
+                                 ? question.modelData.storedChoice.length > 0
+                                   && question.modelData.storedChoice[0] === modelData.id
+                                 : question.answer !== undefined && question.answer[0] === modelData.id
+                        onClicked: root.controller.onSingleChoiceChanged(question.questionId, modelData.id)
+                        Layout.fillWidth: true
                     }
                 }
-            }
-            Label {
-                objectName: "questionnaireContent"
-                text: root.controller.content
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontBody
-                color: Theme.textMuted
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-
-            Repeater {
-                model: root.controller.questions
-                delegate: ColumnLayout {
-                    id: question
-                    required property var modelData
-                    readonly property string questionId: modelData.id
-                    readonly property var answer: root.controller.answers[questionId]
-                    objectName: "question_" + modelData.number
-                    spacing: Theme.gapXs
+                Repeater {
+                    model: question.modelData.selectType === "MULTIPLE_CHOICE" ? question.modelData.options : []
+                    delegate: CheckBox {
+                        required property var modelData
+                        required property int index
+                        objectName: "option_" + (index + 1)
+                        text: modelData.content
+                        enabled: !root.readOnly
+                        checkable: false
+                        checked: root.readOnly
+                                 ? question.modelData.storedChoice.indexOf(modelData.id) >= 0
+                                 : question.answer !== undefined && question.answer.indexOf(modelData.id) >= 0
+                        onClicked: root.controller.onMultiChoiceChanged(question.questionId, modelData.id,
+                                                                        !checked)
+                        Layout.fillWidth: true
+                    }
+                }
+                TextField {
+                    objectName: "textAnswer"
+                    visible: question.modelData.selectType === "TEXT" && !root.readOnly
+                    placeholderText: "请输入您的答案"
+                    onTextChanged: root.controller.onTextChanged(question.questionId, text)
                     Layout.fillWidth: true
-                    Layout.topMargin: Theme.gapM
-
-                    Label {
-                        objectName: "questionText"
-                        text: question.modelData.number + ". " + question.modelData.content
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBody
-                        font.weight: Font.Bold
-                        color: Theme.textStrong
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-
-                    Repeater {
-                        model: question.modelData.selectType === "SINGLE_CHOICE" ? question.modelData.options : []
-                        delegate: RadioButton {
-                            id: radio
-                            required property var modelData
-                            required property int index
-                            objectName: "option_" + (index + 1)
-                            text: modelData.content
-                            enabled: !root.readOnly
-                            // The controller holds the choice; a tap only reports it.
-                            checkable: false
-                            autoExclusive: false
-                            checked: root.readOnly
-                                     ? question.modelData.storedChoice.length > 0
-                                       && question.modelData.storedChoice[0] === modelData.id
-                                     : question.answer !== undefined && question.answer[0] === modelData.id
-                            onClicked: root.controller.onSingleChoiceChanged(question.questionId, modelData.id)
-                            Layout.fillWidth: true
-                        }
-                    }
-                    Repeater {
-                        model: question.modelData.selectType === "MULTIPLE_CHOICE" ? question.modelData.options : []
-                        delegate: CheckBox {
-                            required property var modelData
-                            required property int index
-                            objectName: "option_" + (index + 1)
-                            text: modelData.content
-                            enabled: !root.readOnly
-                            checkable: false
-                            checked: root.readOnly
-                                     ? question.modelData.storedChoice.indexOf(modelData.id) >= 0
-                                     : question.answer !== undefined && question.answer.indexOf(modelData.id) >= 0
-                            onClicked: root.controller.onMultiChoiceChanged(question.questionId, modelData.id,
-                                                                            !checked)
-                            Layout.fillWidth: true
-                        }
-                    }
-                    TextField {
-                        objectName: "textAnswer"
-                        visible: question.modelData.selectType === "TEXT" && !root.readOnly
-                        placeholderText: "请输入您的答案"
-                        onTextChanged: root.controller.onTextChanged(question.questionId, text)
-                        Layout.fillWidth: true
-                    }
-                    Label {
-                        objectName: "storedTextAnswer"
-                        visible: question.modelData.selectType === "TEXT" && root.readOnly
-                        text: question.modelData.storedText ?? "未作答"
-                        textFormat: Text.PlainText
-                        font.italic: true
-                        font.pixelSize: Theme.fontBody
-                        color: Theme.textMuted
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
+                }
+                Label {
+                    objectName: "storedTextAnswer"
+                    visible: question.modelData.selectType === "TEXT" && root.readOnly
+                    text: question.modelData.storedText ?? "未作答"
+                    textFormat: Text.PlainText
+                    font.italic: true
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textMuted
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
                 }
             }
         }

@@ -18,119 +18,91 @@ Page {
         onBackClicked: Router.back()
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.busy
-        visible: running
-    }
-
-    Label {
-        objectName: "failedText"
-        anchors.centerIn: parent
-        visible: !root.controller.busy && !root.controller.loaded
-        text: "无法加载统计数据"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
-        id: body
-        objectName: "statisticsBody"
+    DetailPageBody {
+        id: detail
         anchors.fill: parent
-        visible: !root.controller.busy && root.controller.loaded
-        contentWidth: width
-        contentHeight: column.implicitHeight + 2 * Theme.gapL
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
+        loading: root.controller.busy
+        loaded: root.controller.loaded
+        emptyText: "无法加载统计数据"
+        emptyObjectName: "failedText"
+        bodyObjectName: "statisticsBody"
 
-        ColumnLayout {
-            id: column
-            x: Theme.gapL
-            y: Theme.gapL
-            width: body.width - 2 * Theme.gapL
-            spacing: Theme.gapM
+        Label {
+            objectName: "statisticsTitle"
+            text: root.controller.title
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.Bold
+            color: Theme.textStrong
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "totalAttendee"
+            text: "总参与人数: " + root.controller.totalAttendee
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontBody
+            color: Theme.textMuted
+        }
 
-            Label {
-                objectName: "statisticsTitle"
-                text: root.controller.title
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontTitle
-                font.weight: Font.Bold
-                color: Theme.textStrong
-                wrapMode: Text.Wrap
+        Repeater {
+            model: root.controller.items
+            delegate: ColumnLayout {
+                id: block
+                required property var modelData
+                required property int index
+                objectName: "itemStatistics_" + modelData.number
+                spacing: Theme.gapS
                 Layout.fillWidth: true
-            }
-            Label {
-                objectName: "totalAttendee"
-                text: "总参与人数: " + root.controller.totalAttendee
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontBody
-                color: Theme.textMuted
-            }
 
-            Repeater {
-                model: root.controller.items
-                delegate: ColumnLayout {
-                    id: block
-                    required property var modelData
-                    required property int index
-                    objectName: "itemStatistics_" + modelData.number
-                    spacing: Theme.gapS
+                MenuSeparator {
+                    visible: block.index > 0
                     Layout.fillWidth: true
-
-                    MenuSeparator {
-                        visible: block.index > 0
+                }
+                Label {
+                    objectName: "itemTitle"
+                    text: block.modelData.number + ". " + block.modelData.content
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.Bold
+                    color: Theme.textStrong
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Repeater {
+                    model: block.modelData.options
+                    delegate: ColumnLayout {
+                        id: option
+                        required property var modelData
+                        required property int index
+                        objectName: "option_" + (index + 1)
+                        spacing: 2
                         Layout.fillWidth: true
-                    }
-                    Label {
-                        objectName: "itemTitle"
-                        text: block.modelData.number + ". " + block.modelData.content
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBody
-                        font.weight: Font.Bold
-                        color: Theme.textStrong
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    Repeater {
-                        model: block.modelData.options
-                        delegate: ColumnLayout {
-                            id: option
-                            required property var modelData
-                            required property int index
-                            objectName: "option_" + (index + 1)
-                            spacing: 2
+                        RowLayout {
                             Layout.fillWidth: true
-                            RowLayout {
-                                Layout.fillWidth: true
-                                Label {
-                                    objectName: "optionContent"
-                                    text: option.modelData.content
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Theme.fontSmall
-                                    color: Theme.textStrong
-                                    wrapMode: Text.Wrap
-                                    Layout.fillWidth: true
-                                }
-                                Label {
-                                    objectName: "optionFigures"
-                                    text: option.modelData.figures
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Theme.fontSmall
-                                    color: Theme.textMuted
-                                }
-                            }
-                            ProgressBar {
-                                objectName: "optionBar"
-                                from: 0
-                                to: 1
-                                value: option.modelData.ratio
+                            Label {
+                                objectName: "optionContent"
+                                text: option.modelData.content
+                                textFormat: Text.PlainText
+                                font.pixelSize: Theme.fontSmall
+                                color: Theme.textStrong
+                                wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
+                            Label {
+                                objectName: "optionFigures"
+                                text: option.modelData.figures
+                                textFormat: Text.PlainText
+                                font.pixelSize: Theme.fontSmall
+                                color: Theme.textMuted
+                            }
+                        }
+                        ProgressBar {
+                            objectName: "optionBar"
+                            from: 0
+                            to: 1
+                            value: option.modelData.ratio
+                            Layout.fillWidth: true
                         }
                     }
                 }
