@@ -51,33 +51,15 @@ Page {
             width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: Theme.formGap
 
-            StackLayout {
-                currentIndex: root.controller.currentTabIndex
+            AccountField {
                 Layout.fillWidth: true
-                Layout.preferredHeight: currentIndex === 0 ? phoneRow.implicitHeight : emailInput.implicitHeight
-
-                FormTextField {
-                    id: phoneRow
-                    objectName: "phoneInput"
-                    label: qsTr("phone_number")
-                    inputMethodHints: Qt.ImhDialableCharactersOnly
-                    Layout.fillWidth: true
-                    onTextChanged: root.controller.updatePhone(text)
-                    leading: CountryCodeBox {
-                        objectName: "countryCodeBox"
-                        codes: ["852", "853", "86"]
-                        withPlus: false
-                        initialCode: root.controller.countryCode
-                        onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                }
-                FormTextField {
-                    id: emailInput
-                    objectName: "emailInput"
-                    label: qsTr("email_address")
-                    inputMethodHints: Qt.ImhEmailCharactersOnly
-                    onTextChanged: root.controller.updateEmail(text)
-                }
+                byPhone: root.controller.currentTabIndex === 0
+                codes: ["852", "853", "86"]
+                withPlus: false
+                initialCode: root.controller.countryCode
+                onPhoneEdited: (text) => root.controller.updatePhone(text)
+                onEmailEdited: (text) => root.controller.updateEmail(text)
+                onCodeChosen: (code) => root.controller.setCountryCode(code)
             }
 
             FormTextField {

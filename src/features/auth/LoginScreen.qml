@@ -123,39 +123,15 @@ Page {
                 }
             }
 
-            // The account: a phone number with its country code, or an e-mail address.
-            Item {
+            AccountField {
                 Layout.fillWidth: true
                 Layout.topMargin: 24
-                implicitHeight: root.byPhone ? phoneRow.implicitHeight : emailInput.implicitHeight
-
-                FormTextField {
-                    id: phoneRow
-                    objectName: "phoneInput"
-                    width: parent.width
-                    label: qsTr("phone_number")
-                    inputMethodHints: Qt.ImhDialableCharactersOnly
-                    opacity: root.byPhone ? 1 : 0
-                    visible: opacity > 0
-                    Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
-                    onTextChanged: root.controller.updatePhone(text)
-                    leading: CountryCodeBox {
-                        objectName: "countryCodeBox"
-                        initialCode: root.controller.countryCode
-                        onChosen: (code) => root.controller.setCountryCode(code)
-                    }
-                }
-                FormTextField {
-                    id: emailInput
-                    objectName: "emailInput"
-                    width: parent.width
-                    label: qsTr("email_address")
-                    inputMethodHints: Qt.ImhEmailCharactersOnly
-                    opacity: root.byPhone ? 0 : 1
-                    visible: opacity > 0
-                    Behavior on opacity { NumberAnimation { duration: 200 * root.fadeScale } }
-                    onTextChanged: root.controller.updateEmail(text)
-                }
+                byPhone: root.byPhone
+                initialCode: root.controller.countryCode
+                fadeDuration: 200 * root.fadeScale
+                onPhoneEdited: (text) => root.controller.updatePhone(text)
+                onEmailEdited: (text) => root.controller.updateEmail(text)
+                onCodeChosen: (code) => root.controller.setCountryCode(code)
             }
 
             // The secret: a password, or a one-time code with its button.
