@@ -1,6 +1,6 @@
 #include "my_app.h"
 
-#include "config/app_translations.h"
+#include "platform/i18n/app_translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/icons/icon_font.h"

@@ -70,11 +70,6 @@ QUrl AppRoutes::page(const char* relativePath)
     return QUrl(QStringLiteral("qrc:/Nestvale/") + QString::fromUtf8(relativePath));
 }
 
-void AppRoutes::openChat(const Conversation& conversation)
-{
-    Router::instance().push(Routes::chat(), QVariant::fromValue(conversation));
-}
-
 const std::vector<RouteDefinition>& AppRoutes::routes()
 {
     static const std::vector<RouteDefinition> table{

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/navigation/route_definition.h"
-#include "models/chat/conversation.h"
 #include "route_names.h"
 
 #include <vector>
@@ -16,9 +15,6 @@ struct AppRoutes
 
     /// The address of a page's QML file, from its path under src/.
     static QUrl page(const char* relativePath);
-
-    /// Opens the chat with this conversation, the one argument "/chat" takes.
-    static void openChat(const Conversation& conversation);
 };
 
 /// Page properties that hand the page its controller of type T as

@@ -1,11 +1,10 @@
 #include "startup.h"
 
+#include "app_controllers.h"
 #include "route_names.h"
 
 #include "config/app_config.h"
 #include "config/environment.h"
-#include "features/blocking/block_controller.h"
-#include "features/dashboard/dashboard_controller.h"
 #include "my_app.h"
 #include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/api_client.h"
@@ -102,21 +101,6 @@ QCoro::Task<bool> firstFrameOf(QQuickWindow* window, std::chrono::milliseconds l
 }
 
 } // namespace
-
-void StartupProgress::finish(bool tokensPersist)
-{
-    if (_finished) return;
-    _finished = true;
-    _noticeDue = !tokensPersist;
-    emit finished();
-}
-
-bool StartupProgress::takeSignInNotKeptNotice()
-{
-    const bool due = _noticeDue;
-    _noticeDue = false;
-    return due;
-}
 
 void setStartupStepObserver(std::function<void(const char* step)> observer)
 {
@@ -218,20 +202,10 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // and the chat's unread total.
     registry.putPermanent(
         std::make_unique<UserRepository>(*registry.find<ApiClient>(), *registry.find<AuthService>()));
-    registry.putPermanent(std::make_unique<BlockController>(*registry.find<UserRepository>()));
-    IMService* chat = registry.isRegistered<IMService>() ? registry.find<IMService>()
-                                                         : registry.putPermanent(IMService::create(registry));
+    AppControllers::putBlockController(registry);
+    if (!registry.isRegistered<IMService>()) registry.putPermanent(IMService::create(registry));
     registry.putPermanent(std::make_unique<AuthGuardService>());
-    {
-        AuthService* session = registry.find<AuthService>();
-        auto dashboard = std::make_unique<DashboardController>([session] { return session->isTenant(); });
-        QObject::connect(session, &AuthService::isTenantChanged, dashboard.get(),
-                         &DashboardController::accountKindChanged);
-        QObject::connect(chat, &IMService::totalUnreadCountChanged, dashboard.get(),
-                         &DashboardController::setTotalUnreadCount);
-        dashboard->setTotalUnreadCount(chat->totalUnreadCount());
-        registry.putPermanent(std::move(dashboard));
-    }
+    AppControllers::putDashboardController(registry);
     stepDone("services that need the session");
 
     // The restore has asked the secret store already, so this answers at once.

@@ -2,9 +2,9 @@
 
 #include "platform/i18n/app_locale.h"
 #include "platform/registry/service_registry.h"
+#include "services/startup_progress.h"
 
 #include <QCoroTask>
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -19,34 +19,6 @@ struct StartupResult
 {
     /// The saved locale, when one was saved.
     std::optional<AppLocale> savedLocale;
-};
-
-/// Where start-up stands. Registered before the first frame; the splash page
-/// waits for it before it moves on, and the root view tells the user what
-/// start-up found out.
-class StartupProgress : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    /// Every service is registered and the previous session is restored.
-    bool isFinished() const { return _finished; }
-    /// Called by start-up when its last step is done. `tokensPersist`: the
-    /// secret store keeps the token key, so a sign-in outlasts this run.
-    void finish(bool tokensPersist);
-
-    /// True once per run, when this run cannot keep a sign-in (the secret
-    /// store did not answer) and the user has not been told yet.
-    bool takeSignInNotKeptNotice();
-
-signals:
-    void finished();
-
-private:
-    bool _finished = false;
-    bool _noticeDue = false;
 };
 
 /// The steps the splash page needs, run before its first frame: the

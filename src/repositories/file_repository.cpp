@@ -10,6 +10,9 @@
 #include "repositories/support/envelope.h"
 #include "platform/http/api_client.h"
 #include "platform/http/api_exception.h"
+#include "platform/http/app_error.h"
+#include "platform/http/json_body.h"
+#include "platform/http/query_parameters.h"
 #include "utils/logger.h"
 
 #include <QCoroNetworkReply>
@@ -37,6 +40,29 @@ const QString FileRepository::kImResourceFailed = QStringLiteral("获取IM资源
 const QString FileRepository::kUploadCancelled = QStringLiteral("上传已取消");
 
 namespace {
+
+/// Takes the client rather than the repository: an upload outlives a disposed repository.
+QCoro::Task<OssCredential> fetchOssCredential(ApiClient* api, UploadBizType kind)
+{
+    const ApiResponse reply = co_await api->get(
+        QStringLiteral("/oss/acs/sts"),
+        QueryParameters().add(QStringLiteral("ossOperation"), UploadBizTypeUtil::ossOperation(kind)));
+    try {
+        const QJsonObject body = reply.data.toObject();
+        const QJsonValue data = body.value(QStringLiteral("data"));
+        if (reply.data.isObject() && JsonBody::textForm(body.value(QStringLiteral("code"))) == u"0"
+            && !data.isUndefined() && !data.isNull())
+            co_return OssCredential::fromJson(data);
+        const QJsonValue message = body.value(QStringLiteral("message"));
+        throw ApiException(message.isUndefined() || message.isNull() ? QStringLiteral("获取上传凭证时发生未知错误")
+                                                                      : JsonBody::textForm(message));
+    } catch (const ApiException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ApiException(QStringLiteral("获取上传凭证失败: ") + errorText(e));
+    }
+}
+
 
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 
@@ -181,6 +207,11 @@ bool FileRepository::isResourceId(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
+QCoro::Task<OssCredential> FileRepository::getOssCredential(UploadBizType kind)
+{
+    return fetchOssCredential(&_api, kind);
+}
+
 QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString filePath,
                                                      std::optional<QString> resourceType, const CancelToken* cancel)
 {
@@ -191,7 +222,7 @@ QCoro::Task<UploadResult> FileRepository::uploadFile(UploadBizType kind, QString
     const Settings settings = _settings;
     Logger& log = settings.log ? *settings.log : logger();
 
-    const OssCredential credential = co_await api->getOssCredential(kind);
+    const OssCredential credential = co_await fetchOssCredential(api, kind);
 
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString fileName = uuid + extensionOf(filePath);

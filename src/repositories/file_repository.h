@@ -21,6 +21,7 @@ namespace nestvale {
 
 class ApiClient;
 class CancelToken;
+struct OssCredential;
 class AppConfig;
 class Logger;
 
@@ -71,6 +72,11 @@ public:
     FileRepository(ApiClient& api, const AppConfig& config, Settings settings,
                    std::shared_ptr<QNetworkAccessManager> uploadClient = {}, QObject* parent = nullptr);
     ~FileRepository() override;
+
+    /// Temporary object-store credentials for one upload kind. Throws
+    /// ApiException: the server's message for a refusal, "获取上传凭证失败: "
+    /// and the parse error for credentials that do not read.
+    QCoro::Task<OssCredential> getOssCredential(UploadBizType kind);
 
     /// Uploads one local file for an upload kind. `resourceType` overrides
     /// the type derived from the MIME type. Throws the credential request's

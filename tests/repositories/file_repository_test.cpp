@@ -1,6 +1,7 @@
 #include "repositories/file_repository.h"
 
 #include "config/app_config.h"
+#include "models/oss_credential.h"
 #include "models/request/resource_put_request.h"
 #include "platform/async/cancel_token.h"
 #include "platform/controller/controller.h"
@@ -18,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -109,6 +111,56 @@ protected:
     std::shared_ptr<LoopbackNetworkAccessManager> transport;
     std::unique_ptr<FileRepository> repository;
 };
+
+TEST_F(FileRepositoryTest, OssCredentialReadsCodeAsTextAndWrapsBadData)
+{
+    const QJsonObject good{{"accessKeyId", "AKID"},    {"accessKeySecret", "SK-secret"}, {"securityToken", "ST-secret"},
+                           {"region", "cn-hongkong"}, {"endpoint", "oss.example"},      {"bucket", "b1"},
+                           {"path", "/avatar/"},       {"expiration", "2030-01-01T00:00:00Z"}};
+    QJsonObject missingRegion = good;
+    missingRegion.remove("region");
+    QJsonObject numberBucket = good;
+    numberBucket["bucket"] = 5;
+
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"code 0 as a number", Reply::json(QJsonObject{{"code", 0}, {"data", good}}), Outcome::ok()},
+        {"code 0 as a text", Reply::json(QJsonObject{{"code", "0"}, {"data", good}}), Outcome::ok()},
+        {"business failure", businessError(1, "无权限"), Outcome::api("无权限")},
+        {"failure without message", businessError(1), Outcome::api("获取上传凭证时发生未知错误")},
+        {"no data", Reply::json(QJsonObject{{"code", 0}}), Outcome::api("获取上传凭证时发生未知错误")},
+        {"no data, a message", envelope(), Outcome::api("success")},
+        {"missing key", envelope(missingRegion),
+         Outcome::api("获取上传凭证失败: ParseError: OssCredential.region: required value is missing")},
+        {"wrong type", envelope(numberBucket),
+         Outcome::api("获取上传凭证失败: ParseError: OssCredential.bucket: expected text, got number")},
+        {"data not an object", envelope(QJsonArray{good}),
+         Outcome::api("获取上传凭证失败: ParseError: OssCredential: expected an object, got list")},
+        {"HTTP failure passes unchanged", Reply::json(QJsonObject{{"message", "busy"}}, 503),
+         Outcome::api("busy", 503)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rest.on("GET", "/oss/acs/sts", c.reply);
+        std::optional<OssCredential> credential;
+        EXPECT_EQ(outcomeOf(repository->getOssCredential(UploadBizType::userAvatar), &credential), c.expected);
+        EXPECT_EQ(rest.last().queryValue("ossOperation"), UploadBizTypeUtil::ossOperation(UploadBizType::userAvatar));
+        if (credential) {
+            EXPECT_EQ(credential->accessKeySecret, "SK-secret");
+            EXPECT_EQ(credential->bucket, "b1");
+            EXPECT_EQ(credential->path, "/avatar/");
+        }
+    }
+    for (const QString& line : std::as_const(logLines)) {
+        EXPECT_FALSE(line.contains("SK-secret")) << line.toStdString();
+        EXPECT_FALSE(line.contains("ST-secret")) << line.toStdString();
+    }
+}
 
 TEST_F(FileRepositoryTest, StoresTheFileUnderItsKeyWithAVerifiedSignature)
 {

@@ -4,7 +4,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/registry/service_registry.h"
 #include "repositories/tenant_repository.h"
-#include "routes.h"
+#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 namespace nestvale {
@@ -79,7 +79,7 @@ void CustomerServiceController::startChatWithAgent(const QString& userId)
     c.ownerType = account->type;
     // The chat labels the agents' messages with their nicknames.
     _registry.putTagged(c.chatTargetId, shown);
-    AppRoutes::openChat(c);
+    openChat(c);
 }
 
 } // namespace nestvale

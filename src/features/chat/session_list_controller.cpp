@@ -1,7 +1,7 @@
 #include "session_list_controller.h"
 
 #include "platform/list/live_list_model.h"
-#include "routes.h"
+#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
@@ -89,7 +89,7 @@ void SessionListController::onInit()
 
 void SessionListController::navigateToChat(const QString& chatTargetId)
 {
-    if (const Conversation* conversation = _list->find(chatTargetId)) AppRoutes::openChat(*conversation);
+    if (const Conversation* conversation = _list->find(chatTargetId)) openChat(*conversation);
 }
 
 } // namespace nestvale

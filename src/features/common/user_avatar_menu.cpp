@@ -5,7 +5,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/registry/service_registry.h"
-#include "routes.h"
+#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 namespace nestvale {
@@ -50,7 +50,7 @@ QCoro::Task<> UserAvatarMenu::showFor(std::optional<Account> owner, std::functio
     QStringList entries;
     entries << tr_(QStringLiteral("chat_action")) << QStringLiteral("拉黑");
     const int chosen = co_await Feedback::instance().bottomSheet(QString(), entries);
-    if (chosen == 0) AppRoutes::openChat(chat);
+    if (chosen == 0) openChat(chat);
     if (chosen == 1) block(userId);
 }
 

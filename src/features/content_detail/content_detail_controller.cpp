@@ -13,7 +13,7 @@
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
-#include "routes.h"
+#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 #include <cmath>
@@ -449,7 +449,7 @@ void ContentDetailController::startChatWithPublisher()
     const QString name =
         pub.userNickname ? *pub.userNickname : pub.tenantName.value_or(QStringLiteral("未知用户"));
     const QString avatar = pub.userAvatarUri ? *pub.userAvatarUri : pub.tenantAvatarUri.value_or(QString());
-    AppRoutes::openChat(UserAvatarMenu::conversationWith(*pub.userId, name, avatar, *me));
+    openChat(UserAvatarMenu::conversationWith(*pub.userId, name, avatar, *me));
 }
 
 void ContentDetailController::openVideo()

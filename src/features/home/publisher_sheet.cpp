@@ -5,7 +5,7 @@
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
-#include "routes.h"
+#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 namespace nestvale::publishersheet {
@@ -87,7 +87,7 @@ QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker
             Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法与该目标聊天"));
             break;
         }
-        AppRoutes::openChat(conversation);
+        openChat(conversation);
         break;
     default:
         if (!publisher.userId) {

@@ -1,7 +1,7 @@
 #include "splash_binding.h"
 
 #include "splash_controller.h"
-#include "startup.h"
+#include "services/startup_progress.h"
 
 namespace nestvale {
 

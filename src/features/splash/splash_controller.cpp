@@ -2,7 +2,7 @@
 
 #include "platform/navigation/router.h"
 #include "route_names.h"
-#include "startup.h"
+#include "services/startup_progress.h"
 
 namespace nestvale {
 

@@ -218,27 +218,6 @@ QCoro::Task<ApiResponse> ApiClient::delete_(QString path)
     return send(std::move(request));
 }
 
-QCoro::Task<OssCredential> ApiClient::getOssCredential(UploadBizType kind)
-{
-    const ApiResponse reply = co_await get(
-        QStringLiteral("/oss/acs/sts"),
-        QueryParameters().add(QStringLiteral("ossOperation"), UploadBizTypeUtil::ossOperation(kind)));
-    try {
-        const QJsonObject body = reply.data.toObject();
-        const QJsonValue data = body.value(QStringLiteral("data"));
-        if (reply.data.isObject() && JsonBody::textForm(body.value(QStringLiteral("code"))) == u"0"
-            && !data.isUndefined() && !data.isNull())
-            co_return OssCredential::fromJson(data);
-        const QJsonValue message = body.value(QStringLiteral("message"));
-        throw ApiException(message.isUndefined() || message.isNull() ? QStringLiteral("获取上传凭证时发生未知错误")
-                                                                      : JsonBody::textForm(message));
-    } catch (const ApiException&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw ApiException(QStringLiteral("获取上传凭证失败: ") + errorText(e));
-    }
-}
-
 // --- the pipeline --------------------------------------------------------------
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "config/upload_biz_type.h"
-#include "models/oss_credential.h"
 #include "platform/http/query_parameters.h"
 #include "platform/json/json_writer.h"
 #include "platform/http/api_exception.h"
@@ -114,9 +112,6 @@ public:
     QCoro::Task<ApiResponse> patch(QString path, json::Value data);
     /// DELETE without body (`delete` is a C++ keyword).
     QCoro::Task<ApiResponse> delete_(QString path);
-
-    /// Temporary object-store credentials for one upload kind.
-    QCoro::Task<OssCredential> getOssCredential(UploadBizType kind);
 
     /// Runs one request through the pipeline; the operations above are
     /// short forms of it. Throws ApiException for every failed exchange.

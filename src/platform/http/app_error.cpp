@@ -1,6 +1,5 @@
 #include "app_error.h"
 
-#include "models/support/parse_error.h"
 #include "platform/http/api_exception.h"
 
 namespace nestvale {
@@ -17,8 +16,6 @@ QString errorText(const std::exception& error)
         return api->toString();
     if (const auto* app = dynamic_cast<const AppError*>(&error))
         return app->toString();
-    if (const auto* parse = dynamic_cast<const ParseError*>(&error))
-        return parse->toString();
     return QString::fromUtf8(error.what());
 }
 

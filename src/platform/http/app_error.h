@@ -26,8 +26,9 @@ private:
     QByteArray _what;
 };
 
-/// The text form of any error a call can raise: ApiException, AppError and
-/// ParseError give their own forms; anything else its what().
+/// The text form of any error a call can raise: ApiException and AppError
+/// give their own forms; anything else (a ParseError among them, whose
+/// what() is its form) its what().
 QString errorText(const std::exception& error);
 
 /// As above for the exception in flight; use inside a catch block.

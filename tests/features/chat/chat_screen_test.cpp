@@ -9,6 +9,7 @@
 #include "repositories/file_repository.h"
 #include "repositories/upload_credentials.h"
 #include "route_names.h"
+#include "features/chat/chat_route.h"
 #include "routes.h"
 #include "services/chat_fixture.h"
 #include "services/im_service.h"
@@ -65,7 +66,7 @@ protected:
     void open(Conversation c)
     {
         c.avatarUri = server.baseUrl() + "/pictures/" + c.chatTargetId + ".png";
-        AppRoutes::openChat(c);
+        openChat(c);
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
         settle();
     }
@@ -158,7 +159,7 @@ TEST_F(ChatScreenTest, OpeningStoresTheConversationAndClearsItsUnreadCount)
     Conversation unread = partner("11", "阿芳");
     unread.unreadCount = 2;
     awaitTask(db().addOrUpdateConversation(unread));
-    AppRoutes::openChat(partner("11", "阿芳"));
+    openChat(partner("11", "阿芳"));
     ASSERT_TRUE(waitUntil([] { return ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
     Router::instance().back();
     ASSERT_TRUE(waitUntil([] { return !ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));

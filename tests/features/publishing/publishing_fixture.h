@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "config/app_translations.h"
+#include "platform/i18n/app_translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/api_client.h"
 #include "platform/i18n/translations.h"

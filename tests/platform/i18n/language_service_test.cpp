@@ -1,6 +1,6 @@
 // The saved locale: reading it at start, changing it while the app runs, and
 // the system's locale changes that are applied but not saved.
-#include "config/app_translations.h"
+#include "platform/i18n/app_translations.h"
 #include "my_app.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"

@@ -1,6 +1,6 @@
 // The lookup by key with its fallback chain, the lookup with parameters, and
 // QML bindings that follow a locale change.
-#include "config/app_translations.h"
+#include "platform/i18n/app_translations.h"
 #include "platform/i18n/translations.h"
 #include "support/async.h"
 #include "support/printers.h"

@@ -2,7 +2,7 @@
 // stand in which Chinese table (the fallback chain depends on it), an English
 // row for every one of them, the texts that are given, and the rules every
 // text keeps.
-#include "config/app_translations.h"
+#include "platform/i18n/app_translations.h"
 #include "features/home/content_report.h"
 #include "features/home/feed_card_presenter.h"
 #include "features/verification/verification_controller.h"

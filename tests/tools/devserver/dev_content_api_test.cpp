@@ -302,7 +302,7 @@ TEST_F(DevContentApiTest, TheStoreRefusesUnsignedUploadsAndUnknownKinds)
     EXPECT_FALSE(store.has("/uploads/info-publish/forged.png"));
 
     // Credentials only for signed-in users, and only for the app's upload kinds.
-    EXPECT_EQ(outcomeOf(client->getOssCredential(UploadBizType::userAvatar)).status, 401);
+    EXPECT_EQ(outcomeOf(files->getOssCredential(UploadBizType::userAvatar)).status, 401);
     signIn();
     const UploadResult avatar =
         awaitTask(files->uploadFile(UploadBizType::userAvatar, writeFile("me.png", sampleAvatarPng(3))));
