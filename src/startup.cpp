@@ -25,6 +25,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/im_service.h"
+#include "services/session/session_navigator.h"
 #include "services/language_service.h"
 #include "utils/logger.h"
 
@@ -193,6 +194,8 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     // (asking the secret store for the token key on the way). A request made
     // meanwhile already carries the session being restored.
     co_await registry.putAsync<AuthService>([&registry] { return buildAuthService(registry); });
+    // The pages follow the session's switches and sign-outs.
+    registry.putPermanent(std::make_unique<SessionNavigator>(*registry.find<AuthService>()));
     stepDone("session restore");
 
     // What needs the restored session: the user repository, the block list,

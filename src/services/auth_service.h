@@ -16,13 +16,18 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace nestvale {
 
+class AccountFlows;
+class AccountStore;
 class AppDatabase;
 class AuthRepository;
 class CancelToken;
+class SessionState;
+class SignInFlow;
 class TenantRepository;
 
 /// How a sign-in ended.
@@ -65,6 +70,11 @@ struct RegistrationResult
 /// accounts (the user's personal account first, then one per organisation
 /// the user acts for, each with its own token), the current organisation's
 /// latest verification record and the signed-in user's account status.
+///
+/// A facade over its parts (services/session/): SessionState holds the
+/// values and their signals, AccountStore the stored accounts, AccountFlows
+/// and SignInFlow the work on them. It navigates nowhere: SessionNavigator
+/// follows accountSwitched, accountSwitchFailed and signedOut.
 ///
 /// Accounts live in the database's accounts table, the account last switched
 /// to under the keys "current_account_id" and "current_account_type". An
@@ -116,24 +126,24 @@ public:
 
     // --- state ----------------------------------------------------------------
 
-    std::optional<QString> token() const { return _token; }
-    bool isAuthenticated() const { return _token.has_value(); }
+    std::optional<QString> token() const;
+    bool isAuthenticated() const { return token().has_value(); }
     bool isTenant() const override;
-    std::optional<Account> currentLocalAccount() const { return _current; }
+    std::optional<Account> currentLocalAccount() const;
     /// The owner of the current account's local rows; none for a guest.
     std::optional<LocalOwner> currentOwner() const;
-    QList<Account> accounts() const { return _accounts; }
+    QList<Account> accounts() const;
     /// The token of every local account: under the personal account's id for
     /// it, under "<personal id>_<organisation id>" for an organisation.
-    QHash<QString, std::optional<QString>> idTokenMap() const { return _idTokenMap; }
-    std::optional<TenantVerification> tenantVerification() const { return _tenantVerification; }
-    std::optional<QString> userStatus() const { return _userStatus; }
+    QHash<QString, std::optional<QString>> idTokenMap() const;
+    std::optional<TenantVerification> tenantVerification() const;
+    std::optional<QString> userStatus() const;
     /// Written by the sign-in flow from the user's information.
     void setUserStatus(std::optional<QString> status);
 
     QVariantMap currentAccountMap() const;
     QVariantList accountList() const;
-    QString userStatusText() const { return _userStatus.value_or(QString()); }
+    QString userStatusText() const { return userStatus().value_or(QString()); }
     QVariantMap tenantVerificationMap() const;
 
     /// The account as a QML map (without its token).
@@ -169,8 +179,8 @@ public:
                                                       QString channel, const CancelToken* cancel = nullptr);
 
     /// Makes the account current (renewing its token first when it does not
-    /// fit) and reopens the dashboard. False, after a snackbar, when no token
-    /// could be had; then nothing changed.
+    /// fit), then accountSwitched. False, after accountSwitchFailed, when no
+    /// token could be had; then nothing changed.
     QCoro::Task<bool> switchAccount(Account account);
     /// Rebuilds the local accounts from the server. When the current account
     /// is no longer among them, switches to the personal account.
@@ -193,7 +203,7 @@ public:
     /// row (chats, conversations and notifications stay) and forgets the
     /// token, the accounts and the user's status.
     QCoro::Task<> clearSession();
-    /// Ends the session and leaves the entry choice page as the only page.
+    /// Ends the session, then signedOut.
     QCoro::Task<> logout();
 
 signals:
@@ -203,35 +213,18 @@ signals:
     void accountsChanged();
     void userStatusChanged();
     void tenantVerificationChanged();
+    /// An account became current: the pages start again from the dashboard.
+    void accountSwitched();
+    /// No token could be had for the account chosen.
+    void accountSwitchFailed();
+    /// The session ended by the user's sign-out.
+    void signedOut();
 
 private:
-    QCoro::Task<> loadAccountsFromDb();
-    QCoro::Task<> saveAccountsToDb(QList<AccountsCompanion> records);
-    /// False when the session was cleared meanwhile; then nothing was written.
-    QCoro::Task<bool> rebuildAccounts(bool switchWhenCurrentLost);
-    void updateIdTokenMap();
-
-    void setTokenValue(std::optional<QString> token);
-    void setCurrent(std::optional<Account> account);
-    void setAccounts(QList<Account> accounts);
-    void setVerification(std::optional<TenantVerification> verification);
-    /// Puts the account in place of the entry with its id and type; false when there is none.
-    bool replaceEntry(const Account& account);
-    std::optional<Account> firstPersonal() const;
-
-    AuthRepository* _auth;
-    TenantRepository* _tenants;
-    AppDatabase* _db;
-
-    std::optional<QString> _token;
-    std::optional<Account> _current;
-    QList<Account> _accounts;
-    QHash<QString, std::optional<QString>> _idTokenMap;
-    std::optional<TenantVerification> _tenantVerification;
-    std::optional<QString> _userStatus;
-    /// Moves when a session is cleared (at the start and at the end of the
-    /// clear): work that began under another value writes nothing.
-    quint64 _sessionEpoch = 0;
+    std::unique_ptr<SessionState> _state;
+    std::unique_ptr<AccountStore> _store;
+    std::unique_ptr<AccountFlows> _accounts;
+    std::unique_ptr<SignInFlow> _signIn;
 };
 
 } // namespace nestvale

@@ -1,3 +1,4 @@
+// Long for a reason: every SQL statement of the local store and the row mapping they share, one short worker job per operation.
 #include "database_service.h"
 
 #include "platform/async/detached.h"

@@ -9,6 +9,7 @@
 #include "platform/http/api_client.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/session/session_navigator.h"
 
 #include "support/async.h"
 #include "support/jwt.h"
@@ -68,6 +69,26 @@ inline QString nameOfBearer(const QByteArray& authorization)
     const QJsonObject claims =
         QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
     return claims.value("jti").toString(QStringLiteral("?"));
+}
+
+/// "id/type/name/token name" per account.
+inline QStringList describe(const QList<Account>& accounts)
+{
+    QStringList out;
+    for (const Account& a : accounts)
+        out << a.accountId + "/" + a.type + "/" + a.name + "/" +
+                   (a.token ? nameOfBearer("Bearer " + a.token->toUtf8()) : QStringLiteral("no token"));
+    return out;
+}
+
+inline QString describe(const std::optional<Account>& account)
+{
+    return account ? describe(QList<Account>{*account}).constFirst() : QStringLiteral("none");
+}
+
+inline QString describeToken(const std::optional<QString>& token)
+{
+    return token ? nameOfBearer("Bearer " + token->toUtf8()) : QStringLiteral("none");
 }
 
 /// The session against one loopback server standing for both REST bases
@@ -149,14 +170,16 @@ protected:
     /// The session service as start-up builds it: constructed, then restored.
     AuthService& startService()
     {
-        service = std::make_unique<AuthService>(*authRepository, *tenantRepository, *db);
+        newService();
         awaitTask(service->init());
         return *service;
     }
-    /// Constructed only.
+    /// Constructed only, with the pages following it as start-up has them.
     AuthService& newService()
     {
+        navigator.reset();
         service = std::make_unique<AuthService>(*authRepository, *tenantRepository, *db);
+        navigator = std::make_unique<SessionNavigator>(*service);
         return *service;
     }
 
@@ -244,6 +267,7 @@ protected:
     std::unique_ptr<TenantRepository> tenantRepository;
     std::unique_ptr<AppDatabase> db;
     std::unique_ptr<AuthService> service;
+    std::unique_ptr<SessionNavigator> navigator;
 };
 
 } // namespace nestvale::test

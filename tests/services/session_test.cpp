@@ -12,25 +12,6 @@ using namespace nestvale::test;
 
 namespace {
 
-QStringList describe(const QList<Account>& accounts)
-{
-    QStringList out;
-    for (const Account& a : accounts)
-        out << a.accountId + "/" + a.type + "/" + a.name + "/" +
-                   (a.token ? nameOfBearer("Bearer " + a.token->toUtf8()) : QStringLiteral("no token"));
-    return out;
-}
-
-QString describe(const std::optional<Account>& account)
-{
-    return account ? describe(QList<Account>{*account}).constFirst() : QStringLiteral("none");
-}
-
-QString describeToken(const std::optional<QString>& token)
-{
-    return token ? nameOfBearer("Bearer " + token->toUtf8()) : QStringLiteral("none");
-}
-
 class SessionRestoreTest : public SessionTest
 {
 protected:

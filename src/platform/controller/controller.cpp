@@ -12,33 +12,9 @@
 
 namespace nestvale {
 
-// --- Live ------------------------------------------------------------------------
-
 Live::Live(Controller* controller, const LatestSlot* slot, quint64 generation)
-    : _controller(controller)
-    , _slot(slot)
-    , _generation(generation)
+    : Live(controller ? controller->_scope : nullptr, slot, generation)
 {
-}
-
-bool Live::current() const
-{
-    if (!_controller || _controller->isClosed()) return false;
-    return !_slot || _slot->generation == _generation;
-}
-
-void Live::check() const
-{
-    if (!current()) throw ActionAbandoned{};
-}
-
-QMetaObject::Connection Live::watchClose(std::function<void()> onClose) const
-{
-    if (!_controller) return {};
-    // Queued: the waiting action resumes after the close has finished, not
-    // in the middle of it.
-    return QObject::connect(_controller.data(), &Controller::closing, _controller.data(),
-                            [onClose = std::move(onClose)] { QTimer::singleShot(0, onClose); });
 }
 
 // --- Controller ------------------------------------------------------------------
@@ -46,6 +22,7 @@ QMetaObject::Connection Live::watchClose(std::function<void()> onClose) const
 Controller::Controller(QObject* parent)
     : QObject(parent)
     , _busy([this] { emit busyChanged(); })
+    , _scope(new LiveScope(this))
 {
 }
 
@@ -81,6 +58,8 @@ void Controller::registryDispose()
 {
     if (_closed) return;
     _closed = true;
+    // First: whatever the steps below wake up finds its action ended.
+    _scope->end();
     for (QTimer* t : findChildren<QTimer*>())
         t->stop();
     for (Ticker* t : findChildren<Ticker*>())
@@ -117,7 +96,7 @@ bool Controller::runAction(QString what, ActionBody body, ActionOptions options)
 {
     BusyFlag* flag = options.flag ? options.flag : &_busy;
     if (flag->isOn() || _closed) return false;
-    runDetached(action(what, std::move(body), std::move(options), flag, Live(this, nullptr, 0)), what);
+    runDetached(action(what, std::move(body), std::move(options), flag, Live(_scope, nullptr, 0)), what);
     return true;
 }
 
@@ -126,7 +105,7 @@ void Controller::runLatest(LatestSlot& slot, QString what, ActionBody body, Acti
     if (_closed) return;
     ++slot.generation;
     BusyFlag* flag = options.flag ? options.flag : &_busy;
-    runDetached(action(what, std::move(body), std::move(options), flag, Live(this, &slot, slot.generation)),
+    runDetached(action(what, std::move(body), std::move(options), flag, Live(_scope, &slot, slot.generation)),
                 what);
 }
 
@@ -141,7 +120,7 @@ QCoro::Task<> Controller::background(QString what, ActionBody body, ActionOption
     if (_closed) co_return;
     options.clearMessages = false;
     // Nothing of the controller is touched once the action has ended: it may be gone by then.
-    co_await action(std::move(what), std::move(body), std::move(options), nullptr, Live(this, nullptr, 0));
+    co_await action(std::move(what), std::move(body), std::move(options), nullptr, Live(_scope, nullptr, 0));
 }
 
 QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live)

@@ -174,6 +174,7 @@ protected:
     void clearMessages();
 
 private:
+    friend class Live;
     QCoro::Task<> action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live);
     void report(const QString& text, const ActionOptions& options);
 
@@ -185,6 +186,7 @@ private:
     QString _errorMessage;
     QString _successMessage;
     CancelToken* _cancelToken = nullptr;
+    LiveScope* _scope;
 };
 
 } // namespace nestvale

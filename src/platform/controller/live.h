@@ -15,9 +15,31 @@ namespace nestvale {
 
 class Controller;
 
+/// What work started on someone's behalf lives by: a controller until it
+/// closes, the session service until it goes. Ending it (or deleting it)
+/// ends every wait of the work at once.
+class LiveScope : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~LiveScope() override;
+
+    bool isEnded() const { return _ended; }
+    /// Idempotent; emits `ended` once.
+    void end();
+
+signals:
+    void ended();
+
+private:
+    bool _ended = false;
+};
+
 /// Thrown out of an awaited step when the action it belongs to no longer
-/// counts: its controller closed, or a newer run of the same latest-only
-/// action started. It is deliberately not a std::exception, so that an
+/// counts: its scope ended (the controller closed), or a newer run of the
+/// same latest-only action started (the session it began in was replaced). It is deliberately not a std::exception, so that an
 /// action's own `catch (const std::exception&)` never swallows it; the
 /// action runner catches it and leaves every state alone.
 struct ActionAbandoned
@@ -25,7 +47,7 @@ struct ActionAbandoned
 };
 
 /// Generation counter of a latest-only action: a run counts while its
-/// generation is the newest.
+/// generation is the newest. It must live as long as its scope.
 struct LatestSlot
 {
     quint64 generation = 0;
@@ -40,21 +62,25 @@ class Live
 {
 public:
     Live() = default;
-    Live(Controller* controller, const LatestSlot* slot, quint64 generation);
+    Live(LiveScope* scope, const LatestSlot* slot, quint64 generation);
+    /// Lives by the controller until it closes.
+    explicit Live(Controller* controller, const LatestSlot* slot = nullptr, quint64 generation = 0);
 
-    /// The controller is open and no newer run of this action started.
+    /// The scope is open and no newer run of this action started.
     bool current() const;
+    /// The scope ended or went; a superseded run's scope is still open.
+    bool scopeEnded() const { return !_scope || _scope->isEnded(); }
     /// Throws ActionAbandoned unless current().
     void check() const;
 
     template<typename T>
     auto operator()(QCoro::Task<T> task) const;
 
-    /// Calls `onClose` (once, queued) when the controller closes.
+    /// Calls `onClose` (once, queued) when the scope ends.
     QMetaObject::Connection watchClose(std::function<void()> onClose) const;
 
 private:
-    QPointer<Controller> _controller;
+    QPointer<LiveScope> _scope;
     const LatestSlot* _slot = nullptr;
     quint64 _generation = 0;
 };
