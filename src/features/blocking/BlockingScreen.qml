@@ -5,7 +5,7 @@ import Nestvale
 import Nestvale.Core
 
 // The user's block list, loaded once when the page opens, with an unblock
-// button per entry.
+// button per entry; a failed load keeps what the list holds.
 Page {
     id: root
     required property BlockingListController controller
@@ -17,51 +17,21 @@ Page {
         onBackClicked: Router.back()
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
-    }
-
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        visible: !root.controller.isLoading && root.controller.blockedUsers.count === 0
-        text: "黑名单中没有用户"
-        textFormat: Text.PlainText
-        color: Theme.grey
-        font.pixelSize: Theme.fontBody
-    }
-
-    Flickable {
-        id: list
+    PagedListView {
         objectName: "blockedList"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.blockedUsers.count > 0
-        contentWidth: width
-        contentHeight: rows.implicitHeight
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
         focus: true
-        ScrollBar.vertical: ScrollBar {}
-        Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
-
-        KeyScroller {
-            id: scroller
-            flickable: list
-        }
-
-        Column {
-            id: rows
-            width: list.width
-            Repeater {
-                model: root.controller.blockedUsers
-                delegate: BlockedUserRow {
-                    width: parent ? parent.width : 0
-                }
-                onItemAdded: (index, item) => { item.controller = root.controller }
+        model: root.controller.blockedUsers
+        rowController: root.controller
+        emptyText: "黑名单中没有用户"
+        // Loaded once: no pull to refresh, no end row.
+        refreshable: false
+        endText: ""
+        delegate: Component {
+            BlockedUserRow {
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                width: ListView.view ? ListView.view.width : 0
+                controller: scaffold ? scaffold.rowController as BlockingListController : null
             }
         }
     }

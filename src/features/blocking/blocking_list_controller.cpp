@@ -32,10 +32,14 @@ public:
               },
               [](const BlockedRow& r) { return r.entry.id; }, parent)
     {
+        // The whole list comes in one answer; the page shows its spinner
+        // until then. Failures go to a snackbar, never into the list.
         setAtEnd(true);
+        setLoading(true);
     }
 
     void setRows(QList<BlockedRow> rows) { replaceRows(std::move(rows)); }
+    using ListModelBase::setLoading;
 };
 
 BlockingListController::BlockingListController(UserRepository& users, QObject* parent)
@@ -73,6 +77,7 @@ void BlockingListController::setLoading(bool loading)
 {
     if (_isLoading == loading) return;
     _isLoading = loading;
+    _list->setLoading(loading);
     emit isLoadingChanged();
 }
 

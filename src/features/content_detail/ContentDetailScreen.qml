@@ -1,11 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
 
-// One content item in full: the publisher, the text and media, the action
-// row and the comments in one scrolling column, the comment input under it.
+// One content item in full: the publisher, the text and media and the action
+// row as the header of the comment list, the comment input under it.
 Page {
     id: root
     objectName: "contentDetailScreen"
@@ -15,15 +16,6 @@ Page {
 
     header: PageHeader {
         onBackClicked: Router.back()
-    }
-
-    // Within 200 px of the end, the next comment page is asked for. A failed
-    // page waits for the button: asking again by itself would repeat it.
-    function nearEnd() {
-        if (!root.controller.hasItem || root.comments.errorText.length > 0)
-            return
-        if (scroller.contentY >= scroller.contentHeight - scroller.height - 200)
-            root.controller.loadMoreComments()
     }
 
     BusyIndicator {
@@ -38,24 +30,29 @@ Page {
         visible: root.controller.hasItem
         spacing: 0
 
-        Flickable {
-            id: scroller
-            objectName: "detailScroller"
+        // Within 200 px of the end the next comment page is asked for; a
+        // failed page waits for the button. Failures show in a snackbar.
+        PagedListView {
+            objectName: "commentList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: column.implicitHeight + 2 * Theme.gapL
-            boundsBehavior: Flickable.StopAtBounds
-            onContentYChanged: root.nearEnd()
-            onContentHeightChanged: root.nearEnd()
-            ScrollBar.vertical: ScrollBar {}
-
-            ColumnLayout {
-                id: column
-                x: Theme.gapL
-                y: Theme.gapL
-                width: scroller.width - 2 * Theme.gapL
+            Layout.leftMargin: Theme.gapL
+            Layout.rightMargin: Theme.gapL
+            model: root.comments
+            rowController: root.controller
+            emptyText: qsTr("no_comments_yet")
+            endText: ""
+            moreText: qsTr("load_more_comments")
+            fetchWithin: 200
+            refreshable: false
+            inlineErrors: false
+            Component.onCompleted: {
+                view.spacing = Theme.gapM
+                view.topMargin = Theme.gapL
+                view.bottomMargin = Theme.gapL
+            }
+            view.header: ColumnLayout {
+                width: ListView.view ? ListView.view.width : 0
                 spacing: Theme.gapM
 
                 // --- header ---------------------------------------------------------
@@ -209,41 +206,17 @@ Page {
                     implicitHeight: 1
                     color: Theme.cardBorder
                 }
-                BusyIndicator {
-                    objectName: "commentsSpinner"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: root.comments.count === 0 && (root.comments.loading || root.comments.refreshing)
-                    running: visible
+                // The gap to the first comment.
+                Item {
+                    implicitHeight: 1
                 }
-                Label {
-                    objectName: "noComments"
-                    Layout.fillWidth: true
-                    visible: root.comments.count === 0 && !root.comments.loading && !root.comments.refreshing
-                    text: qsTr("no_comments_yet")
-                    horizontalAlignment: Text.AlignHCenter
-                    color: Theme.grey
-                }
-                Repeater {
-                    model: root.comments
-                    delegate: CommentRow {
-                        Layout.fillWidth: true
-                    }
-                    onItemAdded: (index, item) => { (item as CommentRow).controller = root.controller }
-                }
-                BusyIndicator {
-                    objectName: "moreCommentsSpinner"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: root.comments.count > 0 && root.comments.loadingMore
-                    running: visible
-                }
-                Button {
-                    objectName: "loadMoreComments"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: root.comments.count > 0 && !root.comments.atEnd && !root.comments.loadingMore
-                    flat: true
-                    font.capitalization: Font.MixedCase
-                    text: qsTr("load_more_comments")
-                    onClicked: root.controller.loadMoreComments()
+            }
+            delegate: Component {
+                CommentRow {
+                    readonly property PagedListView scaffold:
+                        ListView.view ? ListView.view.parent as PagedListView : null
+                    width: ListView.view ? ListView.view.width : 0
+                    controller: scaffold ? scaffold.rowController as ContentDetailController : null
                 }
             }
         }

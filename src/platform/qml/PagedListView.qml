@@ -8,9 +8,9 @@ import Nestvale.Core
 // The scaffold of every list page. The page gives the model (a list model of
 // its controller), the delegate and its texts; the scaffold does the rest:
 // pull to refresh (drag or wheel past the top, or F5), the first-page
-// spinner, the footer that asks for the next page near the end and then
-// shows the end text, the empty and the error states with a retry, and
-// scrolling by keyboard (arrows, Page Up/Down, Home/End).
+// spinner, the footer that asks for the next page near the end (or offers a
+// button for it) and then shows the end text, the empty and the error states
+// with a retry, and scrolling by keyboard (arrows, Page Up/Down, Home/End).
 FocusScope {
     id: root
 
@@ -25,6 +25,17 @@ FocusScope {
     property string retryText: qsTr("retry")
     /// The next page is asked for once this share of the scroll extent is passed.
     property real fetchAt: 0.9
+    /// Or, when above 0, once the end is this many pixels away.
+    property real fetchWithin: 0
+    /// Pull to refresh and F5; off for a list that is loaded once.
+    property bool refreshable: true
+    /// A button at the end while more may come, for a list that also loads
+    /// its next page on demand; empty: no button.
+    property string moreText
+    /// Failures show in the list (an error text with a retry). Off for a page
+    /// that tells them in a snackbar: the list then shows what it holds, the
+    /// empty text or the more button, which asks again.
+    property bool inlineErrors: true
     /// How far the list is pulled past its top before letting go refreshes it.
     property real pullThreshold: 64
     /// The page's controller, for the rows: a row cannot see the page's ids,
@@ -38,27 +49,38 @@ FocusScope {
     readonly property int gap: Theme.gapL
     readonly property int textSize: Theme.fontSmall
 
-    readonly property bool isEmpty: model.count === 0 && model.atEnd && !model.loading
-                                    && !model.refreshing && model.errorText.length === 0
-    readonly property bool failedWithoutRows: model.count === 0 && !model.loading
-                                              && model.errorText.length > 0
-    /// What the footer row shows: "", "spinner", "error" or "end".
-    readonly property string footerShows: model.count === 0 ? ""
+    readonly property bool shownError: inlineErrors && model.errorText.length > 0
+    readonly property bool isEmpty: model.count === 0 && !model.loading && !model.refreshing
+                                    && (model.atEnd || model.errorText.length > 0) && !shownError
+    readonly property bool failedWithoutRows: model.count === 0 && !model.loading && shownError
+    /// With a header (view.header) on top of the rows, the first-page
+    /// spinner, the empty text and the error show under it, in the footer,
+    /// instead of over the middle of the view.
+    readonly property bool statesBelowHeader: list.header !== null
+    /// What the footer row shows: "", "spinner", "error", "end", "more" or "empty".
+    readonly property string footerShows: model.count === 0
+                                          ? (!statesBelowHeader ? ""
+                                             : model.loading ? "spinner"
+                                             : failedWithoutRows ? "error"
+                                             : isEmpty ? "empty" : "")
                                         : model.loadingMore ? "spinner"
-                                        : model.errorText.length > 0 ? "error"
-                                        : model.atEnd && endText.length > 0 ? "end" : ""
+                                        : shownError ? "error"
+                                        : model.atEnd ? (endText.length > 0 ? "end" : "")
+                                        : moreText.length > 0 && !model.loading && !model.refreshing ? "more" : ""
 
     /// Rows on view, more to come and nothing loading: the end may call for more.
     readonly property bool waitingForMore: model.count > 0 && !model.atEnd && !model.loading && !model.refreshing
                                            && !model.loadingMore && model.errorText.length === 0
 
     // A failed load waits for its retry: asking again by itself would repeat
-    // the failure at every scroll.
+    // the failure at every scroll. A list not on view asks for nothing.
     function maybeFetchMore() {
-        if (!root.waitingForMore)
+        if (!root.waitingForMore || !root.visible)
             return
         const extent = list.contentHeight - list.height
-        if (extent <= 0 || list.contentY - list.originY >= extent * root.fetchAt)
+        const scrolled = list.contentY - list.originY
+        if (extent <= 0 || (root.fetchWithin > 0 ? scrolled >= extent - root.fetchWithin
+                                                 : scrolled >= extent * root.fetchAt))
             root.model.fetchMore()
     }
 
@@ -69,6 +91,7 @@ FocusScope {
 
     // Once a load ends with more to come, look again whether the end is near.
     onWaitingForMoreChanged: if (waitingForMore) nearEndCheck.restart()
+    onVisibleChanged: if (visible) nearEndCheck.restart()
     Timer {
         id: nearEndCheck
         interval: 0
@@ -84,7 +107,7 @@ FocusScope {
         clip: true
         focus: true
         keyNavigationEnabled: false
-        boundsBehavior: Flickable.DragOverBounds
+        boundsBehavior: root.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
 
         onContentYChanged: root.maybeFetchMore()
         onContentHeightChanged: root.maybeFetchMore()
@@ -92,7 +115,7 @@ FocusScope {
 
         Keys.onPressed: (event) => {
             switch (event.key) {
-            case Qt.Key_F5: root.model.refresh(); break
+            case Qt.Key_F5: if (root.refreshable) root.model.refresh(); break
             // A list view knows its ends better than its estimated height does.
             case Qt.Key_Home: list.positionViewAtBeginning(); break
             case Qt.Key_End: list.positionViewAtEnd(); break
@@ -158,6 +181,28 @@ FocusScope {
                     horizontalAlignment: Text.AlignHCenter
                     Layout.fillWidth: true
                 }
+                Button {
+                    objectName: "footerMore"
+                    visible: footerBox.shows === "more"
+                    text: footerBox.scaffold ? footerBox.scaffold.moreText : ""
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    // After a failure the same page is asked again.
+                    onClicked: footerBox.scaffold.model.errorText.length > 0 ? footerBox.scaffold.model.retry()
+                                                                             : footerBox.scaffold.model.fetchMore()
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    objectName: "footerEmptyText"
+                    visible: footerBox.shows === "empty"
+                    text: footerBox.scaffold ? footerBox.scaffold.emptyText : ""
+                    textFormat: Text.PlainText
+                    color: Theme.grey
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
             }
         }
     }
@@ -166,14 +211,15 @@ FocusScope {
         anchors.fill: list
         flickable: list
         threshold: root.pullThreshold
+        visible: root.refreshable
         refreshing: root.model.refreshing
-        onRefresh: root.model.refresh()
+        onRefresh: if (root.refreshable) root.model.refresh()
     }
 
     BusyIndicator {
         objectName: "firstPageSpinner"
         anchors.centerIn: parent
-        running: root.model.loading
+        running: root.model.loading && !root.statesBelowHeader
         visible: running
     }
 
@@ -187,7 +233,7 @@ FocusScope {
         font.pixelSize: root.textSize
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        visible: root.isEmpty
+        visible: root.isEmpty && !root.statesBelowHeader
     }
 
     ColumnLayout {
@@ -195,7 +241,7 @@ FocusScope {
         anchors.centerIn: parent
         width: parent.width - 2 * root.gap
         spacing: root.gap / 2
-        visible: root.failedWithoutRows
+        visible: root.failedWithoutRows && !root.statesBelowHeader
 
         Label {
             objectName: "errorText"

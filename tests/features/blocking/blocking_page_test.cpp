@@ -3,6 +3,7 @@
 #include "features/auth/auth_fixture.h"
 #include "features/blocking/blocking_list_controller.h"
 #include "route_names.h"
+#include "support/model_check.h"
 #include "support/pictures.h"
 
 #include <QJsonArray>
@@ -45,7 +46,7 @@ protected:
     }
     bool waitForList()
     {
-        const bool done = waitUntil([&] { return !isShown("loadingSpinner"); }, 5s);
+        const bool done = waitUntil([&] { return !isShown("firstPageSpinner"); }, 5s);
         settle();
         return done;
     }
@@ -112,8 +113,9 @@ TEST_F(BlockingPageTest, TheListAfterTheSpinnerOrTheEmptyText)
         Feedback::instance().clearHistory();
         server.on("GET", "/personal/user/idBlocks", c.reply.after(200ms));
         openPage();
+        ModelCheck check(controller().blockedUsers());
         EXPECT_EQ(textOf("pageTitle"), QString::fromUtf8("黑名单管理"));
-        EXPECT_TRUE(isShown("loadingSpinner"));
+        EXPECT_TRUE(isShown("firstPageSpinner"));
         EXPECT_FALSE(isShown("emptyText"));
         ASSERT_TRUE(waitForList());
 
@@ -139,6 +141,7 @@ TEST_F(BlockingPageTest, UnblockingWaitsForItsAnswerAndASecondTapSendsNothing)
     serveList({entry(31, "阿强", true), entry(12, "阿芳", false)});
     server.on("DELETE", "/personal/user/idBlocks/:id", envelope().after(300ms));
     openPage();
+    ModelCheck check(controller().blockedUsers());
     ASSERT_TRUE(waitForList());
 
     tapUnblock(31);

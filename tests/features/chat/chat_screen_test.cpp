@@ -15,6 +15,7 @@
 #include "services/im_service.h"
 #include "services/stomp_chat_service.h"
 #include "support/loopback_network_access_manager.h"
+#include "support/model_check.h"
 #include "support/object_store_server.h"
 #include "support/pictures.h"
 #include "support/stomp_server.h"
@@ -171,6 +172,7 @@ TEST_F(ChatScreenTest, ReceivingAndSendingKeepOneEntryPerMessage)
 {
     ASSERT_TRUE(waitConnected());
     open(partner("9", "阿强"));
+    ModelCheck check(chat().messages());
     ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
 
     deliver("a1", "9", "7", "在吗");

@@ -7,6 +7,7 @@
 #include "services/chat_fixture.h"
 #include "services/im_service.h"
 #include "services/stomp_chat_service.h"
+#include "support/model_check.h"
 #include "support/stomp_server.h"
 
 #include <QJsonArray>
@@ -78,6 +79,7 @@ TEST_F(CustomerServiceTest, EmptyAndFailedLoads)
 {
     server.on("GET", "/tenant/customerServices", envelope(pageOf({})).after(200ms));
     openPage(validArgument());
+    std::optional<ModelCheck> check(std::in_place, controller().agentList());
     EXPECT_TRUE(isShown("firstPageSpinner"));
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(textOf("emptyText"), QStringLiteral("当前没有可用的客服。"));
@@ -88,6 +90,7 @@ TEST_F(CustomerServiceTest, EmptyAndFailedLoads)
 
     server.on("GET", "/tenant/customerServices", businessError(500, "内部错误"));
     openPage(validArgument());
+    check.emplace(controller().agentList());
     ASSERT_TRUE(waitLoaded());
     EXPECT_TRUE(isShown("errorState"));
     EXPECT_FALSE(isShown("emptyText"));

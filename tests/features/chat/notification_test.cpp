@@ -3,6 +3,7 @@
 #include "features/auth/auth_fixture.h"
 #include "features/chat/notification_controller.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -76,6 +77,7 @@ TEST_F(NotificationTest, MarkingOneAndAllAndANewOneOnTop)
     awaitTask(db().addNotification(notice("n2", "<b>新的</b>", 200)));
     awaitTask(db().addNotification(notice("n3", "已读的", 50, true)));
     openPage();
+    ModelCheck check(controller().notifications());
     ASSERT_TRUE(waitUntil([&] { return controller().entries().size() == 3; }, 5s));
     settle();
     EXPECT_EQ(rows(), (QStringList{"<b>新的</b> (unread)", "旧的 (unread)", "已读的 (read)"}));

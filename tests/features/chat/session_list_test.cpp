@@ -6,6 +6,7 @@
 #include "features/dashboard/dashboard_controller.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -130,6 +131,7 @@ TEST_F(SessionListTest, RowsFollowTheStoresWrites)
         conversation("u1", QStringLiteral("阿强"), QStringLiteral("早"), 0, 1000)));
     openMessagesTab();
     ASSERT_TRUE(waitForRows(1));
+    ModelCheck check(controller()->conversations());
 
     // A message of the shown partner changes its row; a new partner adds one.
     ChatMessage m;

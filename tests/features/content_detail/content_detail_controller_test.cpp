@@ -12,6 +12,7 @@
 #include "support/content_services.h"
 #include "support/fake_media_player.h"
 #include "support/loopback_network_access_manager.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -219,7 +220,9 @@ TEST_F(DetailFixture, CommentsPageByTwentyAndALateNextPageIsDroppedAfterARefresh
         return commentPage(21, 25).after(400ms);
     });
     server.on("POST", "/contents/7/comments", envelope());
-    auto detail = openLoaded();
+    auto detail = open(QVariantMap{{"contentId", 7}});
+    ModelCheck check(detail->comments());
+    settle(*detail);
     EXPECT_EQ(detail->commentList().size(), 20);
     EXPECT_FALSE(detail->comments()->atEnd()) << "a full page may have a next one";
 
@@ -286,7 +289,9 @@ TEST_F(DetailFixture, RepliesFillOnlyTheirTopLevelComment)
         if (*root == "1") return envelope(pageOf({commentJson(11, 1, 1), commentJson(12, 0, 1)}));
         return envelope(pageOf({commentJson(21, 0, 1)}));
     });
-    auto detail = openLoaded();
+    auto detail = open(QVariantMap{{"contentId", 7}});
+    ModelCheck check(detail->comments());
+    settle(*detail);
 
     awaitTask(detail->loadReplies(1));
     ASSERT_EQ(detail->commentList().size(), 2);

@@ -113,8 +113,8 @@ TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
     EXPECT_EQ(textOf("publisherName"), QStringLiteral("陈太"));
     EXPECT_TRUE(waitUntil([&] { return textOf("timeAndPlace").endsWith(tr_("from_location") + "深圳"); }, 3s))
         << "the place of the publisher's address";
-    EXPECT_FALSE(isShown("noComments"));
-    EXPECT_FALSE(isShown("loadMoreComments")) << "a short first page ends the list";
+    EXPECT_FALSE(isShown("footerEmptyText"));
+    EXPECT_FALSE(isShown("footerMore")) << "a short first page ends the list";
     // A picture the server named by a file address is not loaded.
     EXPECT_EQ(item("detailPicture")->property("source").toUrl(), QUrl());
 
@@ -170,18 +170,20 @@ TEST_F(ContentDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
         return envelope(pageOf(records));
     });
     openPage(7);
-    EXPECT_TRUE(isShown("loadMoreComments")) << "a full page may have a next one";
+    EXPECT_TRUE(isShown("footerMore")) << "a full page may have a next one";
     EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").size(), 1);
 
-    QQuickItem* scroller = item("detailScroller");
-    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    QQuickItem* scroller = findItem(item("commentList"), "listView");
+    ASSERT_NE(scroller, nullptr);
+    const qreal end = scroller->property("originY").toReal() + scroller->property("contentHeight").toReal() -
+                      scroller->height();
     scroller->setProperty("contentY", end - 150);
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/contents/7/comments").size() == 2; }, 3s));
     EXPECT_EQ(server.requestsTo("GET", "/contents/7/comments").at(1).queryValue("pageNumber"),
               QStringLiteral("2"));
     // The empty second page ends the list.
     EXPECT_TRUE(
-        waitUntil([&] { return !isShown("loadMoreComments") && !isShown("moreCommentsSpinner"); }, 3s));
+        waitUntil([&] { return !isShown("footerMore") && !isShown("footerSpinner"); }, 3s));
     EXPECT_TRUE(isShown("comment_20"));
 }
 

@@ -4,6 +4,7 @@
 #include "features/geography/geography_controller.h"
 #include "models/region.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -111,6 +112,7 @@ protected:
 TEST_F(GeographyPageTest, DrillsDownToTheDeepestLevelAndReturnsTheTappedRegion)
 {
     openPicker();
+    ModelCheck check(controller().regionList());
     EXPECT_EQ(textOf("pageTitle"), QString::fromUtf8("选择地区"));
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(rowNames(), (QStringList{"地区R1", "地区R2", "离岛"}));
@@ -219,6 +221,7 @@ TEST_F(GeographyPageTest, TheEmptyRootAndAFailedFetch)
 TEST_F(GeographyPageTest, OnlyTheAnswerToTheLatestFetchIsShown)
 {
     openPicker();
+    ModelCheck check(controller().regionList());
     ASSERT_TRUE(waitForList());
     drill("R1");
     drill("R1.1");

@@ -9,6 +9,7 @@
 #include "support/async.h"
 #include "support/content_services.h"
 #include "support/loopback_network_access_manager.h"
+#include "support/model_check.h"
 #include "support/rest_server.h"
 
 #include <QJsonArray>
@@ -67,6 +68,8 @@ TEST_F(HomeFixture, PagesEachListAndEndsOnAShortPage)
         return page(records);
     });
     auto home = makeHome();
+    ModelCheck feedCheck(home->feedItems());
+    ModelCheck helpCheck(home->helpItems());
     home->feedItems()->refresh();
     settle(home->feedItems());
     EXPECT_EQ(home->feedList().size(), 10);
@@ -120,6 +123,8 @@ TEST_F(HomeFixture, ALikeChangesTheItemInBothLists)
     server.on("GET", "/contents/recommendations", page({contentRecord(9, "HELP")}));
     server.on("POST", "/contents/9/like", envelope());
     auto home = makeHome();
+    ModelCheck feedCheck(home->feedItems());
+    ModelCheck helpCheck(home->helpItems());
     home->feedItems()->refresh();
     home->helpItems()->refresh();
     settle(home->feedItems());

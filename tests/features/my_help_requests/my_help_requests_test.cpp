@@ -2,6 +2,7 @@
 // fifteen, the type filter, refresh, the empty list and failures.
 #include "features/my_help_requests/my_help_requests_controller.h"
 #include "features/publish_tab/own_content_fixture.h"
+#include "support/model_check.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -69,6 +70,7 @@ TEST_F(MyHelpRequestsTest, PagesByFifteenUntilAShortPage)
         server.clearRequests();
         serve(c.pages);
         auto page = open();
+        ModelCheck check(page->helpRequests());
         EXPECT_EQ(page->helpRequestList().size(), c.shown);
         EXPECT_EQ(page->helpRequests()->atEnd(), c.endsAtOnce);
         while (!page->helpRequests()->atEnd() && pagesAsked().size() < 5) {
@@ -87,6 +89,7 @@ TEST_F(MyHelpRequestsTest, ARefreshStartsAgainAtPageOneAndKeepsEachItemOnce)
 {
     serve({contentRecords(1, 15, "HELP"), contentRecords(16, 2, "HELP")});
     auto page = open();
+    ModelCheck check(page->helpRequests());
     page->helpRequests()->fetchMore();
     settle(page->helpRequests());
     ASSERT_EQ(page->helpRequestList().size(), 17);

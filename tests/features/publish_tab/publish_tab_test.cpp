@@ -4,6 +4,7 @@
 #include "platform/geo/ip_geolocation_client.h"
 
 #include "support/loopback_network_access_manager.h"
+#include "support/model_check.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -47,6 +48,7 @@ TEST_F(PublishTabTest, AFullFirstPageIsFollowedByTheNextOneAndAShortPageEndsTheL
     servePersonal(
         {join(contentRecords(1, 6, "INFO"), contentRecords(50, 4, "HELP")), contentRecords(7, 3, "INFO")});
     auto tab = makeTab();
+    ModelCheck check(tab->infoItems());
     settle(tab->infoItems());
     EXPECT_EQ(idsOf(tab->infoList()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     EXPECT_FALSE(tab->infoItems()->atEnd()) << "a full first page must not end the list";
@@ -120,6 +122,8 @@ TEST_F(PublishTabTest, AnOrganisationFetchesBothListsWithOneRequestPerPage)
         return envelope(pageOf(records, number, 10));
     });
     auto tab = makeTab();
+    ModelCheck infoCheck(tab->infoItems());
+    ModelCheck helpCheck(tab->helpItems());
     settle(tab->infoItems());
     settle(tab->helpItems());
     EXPECT_EQ(idsOf(tab->infoList()), (QList<qint64>{1, 2, 3}));

@@ -5,6 +5,7 @@
 #include "features/publishing/help_controller.h"
 
 #include "publishing_fixture.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -248,6 +249,7 @@ TEST_F(HelpFormTest, ThePickerSearchesPagesAndSkipsTheTabsWithoutAList)
         const int page = r.queryValue("pageNumber").value_or("0").toInt();
         return tenantPage({tenantJson(page * 10, QString("第%1页").arg(page))}, page, 3);
     });
+    ModelCheck check(help->tenantList());
     openPicker();
     const auto searches = [&] { return rest.requestsTo("GET", "/tenants"); };
     ASSERT_EQ(searches().size(), 1);
@@ -292,6 +294,7 @@ TEST_F(HelpFormTest, AReloadDropsTheAnswerOfTheEarlierTab)
         return tenantPage({tenantJson(group ? 1 : 2, group ? "团体" : "商业")}, 1, 1)
             .after(group ? 300ms : 0ms);
     });
+    ModelCheck check(help->tenantList());
     help->reloadTenants();
     help->setTabIndex(1);
     ASSERT_TRUE(waitUntil([&] { return !help->tenantList()->loading(); }, 2s));

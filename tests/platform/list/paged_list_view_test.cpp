@@ -47,14 +47,55 @@ Window {
 }
 )";
 
+// A body above the rows, failures told elsewhere, loaded on demand.
+const char* kHeaderedPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+Window {
+    id: window
+    width: 360
+    height: 400
+    visible: true
+    required property ListModelBase listModel
+
+    PagedListView {
+        anchors.fill: parent
+        focus: true
+        model: window.listModel
+        emptyText: "暂无评论"
+        endText: ""
+        moreText: "更多"
+        fetchWithin: 100
+        refreshable: false
+        inlineErrors: false
+        view.header: Rectangle {
+            objectName: "body"
+            width: ListView.view ? ListView.view.width : 0
+            height: 600
+        }
+        delegate: Label {
+            required property string name
+            width: ListView.view.width
+            height: 40
+            text: name
+        }
+    }
+}
+)";
+
 class PagedListViewTest : public ::testing::Test
 {
 protected:
+    virtual const char* source() const { return kPage; }
+
     void SetUp() override
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.setInitialProperties({{"listModel", QVariant::fromValue<QObject*>(&model)}});
-        engine.loadData(kPage);
+        engine.loadData(source());
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
         ASSERT_NE(window, nullptr);
@@ -84,7 +125,8 @@ protected:
     {
         QStringList out;
         for (const char* name : {"firstPageSpinner", "emptyText", "errorState", "footerSpinner",
-                                 "footerError", "endText", "refreshIndicator"}) {
+                                 "footerError", "endText", "refreshIndicator", "footerMore",
+                                 "footerEmptyText"}) {
             QQuickItem* item = piece(name);
             if (item && item->isVisible())
                 out << QString::fromLatin1(name);
@@ -173,6 +215,61 @@ TEST_F(PagedListViewTest, KeysScrollTheList)
     EXPECT_TRUE(waitUntil([&] { return list->property("atYEnd").toBool(); }, 2s));
     QTest::keyClick(window, Qt::Key_Home);
     EXPECT_TRUE(waitUntil([&] { return y() == 0; }, 2s)) << y();
+}
+
+class HeaderedListViewTest : public PagedListViewTest
+{
+protected:
+    const char* source() const override { return kHeaderedPage; }
+};
+
+TEST_F(HeaderedListViewTest, StatesFollowTheBodyAndFailuresLeaveTheButtonToAskAgain)
+{
+    const auto showsOnly = [&](const QStringList& expected) {
+        return waitUntil([&] { return shown() == expected; }, 2s);
+    };
+    model.refresh();
+    EXPECT_TRUE(showsOnly({"footerSpinner"})) << shown().join(' ').toStdString();
+    server.answer(0, pageOf({}, 1, 0));
+    EXPECT_TRUE(showsOnly({"footerEmptyText"})) << shown().join(' ').toStdString();
+    EXPECT_EQ(textOf("footerEmptyText"), "暂无评论");
+    EXPECT_TRUE(piece("body")->isVisible());
+
+    // Loaded once: F5 asks nothing.
+    QTest::keyClick(window, Qt::Key_F5);
+    spin(50ms);
+    EXPECT_EQ(server.calls.size(), 1);
+
+    // The rows leave the end far below: the button waits for a tap.
+    model.reload();
+    server.answer(1, pageOf({item(1), item(2)}, 1, 3));
+    EXPECT_TRUE(showsOnly({"footerMore"})) << shown().join(' ').toStdString();
+    spin(50ms);
+    EXPECT_EQ(server.calls.size(), 2);
+
+    // A failed page shows no error of the list's own; the button asks again.
+    QMetaObject::invokeMethod(piece("footerMore"), "clicked");
+    ASSERT_EQ(server.asked(), (QList<int>{1, 1, 2}));
+    server.fail(2, "Exception: 网络错误");
+    EXPECT_TRUE(showsOnly({"footerMore"})) << shown().join(' ').toStdString();
+    QMetaObject::invokeMethod(piece("footerMore"), "clicked");
+    ASSERT_EQ(server.asked(), (QList<int>{1, 1, 2, 2}));
+    server.answer(3, pageOf({item(3), item(4)}, 2, 3));
+    EXPECT_TRUE(showsOnly({"footerMore"})) << shown().join(' ').toStdString();
+
+    // Within its distance of the end the next page is asked for by itself.
+    auto* list = piece("listView");
+    const qreal extent = list->property("contentHeight").toReal() - list->height();
+    list->setProperty("contentY", list->property("originY").toReal() + extent - 50);
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 5; }, 2s));
+    EXPECT_EQ(server.asked().last(), 3);
+    server.answer(4, pageOf({item(5)}, 3, 3));
+    EXPECT_TRUE(showsOnly({})) << shown().join(' ').toStdString();
+
+    // A failed first page leaves the empty text, not an error state.
+    model.reload();
+    server.fail(5, "Exception: 网络错误");
+    EXPECT_TRUE(showsOnly({"footerEmptyText"})) << shown().join(' ').toStdString();
 }
 
 } // namespace
