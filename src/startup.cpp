@@ -6,6 +6,7 @@
 #include "config/environment.h"
 #include "features/blocking/block_controller.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "features/home/content_state.h"
 #include "my_app.h"
 #include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/api_client.h"
@@ -222,6 +223,10 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     IMService* chat = registry.isRegistered<IMService>() ? registry.find<IMService>()
                                                          : registry.putPermanent(IMService::create(registry));
     registry.putPermanent(std::make_unique<AuthGuardService>());
+    // What the user did to content items this run, shared by every content page.
+    registry.putPermanent(std::make_unique<ContentState>(*registry.find<ContentRepository>(),
+                                                         registry.find<IpGeolocationClient>(),
+                                                         registry.find<AuthService>()));
     {
         AuthService* session = registry.find<AuthService>();
         auto dashboard = std::make_unique<DashboardController>([session] { return session->isTenant(); });
