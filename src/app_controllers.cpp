@@ -2,6 +2,9 @@
 
 #include "features/blocking/block_controller.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "features/home/content_state.h"
+#include "platform/geo/ip_geolocation_client.h"
+#include "repositories/content_repository.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 #include "services/im_service.h"
@@ -24,6 +27,13 @@ void AppControllers::putDashboardController(ServiceRegistry& registry)
                      &DashboardController::setTotalUnreadCount);
     dashboard->setTotalUnreadCount(chat->totalUnreadCount());
     registry.putPermanent(std::move(dashboard));
+}
+
+void AppControllers::putContentState(ServiceRegistry& registry)
+{
+    registry.putPermanent(std::make_unique<ContentState>(*registry.find<ContentRepository>(),
+                                                         registry.find<IpGeolocationClient>(),
+                                                         registry.find<AuthService>()));
 }
 
 } // namespace nestvale

@@ -4,7 +4,7 @@
 
 namespace nestvale {
 
-/// The two feature controllers that live for the whole run. Start-up calls
+/// The feature objects that live for the whole run. Start-up calls
 /// each at its place in the order; it builds services only and does not
 /// know the features' types.
 struct AppControllers
@@ -14,6 +14,9 @@ struct AppControllers
     /// The dashboard's state, following the session's account kind and the
     /// chat's unread total; after IMService.
     static void putDashboardController(ServiceRegistry& registry);
+    /// What the user did to content items this run, shared by every content
+    /// page; after the session.
+    static void putContentState(ServiceRegistry& registry);
 };
 
 } // namespace nestvale

@@ -208,6 +208,7 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     AppControllers::putBlockController(registry);
     if (!registry.isRegistered<IMService>()) registry.putPermanent(IMService::create(registry));
     registry.putPermanent(std::make_unique<AuthGuardService>());
+    AppControllers::putContentState(registry);
     AppControllers::putDashboardController(registry);
     stepDone("services that need the session");
 

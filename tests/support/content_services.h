@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
+#include "features/home/content_state.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
@@ -46,7 +47,9 @@ inline QJsonArray contentRecords(qint64 first, int count, const QString& type)
 
 /// What the content lists' tests build on: a loopback server, the content
 /// and activity repositories over a quiet client, a session without an
-/// account on a throw-away database, and a clock fixed at 2026-05-01 12:00 UTC.
+/// account on a throw-away database, a clock fixed at 2026-05-01 12:00 UTC,
+/// and a content state that looks no places up (a test that wants places
+/// builds its own with a geolocation client).
 struct ContentServices
 {
     RestServer server;
@@ -70,6 +73,7 @@ struct ContentServices
         return std::make_unique<AppDatabase>(options);
     }();
     std::unique_ptr<AuthService> session = std::make_unique<AuthService>(auth, tenants, *database);
+    ContentState contentState{contents, nullptr, session.get()};
     ManualClock clock{QDateTime::fromString(QStringLiteral("2026-05-01T12:00:00Z"), Qt::ISODate)};
 };
 

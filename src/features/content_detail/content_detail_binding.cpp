@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "features/content_detail/content_detail_controller.h"
-#include "platform/geo/ip_geolocation_client.h"
+#include "features/home/content_state.h"
 #include "platform/player/mpv_player.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
@@ -15,7 +15,7 @@ void ContentDetailBinding::dependencies(ServiceRegistry& registry, const RouteCo
     registry.lazyPut<ContentDetailController>([&registry, argument = route.argument] {
         return std::make_unique<ContentDetailController>(
             *registry.find<ContentRepository>(), *registry.find<AuthService>(),
-            registry.tryFind<IpGeolocationClient>(), Clock::of(registry), registry.find<AppConfig>()->ossBaseUrl(),
+            *registry.find<ContentState>(), Clock::of(registry), registry.find<AppConfig>()->ossBaseUrl(),
             [] { return std::make_unique<MpvPlayer>(); }, argument);
     });
 }

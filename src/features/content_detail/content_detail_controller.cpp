@@ -1,19 +1,17 @@
 #include "content_detail_controller.h"
 
-#include "features/common/user_avatar_menu.h"
 #include "features/content_detail/detail_presenter.h"
 #include "features/home/content_report.h"
+#include "features/home/content_state.h"
 #include "features/home/feed_card_presenter.h"
 #include "models/tenant.h"
 #include "platform/feedback/feedback.h"
-#include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
-#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 #include <cmath>
@@ -63,10 +61,9 @@ QString toggleName(bool favourite)
 } // namespace
 
 ContentDetailController::ContentDetailController(ContentRepository& contents, AuthService& session,
-                                                 IpGeolocationClient* geolocation, Clock& clock,
-                                                 QString objectStoreBase, PlayerFactory makePlayer,
-                                                 QVariant argument, QObject* parent)
-    : Controller(parent), _contents(contents), _session(session), _geolocation(geolocation), _clock(clock),
+                                                 ContentState& state, Clock& clock, QString objectStoreBase,
+                                                 PlayerFactory makePlayer, QVariant argument, QObject* parent)
+    : Controller(parent), _contents(contents), _session(session), _state(state), _clock(clock),
       _objectStoreBase(std::move(objectStoreBase)), _makePlayer(std::move(makePlayer))
 {
     if (argument.metaType() == QMetaType::fromType<FeedItem>()) {
@@ -88,9 +85,18 @@ ContentDetailController::ContentDetailController(ContentRepository& contents, Au
         this);
     connect(_comments, &ListModelBase::failed, this,
             [](const QString& text) { showError(QStringLiteral("评论加载失败"), text); });
-    // The relative times follow the language.
+    // The relative times follow the language, the place texts too.
     connect(&Translations::instance(), &Translations::localeChanged, this,
             &ContentDetailController::itemChanged);
+    connect(&Translations::instance(), &Translations::localeChanged, this,
+            &ContentDetailController::placeTextChanged);
+    // A like or favourite of this item on any page shows here.
+    connect(&_state, &ContentState::itemChanged, this, [this](qint64 id, const FeedItem::Changes& changes) {
+        if (!_item || _item->id != id) return;
+        _item = _item->copyWith(changes);
+        emit itemChanged();
+    });
+    connect(&_state, &ContentState::placesChanged, this, &ContentDetailController::placeTextChanged);
 }
 
 void ContentDetailController::onInit()
@@ -99,7 +105,7 @@ void ContentDetailController::onInit()
         showError(QStringLiteral("错误"), QStringLiteral("无法加载内容详情：参数无效。"));
         return;
     }
-    if (_item && _item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+    if (_item && _item->pubIp) _state.locate(*_item->pubIp);
     // A passed video post gets its player now; the video opens after the first frame.
     if (_item) prepareVideo();
     runBackground(
@@ -137,10 +143,11 @@ QCoro::Task<> ContentDetailController::loadItem(qint64 id, Live live)
 
 void ContentDetailController::setItem(FeedItem item)
 {
-    _item = std::move(item);
+    // A toggle of this run that the server's copy may not show yet stays.
+    _item = _state.applied(item);
     emit itemChanged();
     emit placeTextChanged();
-    if (_item->pubIp && !_item->pubIp->isEmpty()) locate(*_item->pubIp);
+    if (_item->pubIp) _state.locate(*_item->pubIp);
     prepareVideo();
 }
 
@@ -188,26 +195,11 @@ QString ContentDetailController::placeText() const
 {
     if (!_item) return {};
     const QString ip = _item->pubIp.value_or(QString());
-    if (const auto it = _ipLocations.constFind(ip); !ip.isEmpty() && it != _ipLocations.constEnd())
-        return *it;
+    const std::optional<QString> place =
+        _state.placeText(ip, {tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))});
+    if (place) return *place;
     if (_item->pubIp) return *_item->pubIp;
     return tr_(QStringLiteral("unknown_location"));
-}
-
-void ContentDetailController::locate(const QString& ip)
-{
-    // One question per address for the page's life, answered or not.
-    if (!_geolocation || _ipLocations.contains(ip)) return;
-    _ipLocations.insert(ip, tr_(QStringLiteral("loading")));
-    emit placeTextChanged();
-    runBackground(QStringLiteral("A place lookup"), [this, ip](Live live) -> QCoro::Task<> {
-        // The client answers none for any failure; place names come in simplified Chinese.
-        const std::optional<GeoPlace> found =
-            co_await live(_geolocation->locate(ip, QStringLiteral("zh-CN")));
-        const std::optional<QString> name = found ? found->name() : std::nullopt;
-        _ipLocations.insert(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
-        emit placeTextChanged();
-    });
 }
 
 // --- likes and favourites -------------------------------------------------------------
@@ -224,44 +216,15 @@ void ContentDetailController::toggleFavorite()
 
 QCoro::Task<> ContentDetailController::toggle(bool favourite)
 {
-    return background(
-        toggleName(favourite), [this, favourite](Live live) { return doToggle(favourite, live); },
-        ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ")));
+    // The state tells a failure itself: it may end after this page is gone.
+    return background(toggleName(favourite),
+                      [this, favourite](Live live) { return doToggle(favourite, live); });
 }
 
 QCoro::Task<> ContentDetailController::doToggle(bool favourite, Live live)
 {
     if (!_item) co_return;
-    const qint64 id = _item->id;
-    const bool wasOn = favourite ? _item->isFavorited : _item->isLiked;
-    const qint64 before = favourite ? _item->collectCount : _item->likeCount;
-    const auto show = [favourite](FeedItem& item, bool on, qint64 count) {
-        item = favourite ? item.copyWith({.collectCount = count, .isFavorited = on})
-                         : item.copyWith({.isLiked = on, .likeCount = count});
-    };
-    show(*_item, !wasOn, before + (wasOn ? -1 : 1));
-    emit itemChanged();
-
-    ContentRepository* repo = &_contents;
-    try {
-        // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
-        if (favourite && !wasOn)
-            co_await live(repo->favoriteContent(id));
-        else if (favourite)
-            co_await live(repo->unfavoriteContent(id));
-        else if (!wasOn)
-            co_await live(repo->likeContent(id));
-        else
-            co_await live(repo->unlikeContent(id));
-    } catch (const std::exception&) {
-        // Only this toggle's fields go back: a toggle of the other kind that
-        // went through meanwhile keeps its own. The snackbar is the runner's.
-        if (_item && _item->id == id) {
-            show(*_item, wasOn, before);
-            emit itemChanged();
-        }
-        throw;
-    }
+    co_await live(_state.toggle(*_item, favourite));
 }
 
 // --- comments -------------------------------------------------------------------------
@@ -446,10 +409,7 @@ void ContentDetailController::startChatWithPublisher()
         showError(QStringLiteral("提示"), QStringLiteral("不能和自己发起会话。"));
         return;
     }
-    const QString name =
-        pub.userNickname ? *pub.userNickname : pub.tenantName.value_or(QStringLiteral("未知用户"));
-    const QString avatar = pub.userAvatarUri ? *pub.userAvatarUri : pub.tenantAvatarUri.value_or(QString());
-    openChat(UserAvatarMenu::conversationWith(*pub.userId, name, avatar, *me));
+    ContentState::openChat(ContentState::conversationWithPublisher(pub, *me));
 }
 
 void ContentDetailController::openVideo()

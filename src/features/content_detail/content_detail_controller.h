@@ -24,7 +24,7 @@ namespace nestvale {
 class AuthService;
 class Clock;
 class ContentRepository;
-class IpGeolocationClient;
+class ContentState;
 
 /// One content item in full with its comments: liking, keeping, reporting,
 /// commenting and replying, the chat with the publisher, and the inline
@@ -62,18 +62,16 @@ public:
     static constexpr int kCommentPageSize = 20;
     using PlayerFactory = std::function<std::unique_ptr<MediaPlayer>()>;
 
-    /// All references outlive the controller; `geolocation` may be null (the
-    /// header then shows the IP address). `makePlayer` is called once, when
-    /// the first video is prepared.
-    ContentDetailController(ContentRepository& contents, AuthService& session, IpGeolocationClient* geolocation,
-                            Clock& clock, QString objectStoreBase, PlayerFactory makePlayer, QVariant argument,
+    /// All references outlive the controller; the item's like, favourite and
+    /// place follow `state`. `makePlayer` is called once, when the first
+    /// video is prepared.
+    ContentDetailController(ContentRepository& contents, AuthService& session, ContentState& state, Clock& clock, QString objectStoreBase, PlayerFactory makePlayer, QVariant argument,
                             QObject* parent = nullptr);
 
     bool hasItem() const { return _item.has_value(); }
     const std::optional<FeedItem>& feedItem() const { return _item; }
     QVariantMap itemView() const;
     QString placeText() const;
-    const QHash<QString, QString>& ipLocations() const { return _ipLocations; }
     ListModelBase* comments() const { return _comments; }
     const QList<CommentModel>& commentList() const { return _comments->items(); }
     QString commentText() const { return _commentText; }
@@ -134,7 +132,6 @@ private:
     QCoro::Task<> doLoadReplies(qint64 commentId, Live live);
     QCoro::Task<> doSendComment(Live live);
     void setReplyingTo(std::optional<CommentModel> comment);
-    void locate(const QString& ip);
     /// The video a video post shows: its first "VIDEO" resource, when that
     /// has an address.
     std::optional<Resource> videoResource() const;
@@ -144,12 +141,11 @@ private:
 
     ContentRepository& _contents;
     AuthService& _session;
-    IpGeolocationClient* _geolocation;
+    ContentState& _state;
     Clock& _clock;
     QString _objectStoreBase;
     std::optional<qint64> _contentId;
     std::optional<FeedItem> _item;
-    QHash<QString, QString> _ipLocations;
     CommentList* _comments;
     QString _commentText;
     std::optional<CommentModel> _replyingTo;

@@ -51,9 +51,8 @@ Page {
         id: resultDelegate
         FeedCardRow {
             id: row
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
             readonly property ContentSearchResultsController controller:
-                scaffold ? scaffold.rowController as ContentSearchResultsController : null
+                row.rowController as ContentSearchResultsController
             onOpened: (itemId) => row.controller.openItem(itemId)
             onPublisherTapped: (itemId) => row.controller.showPublisher(itemId)
             onVideoTapped: (itemId) => row.controller.openVideo(itemId)

@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "features/blocking/block_controller.h"
 #include "features/content_search_results/content_search_results_controller.h"
+#include "features/home/content_state.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
@@ -24,6 +25,7 @@ void ContentSearchResultsBinding::dependencies(ServiceRegistry& registry, const 
                 .clock = Clock::of(registry),
                 .objectStoreBase = registry.find<AppConfig>()->ossBaseUrl(),
                 .blocker = registry.tryFind<BlockController>(),
+                .state = registry.tryFind<ContentState>(),
             },
             argument);
     });

@@ -1,5 +1,6 @@
 #include "content_search_results_controller.h"
 
+#include "features/home/content_state.h"
 #include "features/home/feed_card_roles.h"
 #include "features/home/publisher_sheet.h"
 #include "platform/feedback/feedback.h"
@@ -27,13 +28,17 @@ ContentSearchResultsController::ContentSearchResultsController(Dependencies d, c
     // One page only: a search shows at most 50 matches.
     _results = new PagedListModel<FeedItem>(
         feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
-        [repo, keyword](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+        [repo, keyword, state = d.state](int page, int size) -> QCoro::Task<Page<FeedItem>> {
             if (keyword.isEmpty()) co_return Page<FeedItem>{};
-            co_return co_await repo->getContents(page, size, std::nullopt, keyword);
+            Page<FeedItem> found = co_await repo->getContents(page, size, std::nullopt, keyword);
+            // The state outlives the page.
+            if (state) state->apply(found.items);
+            co_return found;
         },
         PagedListOptions{kPageSize, PageEnd::FirstPageOnly,
                          [](const std::exception& error) { return errorText(error); }},
         this);
+    if (d.state) d.state->follow(_results);
     connect(_results, &ListModelBase::failed, this, [](const QString& text) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("搜索内容失败: ") + text);
     });

@@ -13,6 +13,7 @@ namespace nestvale {
 class ActivityRepository;
 class AuthService;
 class BlockController;
+class ContentState;
 class Clock;
 class ContentRepository;
 
@@ -41,6 +42,8 @@ public:
         Clock& clock;
         QString objectStoreBase;
         BlockController* blocker = nullptr;
+        /// Likes and favourites made elsewhere show on the matches; null: not followed.
+        ContentState* state = nullptr;
     };
 
     /// `argument` is the route's; a keyword that is not a text counts as none.

@@ -2,16 +2,25 @@ import QtQuick
 import Nestvale
 
 // One row of a content list: a card over the row's roles. The list's page
-// answers the signals, each with the row's item id.
+// answers the signals, each with the row's item id, and picks the options
+// (report menu, place text, management mode).
 Item {
     id: row
     objectName: "feedCardRow"
     required property var model
+    /// The controller the list's scaffold hands its rows.
+    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+    readonly property QtObject rowController: scaffold ? scaffold.rowController : null
     /// Whether the card offers a report menu.
     property bool canReport: false
     /// The place the list resolved for the publisher's address; empty: the
     /// card shows the address itself.
     property string locationText: ""
+    /// The card's management footer instead of its counters, and which of
+    /// its actions the list gives.
+    property bool isManagementMode: false
+    property bool canDelete: false
+    property bool canBlock: false
 
     signal opened(string itemId)
     signal commented(string itemId)
@@ -20,6 +29,8 @@ Item {
     signal reported(string itemId)
     signal publisherTapped(string itemId)
     signal videoTapped(string itemId)
+    signal deleted(string itemId)
+    signal blocked(string itemId)
 
     width: ListView.view ? ListView.view.width : 0
     implicitHeight: card.implicitHeight + Theme.gapS
@@ -50,6 +61,9 @@ Item {
         isFavorited: row.model.isFavorited
         expired: row.model.expired
         canReport: row.canReport
+        isManagementMode: row.isManagementMode
+        canDelete: row.canDelete
+        canBlock: row.canBlock
         onTapped: row.opened(card.itemId)
         onCommentTapped: row.commented(card.itemId)
         onLikeTapped: row.liked(card.itemId)
@@ -57,5 +71,7 @@ Item {
         onReportTapped: row.reported(card.itemId)
         onAvatarTapped: row.publisherTapped(card.itemId)
         onVideoTapped: row.videoTapped(card.itemId)
+        onDeleteTapped: row.deleted(card.itemId)
+        onBlockTapped: row.blocked(card.itemId)
     }
 }

@@ -33,6 +33,11 @@ Rectangle {
     required property bool expired
     /// Whether the footer offers a report menu.
     property bool canReport: false
+    /// The footer shows the management buttons instead of the counters.
+    property bool isManagementMode: false
+    /// Whether the list gives a delete and a block action; a button without one is disabled.
+    property bool canDelete: false
+    property bool canBlock: false
 
     signal tapped()
     signal likeTapped()
@@ -42,6 +47,9 @@ Rectangle {
     signal avatarTapped()
     /// The picture of a video item: the player rather than the item.
     signal videoTapped()
+    /// The management footer's buttons.
+    signal deleteTapped()
+    signal blockTapped()
 
     implicitHeight: body.implicitHeight + 2 * Theme.gapM
     color: Theme.surface
@@ -188,6 +196,40 @@ Rectangle {
         }
 
         RowLayout {
+            objectName: "managementFooter"
+            visible: card.isManagementMode
+            Layout.fillWidth: true
+            spacing: Theme.gapS
+            Item { Layout.fillWidth: true }
+            ManagementButton {
+                objectName: "blockButton"
+                iconName: "block"
+                text: "屏蔽"
+                color: Theme.warning
+                enabled: card.canBlock
+                onClicked: card.blockTapped()
+            }
+            ManagementButton {
+                objectName: "editButton"
+                iconName: "edit"
+                text: "编辑"
+                color: Theme.info
+                // Editing is not offered yet.
+                enabled: false
+            }
+            ManagementButton {
+                objectName: "deleteButton"
+                iconName: "delete"
+                text: "删除"
+                color: Theme.error
+                enabled: card.canDelete
+                onClicked: card.deleteTapped()
+            }
+        }
+
+        RowLayout {
+            objectName: "counterFooter"
+            visible: !card.isManagementMode
             Layout.fillWidth: true
             FeedCounter {
                 objectName: "likeButton"

@@ -137,7 +137,10 @@ Page {
             PagedListView {
                 objectName: "recommendedList"
                 model: root.controller.feedItems
+                // An empty list shows only the end text.
+                emptyText: "--- 已经到底啦 ---"
                 endText: "--- 已经到底啦 ---"
+                retryText: "点击重试"
                 delegate: cardDelegate
                 rowController: root.controller
             }
@@ -156,6 +159,7 @@ Page {
             PagedListView {
                 objectName: "helpList"
                 model: root.controller.helpItems
+                emptyText: "--- 已经到底啦 ---"
                 endText: "--- 已经到底啦 ---"
                 delegate: cardDelegate
                 rowController: root.controller
@@ -179,8 +183,7 @@ Page {
         id: cardDelegate
         FeedCardRow {
             id: row
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-            readonly property HomeController controller: scaffold ? scaffold.rowController as HomeController : null
+            readonly property HomeController controller: row.rowController as HomeController
             canReport: controller ? controller.canReport : false
             locationText: controller && row.model.pubIp.length > 0 && controller.ipLocations[row.model.pubIp] !== undefined
                           ? controller.ipLocations[row.model.pubIp] : ""

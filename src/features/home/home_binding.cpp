@@ -3,9 +3,9 @@
 #include "config/app_config.h"
 #include "features/activity/activity_list_binding.h"
 #include "features/blocking/block_controller.h"
+#include "features/home/content_state.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
-#include "platform/geo/ip_geolocation_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
 #include "repositories/content_repository.h"
@@ -31,12 +31,12 @@ void HomeBinding::dependencies(ServiceRegistry& registry, const RouteContext& ro
                 .activities = *registry.find<ActivityRepository>(),
                 .session = *registry.find<AuthService>(),
                 .clock = Clock::of(registry),
+                .state = *registry.find<ContentState>(),
                 .objectStoreBase = registry.find<AppConfig>()->ossBaseUrl(),
                 .guard = registry.tryFind<AuthGuardService>(),
                 .profile = registry.tryFind<ProfileController>(),
                 .blocker = registry.tryFind<BlockController>(),
                 .notifications = registry.find<NotificationRepository>(),
-                .geolocation = registry.tryFind<IpGeolocationClient>(),
             });
             home->setTabLookups({[&registry] { return registry.tryFind<ActivityListController>(); },
                                  [&registry] { return registry.tryFind<QuestionnaireTabController>(); }});

@@ -5,7 +5,6 @@
 #include "features/home/publisher_sheet.h"
 #include "features/profile/profile_controller.h"
 #include "platform/feedback/feedback.h"
-#include "platform/geo/ip_geolocation_client.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
@@ -23,7 +22,7 @@ constexpr int kPageSize = 10;
 
 HomeController::HomeController(Dependencies d, QObject* parent)
     : Controller(parent), _contents(d.contents), _session(d.session), _guard(d.guard), _profile(d.profile),
-      _blocker(d.blocker), _notifications(d.notifications), _geolocation(d.geolocation), _clock(d.clock),
+      _blocker(d.blocker), _notifications(d.notifications), _clock(d.clock), _state(d.state),
       _objectStoreBase(std::move(d.objectStoreBase)), _opener(d.contents, d.activities)
 {
     const PagedListOptions options{kPageSize, PageEnd::OnShortPage, {}};
@@ -37,7 +36,7 @@ HomeController::HomeController(Dependencies d, QObject* parent)
         [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
             const Live live(this, nullptr, 0);
             Page<FeedItem> result = co_await live(repo->getContents(page, size));
-            applyOverrides(result.items);
+            _state.apply(result.items);
             lookUpPlaces(result.items);
             co_return result;
         },
@@ -47,6 +46,7 @@ HomeController::HomeController(Dependencies d, QObject* parent)
         [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
             const Live live(this, nullptr, 0);
             Page<FeedItem> result = co_await live(repo->getContents(page, size, QStringLiteral("HELP")));
+            _state.apply(result.items);
             lookUpPlaces(result.items);
             // The server may mix in other types; the end is judged on what stays.
             result.items.removeIf(
@@ -54,12 +54,15 @@ HomeController::HomeController(Dependencies d, QObject* parent)
             co_return result;
         },
         options, this);
+    _state.follow(_feed);
+    _state.follow(_help);
+    connect(&_state, &ContentState::placesChanged, this, &HomeController::ipLocationsChanged);
     connect(this, &Controller::closing, _feed, &ListModelBase::cancel);
     connect(this, &Controller::closing, _help, &ListModelBase::cancel);
     connect(&_session, &AuthService::isTenantChanged, this, &HomeController::canReportChanged);
-    // Another account sees its own likes: what this one changed goes.
+    // Another account sees its own likes: the state forgets this one's, the lists load again.
     connect(&_session, &AuthService::currentAccountChanged, this, [this] {
-        _overrides.clear();
+        _state.clear();
         _feed->reload();
         _help->reload();
     });
@@ -86,29 +89,13 @@ void HomeController::onInit()
 void HomeController::lookUpPlaces(const QList<FeedItem>& items)
 {
     for (const FeedItem& item : items) {
-        if (item.pubIp && !item.pubIp->isEmpty() && !_ipLocations.contains(*item.pubIp)) {
-            runBackground(QStringLiteral("A place lookup"),
-                          [this, ip = *item.pubIp](Live live) { return lookUpPlace(ip, live); });
-        }
+        if (item.pubIp) _state.locate(*item.pubIp);
     }
 }
 
-void HomeController::setPlace(const QString& ip, const QString& place)
+QVariantMap HomeController::ipLocations() const
 {
-    if (_ipLocations.contains(ip) && _ipLocations.value(ip).toString() == place) return;
-    _ipLocations.insert(ip, place);
-    emit ipLocationsChanged();
-}
-
-QCoro::Task<> HomeController::lookUpPlace(QString ip, Live live)
-{
-    // Once per address for the controller's life, a failed one too.
-    if (_ipLocations.contains(ip)) co_return;
-    setPlace(ip, tr_(QStringLiteral("loading")));
-    std::optional<GeoPlace> place;
-    if (_geolocation) place = co_await live(_geolocation->locate(ip, QStringLiteral("zh-CN")));
-    const std::optional<QString> name = place ? place->name() : std::nullopt;
-    setPlace(ip, name.value_or(tr_(QStringLiteral("unknown_location"))));
+    return _state.placeTexts({tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))});
 }
 
 QStringList HomeController::tabs() const
@@ -138,29 +125,10 @@ bool HomeController::canReport() const
     return !_session.isTenant();
 }
 
-void HomeController::applyOverrides(QList<FeedItem>& items) const
-{
-    for (FeedItem& item : items) {
-        const auto it = _overrides.find(item.id);
-        if (it == _overrides.end()) continue;
-        const Override& o = it->second;
-        item = item.copyWith({.collectCount = o.collectCount,
-                              .isFavorited = o.isFavorited,
-                              .isLiked = o.isLiked,
-                              .likeCount = o.likeCount});
-    }
-}
-
 const FeedItem* HomeController::findItem(qint64 id) const
 {
     if (const FeedItem* item = _feed->find(id)) return item;
     return _help->find(id);
-}
-
-void HomeController::replaceEverywhere(qint64 id, const std::function<void(FeedItem&)>& change)
-{
-    _feed->updateWhere(id, change);
-    _help->updateWhere(id, change);
 }
 
 namespace {
@@ -184,9 +152,9 @@ void HomeController::toggleFavorite(const QString& id)
 
 QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
 {
-    return background(
-        toggleName(favourite), [this, id, favourite](Live live) { return doToggle(id, favourite, live); },
-        ActionOptions::snackbar(tr_(QStringLiteral("error")), QStringLiteral("操作失败: ")));
+    // The state tells a failure itself: it may end after this page is gone.
+    return background(toggleName(favourite),
+                      [this, id, favourite](Live live) { return doToggle(id, favourite, live); });
 }
 
 QCoro::Task<> HomeController::doToggle(qint64 id, bool favourite, Live live)
@@ -194,53 +162,7 @@ QCoro::Task<> HomeController::doToggle(qint64 id, bool favourite, Live live)
     if (_guard && !_guard->requireAuth()) co_return;
     const FeedItem* found = findItem(id);
     if (!found) co_return;
-    const bool on = favourite ? !found->isFavorited : !found->isLiked;
-    const qint64 before = favourite ? found->collectCount : found->likeCount;
-    const qint64 count = before + (on ? 1 : -1);
-    const bool wasOn = !on;
-    // The toggle's two fields, on an item or on its override.
-    const auto setFields = [favourite](auto& target, bool state, qint64 n) {
-        if (favourite) {
-            target.isFavorited = state;
-            target.collectCount = n;
-        } else {
-            target.isLiked = state;
-            target.likeCount = n;
-        }
-    };
-
-    replaceEverywhere(id, [&](FeedItem& item) { setFields(item, on, count); });
-    setFields(_overrides[id], on, count);
-
-    ContentRepository* repo = &_contents;
-    try {
-        // One co_await per call: a task chosen by ?: is a temporary copy QCoro does not survive.
-        if (favourite && on)
-            co_await live(repo->favoriteContent(id));
-        else if (favourite)
-            co_await live(repo->unfavoriteContent(id));
-        else if (on)
-            co_await live(repo->likeContent(id));
-        else
-            co_await live(repo->unlikeContent(id));
-    } catch (const std::exception&) {
-        // Undo only what this toggle changed: another toggle of the same
-        // item that went through meanwhile keeps its fields. The snackbar
-        // is the runner's.
-        replaceEverywhere(id, [&](FeedItem& item) { setFields(item, wasOn, before); });
-        const auto it = _overrides.find(id);
-        if (it != _overrides.end()) {
-            if (favourite) {
-                it->second.isFavorited.reset();
-                it->second.collectCount.reset();
-            } else {
-                it->second.isLiked.reset();
-                it->second.likeCount.reset();
-            }
-            if (it->second == Override{}) _overrides.erase(it);
-        }
-        throw;
-    }
+    co_await live(_state.toggle(*found, favourite));
 }
 
 void HomeController::openItem(const QString& id)

@@ -2,6 +2,7 @@
 
 #include "features/activity/activity_list_controller.h"
 #include "features/home/content_opener.h"
+#include "features/home/content_state.h"
 #include "features/questionnaire/questionnaire_tab_controller.h"
 #include "models/content/feed_item.h"
 #include "platform/controller/controller.h"
@@ -22,14 +23,14 @@ class AuthService;
 class BlockController;
 class Clock;
 class ContentRepository;
-class IpGeolocationClient;
 class NotificationRepository;
 class ProfileController;
 template <typename T> class LiveQuery;
 
 /// The home tab: the recommended feed and the help requests, each paged on
-/// its own, the like and favourite state changed in this run (kept over
-/// refreshes), and the entry to opening, searching and reporting.
+/// its own and following the content state (likes and favourites changed in
+/// this run, kept over refreshes; the places), and the entry to opening,
+/// searching and reporting.
 class HomeController : public nestvale::Controller
 {
     Q_OBJECT
@@ -56,30 +57,23 @@ class HomeController : public nestvale::Controller
 
 public:
     /// Likes and favourites the user changed in this run, by content id.
-    struct Override
-    {
-        std::optional<bool> isLiked;
-        std::optional<qint64> likeCount;
-        std::optional<bool> isFavorited;
-        std::optional<qint64> collectCount;
-        bool operator==(const Override&) const = default;
-    };
+    using Override = ContentState::Override;
 
     /// What the controller works with; all of it outlives the controller.
     /// The pointers may be null: no sign-in prompt, no avatar, no blocking,
-    /// no unread count, no places.
+    /// no unread count.
     struct Dependencies
     {
         ContentRepository& contents;
         ActivityRepository& activities;
         AuthService& session;
         Clock& clock;
+        ContentState& state;
         QString objectStoreBase;
         AuthGuardService* guard = nullptr;
         ProfileController* profile = nullptr;
         BlockController* blocker = nullptr;
         NotificationRepository* notifications = nullptr;
-        IpGeolocationClient* geolocation = nullptr;
     };
 
     explicit HomeController(Dependencies dependencies, QObject* parent = nullptr);
@@ -90,7 +84,7 @@ public:
     QString currentAccountAvatar() const;
     bool canReport() const;
     bool opening() const { return _opening.isOn(); }
-    QVariantMap ipLocations() const { return _ipLocations; }
+    QVariantMap ipLocations() const;
     int unreadNotificationCount() const { return _unreadCount; }
 
     /// How the activity and questionnaire tabs find their controllers (the binding's lookups).
@@ -105,7 +99,7 @@ public:
 
     const QList<FeedItem>& feedList() const { return _feed->items(); }
     const QList<FeedItem>& helpList() const { return _help->items(); }
-    const std::map<qint64, Override>& itemOverrides() const { return _overrides; }
+    const std::map<qint64, Override>& itemOverrides() const { return _state.overrides(); }
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     Q_INVOKABLE void toggleLike(const QString& id);
@@ -135,13 +129,8 @@ protected:
 private:
     using FeedList = PagedListModel<FeedItem>;
     void lookUpPlaces(const QList<FeedItem>& items);
-    /// The place of one address, looked up once for the controller's life.
-    QCoro::Task<> lookUpPlace(QString ip, Live live);
     QCoro::Task<> doToggle(qint64 id, bool favourite, Live live);
-    void setPlace(const QString& ip, const QString& place);
-    void applyOverrides(QList<FeedItem>& items) const;
     const FeedItem* findItem(qint64 id) const;
-    void replaceEverywhere(qint64 id, const std::function<void(FeedItem&)>& change);
 
     ContentRepository& _contents;
     AuthService& _session;
@@ -149,16 +138,14 @@ private:
     ProfileController* _profile;
     BlockController* _blocker;
     NotificationRepository* _notifications;
-    IpGeolocationClient* _geolocation;
     Clock& _clock;
+    ContentState& _state;
     QString _objectStoreBase;
-    QVariantMap _ipLocations;
     LiveQuery<qint64>* _unread = nullptr;
     int _unreadCount = 0;
     ContentOpener _opener;
     FeedList* _feed;
     FeedList* _help;
-    std::map<qint64, Override> _overrides;
     BusyFlag _opening{[this] { emit openingChanged(); }};
     TabLookups _tabLookups;
 };

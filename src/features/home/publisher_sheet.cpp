@@ -1,11 +1,11 @@
 #include "publisher_sheet.h"
 
 #include "features/blocking/block_controller.h"
+#include "features/home/content_state.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
-#include "features/chat/chat_route.h"
 #include "services/auth_service.h"
 
 namespace nestvale::publishersheet {
@@ -17,34 +17,7 @@ bool isTenant(const PubId& publisher)
     return publisher.idType == QLatin1String("TENANT");
 }
 
-QString nonEmpty(const std::optional<QString>& first, const std::optional<QString>& second,
-                 const QString& otherwise)
-{
-    if (first && !first->isEmpty()) return *first;
-    if (second && !second->isEmpty()) return *second;
-    return otherwise;
-}
-
 } // namespace
-
-Conversation conversationFor(const PubId& publisher, const Account& current)
-{
-    Conversation conversation;
-    if (publisher.userId) {
-        conversation.chatTargetId = QString::number(*publisher.userId);
-        if (isTenant(publisher))
-            conversation.chatTargetId +=
-                QLatin1Char('_') + (publisher.tenantId ? QString::number(*publisher.tenantId) : QString());
-    }
-    conversation.nickname =
-        nonEmpty(publisher.userNickname, publisher.tenantName, QStringLiteral("未知用户"));
-    // The raw path: the chat page makes it an address as it does for every partner.
-    const QString avatar = nonEmpty(publisher.userAvatarUri, publisher.tenantAvatarUri, {});
-    if (!avatar.isEmpty()) conversation.avatarUri = avatar;
-    conversation.ownerId = current.accountId;
-    conversation.ownerType = current.type;
-    return conversation;
-}
 
 bool offered(const FeedItem& item, const QList<Account>& accounts, const std::optional<Account>& current)
 {
@@ -71,7 +44,8 @@ QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker
 {
     if (!offered(item, session->accounts(), session->currentLocalAccount())) co_return;
     const PubId publisher = *item.pubId;
-    const Conversation conversation = conversationFor(publisher, *session->currentLocalAccount());
+    const Conversation conversation =
+        ContentState::conversationWithPublisher(publisher, *session->currentLocalAccount());
     const QStringList list = entries(publisher);
     int chosen = co_await Feedback::instance().bottomSheet({}, list);
     if (chosen < 0 || chosen >= list.size()) co_return;
@@ -87,7 +61,7 @@ QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker
             Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法与该目标聊天"));
             break;
         }
-        openChat(conversation);
+        ContentState::openChat(conversation);
         break;
     default:
         if (!publisher.userId) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/account.h"
-#include "models/chat/conversation.h"
 #include "models/content/feed_item.h"
 
 #include <QCoroTask>
@@ -19,11 +18,6 @@ class BlockController;
 /// page, a chat with the publisher and blocking them. Every content list
 /// and the content detail open it through show().
 namespace publishersheet {
-
-/// The chat partner of a publisher as the chat page takes it.
-/// `chatTargetId` is "<userId>_<tenantId>" for an organisation and
-/// "<userId>" for a person (empty without a user id).
-Conversation conversationFor(const PubId& publisher, const Account& current);
 
 /// Whether the item offers a sheet to this session: not to a guest, not
 /// for an item without a publisher, not on the user's own personal items.

@@ -22,7 +22,17 @@ Page {
         emptyText: qsTr("you_have_not_published_any_help_requests")
         rowController: root.controller
         delegate: Component {
-            OwnContentRow {}
+            FeedCardRow {
+                id: row
+                readonly property OwnContentController controller: row.rowController as OwnContentController
+                objectName: "ownContent_" + row.model.itemId
+                locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
+                onOpened: (itemId) => row.controller.openItem(itemId)
+                onCommented: (itemId) => row.controller.openItem(itemId)
+                // These lists change no like or favourite themselves: a notice only.
+                onLiked: row.controller.likeTapped()
+                onFavorited: row.controller.favoriteTapped()
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "my_help_requests_binding.h"
 
 #include "config/app_config.h"
+#include "features/home/content_state.h"
 #include "features/my_help_requests/my_help_requests_controller.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
@@ -11,7 +12,7 @@ void MyHelpRequestsBinding::dependencies(ServiceRegistry& registry, const RouteC
 {
     registry.lazyPut<MyHelpRequestsController>([&registry] {
         return std::make_unique<MyHelpRequestsController>(*registry.find<ContentRepository>(),
-                                                          Clock::of(registry),
+                                                          *registry.find<ContentState>(), Clock::of(registry),
                                                           registry.find<AppConfig>()->ossBaseUrl());
     });
 }

@@ -4,9 +4,9 @@
 
 namespace nestvale {
 
-MyHelpRequestsController::MyHelpRequestsController(ContentRepository& contents, Clock& clock,
-                                                   QString objectStoreBase, QObject* parent)
-    : OwnContentController(clock, std::move(objectStoreBase), nullptr, parent)
+MyHelpRequestsController::MyHelpRequestsController(ContentRepository& contents, ContentState& state,
+                                                   Clock& clock, QString objectStoreBase, QObject* parent)
+    : OwnContentController(clock, std::move(objectStoreBase), state, parent)
 {
     ContentRepository* repo = &contents;
     _list = makeList(

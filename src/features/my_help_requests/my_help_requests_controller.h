@@ -20,8 +20,8 @@ class MyHelpRequestsController : public nestvale::OwnContentController
 public:
     static constexpr int pageSize = 15;
 
-    MyHelpRequestsController(ContentRepository& contents, Clock& clock, QString objectStoreBase,
-                             QObject* parent = nullptr);
+    MyHelpRequestsController(ContentRepository& contents, ContentState& state, Clock& clock,
+                             QString objectStoreBase, QObject* parent = nullptr);
 
     ListModelBase* helpRequests() const { return _list; }
     const QList<FeedItem>& helpRequestList() const { return _list->items(); }

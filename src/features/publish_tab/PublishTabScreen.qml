@@ -62,7 +62,17 @@ Page {
 
     Component {
         id: ownRow
-        OwnContentRow {}
+        FeedCardRow {
+            id: row
+            readonly property OwnContentController controller: row.rowController as OwnContentController
+            objectName: "ownContent_" + row.model.itemId
+            locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
+            onOpened: (itemId) => row.controller.openItem(itemId)
+            onCommented: (itemId) => row.controller.openItem(itemId)
+            // These lists change no like or favourite themselves: a notice only.
+            onLiked: row.controller.likeTapped()
+            onFavorited: row.controller.favoriteTapped()
+        }
     }
 
     RoundButton {

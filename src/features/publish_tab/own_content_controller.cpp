@@ -1,9 +1,9 @@
 #include "own_content_controller.h"
 
+#include "features/home/content_state.h"
 #include "features/home/feed_card_presenter.h"
 #include "features/home/feed_card_roles.h"
 #include "platform/feedback/feedback.h"
-#include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
@@ -11,10 +11,13 @@
 
 namespace nestvale {
 
-OwnContentController::OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places,
+OwnContentController::OwnContentController(Clock& clock, QString objectStoreBase, ContentState& state,
                                            QObject* parent)
-    : Controller(parent), _clock(clock), _objectStoreBase(std::move(objectStoreBase)), _places(places)
+    : Controller(parent), _clock(clock), _objectStoreBase(std::move(objectStoreBase)), _state(state)
 {
+    connect(&_state, &ContentState::placesChanged, this, [this] {
+        if (!_asked.isEmpty()) emit ipLocationsChanged();
+    });
 }
 
 OwnContentController::FeedList* OwnContentController::makeList(FeedList::Loader loader, int pageSize,
@@ -22,8 +25,16 @@ OwnContentController::FeedList* OwnContentController::makeList(FeedList::Loader 
 {
     const PagedListOptions options{
         pageSize, end, [errorPrefix](const std::exception& e) { return errorPrefix + errorText(e); }};
-    auto* list = new FeedList(feedCardRoles(&_clock, _objectStoreBase), &FeedItem::id, std::move(loader),
+    // Each page comes with this run's likes and favourites on it; the state outlives the list.
+    auto withState = [loader = std::move(loader), state = &_state](int number,
+                                                                  int size) -> QCoro::Task<Page<FeedItem>> {
+        Page<FeedItem> page = co_await loader(number, size);
+        state->apply(page.items);
+        co_return page;
+    };
+    auto* list = new FeedList(feedCardRoles(&_clock, _objectStoreBase), &FeedItem::id, std::move(withState),
                               options, this);
+    _state.follow(list);
     connect(this, &Controller::closing, list, &ListModelBase::cancel);
     if (!errorPrefix.isEmpty())
         connect(list, &ListModelBase::failed, this,
@@ -58,20 +69,25 @@ QString OwnContentController::placeText(const QString& pubIp, const QVariantMap&
     return feedcard::placeText(location, pubIp.isEmpty() ? std::nullopt : std::optional<QString>(pubIp));
 }
 
+QVariantMap OwnContentController::ipLocations() const
+{
+    // This page's own words for a place not known (yet).
+    const ContentState::PlaceWords words{QStringLiteral("加载中..."), QStringLiteral("未知地点")};
+    QVariantMap map;
+    for (const QString& ip : _asked) {
+        if (const std::optional<QString> text = _state.placeText(ip, words)) map.insert(ip, *text);
+    }
+    return map;
+}
+
 void OwnContentController::locate(const QString& ip)
 {
-    // One question per address for the controller's life, answered or not.
-    if (!_places || ip.isEmpty() || _ipLocations.contains(ip)) return;
-    _ipLocations.insert(ip, QStringLiteral("加载中..."));
-    emit ipLocationsChanged();
-    runBackground(QStringLiteral("A place lookup"), [this, ip](Live live) -> QCoro::Task<> {
-        // No answer, a failed one included, reads as an unknown place.
-        const std::optional<GeoPlace> found = co_await live(_places->locate(ip, QStringLiteral("zh-CN")));
-        const QString place =
-            found ? found->name().value_or(QStringLiteral("未知地点")) : QStringLiteral("未知地点");
-        _ipLocations.insert(ip, place);
+    if (ip.isEmpty()) return;
+    if (!_asked.contains(ip)) {
+        _asked.insert(ip);
         emit ipLocationsChanged();
-    });
+    }
+    _state.locate(ip);
 }
 
 } // namespace nestvale

@@ -5,18 +5,19 @@
 #include "platform/list/list_model_base.h"
 #include "platform/list/paged_list_model.h"
 
+#include <QSet>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace nestvale {
 
 class Clock;
-class IpGeolocationClient;
+class ContentState;
 
 /// Base of the pages that list the user's own publications (the publish tab,
 /// the own help requests): their card rows, opening an item, the notices of
-/// like and favourite (these lists change nothing), and the places of the
-/// publishers' addresses.
+/// like and favourite (these lists change nothing themselves, but show a like
+/// or favourite made elsewhere), and the places of the publishers' addresses.
 class OwnContentController : public nestvale::Controller
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ class OwnContentController : public nestvale::Controller
 public:
     using FeedList = PagedListModel<FeedItem>;
 
-    QVariantMap ipLocations() const { return _ipLocations; }
+    QVariantMap ipLocations() const;
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     Q_INVOKABLE void openItem(const QString& id);
@@ -41,23 +42,23 @@ signals:
     void ipLocationsChanged();
 
 protected:
-    /// `places` may be null: the cards then show the addresses. Both
-    /// references outlive the controller.
-    OwnContentController(Clock& clock, QString objectStoreBase, IpGeolocationClient* places, QObject* parent);
+    /// The clock and the state outlive the controller.
+    OwnContentController(Clock& clock, QString objectStoreBase, ContentState& state, QObject* parent);
 
     /// A list of cards fetched by `loader`, cancelled when the page closes;
     /// a failed load shows a snackbar of `errorPrefix` and the error's text
     /// form (an empty prefix: the page shows its own).
     FeedList* makeList(FeedList::Loader loader, int pageSize, PageEnd end, QString errorPrefix);
     virtual const FeedItem* findItem(qint64 id) const = 0;
-    /// Looks the place of `ip` up once for the controller's life.
+    /// Looks the place of `ip` up (once for the run) and shows it on this page's cards.
     void locate(const QString& ip);
 
 private:
     Clock& _clock;
     QString _objectStoreBase;
-    IpGeolocationClient* _places;
-    QVariantMap _ipLocations;
+    ContentState& _state;
+    /// The addresses this page asked about: only their places show here.
+    QSet<QString> _asked;
 };
 
 } // namespace nestvale

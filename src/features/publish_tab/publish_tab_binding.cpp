@@ -1,8 +1,8 @@
 #include "publish_tab_binding.h"
 
 #include "config/app_config.h"
+#include "features/home/content_state.h"
 #include "features/publish_tab/publish_tab_controller.h"
-#include "platform/geo/ip_geolocation_client.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "services/auth_service.h"
@@ -16,7 +16,7 @@ std::unique_ptr<PublishTabController> PublishTabBinding::makeController(ServiceR
                                           [session] { return session->token().has_value(); }};
     return std::make_unique<PublishTabController>(
         *registry.find<ContentRepository>(), std::move(follows), Clock::of(registry),
-        registry.find<AppConfig>()->ossBaseUrl(), registry.tryFind<IpGeolocationClient>());
+        registry.find<AppConfig>()->ossBaseUrl(), *registry.find<ContentState>());
 }
 
 } // namespace nestvale

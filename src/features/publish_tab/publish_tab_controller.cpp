@@ -29,9 +29,8 @@ Page<FeedItem> keepType(Page<FeedItem> page, const QString& type, int pageNumber
 } // namespace
 
 PublishTabController::PublishTabController(ContentRepository& contents, Session session, Clock& clock,
-                                           QString objectStoreBase, IpGeolocationClient* places,
-                                           QObject* parent)
-    : OwnContentController(clock, std::move(objectStoreBase), places, parent), _contents(contents),
+                                           QString objectStoreBase, ContentState& state, QObject* parent)
+    : OwnContentController(clock, std::move(objectStoreBase), state, parent), _contents(contents),
       _session(std::move(session))
 {
     _info = makeList(loaderFor(kInfo), pageSize, PageEnd::AtTotalPages, QString());

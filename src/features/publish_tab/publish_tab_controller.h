@@ -37,9 +37,9 @@ public:
         std::function<bool()> isSignedIn;
     };
 
-    /// The repository and the clock outlive the controller; `places` may be null.
+    /// The repository, the clock and the state outlive the controller.
     PublishTabController(ContentRepository& contents, Session session, Clock& clock, QString objectStoreBase,
-                         IpGeolocationClient* places, QObject* parent = nullptr);
+                         ContentState& state, QObject* parent = nullptr);
 
     ListModelBase* infoItems() const { return _info; }
     ListModelBase* helpItems() const { return _help; }

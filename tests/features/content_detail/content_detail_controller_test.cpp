@@ -91,6 +91,7 @@ struct DetailFixture : ::testing::Test, ContentServices
     // The geolocation service is the same loopback server, under "/ip/".
     LoopbackNetworkAccessManager network{server.port()};
     IpGeolocationClient geolocation{QStringLiteral("https://geo.example"), &network};
+    ContentState state{contents, &geolocation, session.get()};
     QStringList playerCalls;
     FakePlayer* player = nullptr;
     ContentDetailController::PlayerFactory makePlayer = fakePlayers(playerCalls, player);
@@ -99,7 +100,7 @@ struct DetailFixture : ::testing::Test, ContentServices
 
     std::unique_ptr<ContentDetailController> open(const QVariant& argument)
     {
-        auto c = std::make_unique<ContentDetailController>(contents, *session, &geolocation, clock,
+        auto c = std::make_unique<ContentDetailController>(contents, *session, state, clock,
                                                            QStringLiteral("https://oss.example"), makePlayer,
                                                            argument);
         c->registryInit();

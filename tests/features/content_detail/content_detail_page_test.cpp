@@ -1,8 +1,9 @@
 // The content detail page against the loopback server: what it shows,
-// replying from a tap on a comment, the report dialogs, the chat button and
-// the inline video.
+// replying from a tap on a comment, the report dialogs, the chat button, the
+// inline video, and its like and favourite on the feed card after going back.
 #include "features/auth/auth_fixture.h"
 #include "features/content_detail/content_detail_controller.h"
+#include "features/home/home_controller.h"
 #include "models/chat/conversation.h"
 #include "models/tenant.h"
 #include "platform/geo/ip_geolocation_client.h"
@@ -100,6 +101,30 @@ protected:
     {
         spin(std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50));
         tap(name);
+    }
+
+    /// The home feed listing item 7, its card on screen.
+    void showFeedWithItem7()
+    {
+        server.on("GET", "/contents/recommendations",
+                  envelope(pageOf({itemJson(7, QJsonObject{{"idType", "USER"}, {"userId", 12}})})));
+        ServiceRegistry::instance().find<HomeController>()->feedItems()->refresh();
+        ASSERT_TRUE(waitUntil([&] { return findItem(page(), "feedItemCard_7") != nullptr; }, 5s));
+        settle();
+    }
+    /// The feed card's like and favourite: (isLiked, likeCount, isFavorited, collectCount).
+    QVariantList feedCard() const
+    {
+        QQuickItem* card = findItem(page(), "feedItemCard_7");
+        if (!card) return {};
+        return {card->property("isLiked"), card->property("likeCount").toInt(), card->property("isFavorited"),
+                card->property("collectCount").toInt()};
+    }
+    void backToFeed()
+    {
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+        settle();
     }
 
     LoopbackNetworkAccessManager geoNetwork{server.port()};
@@ -310,6 +335,51 @@ TEST_F(ContentDetailPageTest, AVideoPostShowsItsVideoBoxAndATapOpensThePlayer)
     tap("inlineVideoTap");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::videoPlayer(); }, 3s));
     EXPECT_EQ(Router::instance().arguments(), QVariant(QStringLiteral("http://127.0.0.1:9/v.mp4")));
+}
+
+TEST_F(ContentDetailPageTest, ALikeAndAFavouriteHereShowOnTheFeedCardAfterGoingBack)
+{
+    server.on("POST", "/contents/7/like", envelope());
+    server.on("POST", "/contents/7/collect", envelope());
+    server.on("DELETE", "/contents/7/cancelLike", envelope());
+    showFeedWithItem7();
+    EXPECT_EQ(feedCard(), (QVariantList{false, 5, false, 2}));
+
+    openPage(7);
+    tap("likeButton");
+    tapAgainLater("favoriteButton");
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/collect").size() == 1; }, 3s));
+    EXPECT_TRUE(controller().itemView().value("isLiked").toBool());
+    EXPECT_EQ(controller().itemView().value("collectCount").toInt(), 3);
+    backToFeed();
+    EXPECT_EQ(feedCard(), (QVariantList{true, 6, true, 3}));
+
+    // Unliked on the card, the detail page opened again shows it unliked.
+    tapAgainLater("likeButton");
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("DELETE", "/contents/7/cancelLike").isEmpty(); }, 3s));
+    EXPECT_EQ(feedCard(), (QVariantList{false, 5, true, 3}));
+    openPage(7);
+    EXPECT_FALSE(controller().itemView().value("isLiked").toBool());
+    EXPECT_EQ(controller().itemView().value("likeCount").toInt(), 5);
+    EXPECT_TRUE(controller().itemView().value("isFavorited").toBool());
+}
+
+TEST_F(ContentDetailPageTest, ARefusedLikeHereGoesBackOnBothPagesAndTheFavouriteStays)
+{
+    server.on("POST", "/contents/7/like", businessError(1, "太快了").after(300ms));
+    server.on("POST", "/contents/7/collect", envelope());
+    showFeedWithItem7();
+    openPage(7);
+
+    tap("likeButton");
+    tapAgainLater("favoriteButton");
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/collect").size() == 1; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return !controller().itemView().value("isLiked").toBool(); }, 3s));
+    EXPECT_EQ(controller().itemView().value("likeCount").toInt(), 5);
+    EXPECT_TRUE(controller().itemView().value("isFavorited").toBool());
+    EXPECT_EQ(controller().itemView().value("collectCount").toInt(), 3);
+    backToFeed();
+    EXPECT_EQ(feedCard(), (QVariantList{false, 5, true, 3}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Opening a tapped content item by its type, and the publisher sheet's
 // rules by account.
 #include "features/home/content_opener.h"
+#include "features/home/content_state.h"
 #include "features/home/publisher_sheet.h"
 
 #include "platform/async/detached.h"
@@ -197,7 +198,7 @@ TEST(PublisherSheet, TheConversationNamesThePublisher)
     PubId organisation = publisher("TENANT", 200, 31);
     organisation.tenantName = "街坊会";
     organisation.tenantAvatarUri = "/t/31.png";
-    const Conversation c = publishersheet::conversationFor(organisation, current);
+    const Conversation c = ContentState::conversationWithPublisher(organisation, current);
     EXPECT_EQ(c.chatTargetId, "200_31");
     EXPECT_EQ(c.nickname, "街坊会");
     EXPECT_EQ(c.avatarUri, "/t/31.png") << "the raw path";
@@ -206,7 +207,7 @@ TEST(PublisherSheet, TheConversationNamesThePublisher)
     EXPECT_EQ(c.ownerId, "100_9");
     EXPECT_EQ(c.ownerType, "business");
 
-    const Conversation person = publishersheet::conversationFor(publisher("USER", 7), current);
+    const Conversation person = ContentState::conversationWithPublisher(publisher("USER", 7), current);
     EXPECT_EQ(person.chatTargetId, "7");
     EXPECT_EQ(person.nickname, "未知用户");
     EXPECT_FALSE(person.avatarUri.has_value());

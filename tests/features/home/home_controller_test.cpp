@@ -32,17 +32,20 @@ struct HomeFixture : ::testing::Test, ContentServices
 
     void SetUp() override { session->setToken(QStringLiteral("a-token")); }
 
+    std::unique_ptr<ContentState> placesState;
+
     std::unique_ptr<HomeController> makeHome(AuthGuardService* guard = nullptr,
                                              IpGeolocationClient* geolocation = nullptr)
     {
+        if (geolocation) placesState = std::make_unique<ContentState>(contents, geolocation, session.get());
         return std::make_unique<HomeController>(HomeController::Dependencies{
             .contents = contents,
             .activities = activities,
             .session = *session,
             .clock = clock,
+            .state = placesState ? *placesState : contentState,
             .objectStoreBase = QStringLiteral("https://oss.example"),
             .guard = guard,
-            .geolocation = geolocation,
         });
     }
 

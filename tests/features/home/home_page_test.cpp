@@ -1,13 +1,17 @@
-// The home page in the running app: which taps on the recommended tab load
-// its first page again, the search field's type dialog and what a dismissal
-// of it opens, and the questionnaire tab after another account.
+// The home page in the running app: its tabs, the lists' empty and end
+// texts, the feed's error view and its retry, which taps on the recommended
+// tab load its first page again, the search field's type dialog and what a
+// dismissal of it opens, and the questionnaire tab after another account.
 #include "features/auth/auth_fixture.h"
+#include "features/home/home_controller.h"
 #include "features/questionnaire/questionnaire_tab_controller.h"
+#include "platform/i18n/translations.h"
 #include "route_names.h"
 #include "routes.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QStyleHints>
 
 using namespace nestvale;
@@ -62,6 +66,13 @@ protected:
         tap(name);
         spin(100ms);
     }
+    /// The item named `name` inside the list named `list`.
+    QQuickItem* inList(const QString& list, const QString& name) const { return findItem(item(list), name); }
+    bool shownInList(const QString& list, const QString& name) const
+    {
+        QQuickItem* i = inList(list, name);
+        return i && i->isVisible() && i->opacity() > 0;
+    }
     QQuickItem* overlayItem(const QString& name) const
     {
         return findItem(app->window()->contentItem(), name);
@@ -74,6 +85,80 @@ protected:
         settle();
     }
 };
+
+TEST_F(HomePageTest, TheTabsAndTheEndOfEachList)
+{
+    QStringList titles;
+    for (const char* key : {"recommend", "activity", "help", "questionnaire"})
+        titles << textOf(QStringLiteral("homeTab_") + key);
+    EXPECT_EQ(titles, (QStringList{tr_("recommend"), tr_("activity"), tr_("help"), tr_("questionnaire")}));
+
+    // A short first page: the card, then the end text.
+    ASSERT_TRUE(waitUntil([&] { return inList("recommendedList", "feedItemCard_1") != nullptr; }, 3s));
+    EXPECT_TRUE(shownInList("recommendedList", "endText"));
+    EXPECT_EQ(inList("recommendedList", "endText")->property("text").toString(), "--- 已经到底啦 ---");
+
+    // An empty help list shows the same end text and nothing else.
+    server.on("GET", "/contents/recommendations", envelope(pageOf({})));
+    tapLater("homeTab_help");
+    ASSERT_TRUE(waitUntil([&] { return shownInList("helpList", "emptyText"); }, 3s));
+    EXPECT_EQ(inList("helpList", "emptyText")->property("text").toString(), "--- 已经到底啦 ---");
+    EXPECT_EQ(inList("helpList", "feedItemCard_2"), nullptr);
+}
+
+TEST_F(HomePageTest, AFailedFeedShowsTheErrorViewUntilARetryLoadsIt)
+{
+    server.on("GET", "/contents/recommendations", Reply::json(QJsonObject{}, 500));
+    // As after another account: the list empties and loads its first page again.
+    static_cast<PagedListModelBase*>(ServiceRegistry::instance().find<HomeController>()->feedItems())->reload();
+    ASSERT_TRUE(waitUntil([&] { return shownInList("recommendedList", "errorState"); }, 3s));
+    EXPECT_TRUE(inList("recommendedList", "errorText")->property("text").toString().contains("500"))
+        << "the error's text form";
+    EXPECT_EQ(inList("recommendedList", "retryButton")->property("text").toString(), "点击重试");
+    EXPECT_EQ(inList("recommendedList", "feedItemCard_1"), nullptr) << "the error view replaces the list";
+
+    server.on("GET", "/contents/recommendations",
+              envelope(pageOf({QJsonObject{{"id", 1},
+                                           {"createTime", "2026-05-01T10:00:00"},
+                                           {"updateTime", "2026-05-01T10:00:00"},
+                                           {"pubTime", "2026-05-01T10:00:00"},
+                                           {"title", "社区 INFO"},
+                                           {"contentType", "INFO"}}})));
+    QMetaObject::invokeMethod(inList("recommendedList", "retryButton"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return inList("recommendedList", "feedItemCard_1") != nullptr; }, 3s));
+    EXPECT_FALSE(shownInList("recommendedList", "errorState"));
+}
+
+TEST_F(HomePageTest, TheCardsManagementModeShowsItsFooterInsteadOfTheCounters)
+{
+    ASSERT_TRUE(waitUntil([&] { return inList("recommendedList", "feedItemCard_1") != nullptr; }, 3s));
+    QQuickItem* card = inList("recommendedList", "feedItemCard_1");
+    EXPECT_FALSE(findItem(card, "managementFooter")->isVisible()) << "the feed's cards show their counters";
+
+    card->setProperty("isManagementMode", true);
+    card->setProperty("canDelete", true);
+    settle();
+    EXPECT_FALSE(findItem(card, "counterFooter")->isVisible());
+    ASSERT_TRUE(findItem(card, "managementFooter")->isVisible());
+    struct Button
+    {
+        const char* name;
+        const char* text;
+        bool enabled;
+    };
+    for (const Button& b : {Button{"blockButton", "屏蔽", false}, Button{"editButton", "编辑", false},
+                            Button{"deleteButton", "删除", true}}) {
+        SCOPED_TRACE(b.name);
+        QQuickItem* button = findItem(card, b.name);
+        EXPECT_EQ(button->property("text").toString(), QString::fromUtf8(b.text));
+        EXPECT_EQ(button->isEnabled(), b.enabled) << "a button without its action is disabled; 编辑 always";
+    }
+    QSignalSpy deletes(card, SIGNAL(deleteTapped()));
+    QSignalSpy blocks(card, SIGNAL(blockTapped()));
+    QMetaObject::invokeMethod(findItem(card, "deleteButton"), "clicked");
+    EXPECT_EQ(deletes.size(), 1);
+    EXPECT_EQ(blocks.size(), 0);
+}
 
 TEST_F(HomePageTest, OnlyATapOnTheRecommendedTabWhileItIsShownReloadsIt)
 {

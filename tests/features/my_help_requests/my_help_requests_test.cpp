@@ -13,7 +13,7 @@ struct MyHelpRequestsTest : OwnContentFixture
 {
     std::unique_ptr<MyHelpRequestsController> open()
     {
-        auto page = std::make_unique<MyHelpRequestsController>(contents, clock,
+        auto page = std::make_unique<MyHelpRequestsController>(contents, contentState, clock,
                                                                QStringLiteral("https://oss.example"));
         page->registryInit();
         settle(page->helpRequests());

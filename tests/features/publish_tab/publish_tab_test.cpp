@@ -16,12 +16,15 @@ struct PublishTabTest : OwnContentFixture
     bool organisation = false;
     bool signedIn = true;
 
+    std::unique_ptr<ContentState> placesState;
+
     std::unique_ptr<PublishTabController> makeTab(IpGeolocationClient* places = nullptr)
     {
+        if (places) placesState = std::make_unique<ContentState>(contents, places, session.get());
         auto tab = std::make_unique<PublishTabController>(
             contents,
             PublishTabController::Session{[this] { return organisation; }, [this] { return signedIn; }},
-            clock, QStringLiteral("https://oss.example"), places);
+            clock, QStringLiteral("https://oss.example"), placesState ? *placesState : contentState);
         tab->registryInit();
         tab->showing();
         return tab;
