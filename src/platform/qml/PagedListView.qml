@@ -141,11 +141,13 @@ FocusScope {
                     Layout.fillWidth: true
                 }
                 Button {
+                    id: footerRetry
                     objectName: "footerRetry"
                     visible: footerBox.shows === "error"
                     text: footerBox.scaffold ? footerBox.scaffold.retryText : ""
                     flat: true
                     onClicked: footerBox.scaffold.model.retry()
+                    FocusMark { shown: footerRetry.visualFocus }
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
@@ -208,9 +210,11 @@ FocusScope {
             Layout.fillWidth: true
         }
         Button {
+            id: retryButton
             objectName: "retryButton"
             text: root.retryText
             onClicked: root.model.retry()
+            FocusMark { shown: retryButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter
         }
     }
