@@ -3,6 +3,8 @@
 #include "platform/icons/icon_font.h"
 #include "platform/images/network_images.h"
 #include "support/async.h"
+#include "support/pictures.h"
+#include "support/qml_piece.h"
 #include "support/qml_warnings.h"
 #include "support/rest_server.h"
 
@@ -29,65 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-test::Reply pngReply()
-{
-    return test::Reply::text(pngBytes(), 200, "image/png").withHeader("Cache-Control", "max-age=3600");
-}
-
-/// An engine set up as the app sets up its own, and a window to show one
-/// piece of QML in.
-class QmlPieceTest : public ::testing::Test
-{
-protected:
-    QmlPieceTest()
-    {
-        IconFont::load();
-        engine.addImportPath(u"qrc:/"_s);
-        engine.setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
-        window.resize(240, 240);
-    }
-
-    /// Builds `body` (the inside of an Item) in the window; fails on errors.
-    QQuickItem* show(const QString& body)
-    {
-        QQmlComponent component(&engine);
-        component.setData(
-            (u"import QtQuick\nimport Nestvale\nItem {\n    anchors.fill: parent\n"_s + body + u"\n}\n"_s)
-                .toUtf8(),
-            QUrl(u"qrc:/piece-test/piece.qml"_s));
-        auto* item = qobject_cast<QQuickItem*>(component.create());
-        if (!item) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return nullptr;
-        }
-        root.reset(item);
-        item->setParentItem(window.contentItem());
-        window.show();
-        return item;
-    }
-
-    QQuickItem* find(const char* objectName) const
-    {
-        auto* item = root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
-        EXPECT_NE(item, nullptr) << objectName;
-        return item;
-    }
-
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
-};
+using test::pngBytes;
+using test::pngReply;
+using test::QmlPieceTest;
 
 TEST_F(QmlPieceTest, ThemeAndIconsDrawFromTheInstalledFont)
 {
@@ -249,27 +195,67 @@ TEST_F(NetworkImageTest, PersonalPicturesStayOutOfTheDiskCache)
     EXPECT_FALSE(server.last().hasHeader("Cache-Control"));
 }
 
-TEST_F(NetworkImageTest, ARoundPictureShowsOnlyInsideItsCircle)
+TEST_F(NetworkImageTest, WithoutShadersARoundPictureStaysSquareRatherThanBlank)
 {
     server.on("GET", u"/*"_s, pngReply());
-    QQuickItem* item = show(uR"(
+    ASSERT_NE(show(uR"(
         NetworkImage { objectName: "picture"; width: 100; height: 100; round: true; source: "%1/face.png" }
-    )"_s.arg(server.baseUrl()));
-    ASSERT_NE(item, nullptr);
+    )"_s.arg(server.baseUrl())), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return find("picture")->property("status").toInt() == 1; }, 5s));
-    test::spin(100ms);
-    window.show();
     QImage frame;
-    ASSERT_TRUE(test::waitUntil(
+    EXPECT_TRUE(test::waitUntil(
         [&] {
             frame = window.grabWindow();
             return frame.pixelColor(50, 50) == QColor(Qt::darkCyan);
         },
-        3s))
-        << "the centre is " << frame.pixelColor(50, 50).name().toStdString();
-    for (const QPoint corner : {QPoint(3, 3), QPoint(96, 3), QPoint(3, 96), QPoint(96, 96)})
-        EXPECT_NE(frame.pixelColor(corner), QColor(Qt::darkCyan)) << corner.x() << "," << corner.y();
-    EXPECT_EQ(frame.pixelColor(50, 2), QColor(Qt::darkCyan)); // the circle's top edge, inside
+        3s));
+    EXPECT_EQ(frame.pixelColor(3, 3), QColor(Qt::darkCyan));
+}
+
+TEST_F(NetworkImageTest, AnAvatarShowsItsPictureItsIconOrTheBareDisc)
+{
+    server.on("GET", u"/face.png"_s, pngReply());
+    server.on("GET", u"/gone.png"_s, test::Reply::text("no", 404));
+    struct Case
+    {
+        const char* name;
+        QString source;
+        bool iconWhenBroken;
+        bool picture;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"a picture", server.baseUrl() + u"/face.png"_s, false, true, false},
+        {"no address", u""_s, false, false, true},
+        {"a picture that fails", server.baseUrl() + u"/gone.png"_s, false, false, false},
+        {"an address that may not load", u"file:///etc/passwd"_s, false, false, false},
+        {"a failure where the page wants the icon", server.baseUrl() + u"/gone.png"_s, true, false, true},
+    };
+    test::ToleratedQmlWarnings failedLoads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(show(uR"(
+            Avatar {
+                objectName: "avatar"; width: 48; height: 48; source: "%1"; iconWhenBroken: %2
+                pictureObjectName: "avatarPicture"; iconObjectName: "avatarIcon"
+            }
+        )"_s.arg(c.source, c.iconWhenBroken ? u"true"_s : u"false"_s)), nullptr);
+        QQuickItem* avatar = find("avatar");
+        // Settled: loaded, failed, or never started.
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                const int status = find("networkImagePicture")->property("status").toInt();
+                return status == 1 || status == 3 || (status == 0 && !c.picture);
+            },
+            5s));
+        test::spin(50ms);
+        EXPECT_EQ(shown("avatarPicture"), c.picture);
+        EXPECT_EQ(shown("avatarIcon"), c.icon);
+        EXPECT_FALSE(shown("networkImagePlaceholder") && shown("avatarPicture"));
+        // The icon is as large as the circle's radius.
+        EXPECT_EQ(find("avatarIcon")->width(), 24);
+        EXPECT_EQ(avatar->property("radius").toReal(), 24);
+    }
 }
 
 TEST(ImageNetworkAccessManagerTest, AMarkedRequestNeitherReadsNorWritesTheCache)

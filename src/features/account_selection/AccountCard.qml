@@ -33,30 +33,14 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: Theme.gapM
 
-        Rectangle {
+        // The icon stands in for the default picture.
+        Avatar {
             objectName: "accountAvatar"
             Layout.leftMargin: Theme.gapL
-            implicitWidth: 48
-            implicitHeight: 48
-            radius: 24
-            color: Theme.surfaceContainer
-            NetworkImage {
-                objectName: "accountAvatarPicture"
-                anchors.fill: parent
-                round: true
-                placeholderSize: 24
-                visible: card.account.avatarUrl.length > 0
-                source: card.account.avatarUrl
-            }
-            // Stands in for the default picture.
-            Icon {
-                objectName: "accountAvatarDefault"
-                anchors.centerIn: parent
-                visible: card.account.avatarUrl.length === 0
-                name: "person"
-                size: 28
-                color: Theme.grey
-            }
+            implicitWidth: Theme.avatarCard
+            source: card.account.avatarUrl
+            pictureObjectName: "accountAvatarPicture"
+            iconObjectName: "accountAvatarDefault"
         }
 
         ColumnLayout {

@@ -47,28 +47,14 @@ PagedListView {
                 anchors.margins: Theme.gapM
                 spacing: Theme.gapM
 
-                Rectangle {
-                    Layout.preferredWidth: 44
-                    Layout.preferredHeight: 44
+                Avatar {
+                    implicitWidth: Theme.avatarMedium
                     Layout.alignment: Qt.AlignTop
-                    radius: 22
-                    color: Theme.surfaceContainer
-                    Icon {
-                        objectName: "buildingIcon"
-                        anchors.centerIn: parent
-                        visible: row.model.avatarUrl.length === 0 || avatar.broken
-                        name: "business"
-                        color: Theme.grey
-                    }
-                    NetworkImage {
-                        id: avatar
-                        objectName: "publisherAvatar"
-                        anchors.fill: parent
-                        round: true
-                        placeholderSize: 22
-                        visible: row.model.avatarUrl.length > 0 && !broken
-                        source: row.model.avatarUrl
-                    }
+                    source: row.model.avatarUrl
+                    iconName: "business"
+                    iconWhenBroken: true
+                    pictureObjectName: "publisherAvatar"
+                    iconObjectName: "buildingIcon"
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

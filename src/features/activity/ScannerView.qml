@@ -11,6 +11,8 @@ Page {
     id: root
     objectName: "scannerScreen"
     required property ScannerController controller
+    /// The picture spans the whole window, however wide.
+    readonly property bool fullWindow: true
     readonly property CameraScanner scanner: controller.scannerController
     title: "扫描核销码"
 

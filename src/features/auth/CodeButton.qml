@@ -37,5 +37,9 @@ Button {
         implicitHeight: 40
         radius: 20
         color: button.enabled ? (button.down ? Theme.primaryTintPressed : Theme.primaryTint) : Theme.disabledTonal
+        FocusMark {
+            radius: height / 2
+            shown: button.visualFocus
+        }
     }
 }

@@ -44,5 +44,6 @@ ComboBox {
             height: box.activeFocus ? 2 : 1
             color: box.activeFocus ? box.Material.accent : box.Material.hintTextColor
         }
+        FocusMark { shown: box.visualFocus }
     }
 }

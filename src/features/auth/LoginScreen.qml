@@ -30,6 +30,10 @@ Page {
             radius: height / 2
             color: segment.selected ? segment.Material.accent : Theme.transparent
             Behavior on color { ColorAnimation { duration: Router.animationsEnabled ? 150 : 0 } }
+            FocusMark {
+                radius: height / 2
+                shown: segment.visualFocus
+            }
         }
         contentItem: Item {
             Row {
@@ -190,6 +194,7 @@ Page {
                     Layout.leftMargin: -8
                     onClicked: root.controller.setAccountInputType(
                                    root.byPhone ? LoginController.Email : LoginController.Phone)
+                    FocusMark { shown: accountKindButton.visualFocus }
                     contentItem: Row {
                         spacing: 6
                         Icon {
@@ -208,6 +213,7 @@ Page {
                 }
                 Item { Layout.fillWidth: true }
                 Button {
+                    id: forgotPasswordButton
                     objectName: "forgotPasswordButton"
                     flat: true
                     visible: root.byPassword
@@ -216,6 +222,7 @@ Page {
                     Material.foreground: root.Material.accent
                     Layout.rightMargin: -8
                     onClicked: Router.push(Routes.forgotPassword)
+                    FocusMark { shown: forgotPasswordButton.visualFocus }
                 }
             }
 
@@ -251,6 +258,7 @@ Page {
                     font.pixelSize: Theme.fontLabel
                     font.underline: true
                 }
+                FocusMark { shown: cancelLink.visualFocus }
             }
         }
     }

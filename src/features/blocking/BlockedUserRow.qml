@@ -22,27 +22,10 @@ ItemDelegate {
 
     contentItem: RowLayout {
         spacing: Theme.gapM
-        Rectangle {
-            implicitWidth: 40
-            implicitHeight: 40
-            radius: 20
-            color: Theme.surfaceContainer
-            NetworkImage {
-                objectName: "blockedAvatarPicture"
-                anchors.fill: parent
-                round: true
-                placeholderSize: 20
-                visible: row.avatarUrl.length > 0
-                source: row.avatarUrl
-            }
-            Icon {
-                objectName: "blockedAvatarIcon"
-                anchors.centerIn: parent
-                visible: row.avatarUrl.length === 0
-                name: "person"
-                size: 22
-                color: Theme.grey
-            }
+        Avatar {
+            source: row.avatarUrl
+            pictureObjectName: "blockedAvatarPicture"
+            iconObjectName: "blockedAvatarIcon"
         }
         Label {
             objectName: "blockedNickname"

@@ -27,27 +27,11 @@ ItemDelegate {
 
     contentItem: RowLayout {
         spacing: Theme.gapM
-        Rectangle {
-            implicitWidth: 44
-            implicitHeight: 44
-            radius: 22
-            color: Theme.surfaceContainer
-            NetworkImage {
-                objectName: "conversationAvatarPicture"
-                anchors.fill: parent
-                round: true
-                placeholderSize: 22
-                visible: row.avatarUri.length > 0
-                source: row.avatarUri
-            }
-            Icon {
-                objectName: "conversationAvatarIcon"
-                anchors.centerIn: parent
-                visible: row.avatarUri.length === 0
-                name: "person"
-                size: 24
-                color: Theme.grey
-            }
+        Avatar {
+            implicitWidth: Theme.avatarMedium
+            source: row.avatarUri
+            pictureObjectName: "conversationAvatarPicture"
+            iconObjectName: "conversationAvatarIcon"
         }
         ColumnLayout {
             spacing: 2

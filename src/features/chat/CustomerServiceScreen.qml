@@ -50,27 +50,11 @@ Page {
                 onClicked: if (agentRow.controller) agentRow.controller.startChatWithAgent(agentRow.model.userId)
                 contentItem: RowLayout {
                     spacing: Theme.gapM
-                    Rectangle {
-                        implicitWidth: 40
-                        implicitHeight: 40
-                        radius: 20
-                        color: Theme.surfaceContainer
-                        NetworkImage {
-                            objectName: "agentAvatarPicture"
-                            anchors.fill: parent
-                            round: true
-                            placeholderSize: 20
-                            visible: agentRow.model.avatarUri.length > 0
-                            source: agentRow.model.avatarUri
-                        }
-                        Icon {
-                            objectName: "agentAvatarIcon"
-                            anchors.centerIn: parent
-                            visible: agentRow.model.avatarUri.length === 0
-                            name: "support_agent"
-                            size: 22
-                            color: Theme.grey
-                        }
+                    Avatar {
+                        source: agentRow.model.avatarUri
+                        iconName: "support_agent"
+                        pictureObjectName: "agentAvatarPicture"
+                        iconObjectName: "agentAvatarIcon"
                     }
                     Label {
                         objectName: "agentNickname"

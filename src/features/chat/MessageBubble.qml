@@ -36,26 +36,9 @@ Item {
         layoutDirection: bubble.isMe ? Qt.RightToLeft : Qt.LeftToRight
         spacing: Theme.gapS
 
-        Rectangle {
+        Avatar {
             Layout.alignment: Qt.AlignTop
-            implicitWidth: 40
-            implicitHeight: 40
-            radius: 20
-            color: Theme.surfaceContainer
-            NetworkImage {
-                anchors.fill: parent
-                round: true
-                placeholderSize: 20
-                visible: bubble.avatarUrl.length > 0
-                source: bubble.avatarUrl
-            }
-            Icon {
-                anchors.centerIn: parent
-                visible: bubble.avatarUrl.length === 0
-                name: "person"
-                size: 22
-                color: Theme.grey
-            }
+            source: bubble.avatarUrl
         }
 
         ColumnLayout {

@@ -15,27 +15,11 @@ Item {
     implicitWidth: radius * 2
     implicitHeight: radius * 2
 
-    Rectangle {
-        id: circle
+    Avatar {
         anchors.fill: parent
-        radius: avatar.radius
-        color: Theme.surfaceContainer
-
-        NetworkImage {
-            objectName: "userAvatarPicture"
-            anchors.fill: parent
-            round: true
-            placeholderSize: avatar.radius
-            visible: avatar.avatarUrl.length > 0
-            source: avatar.avatarUrl
-        }
-        Icon {
-            anchors.centerIn: parent
-            visible: avatar.avatarUrl.length === 0
-            name: "person"
-            size: avatar.radius
-            color: Theme.grey
-        }
+        source: avatar.avatarUrl
+        iconSize: avatar.radius
+        pictureObjectName: "userAvatarPicture"
     }
 
     MouseArea {

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Nestvale
 import Nestvale.Core
+import Qt5Compat.GraphicalEffects
 
 // The detail page's video: a light grey 16:9 box with a spinner until the
 // player has something to show, then the player's picture at the video's
-// own aspect, rounded, with a play mark. A tap anywhere hands the video to
+// own aspect, with rounded corners and a play mark. A tap anywhere hands the video to
 // the full-screen player.
 Item {
     id: video
@@ -21,45 +21,40 @@ Item {
 
     implicitHeight: width / (video.ready && video.aspectRatio > 0 ? video.aspectRatio : 16 / 9)
 
-    // In the scene from the start and covered while loading: the player
-    // loads only once a visible view has drawn its first frame.
-    VideoView {
-        objectName: "inlineVideoView"
+    // The picture and the loading box, rounded together. The software
+    // renderer draws no effect, so there the corners stay square.
+    Item {
+        objectName: "inlineVideoPicture"
         anchors.fill: parent
-        player: video.player
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: OpacityMask {
+            maskSource: corners
+        }
+        // In the scene from the start and covered while loading: the player
+        // loads only once a visible view has drawn its first frame.
+        VideoView {
+            objectName: "inlineVideoView"
+            anchors.fill: parent
+            player: video.player
+        }
+        Rectangle {
+            objectName: "inlineVideoLoading"
+            anchors.fill: parent
+            visible: !video.ready
+            color: Theme.surfaceContainer
+            BusyIndicator {
+                objectName: "inlineVideoSpinner"
+                anchors.centerIn: parent
+                running: parent.visible
+            }
+        }
     }
     Rectangle {
-        objectName: "inlineVideoLoading"
+        id: corners
         anchors.fill: parent
-        visible: !video.ready
-        // Square: the corners below round it with the picture under it.
-        color: Theme.surfaceContainer
-        BusyIndicator {
-            objectName: "inlineVideoSpinner"
-            anchors.centerIn: parent
-            running: parent.visible
-        }
-    }
-    // Rounded corners: Qt Quick 6.4 has no mask effect, so the page's own
-    // background is drawn over the corners of the picture (and of the view
-    // that lies under the loading box).
-    Canvas {
-        objectName: "inlineVideoCorners"
-        anchors.fill: parent
-        readonly property color background: video.Material.background
-        onBackgroundChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.fillStyle = background
-            ctx.fillRule = Qt.OddEvenFill
-            ctx.beginPath()
-            ctx.rect(0, 0, width, height)
-            ctx.roundedRect(0, 0, width, height, Theme.radiusSmall, Theme.radiusSmall)
-            ctx.fill()
-        }
+        visible: false
+        radius: Theme.radiusSmall
+        antialiasing: true
     }
     Item {
         objectName: "playButton"

@@ -69,25 +69,10 @@ Page {
 
         RowLayout {
             spacing: Theme.gapM
-            Rectangle {
-                implicitWidth: 44
-                implicitHeight: 44
-                radius: 22
-                color: Theme.surfaceContainer
-                NetworkImage {
-                    objectName: "publisherAvatar"
-                    anchors.fill: parent
-                    round: true
-                    placeholderSize: 22
-                    visible: (root.detail.avatarUrl ?? "").length > 0
-                    source: root.detail.avatarUrl ?? ""
-                }
-                Icon {
-                    anchors.centerIn: parent
-                    visible: (root.detail.avatarUrl ?? "").length === 0
-                    name: "person"
-                    color: Theme.grey
-                }
+            Avatar {
+                implicitWidth: Theme.avatarMedium
+                source: root.detail.avatarUrl ?? ""
+                pictureObjectName: "publisherAvatar"
             }
             ColumnLayout {
                 spacing: 0

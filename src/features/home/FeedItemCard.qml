@@ -72,28 +72,12 @@ Rectangle {
 
         RowLayout {
             spacing: Theme.gapS
-            Rectangle {
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                radius: 20
-                color: Theme.surfaceContainer
+            Avatar {
+                source: card.avatarUrl
                 MouseArea {
                     objectName: "avatarTapArea"
                     anchors.fill: parent
                     onClicked: card.avatarTapped()
-                }
-                Icon {
-                    anchors.centerIn: parent
-                    name: "person"
-                    color: Theme.grey
-                    visible: card.avatarUrl.length === 0 || avatar.broken
-                }
-                NetworkImage {
-                    id: avatar
-                    anchors.fill: parent
-                    round: true
-                    visible: card.avatarUrl.length > 0 && !broken
-                    source: card.avatarUrl
                 }
             }
             ColumnLayout {

@@ -20,24 +20,18 @@ Page {
             anchors.rightMargin: Theme.gapS
             spacing: Theme.gapM
             AbstractButton {
+                id: accountAvatarButton
                 objectName: "accountAvatar"
-                Layout.preferredWidth: 36
-                Layout.preferredHeight: 36
+                Layout.preferredWidth: Theme.avatarSmall
+                Layout.preferredHeight: Theme.avatarSmall
                 onClicked: Router.push(Routes.accountSelection)
-                // Children, not a deferred contentItem, so the picture can be named.
-                Icon {
-                    anchors.centerIn: parent
-                    size: 36
-                    visible: root.controller.currentAccountAvatar.length === 0 || picture.broken
-                    name: "account_circle"
-                    color: Theme.grey
-                }
-                NetworkImage {
-                    id: picture
+                Avatar {
                     anchors.fill: parent
-                    round: true
-                    visible: root.controller.currentAccountAvatar.length > 0 && !broken
                     source: root.controller.currentAccountAvatar
+                    FocusMark {
+                        radius: width / 2
+                        shown: accountAvatarButton.visualFocus
+                    }
                 }
             }
             TextField {

@@ -62,8 +62,8 @@ Page {
             AbstractButton {
                 id: avatarButton
                 objectName: "editAvatar"
-                implicitWidth: 96
-                implicitHeight: 96
+                implicitWidth: Theme.avatarLarge
+                implicitHeight: Theme.avatarLarge
                 focusPolicy: Qt.TabFocus
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: qsTr("change_avatar")
@@ -71,29 +71,17 @@ Page {
                 Keys.onReturnPressed: clicked()
                 readonly property string shown: root.controller.selectedAvatar.length > 0
                                                 ? root.controller.selectedAvatar : root.profile.avatarUri
-                background: Rectangle {
-                    radius: width / 2
-                    color: Theme.surfaceContainer
-                    border.width: avatarButton.visualFocus ? 2 : 0
-                    border.color: Theme.primary
+                background: Avatar {
+                    // The picture just chosen is a local file until the save uploads it.
+                    chosenHere: root.controller.selectedAvatar.length > 0
+                    source: avatarButton.shown
+                    pictureObjectName: "editAvatarPicture"
+                    FocusMark {
+                        radius: width / 2
+                        shown: avatarButton.visualFocus
+                    }
                 }
                 contentItem: Item {
-                    NetworkImage {
-                        objectName: "editAvatarPicture"
-                        anchors.fill: parent
-                        round: true
-                        // The picture just chosen is a local file until the save uploads it.
-                        chosenHere: root.controller.selectedAvatar.length > 0
-                        visible: avatarButton.shown.length > 0
-                        source: avatarButton.shown
-                    }
-                    Icon {
-                        anchors.centerIn: parent
-                        visible: avatarButton.shown.length === 0
-                        name: "person"
-                        size: 48
-                        color: Theme.grey
-                    }
                     Rectangle {
                         width: 28
                         height: 28

@@ -60,32 +60,17 @@ Item {
                 AbstractButton {
                     id: avatarButton
                     objectName: "profileAvatar"
-                    implicitWidth: 72
-                    implicitHeight: 72
+                    implicitWidth: Theme.avatarProfile
+                    implicitHeight: Theme.avatarProfile
                     focusPolicy: Qt.TabFocus
                     Accessible.name: qsTr("change_avatar")
                     onClicked: root.controller.changeAvatar()
                     Keys.onReturnPressed: clicked()
-                    background: Rectangle {
-                        radius: width / 2
-                        color: Theme.surfaceContainer
-                        border.width: avatarButton.visualFocus ? 2 : 0
-                        border.color: Theme.primary
-                    }
-                    contentItem: Item {
-                        NetworkImage {
-                            anchors.fill: parent
-                            round: true
-                            visible: root.profile.avatarUri.length > 0
-                            source: root.profile.avatarUri
-                            placeholderSize: 32
-                        }
-                        Icon {
-                            anchors.centerIn: parent
-                            visible: root.profile.avatarUri.length === 0
-                            name: "person"
-                            size: 40
-                            color: Theme.grey
+                    background: Avatar {
+                        source: root.profile.avatarUri
+                        FocusMark {
+                            radius: width / 2
+                            shown: avatarButton.visualFocus
                         }
                     }
                 }

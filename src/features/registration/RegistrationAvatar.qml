@@ -21,30 +21,19 @@ ColumnLayout {
         id: circle
         objectName: "avatarButton"
         enabled: !root.captionIsButton
-        implicitWidth: 96
-        implicitHeight: 96
+        implicitWidth: Theme.avatarLarge
+        implicitHeight: Theme.avatarLarge
         Layout.alignment: Qt.AlignHCenter
         Accessible.name: qsTr("select_images")
         onClicked: root.pick()
-        background: Rectangle {
-            radius: width / 2
-            color: Theme.surfaceContainer
-        }
-        contentItem: Item {
-            NetworkImage {
-                objectName: "avatarPicture"
-                anchors.fill: parent
-                round: true
-                chosenHere: true
-                visible: root.path.length > 0
-                source: root.path
-            }
-            Icon {
-                anchors.centerIn: parent
-                visible: root.path.length === 0
-                name: root.iconName
-                size: 40
-                color: Theme.grey
+        background: Avatar {
+            source: root.path
+            chosenHere: true
+            iconName: root.iconName
+            pictureObjectName: "avatarPicture"
+            FocusMark {
+                radius: width / 2
+                shown: circle.visualFocus
             }
         }
     }

@@ -13,6 +13,8 @@ Page {
     id: root
     required property VideoPlayerController controller
     objectName: "videoPlayerScreen"
+    /// The picture spans the whole window, however wide.
+    readonly property bool fullWindow: true
     background: Rectangle { color: Theme.mediaBackdrop }
     focus: true
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Nestvale
 import Nestvale.Core
 
@@ -54,12 +55,45 @@ ApplicationWindow {
         replaceExit: pushExit
 
         onBusyChanged: Router.setTransitionRunning(busy)
+
+        // Enter and Return press the focused button or row of a page, as
+        // Space does (a key the control itself takes never comes here).
+        Keys.onPressed: (event) => {
+            event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                             && window.press(window.activeFocusItem)
+        }
+    }
+
+    /// On a window wider than a phone a page's body keeps a readable column
+    /// in the middle (its header and background still span the window); a
+    /// page that shows media over the whole window says `fullWindow: true`.
+    readonly property real sideMargin: Math.max(0, (stack.width - Theme.contentMaxWidth) / 2)
+    function fitToColumn(page: Item) {
+        const control = page as T.Control
+        if (!control || page["fullWindow"] === true)
+            return
+        const left = control.leftPadding, right = control.rightPadding
+        control.leftPadding = Qt.binding(() => left + window.sideMargin)
+        control.rightPadding = Qt.binding(() => right + window.sideMargin)
+    }
+
+    /// Presses a focused button (toggling one that toggles); answers whether
+    /// `item` was one.
+    function press(item: Item): bool {
+        const control = item as T.AbstractButton
+        if (!control || !control.enabled)
+            return false
+        if (control.checkable)
+            control.toggle()
+        control.clicked()
+        return true
     }
 
     Connections {
         target: Router
         function onPushRequested(page, transition) {
             stack.transitionKind = transition
+            window.fitToColumn(page)
             stack.push(page)
             Router.setTransitionRunning(stack.busy)
         }
@@ -70,11 +104,13 @@ ApplicationWindow {
         }
         function onReplaceTopRequested(page, transition) {
             stack.transitionKind = transition
+            window.fitToColumn(page)
             stack.replace(page)
             Router.setTransitionRunning(stack.busy)
         }
         function onReplaceAllRequested(page, transition) {
             stack.transitionKind = transition
+            window.fitToColumn(page)
             stack.replace(null, page)
             Router.setTransitionRunning(stack.busy)
         }

@@ -50,9 +50,11 @@ Item {
             Layout.fillWidth: true
         }
         Button {
+            id: retryButton
             objectName: "retryButton"
             text: "重试"
             onClicked: shell.retryClicked()
+            FocusMark { shown: retryButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter
         }
     }

@@ -26,18 +26,26 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.gapS
         Button {
+            id: cancelButton
             objectName: root.cancelName
             text: root.cancelText
             flat: true
             visible: text.length > 0
             onClicked: root.cancelClicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusMark { shown: cancelButton.visualFocus }
         }
         Button {
+            id: confirmButton
             objectName: root.confirmName
             text: root.confirmText
             flat: true
             Material.foreground: root.destructive ? Theme.error : root.Material.foreground
             onClicked: root.confirmClicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusMark { shown: confirmButton.visualFocus }
         }
     }
 }

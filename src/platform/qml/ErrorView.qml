@@ -15,7 +15,12 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                id: backButton
                 contentItem: Icon { name: "arrow_back" }
+                FocusMark {
+                    radius: height / 2
+                    shown: backButton.visualFocus
+                }
                 onClicked: Router.back()
                 visible: Router.depth > 1
             }

@@ -174,12 +174,20 @@ Item {
                     // Each entry carries its request, as a delegate cannot see the sheet.
                     model: sheet.entries.map(text => ({ text: text, requestId: sheet.requestId }))
                     ItemDelegate {
+                        id: entry
                         required property int index
                         required property var modelData
                         text: modelData.text
                         Layout.fillWidth: true
                         // Feedback closes the sheet through requestClosed.
                         onClicked: Feedback.answer(modelData.requestId, index)
+                        // A sheet lies outside the pages: it takes Enter itself.
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusMark {
+                            anchors.margins: 0
+                            shown: entry.visualFocus
+                        }
                     }
                 }
             }

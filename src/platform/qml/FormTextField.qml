@@ -57,6 +57,12 @@ ColumnLayout {
             font.pixelSize: Theme.fontBody
             Material.accent: root.errorText.length > 0 ? Theme.error : root.Material.accent
             onAccepted: root.accepted()
+            // A click shows the caret; Tab also shows where the keyboard went.
+            FocusMark {
+                shown: field.activeFocus && (field.focusReason === Qt.TabFocusReason
+                                             || field.focusReason === Qt.BacktabFocusReason
+                                             || field.focusReason === Qt.ShortcutFocusReason)
+            }
         }
         Row {
             id: trailingRow

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Nestvale
 
 // A multi-line field that holds at most `maximumLength` characters, typed,
 // pasted or set, so what it shows is what its page keeps and sends. Input
@@ -11,6 +12,11 @@ TextArea {
     property int maximumLength: -1
 
     textFormat: TextEdit.PlainText
+
+    FocusMark {
+        shown: area.activeFocus && (area.focusReason === Qt.TabFocusReason
+                                    || area.focusReason === Qt.BacktabFocusReason)
+    }
 
     onTextChanged: {
         if (maximumLength < 0 || length <= maximumLength) return

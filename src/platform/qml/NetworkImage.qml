@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Nestvale
 import Nestvale.Core
+import Qt5Compat.GraphicalEffects
 
 // A picture from the network, the one way pages show one: a spinner while it
 // loads and a grey broken-picture icon when it cannot be shown. Only http and
@@ -40,37 +41,26 @@ Item {
         fillMode: root.fillMode
         source: root.chosenHere ? NetworkImages.localFileUrl(root.source)
                                 : NetworkImages.requestUrl(root.source, root.cacheable)
-        // A round picture is drawn by the canvas below from this one.
-        visible: !root.round
+        // Masked to the circle where the scene graph runs shader effects; the
+        // software renderer draws no effect at all, so there the square
+        // picture stays rather than nothing.
+        layer.enabled: root.round && GraphicsInfo.api !== GraphicsInfo.Software
+        layer.smooth: true
+        layer.effect: OpacityMask {
+            maskSource: circle
+        }
     }
-    // Drawn rather than masked: Qt Quick 6.4 has no mask effect of its own.
-    // The canvas loads the same address through the same network access
-    // manager, so the picture comes from the cache the Image just filled.
-    Canvas {
-        id: roundPicture
-        objectName: "networkImageRound"
-        readonly property string picture: image.status === Image.Ready ? String(image.source) : ""
+    // The largest circle that fits, centred: the mask of a round picture.
+    Item {
+        id: circle
         anchors.fill: parent
-        visible: root.round && picture.length > 0
-        onPictureChanged: if (root.round && picture.length > 0) loadImage(picture)
-        onImageLoaded: requestPaint()
-        onVisibleChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            if (!visible || !isImageLoaded(picture))
-                return
-            const d = Math.min(width, height)
-            ctx.beginPath()
-            ctx.arc(width / 2, height / 2, d / 2, 0, 2 * Math.PI)
-            ctx.clip()
-            // The centre square of the picture, as PreserveAspectCrop shows it.
-            const sw = image.sourceSize.width, sh = image.sourceSize.height
-            const side = Math.min(sw, sh)
-            ctx.drawImage(picture, (sw - side) / 2, (sh - side) / 2, side, side,
-                          (width - d) / 2, (height - d) / 2, d, d)
+        visible: false
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(parent.width, parent.height)
+            height: width
+            radius: width / 2
+            antialiasing: true
         }
     }
     BusyIndicator {

@@ -38,6 +38,10 @@ ToolBar {
                     name: "arrow_back"
                     color: Theme.textStrong
                 }
+                FocusMark {
+                    radius: height / 2
+                    shown: backButton.visualFocus
+                }
                 Layout.leftMargin: 4
             }
             Label {

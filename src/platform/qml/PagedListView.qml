@@ -164,11 +164,13 @@ FocusScope {
                     Layout.fillWidth: true
                 }
                 Button {
+                    id: footerRetry
                     objectName: "footerRetry"
                     visible: footerBox.shows === "error"
                     text: footerBox.scaffold ? footerBox.scaffold.retryText : ""
                     flat: true
                     onClicked: footerBox.scaffold.model.retry()
+                    FocusMark { shown: footerRetry.visualFocus }
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
@@ -254,9 +256,11 @@ FocusScope {
             Layout.fillWidth: true
         }
         Button {
+            id: retryButton
             objectName: "retryButton"
             text: root.retryText
             onClicked: root.model.retry()
+            FocusMark { shown: retryButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter
         }
     }

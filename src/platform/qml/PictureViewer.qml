@@ -68,11 +68,17 @@ Popup {
     }
 
     ToolButton {
+        id: backButton
         objectName: "pictureBackButton"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: Theme.gapS
         contentItem: Icon { name: "arrow_back"; color: Theme.onMedia }
         onClicked: viewer.close()
+        FocusMark {
+            radius: height / 2
+            border.color: Theme.onMedia
+            shown: backButton.visualFocus
+        }
     }
 }

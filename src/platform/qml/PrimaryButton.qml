@@ -51,16 +51,9 @@ Button {
         color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
              : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)
              : Theme.disabledFill
-        // The keyboard's place: a ring around the button.
-        Rectangle {
-            objectName: "focusMark"
-            anchors.fill: parent
-            anchors.margins: -3
+        FocusMark {
             radius: height / 2
-            color: Theme.transparent
-            border.width: 2
-            border.color: Theme.brandInk
-            visible: button.visualFocus
+            shown: button.visualFocus
         }
     }
 }

@@ -99,4 +99,19 @@ QtObject {
 
     // --- icons ---------------------------------------------------------------
     readonly property int iconSize: 24
+
+    // --- avatars, the keyboard's mark, wide windows ----------------------------
+    /// Avatar widths: the app bar's, a list row's (the default), a card's,
+    /// the profile header's and the one heading a form.
+    readonly property int avatarSmall: 36
+    readonly property int avatarSize: 40
+    readonly property int avatarMedium: 44
+    readonly property int avatarCard: 48
+    readonly property int avatarProfile: 72
+    readonly property int avatarLarge: 96
+    /// The focus ring's line and its distance outside the control.
+    readonly property int focusMarkWidth: 2
+    readonly property int focusMarkGap: 3
+    /// The widest a page's column grows on a wide window (a large phone's width).
+    readonly property int contentMaxWidth: 720
 }

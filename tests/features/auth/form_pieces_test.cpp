@@ -3,6 +3,8 @@
 // space, and Enter in a form's last field.
 #include "auth_fixture.h"
 
+#include <algorithm>
+
 using namespace nestvale;
 using namespace nestvale::test;
 using namespace Qt::StringLiterals;
@@ -106,6 +108,52 @@ TEST_F(FormPiecesTest, EnterInTheLastFieldSubmitsTheForm)
     pressEnterIn("confirmPasswordInput");
     EXPECT_TRUE(
         waitUntil([&] { return server.requestsTo("PUT", "/personal/user/passwords").size() == 1; }, 5s));
+}
+
+TEST_F(FormPiecesTest, TabVisitsEverySignInControlWithAVisibleMarkAndEnterPressesIt)
+{
+    open(u"/login"_s);
+    QQuickWindow* window = app->window();
+    // The name a test knows a stop by: its own, or its form field's.
+    const auto stopName = [](QQuickItem* stop) {
+        for (QQuickItem* i = stop; i; i = i->parentItem()) {
+            if (!i->objectName().isEmpty() && i->objectName() != u"textField"_s) return i->objectName();
+        }
+        return QString();
+    };
+    QStringList stops;
+    QQuickItem* first = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        settle();
+        QQuickItem* stop = window->activeFocusItem();
+        ASSERT_NE(stop, nullptr);
+        if (stop == first) break;
+        if (!first) first = stop;
+        const QString name = stopName(stop);
+        stops << name;
+        const QList<QQuickItem*> marks = stop->findChildren<QQuickItem*>(u"focusMark"_s);
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [](QQuickItem* m) { return m->isVisible(); }))
+            << "no visible focus mark on " << name.toStdString();
+    }
+    for (const char* control : {"backButton", "passwordSegment", "captchaSegment", "countryCodeBox", "phoneInput",
+                                "passwordInput", "accountKindButton", "forgotPasswordButton", "loginButton",
+                                "cancelDeactivationLink"})
+        EXPECT_TRUE(stops.contains(QString::fromLatin1(control))) << control << " is no stop: "
+                                                                 << stops.join(u", "_s).toStdString();
+
+    // Enter and Return press a focused control as a tap does.
+    item("captchaSegment")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(isShown("captchaInput"));
+    item("passwordSegment")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Enter);
+    settle();
+    ASSERT_TRUE(isShown("forgotPasswordButton"));
+    item("forgotPasswordButton")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/forgot-password"; }, 3s));
 }
 
 } // namespace
