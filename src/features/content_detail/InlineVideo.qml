@@ -28,7 +28,13 @@ Item {
         anchors.fill: parent
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
-            maskSource: corners
+            id: mask
+            maskSource: Rectangle {
+                width: mask.width
+                height: mask.height
+                radius: Theme.radiusSmall
+                antialiasing: true
+            }
         }
         // In the scene from the start and covered while loading: the player
         // loads only once a visible view has drawn its first frame.
@@ -48,13 +54,6 @@ Item {
                 running: parent.visible
             }
         }
-    }
-    Rectangle {
-        id: corners
-        anchors.fill: parent
-        visible: false
-        radius: Theme.radiusSmall
-        antialiasing: true
     }
     Item {
         objectName: "playButton"

@@ -70,7 +70,9 @@ ApplicationWindow {
     readonly property real sideMargin: Math.max(0, (stack.width - Theme.contentMaxWidth) / 2)
     function fitToColumn(page: Item) {
         const control = page as T.Control
-        if (!control || page["fullWindow"] === true)
+        // Any page may say it; Item itself has no such property.
+        const optOut = "fullWindow"
+        if (!control || page[optOut] === true)
             return
         const left = control.leftPadding, right = control.rightPadding
         control.leftPadding = Qt.binding(() => left + window.sideMargin)

@@ -47,20 +47,19 @@ Item {
         layer.enabled: root.round && GraphicsInfo.api !== GraphicsInfo.Software
         layer.smooth: true
         layer.effect: OpacityMask {
-            maskSource: circle
-        }
-    }
-    // The largest circle that fits, centred: the mask of a round picture.
-    Item {
-        id: circle
-        anchors.fill: parent
-        visible: false
-        Rectangle {
-            anchors.centerIn: parent
-            width: Math.min(parent.width, parent.height)
-            height: width
-            radius: width / 2
-            antialiasing: true
+            id: mask
+            // The largest circle that fits, centred.
+            maskSource: Item {
+                width: mask.width
+                height: mask.height
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, parent.height)
+                    height: width
+                    radius: width / 2
+                    antialiasing: true
+                }
+            }
         }
     }
     BusyIndicator {
