@@ -197,8 +197,10 @@ protected:
             auto* content = p->property("contentItem").value<QQuickItem*>();
             if (!content) return;
             const qreal y = target->mapToItem(content, QPointF(0, target->height() / 2)).y();
-            const qreal maxY = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
-            p->setProperty("contentY", std::clamp<qreal>(y - p->height() / 2, 0, maxY));
+            // A list's content starts at its origin (above 0 with a header).
+            const qreal top = p->property("originY").toReal();
+            const qreal maxY = top + std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", std::clamp<qreal>(y - p->height() / 2, top, maxY));
             settle();
             return;
         }
