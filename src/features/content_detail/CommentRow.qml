@@ -37,7 +37,7 @@ ColumnLayout {
         delegate: CommentEntry {
             required property var modelData
             Layout.fillWidth: true
-            Layout.leftMargin: 56
+            Layout.leftMargin: Theme.replyIndent
             commentId: modelData.commentId
             name: modelData.name
             userId: modelData.userId
