@@ -37,7 +37,7 @@ ColumnLayout {
         delegate: CommentEntry {
             required property var modelData
             Layout.fillWidth: true
-            Layout.leftMargin: Theme.replyIndent
+            Layout.leftMargin: 56
             commentId: modelData.commentId
             name: modelData.name
             userId: modelData.userId
