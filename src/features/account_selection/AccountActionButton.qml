@@ -11,7 +11,7 @@ AbstractButton {
     property color tint: Theme.primary
     property bool filled: false
 
-    implicitHeight: 48
+    implicitHeight: Theme.controlHeight
     hoverEnabled: true
     Accessible.name: text
 
@@ -20,7 +20,7 @@ AbstractButton {
         color: button.filled ? (button.down ? Qt.darker(button.tint, 1.15) : button.tint)
                              : (button.down || button.hovered ? Theme.surfaceHover : Theme.surface)
         border.color: button.tint
-        border.width: button.filled ? 0 : 1.5
+        border.width: button.filled ? 0 : Theme.outlineWidth
     }
     // Spacers centre the icon and label (no ids in a deferred content item).
     contentItem: RowLayout {
@@ -28,7 +28,7 @@ AbstractButton {
         Item { Layout.fillWidth: true }
         Icon {
             name: button.iconName
-            size: 20
+            size: Theme.iconM
             color: button.filled ? Theme.textOnPrimary : button.tint
         }
         Label {

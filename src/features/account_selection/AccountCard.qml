@@ -20,7 +20,7 @@ AbstractButton {
     objectName: "accountCard_" + account.type + "_" + account.accountId
     text: account.name
     hoverEnabled: true
-    implicitHeight: 76
+    implicitHeight: Theme.cardRowHeight
     Accessible.name: text
 
     background: Rectangle {
@@ -44,7 +44,7 @@ AbstractButton {
         }
 
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Layout.fillWidth: true
             RowLayout {
                 spacing: Theme.gapS
@@ -65,12 +65,12 @@ AbstractButton {
                     objectName: "positionBadge"
                     readonly property bool highlighted: card.account.badgeHighlighted
                     visible: card.account.hasPosition
-                    implicitWidth: children[0].implicitWidth + 12
-                    implicitHeight: children[0].implicitHeight + 4
-                    radius: 4
+                    implicitWidth: children[0].implicitWidth + 2 * Theme.gapXsPlus
+                    implicitHeight: children[0].implicitHeight + 2 * Theme.gapXxs
+                    radius: Theme.radiusXs
                     color: highlighted ? Theme.highlightTint : Theme.infoTint
                     border.color: highlighted ? Theme.highlightBorder : Theme.infoBorder
-                    border.width: 1
+                    border.width: Theme.hairline
                     Label {
                         anchors.centerIn: parent
                         text: card.account.position || ""
@@ -97,7 +97,7 @@ AbstractButton {
             objectName: card.account.isCurrent ? "currentMark" : "switchArrow"
             Layout.rightMargin: Theme.gapL
             name: card.account.isCurrent ? "check_circle" : "arrow_forward_ios"
-            size: card.account.isCurrent ? Theme.iconSize : 16
+            size: card.account.isCurrent ? Theme.iconSize : Theme.iconXs
             color: card.account.isCurrent ? card.Material.accent : Theme.grey
         }
     }

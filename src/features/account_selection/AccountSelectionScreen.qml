@@ -136,8 +136,8 @@ Page {
         objectName: "refreshIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
         y: Theme.gapS
-        implicitWidth: 36
-        implicitHeight: 36
+        implicitWidth: Theme.pullSpinner
+        implicitHeight: Theme.pullSpinner
         running: root.controller.refreshing
         visible: !root.controller.isLoading && (running || list.verticalOvershoot < 0)
         opacity: running ? 1 : Math.min(1, -list.verticalOvershoot / list.pullThreshold)

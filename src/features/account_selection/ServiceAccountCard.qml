@@ -12,14 +12,14 @@ AbstractButton {
     property string description
 
     hoverEnabled: true
-    implicitHeight: 88
+    implicitHeight: Theme.cardRowHeightTall
     Accessible.name: text
 
     background: Rectangle {
         radius: Theme.radiusCard
         color: card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
         border.color: Theme.cardBorder
-        border.width: 1
+        border.width: Theme.hairline
     }
 
     contentItem: RowLayout {
@@ -27,7 +27,7 @@ AbstractButton {
         Icon {
             Layout.leftMargin: Theme.gapL
             name: card.iconName
-            size: 40
+            size: Theme.iconXxl
             color: Theme.primary
         }
         ColumnLayout {

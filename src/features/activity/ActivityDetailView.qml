@@ -33,7 +33,7 @@ Page {
         Layout.fillWidth: true
         Icon {
             name: info.icon
-            size: 20
+            size: Theme.iconM
             color: Theme.primary
         }
         Label {
@@ -191,8 +191,8 @@ Page {
             BusyIndicator {
                 objectName: "sessionsSpinner"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 32
-                Layout.preferredHeight: 32
+                Layout.preferredWidth: Theme.spinner
+                Layout.preferredHeight: Theme.spinner
                 running: root.controller.isLoading && root.controller.sessions.length === 0
                 visible: running
             }
@@ -301,7 +301,7 @@ Page {
 
     footer: Pane {
         padding: Theme.gapM
-        contentHeight: 52
+        contentHeight: Theme.actionBarHeight
         Material.elevation: 4
 
         BusyIndicator {

@@ -59,14 +59,14 @@ Page {
                     spacing: Theme.gapM
 
                     Item {
-                        Layout.preferredWidth: 56
-                        Layout.preferredHeight: 56
+                        Layout.preferredWidth: Theme.thumbnailSize
+                        Layout.preferredHeight: Theme.thumbnailSize
                         Icon {
                             objectName: "calendarIcon"
                             anchors.centerIn: parent
                             visible: row.model.coverUrl.length === 0 || cover.broken
                             name: "event"
-                            size: 40
+                            size: Theme.iconXxl
                             color: Theme.grey
                         }
                         NetworkImage {
@@ -74,7 +74,7 @@ Page {
                             objectName: "activityCover"
                             anchors.fill: parent
                             fillMode: Image.PreserveAspectCrop
-                            placeholderSize: 24
+                            placeholderSize: Theme.iconSize
                             visible: row.model.coverUrl.length > 0 && !broken
                             source: row.model.coverUrl
                         }

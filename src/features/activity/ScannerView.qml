@@ -67,7 +67,7 @@ Page {
         height: width
         color: Theme.transparent
         border.color: Theme.success
-        border.width: 3
+        border.width: Theme.aimingFrameWidth
         radius: Theme.radiusSmall
     }
 }

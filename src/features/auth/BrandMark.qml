@@ -7,12 +7,12 @@ import Nestvale
 Item {
     id: mark
     /// Edge of the tile.
-    property real size: 84
+    property real size: Theme.brandMark
     /// The name under the tile (true) or beside it.
     property bool stacked: true
 
-    implicitWidth: stacked ? Math.max(tile.width, name.implicitWidth) : tile.width + 10 + name.implicitWidth
-    implicitHeight: stacked ? tile.height + 16 + name.implicitHeight : Math.max(tile.height, name.implicitHeight)
+    implicitWidth: stacked ? Math.max(tile.width, name.implicitWidth) : tile.width + Theme.gapSPlus + name.implicitWidth
+    implicitHeight: stacked ? tile.height + Theme.gapL + name.implicitHeight : Math.max(tile.height, name.implicitHeight)
 
     Rectangle {
         id: tile
@@ -41,7 +41,7 @@ Item {
         font.pixelSize: mark.stacked ? mark.size * 0.4 : mark.size * 0.5
         font.bold: true
         font.letterSpacing: mark.stacked ? 4 : 2
-        x: mark.stacked ? (mark.width - width) / 2 : tile.width + 10
-        y: mark.stacked ? tile.height + 16 : (mark.height - height) / 2
+        x: mark.stacked ? (mark.width - width) / 2 : tile.width + Theme.gapSPlus
+        y: mark.stacked ? tile.height + Theme.gapL : (mark.height - height) / 2
     }
 }

@@ -13,9 +13,9 @@ Button {
     font.pixelSize: Theme.fontSmall
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
-    leftPadding: 14
-    rightPadding: 14
-    implicitHeight: 44
+    leftPadding: Theme.formGap
+    rightPadding: Theme.formGap
+    implicitHeight: Theme.controlHeightCompact
 
     // The label keeps its place while sending (drawn clear) under the spinner.
     contentItem: Label {
@@ -27,15 +27,15 @@ Button {
         BusyIndicator {
             objectName: "codeSpinner"
             anchors.centerIn: parent
-            width: 22
-            height: 22
+            width: Theme.spinnerSmall
+            height: Theme.spinnerSmall
             running: button.sending
             visible: button.sending
         }
     }
     background: Rectangle {
-        implicitHeight: 40
-        radius: 20
+        implicitHeight: Theme.fieldHeight
+        radius: height / 2
         color: button.enabled ? (button.down ? Theme.primaryTintPressed : Theme.primaryTint) : Theme.disabledTonal
         FocusMark {
             radius: height / 2

@@ -15,16 +15,16 @@ ComboBox {
     property string initialCode: "852"
     signal chosen(string code)
 
-    implicitWidth: 104
+    implicitWidth: Theme.countryCodeWidth
     // The field beside it sets the line's height; the box fills it.
-    implicitHeight: 40
+    implicitHeight: Theme.fieldHeight
     Layout.fillHeight: true
     // Centred 4 px above the middle, as the text field centres its text
     // (paddings 8 and 16); the box's own text item pads 6 more on each side.
     topInset: 0
     bottomInset: 0
-    topPadding: 2
-    bottomPadding: 10
+    topPadding: Theme.gapXxs
+    bottomPadding: Theme.gapSPlus
     flat: true
     textRole: "text"
     valueRole: "value"
@@ -35,12 +35,12 @@ ComboBox {
 
     // Underlined like the text field beside it: 8 px above the bottom.
     background: Item {
-        implicitWidth: 104
+        implicitWidth: Theme.countryCodeWidth
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 8
+            anchors.bottomMargin: Theme.gapS
             height: box.activeFocus ? 2 : 1
             color: box.activeFocus ? box.Material.accent : box.Material.hintTextColor
         }

@@ -10,32 +10,32 @@ AbstractButton {
     id: card
     property string iconName
 
-    implicitHeight: 76
+    implicitHeight: Theme.cardRowHeight
     hoverEnabled: true
 
     background: Rectangle {
         radius: Theme.radiusCard
         color: card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
         border.color: Theme.cardBorder
-        border.width: 1
+        border.width: Theme.hairline
         Rectangle {
             // A soft shadow line under the card.
             z: -1
             anchors.fill: parent
-            anchors.topMargin: 3
-            anchors.bottomMargin: -3
+            anchors.topMargin: Theme.shadowOffset
+            anchors.bottomMargin: -Theme.shadowOffset
             radius: parent.radius
             color: Theme.cardShadow
         }
     }
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: Theme.gapL
         Rectangle {
-            Layout.leftMargin: 16
-            implicitWidth: 44
-            implicitHeight: 44
-            radius: 22
+            Layout.leftMargin: Theme.gapL
+            implicitWidth: Theme.iconDisc
+            implicitHeight: Theme.iconDisc
+            radius: width / 2
             color: Theme.primaryTint
             Icon {
                 anchors.centerIn: parent
@@ -54,7 +54,7 @@ AbstractButton {
         Icon {
             name: "chevron_right"
             color: Theme.grey
-            Layout.rightMargin: 16
+            Layout.rightMargin: Theme.gapL
         }
     }
 }

@@ -40,14 +40,14 @@ Page {
         objectName: "resetScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 56
+        contentHeight: column.y + column.implicitHeight + 2 * Theme.gapL
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
             x: (flick.width - width) / 2
-            y: 24
+            y: Theme.gapXl
             width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: Theme.formGap
 
@@ -79,7 +79,7 @@ Page {
 
             SectionTitle {
                 text: qsTr("password_requirements")
-                Layout.topMargin: 10
+                Layout.topMargin: Theme.gapSPlus
             }
             FormTextField {
                 objectName: "passwordInput"
@@ -109,7 +109,7 @@ Page {
                 text: qsTr("reset_password")
                 busy: root.controller.isLoading
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.gapS
                 onClicked: root.controller.resetPassword()
             }
         }

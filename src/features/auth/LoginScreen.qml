@@ -41,7 +41,7 @@ Page {
                 spacing: Theme.gapS
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    size: 20
+                    size: Theme.iconM
                     name: segment.iconName
                     color: segment.selected ? Theme.textOnPrimary : Theme.textMuted
                 }
@@ -66,21 +66,21 @@ Page {
         objectName: "loginScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 48
+        contentHeight: column.y + column.implicitHeight + 2 * Theme.gapLPlus
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
             x: (flick.width - width) / 2
-            y: 8
+            y: Theme.gapS
             width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: 0
 
             BrandMark {
-                size: 36
+                size: Theme.brandMarkInline
                 stacked: false
-                Layout.bottomMargin: 20
+                Layout.bottomMargin: Theme.gapLPlus
             }
             Label {
                 text: qsTr("welcome_back")
@@ -96,20 +96,20 @@ Page {
                 color: Theme.grey
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.gapXsPlus
             }
 
             // The kind of sign-in.
             Rectangle {
                 Layout.fillWidth: true
-                Layout.topMargin: 28
-                implicitHeight: 48
-                radius: 24
+                Layout.topMargin: Theme.gapXlPlus
+                implicitHeight: Theme.controlHeight
+                radius: height / 2
                 color: Theme.surfaceContainer
                 RowLayout {
                     anchors.fill: parent
-                    anchors.margins: 4
-                    spacing: 4
+                    anchors.margins: Theme.gapXs
+                    spacing: Theme.gapXs
                     Segment {
                         objectName: "passwordSegment"
                         text: qsTr("password")
@@ -129,7 +129,7 @@ Page {
 
             AccountField {
                 Layout.fillWidth: true
-                Layout.topMargin: 24
+                Layout.topMargin: Theme.gapXl
                 byPhone: root.byPhone
                 initialCode: root.controller.countryCode
                 fadeDuration: 200 * root.fadeScale
@@ -141,7 +141,7 @@ Page {
             // The secret: a password, or a one-time code with its button.
             Item {
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.gapL
                 implicitHeight: root.byPassword ? passwordInput.implicitHeight : captchaInput.implicitHeight
 
                 FormTextField {
@@ -181,7 +181,7 @@ Page {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.gapS
                 spacing: 0
                 Button {
                     id: accountKindButton
@@ -189,17 +189,17 @@ Page {
                     flat: true
                     text: root.byPhone ? qsTr("login_with_email") : qsTr("login_with_phone")
                     font.capitalization: Font.MixedCase
-                    leftPadding: 8
-                    rightPadding: 12
-                    Layout.leftMargin: -8
+                    leftPadding: Theme.gapS
+                    rightPadding: Theme.gapM
+                    Layout.leftMargin: -Theme.gapS
                     onClicked: root.controller.setAccountInputType(
                                    root.byPhone ? LoginController.Email : LoginController.Phone)
                     FocusMark { shown: accountKindButton.visualFocus }
                     contentItem: Row {
-                        spacing: 6
+                        spacing: Theme.gapXsPlus
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 20
+                            size: Theme.iconM
                             name: root.byPhone ? "mail_outline" : "phone_android"
                             color: accountKindButton.Material.accent
                         }
@@ -220,7 +220,7 @@ Page {
                     text: qsTr("forgot_password")
                     font.capitalization: Font.MixedCase
                     Material.foreground: root.Material.accent
-                    Layout.rightMargin: -8
+                    Layout.rightMargin: -Theme.gapS
                     onClicked: Router.push(Routes.forgotPassword)
                     FocusMark { shown: forgotPasswordButton.visualFocus }
                 }
@@ -232,7 +232,7 @@ Page {
                 text: qsTr("login")
                 busy: root.controller.isLoading
                 Layout.fillWidth: true
-                Layout.topMargin: 20
+                Layout.topMargin: Theme.gapLPlus
                 onClicked: root.controller.login()
             }
 
@@ -241,7 +241,7 @@ Page {
                 successText: root.controller.successMessage
                 successColor: root.Material.accent
                 horizontalAlignment: Text.AlignHCenter
-                Layout.topMargin: 14
+                Layout.topMargin: Theme.formGap
             }
 
             AbstractButton {
@@ -249,8 +249,8 @@ Page {
                 objectName: "cancelDeactivationLink"
                 text: qsTr("cancel_deactivation")
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 18
-                padding: 6
+                Layout.topMargin: Theme.gapL
+                padding: Theme.gapXsPlus
                 onClicked: root.controller.cancelDeactivation()
                 contentItem: Label {
                     text: cancelLink.text

@@ -44,14 +44,14 @@ Page {
         objectName: "registerScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + 56
+        contentHeight: column.y + column.implicitHeight + 2 * Theme.gapL
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
             x: (flick.width - width) / 2
-            y: 24
+            y: Theme.gapXl
             width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
             spacing: Theme.formGap
 
@@ -69,7 +69,7 @@ Page {
 
             SectionTitle {
                 text: qsTr("password_requirements")
-                Layout.topMargin: 10
+                Layout.topMargin: Theme.gapSPlus
             }
             FormTextField {
                 objectName: "passwordInput"
@@ -91,7 +91,7 @@ Page {
             SectionTitle {
                 objectName: "codeSectionTitle"
                 text: root.onEmailTab ? qsTr("email_verification_code") : qsTr("sms_verification_code")
-                Layout.topMargin: 10
+                Layout.topMargin: Theme.gapSPlus
             }
             FormTextField {
                 objectName: "captchaInput"
@@ -120,11 +120,11 @@ Page {
             RowLayout {
                 spacing: 0
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: Theme.gapXs
                 CheckBox {
                     objectName: "agreeTermsBox"
                     checked: root.controller.agreeTerms
-                    Layout.leftMargin: -10
+                    Layout.leftMargin: -Theme.gapSPlus
                     onToggled: root.controller.toggleAgreeTerms(checked)
                 }
                 // The sentence wraps on narrow windows, the link with it.
@@ -164,7 +164,7 @@ Page {
                 text: qsTr("register")
                 busy: root.controller.isLoading
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.gapS
                 onClicked: root.controller.registerPressed()
             }
         }

@@ -22,8 +22,8 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 72
-        anchors.bottomMargin: 40
+        anchors.topMargin: Theme.entryTopRoom
+        anchors.bottomMargin: 2 * Theme.gapLPlus
         spacing: 0
 
         BrandMark {
@@ -37,15 +37,15 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 10
+            Layout.leftMargin: Theme.pageMargin
+            Layout.rightMargin: Theme.pageMargin
+            Layout.topMargin: Theme.gapSPlus
         }
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 32 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 2 * Theme.gapL }
 
         ColumnLayout {
-            spacing: 16
+            spacing: Theme.gapL
             // Each option takes 80% of the window's width.
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: false
@@ -74,7 +74,7 @@ Page {
             }
         }
 
-        Item { Layout.fillHeight: true; Layout.minimumHeight: 32 }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 2 * Theme.gapL }
 
         AbstractButton {
             id: registerButton
@@ -83,18 +83,18 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             onClicked: Router.push(Routes.register_)
             contentItem: ColumnLayout {
-                spacing: 8
+                spacing: Theme.gapS
                 Rectangle {
                     Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 64
-                    implicitHeight: 64
-                    radius: 32
+                    implicitWidth: Theme.iconDiscLarge
+                    implicitHeight: Theme.iconDiscLarge
+                    radius: width / 2
                     color: registerButton.down ? Theme.primaryTintPressed : Theme.surface
                     border.color: Theme.primaryBorder
-                    border.width: 1.5
+                    border.width: Theme.outlineWidth
                     Icon {
                         anchors.centerIn: parent
-                        size: 30
+                        size: Theme.iconXl
                         name: "person_add_alt"
                         color: registerButton.Material.accent
                     }

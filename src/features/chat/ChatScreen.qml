@@ -122,7 +122,7 @@ Page {
                 }
                 ScrollView {
                     Layout.fillWidth: true
-                    Layout.maximumHeight: 120
+                    Layout.maximumHeight: Theme.chatInputMaxHeight
                     TextArea {
                         id: input
                         objectName: "messageInput"

@@ -16,11 +16,11 @@ ItemDelegate {
     required property int unreadCount
 
     objectName: "conversation_" + chatTargetId
-    implicitHeight: 72
+    implicitHeight: Theme.rowHeightTall
     hoverEnabled: true
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.radiusSmall
         color: row.down || row.hovered ? Theme.surfaceContainer : Theme.surface
         border.color: Theme.cardBorder
     }
@@ -34,7 +34,7 @@ ItemDelegate {
             iconObjectName: "conversationAvatarIcon"
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Layout.fillWidth: true
             Label {
                 objectName: "conversationTitle"
@@ -48,10 +48,10 @@ ItemDelegate {
             RowLayout {
                 objectName: "conversationPicturePreview"
                 visible: row.previewKind === "picture"
-                spacing: 4
+                spacing: Theme.gapXs
                 Icon {
                     name: "photo"
-                    size: 16
+                    size: Theme.iconXs
                     color: Theme.grey
                 }
                 Label {
@@ -77,10 +77,10 @@ ItemDelegate {
         Rectangle {
             objectName: "unreadBadge"
             visible: row.unreadCount > 0
-            radius: 10
+            radius: height / 2
             color: Theme.error
-            implicitWidth: Math.max(24, String(row.unreadCount).length * 8 + 10)
-            implicitHeight: 24
+            implicitWidth: Math.max(Theme.unreadBadgeHeight, String(row.unreadCount).length * 8 + 10)
+            implicitHeight: Theme.unreadBadgeHeight
             Label {
                 objectName: "unreadBadgeText"
                 anchors.centerIn: parent

@@ -69,7 +69,7 @@ Page {
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    height: 1
+                    height: Theme.hairline
                     color: Theme.cardBorder
                 }
             }

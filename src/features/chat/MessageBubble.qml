@@ -42,7 +42,7 @@ Item {
         }
 
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Label {
                 objectName: "agentNickname"
                 visible: !bubble.isMe && bubble.agentNickname.length > 0
@@ -55,7 +55,7 @@ Item {
             RowLayout {
                 layoutDirection: bubble.isMe ? Qt.RightToLeft : Qt.LeftToRight
                 Rectangle {
-                    radius: 12
+                    radius: Theme.radiusMedium
                     color: bubble.isMe ? Theme.infoTint : Theme.surfaceContainer
                     implicitWidth: Math.min(body.implicitWidth, bubble.width * 0.7) + 2 * Theme.gapM
                     implicitHeight: body.implicitHeight + 2 * Theme.gapS
@@ -66,7 +66,7 @@ Item {
                         anchors.rightMargin: Theme.gapM
                         anchors.topMargin: Theme.gapS
                         anchors.bottomMargin: Theme.gapS
-                        spacing: 4
+                        spacing: Theme.gapXs
                         Label {
                             objectName: "messageText"
                             visible: !bubble.isImage || bubble.pictureUrl.length === 0 || picture.broken
@@ -85,8 +85,8 @@ Item {
                             source: bubble.pictureUrl
                             chosenHere: bubble.localPicture
                             fillMode: Image.PreserveAspectFit
-                            Layout.preferredWidth: 200
-                            Layout.preferredHeight: implicitWidth > 0 ? 200 * implicitHeight / implicitWidth : 100
+                            Layout.preferredWidth: Theme.chatPictureWidth
+                            Layout.preferredHeight: implicitWidth > 0 ? Theme.chatPictureWidth * implicitHeight / implicitWidth : Theme.chatPictureWidth / 2
                             MouseArea {
                                 anchors.fill: parent
                                 enabled: bubble.fullImageUrl.length > 0

@@ -54,11 +54,11 @@ Page {
                         objectName: "notificationIcon"
                         name: entry.isRead ? "drafts" : "mark_email_unread"
                         color: entry.isRead ? Theme.grey : Theme.primary
-                        size: 24
+                        size: Theme.iconSize
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.gapXxs
                         Label {
                             objectName: "notificationTitle"
                             text: entry.title

@@ -25,12 +25,12 @@ Page {
         spacing: Theme.gapL
         Icon {
             name: entry.icon
-            size: 28
+            size: Theme.iconL
             color: Theme.primary
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Layout.fillWidth: true
             Label {
                 text: entry.label

@@ -42,7 +42,7 @@ ColumnLayout {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.gapXxs
                 Label {
                     objectName: "commentName"
                     Layout.fillWidth: true
@@ -73,7 +73,7 @@ ColumnLayout {
     Button {
         objectName: "viewReplies_" + entry.commentId
         visible: entry.replyCount > 0 && !entry.repliesShown
-        Layout.leftMargin: 56
+        Layout.leftMargin: Theme.replyIndent
         flat: true
         font.capitalization: Font.MixedCase
         text: I18n.fill(qsTr("view_replies"), { count: entry.replyCount })

@@ -67,7 +67,7 @@ Page {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.gapXxs
                         Label {
                             objectName: "publisherName"
                             Layout.fillWidth: true
@@ -96,7 +96,7 @@ Page {
                             Icon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "chat_bubble_outline"
-                                size: 18
+                                size: Theme.iconS
                                 color: Theme.primary
                             }
                             Label {
@@ -229,7 +229,7 @@ Page {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.top
-                height: 2
+                height: Theme.shadowLine
                 color: Theme.cardShadow
             }
             ColumnLayout {
@@ -260,9 +260,9 @@ Page {
                         }
                         ToolButton {
                             objectName: "cancelReply"
-                            implicitWidth: 32
-                            implicitHeight: 32
-                            contentItem: Icon { name: "close"; size: 18; color: Theme.grey }
+                            implicitWidth: Theme.toolButtonSmall
+                            implicitHeight: Theme.toolButtonSmall
+                            contentItem: Icon { name: "close"; size: Theme.iconS; color: Theme.grey }
                             onClicked: root.controller.cancelReply()
                         }
                     }

@@ -15,11 +15,11 @@ AbstractButton {
     topPadding: Theme.gapXs
     bottomPadding: Theme.gapXs
     contentItem: Column {
-        spacing: 2
+        spacing: Theme.gapXxs
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: action.iconName
-            size: 24
+            size: Theme.iconSize
             color: action.active ? Theme.primary : Theme.grey
         }
         Label {

@@ -59,8 +59,8 @@ Item {
         objectName: "playButton"
         visible: video.ready
         anchors.centerIn: parent
-        width: 72
-        height: 72
+        width: Theme.playMarkLarge
+        height: Theme.playMarkLarge
         // A half-transparent dark disc under a white play mark.
         Rectangle {
             anchors.fill: parent
@@ -71,7 +71,7 @@ Item {
         Icon {
             anchors.centerIn: parent
             name: "play_arrow"
-            size: 60
+            size: Theme.playIconLarge
             color: Theme.textOnPrimary
         }
     }

@@ -52,11 +52,11 @@ Page {
 
     footer: Rectangle {
         objectName: "dashboardTabs"
-        implicitHeight: 64
+        implicitHeight: Theme.tabBarHeight
         color: Theme.surface
         Rectangle {
             width: parent.width
-            height: 1
+            height: Theme.hairline
             color: Theme.cardBorder
         }
         RowLayout {

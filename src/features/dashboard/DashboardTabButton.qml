@@ -29,7 +29,7 @@ AbstractButton {
         radius: Theme.radiusSmall
     }
     contentItem: ColumnLayout {
-        spacing: 2
+        spacing: Theme.gapXxs
         Item {
             implicitWidth: Theme.iconSize
             implicitHeight: Theme.iconSize
@@ -42,12 +42,12 @@ AbstractButton {
             Rectangle {
                 objectName: "unreadDot"
                 visible: button.modelData.key === "messages" && button.controller !== null && button.controller.hasUnread
-                width: 10
-                height: 10
-                radius: 5
+                width: Theme.unreadDot
+                height: Theme.unreadDot
+                radius: width / 2
                 color: Theme.error
-                x: parent.width - width / 2 + 4
-                y: -2
+                x: parent.width - width / 2 + Theme.gapXs
+                y: -Theme.gapXxs
             }
         }
         Label {

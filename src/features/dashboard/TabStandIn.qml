@@ -14,7 +14,7 @@ Item {
         spacing: Theme.gapS
         Icon {
             name: standIn.iconName
-            size: 48
+            size: Theme.iconHuge
             color: Theme.greyLight
             Layout.alignment: Qt.AlignHCenter
         }

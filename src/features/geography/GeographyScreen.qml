@@ -38,8 +38,8 @@ Page {
             id: strip
             objectName: "breadcrumbStrip"
             Layout.fillWidth: true
-            Layout.preferredHeight: 44
-            contentWidth: crumbs.implicitWidth + 32
+            Layout.preferredHeight: Theme.controlHeightCompact
+            contentWidth: crumbs.implicitWidth + 2 * Theme.gapL
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
@@ -48,9 +48,9 @@ Page {
 
             Row {
                 id: crumbs
-                x: 16
+                x: Theme.gapL
                 height: parent.height
-                spacing: 4
+                spacing: Theme.gapXs
                 Repeater {
                     model: root.controller.pathNames
                     delegate: Row {
@@ -58,7 +58,7 @@ Page {
                         required property int index
                         required property string modelData
                         height: crumbs.height
-                        spacing: 4
+                        spacing: Theme.gapXs
                         Label {
                             objectName: "breadcrumb_" + crumb.index
                             anchors.verticalCenter: parent.verticalCenter
@@ -71,7 +71,7 @@ Page {
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "chevron_right"
-                            size: 16
+                            size: Theme.iconXs
                             color: Theme.grey
                         }
                     }
@@ -112,7 +112,7 @@ Page {
                         scaffold ? scaffold.rowController as GeographyController : null
                     objectName: "region_" + row.model.code
                     width: ListView.view ? ListView.view.width : 0
-                    height: 52
+                    height: Theme.rowHeight
                     contentItem: RowLayout {
                         Label {
                             objectName: "regionName"

@@ -36,7 +36,7 @@ Page {
             Layout.alignment: Qt.AlignTop
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Layout.fillWidth: true
             Label {
                 text: section.heading
@@ -160,14 +160,14 @@ Page {
                             anchors.fill: parent
                             visible: !tile.isVideo
                             source: tile.isVideo ? "" : tile.modelData.url
-                            placeholderSize: 28
+                            placeholderSize: Theme.iconL
                         }
                         Icon {
                             objectName: "playIcon"
                             anchors.centerIn: parent
                             visible: tile.isVideo
                             name: "play_circle_outline"
-                            size: 40
+                            size: Theme.iconXxl
                             color: Theme.textOnPrimary
                         }
                         TapHandler {
@@ -271,7 +271,7 @@ Page {
                                 spacing: Theme.gapXs
                                 Icon {
                                     name: "edit"
-                                    size: 18
+                                    size: Theme.iconS
                                     color: Theme.warning
                                 }
                                 Label {
@@ -300,7 +300,7 @@ Page {
                             required property int index
                             objectName: "signature_" + (index + 1)
                             readonly property string url: modelData.signatureUrl
-                            spacing: 2
+                            spacing: Theme.gapXxs
                             Layout.fillWidth: true
                             Label {
                                 objectName: "signatureLabel"
@@ -314,14 +314,14 @@ Page {
                                 border.color: Theme.cardBorder
                                 color: Theme.surface
                                 Layout.fillWidth: true
-                                Layout.preferredHeight: 80
+                                Layout.preferredHeight: Theme.signatureBoxHeight
                                 NetworkImage {
                                     objectName: "signaturePicture"
                                     anchors.fill: parent
                                     anchors.margins: 1
                                     visible: signature.url.length > 0
                                     source: signature.url
-                                    placeholderSize: 24
+                                    placeholderSize: Theme.iconSize
                                 }
                                 Label {
                                     anchors.centerIn: parent

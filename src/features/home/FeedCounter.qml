@@ -12,12 +12,12 @@ AbstractButton {
     property bool active: false
 
     Layout.fillWidth: true
-    implicitHeight: 36
+    implicitHeight: Theme.chipHeight
     contentItem: Row {
         spacing: Theme.gapXs
         Icon {
             name: counter.iconName
-            size: 20
+            size: Theme.iconM
             color: counter.active ? Theme.primary : Theme.grey
         }
         Label {

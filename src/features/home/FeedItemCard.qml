@@ -82,7 +82,7 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.gapXxs
                 Label {
                     objectName: "publisherName"
                     Layout.fillWidth: true
@@ -155,16 +155,16 @@ Rectangle {
             objectName: "coverPicture"
             visible: card.hasCover
             Layout.fillWidth: true
-            Layout.preferredHeight: visible ? 180 : 0
-            Layout.maximumHeight: 250
+            Layout.preferredHeight: visible ? Theme.coverHeight : 0
+            Layout.maximumHeight: Theme.coverMaxHeight
             fillMode: Image.PreserveAspectFit
             source: card.coverUrl
             Rectangle {
                 visible: card.isVideo
                 anchors.centerIn: parent
-                width: 48
-                height: 48
-                radius: 24
+                width: Theme.playMarkSize
+                height: Theme.playMarkSize
+                radius: width / 2
                 color: Theme.cardShadow
                 Icon {
                     anchors.centerIn: parent

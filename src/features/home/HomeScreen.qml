@@ -12,7 +12,7 @@ Page {
     required property HomeController controller
 
     header: Rectangle {
-        implicitHeight: 56
+        implicitHeight: Theme.headerHeight
         color: Theme.surface
         RowLayout {
             anchors.fill: parent
@@ -39,7 +39,7 @@ Page {
                 objectName: "searchField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("search_interesting_content")
-                leftPadding: 36
+                leftPadding: Theme.gapS + Theme.iconSize + Theme.gapXs
                 background: Rectangle {
                     radius: height / 2
                     color: Theme.surfaceContainer
@@ -63,7 +63,7 @@ Page {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.margins: Theme.gapXs
-                    height: 16
+                    height: Theme.badgeHeight
                     width: Math.max(height, badgeText.implicitWidth + Theme.gapXs * 2)
                     radius: height / 2
                     color: Theme.error
@@ -72,7 +72,7 @@ Page {
                         anchors.centerIn: parent
                         text: String(root.controller.unreadNotificationCount)
                         color: Theme.textOnPrimary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontBadge
                     }
                 }
             }

@@ -16,7 +16,7 @@ FocusScope {
     default property alias content: slot.data
     signal clicked()
 
-    implicitHeight: 52
+    implicitHeight: Theme.rowHeight
     Layout.fillWidth: true
     activeFocusOnTab: tappable
     Keys.onReturnPressed: if (tappable) clicked()

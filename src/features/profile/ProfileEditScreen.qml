@@ -21,13 +21,13 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: Theme.gapS
             anchors.top: parent.top
-            height: 56
+            height: Theme.headerHeight
             BusyIndicator {
                 objectName: "saveSpinner"
                 running: root.controller.isSaving
                 visible: running
-                implicitWidth: 28
-                implicitHeight: 28
+                implicitWidth: Theme.spinnerToolbar
+                implicitHeight: Theme.spinnerToolbar
             }
             Button {
                 objectName: "saveButton"
@@ -193,7 +193,7 @@ Page {
         objectName: "usernameDialog"
         title: qsTr("nestvale_id")
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 400)
+        width: Math.min(parent.width - 2 * Theme.gapXl, Theme.dialogMaxWidth)
         modal: true
         contentItem: TextEdit {
             objectName: "usernameWhole"

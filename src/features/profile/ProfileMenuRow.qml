@@ -20,7 +20,7 @@ ItemDelegate {
     onClicked: if (controller && modelData.tappable) controller.openMenuRow(modelData.key)
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    implicitHeight: 52
+    implicitHeight: Theme.rowHeight
 
     function toneColor(tone) {
         switch (tone) {
@@ -41,7 +41,7 @@ ItemDelegate {
             visible: row.index > 0
             width: parent.width - 2 * Theme.gapL
             x: Theme.gapL
-            height: 1
+            height: Theme.hairline
             color: Theme.cardBorder
         }
     }

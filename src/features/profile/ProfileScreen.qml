@@ -104,7 +104,7 @@ Item {
                 radius: Theme.radiusSmall
                 color: Theme.surface
                 border.color: Theme.cardBorder
-                implicitHeight: 76
+                implicitHeight: Theme.cardRowHeight
                 Layout.fillWidth: true
                 RowLayout {
                     anchors.fill: parent

@@ -80,8 +80,8 @@ Page {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Theme.gapL
-        width: 56
-        height: 56
+        width: Theme.fabSize
+        height: Theme.fabSize
         highlighted: true
         ToolTip.visible: hovered
         ToolTip.text: "发布新内容"

@@ -18,14 +18,14 @@ Dialog {
     title: qsTr("please_select_category")
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(parent ? parent.width - 32 : 360, 420)
+    width: Math.min(parent ? parent.width - 2 * Theme.gapL : Theme.dialogMaxWidth, Theme.dialogMaxWidth)
     standardButtons: Dialog.NoButton
 
     GridLayout {
         width: parent.width
         columns: 3
-        rowSpacing: 8
-        columnSpacing: 8
+        rowSpacing: Theme.gapS
+        columnSpacing: Theme.gapS
         Repeater {
             model: dialog.categories
             delegate: ChoiceChip {
@@ -52,7 +52,7 @@ Dialog {
             objectName: "categoryDialogClose"
             text: qsTr("close")
             flat: true
-            Layout.rightMargin: 8
+            Layout.rightMargin: Theme.gapS
             onClicked: dialog.close()
         }
     }

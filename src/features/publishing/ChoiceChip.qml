@@ -7,8 +7,8 @@ AbstractButton {
     id: chip
     property bool selected: false
 
-    implicitWidth: Math.max(64, contentItem.implicitWidth + 28)
-    implicitHeight: 36
+    implicitWidth: Math.max(Theme.chipMinWidth, contentItem.implicitWidth + 2 * Theme.formGap)
+    implicitHeight: Theme.chipHeight
     font.pixelSize: Theme.fontSmall
 
     background: Rectangle {

@@ -59,7 +59,7 @@ Page {
                     objectName: "contentField"
                     maximumLength: 1000
                     Layout.fillWidth: true
-                    Layout.preferredHeight: font.pixelSize * 1.5 * 8 + 16
+                    Layout.preferredHeight: font.pixelSize * 1.5 * 8 + 2 * Theme.gapS
                     text: root.controller.content
                     placeholderText: qsTr("describe_your_difficulty_hint")
                     wrapMode: TextEdit.Wrap
@@ -156,7 +156,7 @@ Page {
                     contentItem: RowLayout {
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.gapXxs
                             Label {
                                 text: qsTr("region")
                                 textFormat: Text.PlainText
@@ -197,7 +197,7 @@ Page {
                     contentItem: RowLayout {
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.gapXxs
                             Label {
                                 text: qsTr("designate_service_provider_required")
                                 textFormat: Text.PlainText
@@ -228,7 +228,7 @@ Page {
                     Layout.fillWidth: true
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.gapXxs
                         Label {
                             text: qsTr("publicly_visible")
                             textFormat: Text.PlainText

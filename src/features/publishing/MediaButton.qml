@@ -13,7 +13,7 @@ ColumnLayout {
     property bool dimmed: false
     signal clicked()
 
-    spacing: 2
+    spacing: Theme.gapXxs
 
     Button {
         objectName: "button"
@@ -21,11 +21,11 @@ ColumnLayout {
         flat: true
         font.pixelSize: Theme.fontSmall
         contentItem: Row {
-            spacing: 6
+            spacing: Theme.gapXsPlus
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: control.icon
-                size: 20
+                size: Theme.iconM
                 color: control.dimmed ? Theme.greyLight : Theme.primary
             }
             Label {

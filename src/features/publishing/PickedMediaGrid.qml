@@ -10,7 +10,7 @@ Item {
     /// File addresses, in display order.
     property var images: []
     property bool showAddTile: false
-    readonly property real tileSide: Math.floor((width - 24) / 4)
+    readonly property real tileSide: Math.floor((width - 3 * Theme.gapS) / 4)
     signal removeClicked(int index)
     signal addClicked()
 
@@ -19,7 +19,7 @@ Item {
     Flow {
         id: flow
         width: parent.width
-        spacing: 8
+        spacing: Theme.gapS
 
         Repeater {
             model: grid.images
@@ -49,7 +49,7 @@ Item {
                     objectName: "removePicture_" + tile.index
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    anchors.margins: 4
+                    anchors.margins: Theme.gapXs
                     onClicked: grid.removeClicked(tile.index)
                 }
             }

@@ -22,8 +22,8 @@ Page {
                 objectName: "publishSpinner"
                 visible: root.controller.isSubmitting
                 running: visible
-                implicitWidth: 28
-                implicitHeight: 28
+                implicitWidth: Theme.spinnerToolbar
+                implicitHeight: Theme.spinnerToolbar
             },
             ToolButton {
                 objectName: "publishButton"
@@ -77,7 +77,7 @@ Page {
                 objectName: "contentField"
                 maximumLength: 1000
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(Math.max(implicitHeight, 96), font.pixelSize * 1.5 * 10 + 16)
+                Layout.preferredHeight: Math.min(Math.max(implicitHeight, Theme.textAreaMinHeight), font.pixelSize * 1.5 * 10 + 2 * Theme.gapS)
                 text: root.controller.content
                 placeholderText: qsTr("share_something_new_hint")
                 wrapMode: TextEdit.Wrap
@@ -140,8 +140,8 @@ Page {
                 BusyIndicator {
                     visible: root.controller.isLoadingCategories
                     running: visible
-                    implicitWidth: 28
-                    implicitHeight: 28
+                    implicitWidth: Theme.spinnerToolbar
+                    implicitHeight: Theme.spinnerToolbar
                 }
                 Label {
                     visible: !root.controller.isLoadingCategories && root.controller.categories.length > 0
@@ -190,8 +190,8 @@ Page {
                 BusyIndicator {
                     visible: root.controller.isLoadingCustomCategories
                     running: visible
-                    implicitWidth: 28
-                    implicitHeight: 28
+                    implicitWidth: Theme.spinnerToolbar
+                    implicitHeight: Theme.spinnerToolbar
                 }
                 Label {
                     visible: !root.controller.isLoadingCustomCategories
@@ -251,14 +251,14 @@ Page {
                         required property int index
                         required property string modelData
                         objectName: "tagChip_" + chip.index
-                        width: chipRow.implicitWidth + 20
-                        height: 32
-                        radius: 16
+                        width: chipRow.implicitWidth + 2 * Theme.gapSPlus
+                        height: Theme.tagChipHeight
+                        radius: height / 2
                         color: Theme.primaryTint
                         Row {
                             id: chipRow
                             anchors.centerIn: parent
-                            spacing: 4
+                            spacing: Theme.gapXs
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: chip.modelData
@@ -269,7 +269,7 @@ Page {
                                 objectName: "removeTag_" + chip.index
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "cancel"
-                                size: 16
+                                size: Theme.iconXs
                                 color: Theme.grey
                                 TapHandler { onTapped: root.controller.removeTag(chip.modelData) }
                             }
@@ -289,7 +289,7 @@ Page {
                 Layout.fillWidth: true
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.gapXxs
                     Label {
                         text: qsTr("publicly_visible")
                         textFormat: Text.PlainText

@@ -4,7 +4,7 @@ import Nestvale
 // A small dark round mark with a white cross that removes what it sits on.
 Rectangle {
     id: mark
-    property real side: 22
+    property real side: Theme.removeMarkSize
     signal clicked()
 
     width: side

@@ -32,7 +32,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.gapL
                 Layout.rightMargin: Theme.gapL
-                Layout.preferredHeight: 40
+                Layout.preferredHeight: Theme.fieldHeight
                 radius: Theme.radiusSmall
                 color: Theme.surfaceContainer
                 RowLayout {
@@ -101,7 +101,7 @@ Page {
                         scaffold ? scaffold.rowController as TenantSelectionController : null
                     objectName: "provider_" + row.model.tenantId
                     width: ListView.view ? ListView.view.width : 0
-                    height: 68
+                    height: Theme.pickerRowHeight
                     onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
                     contentItem: RowLayout {
                         spacing: Theme.gapM
@@ -130,7 +130,7 @@ Page {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.gapXxs
                             Label {
                                 objectName: "providerName"
                                 Layout.fillWidth: true

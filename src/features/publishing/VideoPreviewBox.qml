@@ -29,13 +29,13 @@ Item {
         }
         Column {
             anchors.centerIn: parent
-            width: parent.width - 48
+            width: parent.width - 2 * Theme.gapXl
             visible: box.thumbnail === ""
             spacing: Theme.gapS
             Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "videocam"
-                size: 40
+                size: Theme.iconXxl
                 color: Theme.grey
             }
             Label {
@@ -54,24 +54,24 @@ Item {
     }
     Rectangle {
         anchors.centerIn: parent
-        width: 48
-        height: 48
-        radius: 24
+        width: Theme.playMarkSize
+        height: Theme.playMarkSize
+        radius: width / 2
         color: Theme.inverseSurface
         opacity: 0.7
         Icon {
             anchors.centerIn: parent
             name: "play_arrow"
-            size: 32
+            size: Theme.iconXl
             color: Theme.textOnPrimary
         }
     }
     RemoveMark {
         objectName: "removeVideo"
-        side: 28
+        side: Theme.removeMarkLarge
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 6
+        anchors.margins: Theme.gapXsPlus
         onClicked: box.removeClicked()
     }
 }

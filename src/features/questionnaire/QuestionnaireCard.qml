@@ -41,7 +41,7 @@ Rectangle {
         Icon {
             objectName: "questionnaireIcon"
             name: "poll"
-            size: 32
+            size: Theme.iconXl
             color: card.dimmed ? Theme.grey : Theme.primary
         }
         ColumnLayout {

@@ -35,8 +35,8 @@ Page {
                 BusyIndicator {
                     objectName: "publishSpinner"
                     anchors.centerIn: parent
-                    width: 24
-                    height: 24
+                    width: Theme.spinnerSmall
+                    height: Theme.spinnerSmall
                     running: root.controller.isSubmitting
                     visible: running
                 }
@@ -73,7 +73,7 @@ Page {
             }
 
             ColumnLayout {
-                spacing: 2
+                spacing: Theme.gapXxs
                 Layout.fillWidth: true
                 Label {
                     text: qsTr("questionnaire_description")
@@ -88,7 +88,7 @@ Page {
                     font.pixelSize: Theme.fontBody
                     onTextChanged: root.controller.setDescription(text)
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.max(implicitHeight, 4 * font.pixelSize * 1.5 + 16)
+                    Layout.preferredHeight: Math.max(implicitHeight, 4 * font.pixelSize * 1.5 + 2 * Theme.gapS)
                 }
                 Label {
                     objectName: "descriptionError"
@@ -111,7 +111,7 @@ Page {
                         color: Theme.primary
                     }
                     ColumnLayout {
-                        spacing: 2
+                        spacing: Theme.gapXxs
                         Layout.fillWidth: true
                         Label {
                             text: qsTr("deadline")
@@ -215,7 +215,7 @@ Page {
                                 spacing: Theme.gapXs
                                 Icon {
                                     name: "add"
-                                    size: 18
+                                    size: Theme.iconS
                                     color: Theme.primary
                                 }
                                 Label {
@@ -249,7 +249,7 @@ Page {
                             Item { Layout.fillWidth: true }
                             Icon {
                                 name: addButton.modelData.icon
-                                size: 18
+                                size: Theme.iconS
                                 color: Theme.primary
                             }
                             Label {

@@ -33,7 +33,7 @@ Popup {
     modal: true
     anchors.centerIn: Overlay.overlay
     padding: Theme.gapM
-    width: 340
+    width: Theme.pickerDialogWidth
     height: layout.implicitHeight + topPadding + bottomPadding
     background: Rectangle {
         radius: Theme.radiusSmall

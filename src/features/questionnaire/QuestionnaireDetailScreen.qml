@@ -77,8 +77,8 @@ Page {
                 font.pixelSize: Theme.fontCaption
                 leftPadding: Theme.gapS
                 rightPadding: Theme.gapS
-                topPadding: 2
-                bottomPadding: 2
+                topPadding: Theme.gapXxs
+                bottomPadding: Theme.gapXxs
                 background: Rectangle {
                     radius: height / 2
                     color: Theme.grey

@@ -15,7 +15,7 @@ ItemDelegate {
     required property bool expired
 
     objectName: "questionnaireRow_" + questionnaireId
-    implicitHeight: 72
+    implicitHeight: Theme.rowHeightTall
 
     contentItem: RowLayout {
         spacing: Theme.gapM
@@ -24,7 +24,7 @@ ItemDelegate {
             color: row.expired ? Theme.greyLight : Theme.primary
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.gapXxs
             Layout.fillWidth: true
             Label {
                 objectName: "rowTitle"
@@ -55,8 +55,8 @@ ItemDelegate {
             color: Theme.success
             leftPadding: Theme.gapS
             rightPadding: Theme.gapS
-            topPadding: 2
-            bottomPadding: 2
+            topPadding: Theme.gapXxs
+            bottomPadding: Theme.gapXxs
             background: Rectangle {
                 radius: height / 2
                 color: Theme.surfaceContainer

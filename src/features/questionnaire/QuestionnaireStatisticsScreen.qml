@@ -76,7 +76,7 @@ Page {
                         required property var modelData
                         required property int index
                         objectName: "option_" + (index + 1)
-                        spacing: 2
+                        spacing: Theme.gapXxs
                         Layout.fillWidth: true
                         RowLayout {
                             Layout.fillWidth: true

@@ -7,7 +7,7 @@ import Nestvale
 ColumnLayout {
     id: root
     property alias text: area.text
-    spacing: 2
+    spacing: Theme.gapXxs
     Layout.fillWidth: true
 
     Label {

@@ -10,7 +10,7 @@ ColumnLayout {
     id: root
     required property RegistrationController controller
     property string errorText
-    spacing: 2
+    spacing: Theme.gapXxs
 
     FormTextField {
         id: input

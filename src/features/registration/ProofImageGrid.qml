@@ -32,7 +32,7 @@ ColumnLayout {
         spacing: Theme.gapS
         Layout.fillWidth: true
         visible: root.asGrid || root.files.length > 0
-        readonly property real cell: root.asGrid ? Math.floor((width - 3 * spacing) / 4) : 80
+        readonly property real cell: root.asGrid ? Math.floor((width - 3 * spacing) / 4) : Theme.proofThumbSize
 
         Repeater {
             model: root.files
@@ -50,12 +50,12 @@ ColumnLayout {
                 }
                 RoundButton {
                     objectName: "removeProof"
-                    width: 26
-                    height: 26
+                    width: Theme.removeButtonSize
+                    height: Theme.removeButtonSize
                     padding: 0
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    anchors.margins: -4
+                    anchors.margins: -Theme.gapXs
                     Accessible.name: "删除"
                     background: Rectangle {
                         radius: width / 2
@@ -63,7 +63,7 @@ ColumnLayout {
                     }
                     contentItem: Icon {
                         name: "close"
-                        size: 16
+                        size: Theme.iconXs
                         color: Theme.textOnPrimary
                     }
                     onClicked: root.remove(thumb.index)
@@ -79,7 +79,7 @@ ColumnLayout {
             background: Rectangle {
                 radius: Theme.radiusSmall
                 color: Theme.surface
-                border.width: 1
+                border.width: Theme.hairline
                 border.color: Theme.greyLight
             }
             contentItem: Item {
@@ -103,7 +103,7 @@ ColumnLayout {
             spacing: Theme.gapS
             Icon {
                 name: "add_a_photo"
-                size: 20
+                size: Theme.iconM
                 color: Theme.primary
             }
             Label {

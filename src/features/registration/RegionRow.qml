@@ -9,12 +9,12 @@ AbstractButton {
     /// The chosen region's name; empty when none.
     property string regionName
     objectName: "regionRow"
-    implicitHeight: 52
+    implicitHeight: Theme.rowHeight
     Layout.fillWidth: true
     background: Rectangle {
         radius: Theme.radiusSmall
         color: root.down ? Theme.surfaceHover : Theme.surface
-        border.width: 1
+        border.width: Theme.hairline
         border.color: Theme.cardBorder
     }
     contentItem: RowLayout {

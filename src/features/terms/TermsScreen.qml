@@ -42,10 +42,10 @@ Page {
             id: body
             objectName: "termsText"
             width: scroll.width
-            leftPadding: 20
-            rightPadding: 20
-            topPadding: 16
-            bottomPadding: 24
+            leftPadding: Theme.gapLPlus
+            rightPadding: Theme.gapLPlus
+            topPadding: Theme.gapL
+            bottomPadding: Theme.gapXl
             text: root.controller.termsText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

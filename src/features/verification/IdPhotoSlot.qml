@@ -22,7 +22,7 @@ AbstractButton {
     background: Rectangle {
         radius: Theme.radiusSmall
         color: Theme.surfaceWash
-        border.width: 1
+        border.width: Theme.hairline
         border.color: Theme.cardBorder
     }
     contentItem: Item {

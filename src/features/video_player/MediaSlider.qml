@@ -7,7 +7,7 @@ import Nestvale
 Slider {
     id: slider
     /// The track's thickness; the handle is three and a half times as wide.
-    property real trackHeight: 4
+    property real trackHeight: Theme.sliderTrack
 
     background: Rectangle {
         x: slider.leftPadding

@@ -107,7 +107,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Icon {
                     name: root.controller.isPlaying ? "pause" : "play_arrow"
-                    size: 30
+                    size: Theme.iconXl
                     color: Theme.onMedia
                 }
                 onClicked: root.controller.togglePlayPause()
@@ -143,7 +143,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Icon {
                     name: root.controller.muted || root.controller.volume === 0 ? "volume_off" : "volume_up"
-                    size: 26
+                    size: Theme.iconL
                     color: Theme.onMedia
                 }
                 ToolTip.visible: hovered
@@ -157,8 +157,8 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 // A narrow window keeps the room for the position; the mute button stays.
                 visible: root.width >= 560
-                width: 96
-                trackHeight: 3
+                width: Theme.volumeSliderWidth
+                trackHeight: Theme.sliderTrackThin
                 from: 0
                 to: 100
                 stepSize: 1
@@ -173,7 +173,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Icon {
                     name: root.fullScreen ? "fullscreen_exit" : "fullscreen"
-                    size: 28
+                    size: Theme.iconL
                     color: Theme.onMedia
                 }
                 ToolTip.visible: hovered
@@ -185,9 +185,9 @@ Page {
 
     ToolButton {
         objectName: "closeButton"
-        x: 16
-        y: 40
-        contentItem: Icon { name: "close"; size: 30; color: Theme.onMedia }
+        x: Theme.gapL
+        y: 2 * Theme.gapLPlus
+        contentItem: Icon { name: "close"; size: Theme.iconXl; color: Theme.onMedia }
         ToolTip.visible: hovered
         ToolTip.text: qsTr("close")
         onClicked: Router.back()

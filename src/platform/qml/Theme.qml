@@ -77,8 +77,11 @@ QtObject {
     readonly property int fontTitle: 20
     readonly property int fontHeadline: 28
     readonly property int fontDisplay: 30
+    /// The count on a small badge.
+    readonly property int fontBadge: 10
 
     // --- spacing (pixels) ----------------------------------------------------
+    readonly property int gapXxs: 2
     readonly property int gapXs: 4
     readonly property int gapS: 8
     readonly property int gapM: 12
@@ -92,13 +95,114 @@ QtObject {
     readonly property int messageLineHeight: 20
     /// Left and right of a page's content.
     readonly property int pageMargin: 24
+    /// The half steps of the entry pages' tuned rhythm and of compact controls.
+    readonly property int gapXsPlus: 6
+    readonly property int gapSPlus: 10
+    readonly property int gapLPlus: 20
+    readonly property int gapXlPlus: 28
 
     // --- radii (pixels) ------------------------------------------------------
     readonly property int radiusSmall: 8
     readonly property int radiusCard: 18
+    /// A small tag's corners, and a chat bubble's.
+    readonly property int radiusXs: 4
+    readonly property int radiusMedium: 12
 
     // --- icons ---------------------------------------------------------------
     readonly property int iconSize: 24
+    readonly property int iconXs: 16
+    readonly property int iconS: 18
+    readonly property int iconM: 20
+    readonly property int iconL: 28
+    readonly property int iconXl: 32
+    readonly property int iconXxl: 40
+    readonly property int iconHuge: 48
+
+    // --- fixed element sizes (pixels) ----------------------------------------
+    /// A plain one-line row (a menu entry, an editable field, a place).
+    readonly property int rowHeight: 52
+    /// A two-line row (a conversation, a questionnaire).
+    readonly property int rowHeightTall: 72
+    /// A card row (an entry option, an account, the profile's metrics).
+    readonly property int cardRowHeight: 76
+    /// A card row with a two-line description (a service account kind).
+    readonly property int cardRowHeightTall: 88
+    /// A list row with a check box and a picture (an organisation to pick).
+    readonly property int pickerRowHeight: 68
+    /// A page's own top bar, the dashboard's tab bar, a page's bottom action bar.
+    readonly property int headerHeight: 56
+    readonly property int tabBarHeight: 64
+    readonly property int actionBarHeight: 52
+    /// A full-width control (a segmented switch, an account action), a
+    /// compact one (the code button, the place path strip), a text field's line.
+    readonly property int controlHeight: 48
+    readonly property int controlHeightCompact: 44
+    readonly property int fieldHeight: 40
+    /// The country-code box beside a phone number.
+    readonly property int countryCodeWidth: 104
+    /// A choice chip, a removable tag chip, and a choice chip's least width.
+    readonly property int chipHeight: 36
+    readonly property int tagChipHeight: 32
+    readonly property int chipMinWidth: 64
+    /// A small icon-only tool button (cancel a reply).
+    readonly property int toolButtonSmall: 32
+    /// The round "new" button over a list.
+    readonly property int fabSize: 56
+    /// A round tinted disc behind an icon: an entry option's, the register link's.
+    readonly property int iconDisc: 44
+    readonly property int iconDiscLarge: 64
+    /// Spinners: inside a button, in a header or beside a label, under a list,
+    /// and the pull-to-refresh one.
+    readonly property int spinnerSmall: 22
+    readonly property int spinnerToolbar: 28
+    readonly property int spinner: 32
+    readonly property int pullSpinner: 36
+    /// Badges: a count on the bell, a conversation's unread count, the dot on a tab.
+    readonly property int badgeHeight: 16
+    readonly property int unreadBadgeHeight: 24
+    readonly property int unreadDot: 10
+    /// The app's mark on the entry page, and beside the name on the sign-in page.
+    readonly property int brandMark: 84
+    readonly property int brandMarkInline: 36
+    /// Room above the entry page's mark.
+    readonly property int entryTopRoom: 72
+    /// A thumbnail in a list row, a proof picture in its row, a signature's box.
+    readonly property int thumbnailSize: 56
+    readonly property int proofThumbSize: 80
+    readonly property int signatureBoxHeight: 80
+    /// A feed card's cover: its usual height and the most it grows.
+    readonly property int coverHeight: 180
+    readonly property int coverMaxHeight: 250
+    /// The play disc over a video's still: on a card or a picked video, and in a page.
+    readonly property int playMarkSize: 48
+    readonly property int playMarkLarge: 72
+    readonly property int playIconLarge: 60
+    /// The round marks that remove a picked picture, a picked video, a proof.
+    readonly property int removeMarkSize: 22
+    readonly property int removeMarkLarge: 28
+    readonly property int removeButtonSize: 26
+    /// How far a reply sits in from its comment (the avatar and its gap).
+    readonly property int replyIndent: 56
+    /// A picture in a chat bubble, and the most the message input grows.
+    readonly property int chatPictureWidth: 200
+    readonly property int chatInputMaxHeight: 120
+    /// The least height of a long text area.
+    readonly property int textAreaMinHeight: 96
+    /// A picker dialog's width, and the most a small dialog grows.
+    readonly property int pickerDialogWidth: 340
+    readonly property int dialogMaxWidth: 420
+    /// A video slider's track, thick and thin, and the volume slider's width.
+    readonly property int sliderTrack: 4
+    readonly property int sliderTrackThin: 3
+    readonly property int volumeSliderWidth: 96
+    /// A card's border and a divider line.
+    readonly property int hairline: 1
+    /// An outlined button's border, the scanner's aiming frame, a card's shadow
+    /// offset, and the shadow line over a bottom bar.
+    readonly property real outlineWidth: 1.5
+    readonly property int aimingFrameWidth: 3
+    readonly property int shadowOffset: 3
+    readonly property int shadowLine: 2
 
     // --- avatars, the keyboard's mark, wide windows ----------------------------
     /// Avatar widths: the app bar's, a list row's (the default), a card's,
