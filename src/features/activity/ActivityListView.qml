@@ -15,87 +15,62 @@ PagedListView {
     rowController: controller
     emptyText: qsTr("no_public_activities")
     endText: ""
-    delegate: Item {
+    delegate: ListCard {
         id: row
         required property var model
         readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
         readonly property ActivityListController controller:
             scaffold ? scaffold.rowController as ActivityListController : null
-        width: ListView.view ? ListView.view.width : 0
-        implicitHeight: card.implicitHeight + Theme.gapS
+        cardObjectName: "activityCard_" + row.model.activityId
+        onTapped: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
 
-        Rectangle {
-            id: card
-            objectName: "activityCard_" + row.model.activityId
-            x: Theme.gapS
-            y: Theme.gapS / 2
-            width: row.width - 2 * Theme.gapS
-            implicitHeight: line.implicitHeight + 2 * Theme.gapM
-            color: Theme.surface
-            radius: Theme.radiusSmall
-            border.color: Theme.cardBorder
-
-            MouseArea {
-                objectName: "cardTapArea"
-                anchors.fill: parent
-                onClicked: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+        Avatar {
+            implicitWidth: Theme.avatarMedium
+            Layout.alignment: Qt.AlignTop
+            source: row.model.avatarUrl
+            iconName: "business"
+            iconWhenBroken: true
+            pictureObjectName: "publisherAvatar"
+            iconObjectName: "buildingIcon"
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: Theme.gapXs
+            Label {
+                objectName: "activityTitle"
+                Layout.fillWidth: true
+                text: row.model.title
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontBody
+                font.bold: true
+                color: Theme.textStrong
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
-
-            RowLayout {
-                id: line
-                anchors.fill: parent
-                anchors.margins: Theme.gapM
-                spacing: Theme.gapM
-
-                Avatar {
-                    implicitWidth: Theme.avatarMedium
-                    Layout.alignment: Qt.AlignTop
-                    source: row.model.avatarUrl
-                    iconName: "business"
-                    iconWhenBroken: true
-                    pictureObjectName: "publisherAvatar"
-                    iconObjectName: "buildingIcon"
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: Theme.gapXs
-                    Label {
-                        objectName: "activityTitle"
-                        Layout.fillWidth: true
-                        text: row.model.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBody
-                        font.bold: true
-                        color: Theme.textStrong
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    Label {
-                        objectName: "activityPublisher"
-                        Layout.fillWidth: true
-                        text: qsTr("published_by")
-                              + (row.model.hasPublisher ? row.model.publisherName : qsTr("loading"))
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontSmall
-                        color: Theme.textMuted
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        objectName: "activityDeadline"
-                        Layout.fillWidth: true
-                        text: qsTr("signup_deadline")
-                              + (row.model.deadlineText.length > 0 ? row.model.deadlineText : qsTr("no_deadline"))
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontSmall
-                        color: Theme.textMuted
-                        elide: Text.ElideRight
-                    }
-                }
-                Icon {
-                    name: "chevron_right"
-                    color: Theme.grey
-                }
+            Label {
+                objectName: "activityPublisher"
+                Layout.fillWidth: true
+                text: qsTr("published_by")
+                      + (row.model.hasPublisher ? row.model.publisherName : qsTr("loading"))
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSmall
+                color: Theme.textMuted
+                elide: Text.ElideRight
             }
+            Label {
+                objectName: "activityDeadline"
+                Layout.fillWidth: true
+                text: qsTr("signup_deadline")
+                      + (row.model.deadlineText.length > 0 ? row.model.deadlineText : qsTr("no_deadline"))
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSmall
+                color: Theme.textMuted
+                elide: Text.ElideRight
+            }
+        }
+        Icon {
+            name: "chevron_right"
+            color: Theme.grey
         }
     }
 }

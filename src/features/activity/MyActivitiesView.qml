@@ -26,82 +26,57 @@ Page {
         rowController: root.controller
         emptyText: "您还没有参与任何活动"
         endText: ""
-        delegate: Item {
+        delegate: ListCard {
             id: row
             required property var model
             readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
             readonly property MyActivitiesController controller:
                 scaffold ? scaffold.rowController as MyActivitiesController : null
-            width: ListView.view ? ListView.view.width : 0
-            implicitHeight: card.implicitHeight + Theme.gapS
+            cardObjectName: "myActivityCard_" + row.model.activityId
+            onTapped: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
 
-            Rectangle {
-                id: card
-                objectName: "myActivityCard_" + row.model.activityId
-                x: Theme.gapS
-                y: Theme.gapS / 2
-                width: row.width - 2 * Theme.gapS
-                implicitHeight: line.implicitHeight + 2 * Theme.gapM
-                color: Theme.surface
-                radius: Theme.radiusSmall
-                border.color: Theme.cardBorder
-
-                MouseArea {
-                    objectName: "cardTapArea"
-                    anchors.fill: parent
-                    onClicked: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+            Item {
+                Layout.preferredWidth: Theme.thumbnailSize
+                Layout.preferredHeight: Theme.thumbnailSize
+                Icon {
+                    objectName: "calendarIcon"
+                    anchors.centerIn: parent
+                    visible: row.model.coverUrl.length === 0 || cover.broken
+                    name: "event"
+                    size: Theme.iconXxl
+                    color: Theme.grey
                 }
-
-                RowLayout {
-                    id: line
+                NetworkImage {
+                    id: cover
+                    objectName: "activityCover"
                     anchors.fill: parent
-                    anchors.margins: Theme.gapM
-                    spacing: Theme.gapM
-
-                    Item {
-                        Layout.preferredWidth: Theme.thumbnailSize
-                        Layout.preferredHeight: Theme.thumbnailSize
-                        Icon {
-                            objectName: "calendarIcon"
-                            anchors.centerIn: parent
-                            visible: row.model.coverUrl.length === 0 || cover.broken
-                            name: "event"
-                            size: Theme.iconXxl
-                            color: Theme.grey
-                        }
-                        NetworkImage {
-                            id: cover
-                            objectName: "activityCover"
-                            anchors.fill: parent
-                            fillMode: Image.PreserveAspectCrop
-                            placeholderSize: Theme.iconSize
-                            visible: row.model.coverUrl.length > 0 && !broken
-                            source: row.model.coverUrl
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: Theme.gapXs
-                        Label {
-                            objectName: "activityTitle"
-                            Layout.fillWidth: true
-                            text: row.model.title
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontBody
-                            color: Theme.textStrong
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                        Label {
-                            objectName: "activityStart"
-                            Layout.fillWidth: true
-                            text: "报名开始: " + (row.model.startText.length > 0 ? row.model.startText : "N/A")
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontSmall
-                            color: Theme.textMuted
-                            elide: Text.ElideRight
-                        }
-                    }
+                    fillMode: Image.PreserveAspectCrop
+                    placeholderSize: Theme.iconSize
+                    visible: row.model.coverUrl.length > 0 && !broken
+                    source: row.model.coverUrl
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.gapXs
+                Label {
+                    objectName: "activityTitle"
+                    Layout.fillWidth: true
+                    text: row.model.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textStrong
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label {
+                    objectName: "activityStart"
+                    Layout.fillWidth: true
+                    text: "报名开始: " + (row.model.startText.length > 0 ? row.model.startText : "N/A")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.textMuted
+                    elide: Text.ElideRight
                 }
             }
         }

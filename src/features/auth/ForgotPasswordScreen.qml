@@ -35,83 +35,71 @@ Page {
         }
     }
 
-    Flickable {
+    FormScroll {
         id: flick
         objectName: "resetScroll"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.y + column.implicitHeight + 2 * Theme.gapL
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
-        ColumnLayout {
-            id: column
-            x: (flick.width - width) / 2
-            y: Theme.gapXl
-            width: Math.min(flick.width - 2 * Theme.pageMargin, Theme.formMaxWidth)
-            spacing: Theme.formGap
+        AccountField {
+            Layout.fillWidth: true
+            byPhone: root.controller.currentTabIndex === 0
+            codes: ["852", "853", "86"]
+            withPlus: false
+            initialCode: root.controller.countryCode
+            onPhoneEdited: (text) => root.controller.updatePhone(text)
+            onEmailEdited: (text) => root.controller.updateEmail(text)
+            onCodeChosen: (code) => root.controller.setCountryCode(code)
+        }
 
-            AccountField {
-                Layout.fillWidth: true
-                byPhone: root.controller.currentTabIndex === 0
-                codes: ["852", "853", "86"]
-                withPlus: false
-                initialCode: root.controller.countryCode
-                onPhoneEdited: (text) => root.controller.updatePhone(text)
-                onEmailEdited: (text) => root.controller.updateEmail(text)
-                onCodeChosen: (code) => root.controller.setCountryCode(code)
+        FormTextField {
+            objectName: "captchaInput"
+            label: qsTr("verification_code")
+            inputMethodHints: Qt.ImhDigitsOnly
+            Layout.fillWidth: true
+            onTextChanged: root.controller.updateCaptcha(text)
+            trailing: CodeButton {
+                objectName: "codeButton"
+                sending: root.controller.isSendingCaptcha
+                enabled: root.controller.canSendCaptcha
+                text: root.controller.countdown > 0 ? root.controller.countdown + "s" : qsTr("get_code")
+                onClicked: root.controller.sendCaptcha()
             }
+        }
 
-            FormTextField {
-                objectName: "captchaInput"
-                label: qsTr("verification_code")
-                inputMethodHints: Qt.ImhDigitsOnly
-                Layout.fillWidth: true
-                onTextChanged: root.controller.updateCaptcha(text)
-                trailing: CodeButton {
-                    objectName: "codeButton"
-                    sending: root.controller.isSendingCaptcha
-                    enabled: root.controller.canSendCaptcha
-                    text: root.controller.countdown > 0 ? root.controller.countdown + "s" : qsTr("get_code")
-                    onClicked: root.controller.sendCaptcha()
-                }
-            }
+        SectionTitle {
+            text: qsTr("password_requirements")
+            Layout.topMargin: Theme.gapSPlus
+        }
+        FormTextField {
+            objectName: "passwordInput"
+            label: qsTr("new_password")
+            echoMode: TextInput.Password
+            Layout.fillWidth: true
+            onTextChanged: root.controller.updatePassword(text)
+        }
+        FormTextField {
+            objectName: "confirmPasswordInput"
+            label: qsTr("confirm_new_password")
+            echoMode: TextInput.Password
+            Layout.fillWidth: true
+            onTextChanged: root.controller.updateConfirmPassword(text)
+            onAccepted: resetButton.submit()
+        }
 
-            SectionTitle {
-                text: qsTr("password_requirements")
-                Layout.topMargin: Theme.gapSPlus
-            }
-            FormTextField {
-                objectName: "passwordInput"
-                label: qsTr("new_password")
-                echoMode: TextInput.Password
-                Layout.fillWidth: true
-                onTextChanged: root.controller.updatePassword(text)
-            }
-            FormTextField {
-                objectName: "confirmPasswordInput"
-                label: qsTr("confirm_new_password")
-                echoMode: TextInput.Password
-                Layout.fillWidth: true
-                onTextChanged: root.controller.updateConfirmPassword(text)
-                onAccepted: resetButton.submit()
-            }
-
-            MessageArea {
-                errorText: root.controller.errorMessage
-                successText: root.controller.successMessage
-            }
+        MessageArea {
+            errorText: root.controller.errorMessage
+            successText: root.controller.successMessage
+        }
 
 
-            PrimaryButton {
-                id: resetButton
-                objectName: "resetButton"
-                text: qsTr("reset_password")
-                busy: root.controller.isLoading
-                Layout.fillWidth: true
-                Layout.topMargin: Theme.gapS
-                onClicked: root.controller.resetPassword()
-            }
+        PrimaryButton {
+            id: resetButton
+            objectName: "resetButton"
+            text: qsTr("reset_password")
+            busy: root.controller.isLoading
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.gapS
+            onClicked: root.controller.resetPassword()
         }
     }
 }

@@ -18,7 +18,7 @@ ItemDelegate {
     objectName: "blockedUser_" + entryId
     hoverEnabled: false
     down: false
-    implicitHeight: 64
+    implicitHeight: Theme.avatarRowHeight
 
     contentItem: RowLayout {
         spacing: Theme.gapM

@@ -10,7 +10,7 @@ Item {
     property string userId
     property string nickname
     property string avatarUrl
-    property real radius: 20
+    property real radius: Theme.avatarSize / 2
 
     implicitWidth: radius * 2
     implicitHeight: radius * 2

@@ -35,7 +35,7 @@ ColumnLayout {
             spacing: Theme.gapM
             UserAvatar {
                 Layout.alignment: Qt.AlignTop
-                radius: 20
+                radius: Theme.avatarSize / 2
                 userId: entry.userId
                 nickname: entry.name
                 avatarUrl: entry.avatarUrl

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Nestvale
 import Nestvale.Core
 
 // A top-level comment with the replies loaded for it, each drawn as a
@@ -37,7 +38,7 @@ ColumnLayout {
         delegate: CommentEntry {
             required property var modelData
             Layout.fillWidth: true
-            Layout.leftMargin: 56
+            Layout.leftMargin: Theme.replyIndent
             commentId: modelData.commentId
             name: modelData.name
             userId: modelData.userId

@@ -60,7 +60,7 @@ Page {
                     spacing: Theme.gapM
                     UserAvatar {
                         objectName: "publisherAvatar"
-                        radius: 24
+                        radius: Theme.avatarCard / 2
                         userId: root.item.publisherId ?? "0"
                         nickname: root.item.publisherName ?? ""
                         avatarUrl: root.item.avatarUrl ?? ""

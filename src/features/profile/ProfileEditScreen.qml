@@ -83,16 +83,16 @@ Page {
                 }
                 contentItem: Item {
                     Rectangle {
-                        width: 28
-                        height: 28
-                        radius: 14
+                        width: Theme.avatarBadge
+                        height: Theme.avatarBadge
+                        radius: width / 2
                         color: Theme.primary
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         Icon {
                             anchors.centerIn: parent
                             name: "photo_camera"
-                            size: 16
+                            size: Theme.iconXs
                             color: Theme.textOnPrimary
                         }
                     }

@@ -110,23 +110,12 @@ Page {
                             checked: row.picker ? row.picker.tickedIds.indexOf(row.model.tenantId) >= 0 : false
                             onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
                         }
-                        Rectangle {
-                            Layout.preferredWidth: 40
-                            Layout.preferredHeight: 40
-                            radius: 20
-                            color: Theme.surfaceContainer
-                            clip: true
-                            NetworkImage {
-                                anchors.fill: parent
-                                visible: row.model.avatar !== ""
-                                source: row.model.avatar
-                            }
-                            Icon {
-                                anchors.centerIn: parent
-                                visible: row.model.avatar === ""
-                                name: "groups"
-                                color: Theme.grey
-                            }
+                        Avatar {
+                            Layout.preferredWidth: Theme.avatarSize
+                            Layout.preferredHeight: Theme.avatarSize
+                            source: row.model.avatar
+                            iconName: "groups"
+                            iconSize: Theme.iconSize
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

@@ -213,6 +213,9 @@ QtObject {
     readonly property int avatarCard: 48
     readonly property int avatarProfile: 72
     readonly property int avatarLarge: 96
+    /// The camera badge on the profile editor's avatar, and a row led by an avatar.
+    readonly property int avatarBadge: 28
+    readonly property int avatarRowHeight: 64
     /// The focus ring's line and its distance outside the control.
     readonly property int focusMarkWidth: 2
     readonly property int focusMarkGap: 3
