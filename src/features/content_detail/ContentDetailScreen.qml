@@ -50,7 +50,15 @@ Page {
                 view.topMargin = Theme.gapL
                 view.bottomMargin = Theme.gapL
             }
+            // A component cannot see this file's ids; the body finds the page's
+            // controller through the scaffold, as the rows do.
             view.header: ColumnLayout {
+                id: body
+                readonly property PagedListView scaffold:
+                    ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property ContentDetailController controller:
+                    scaffold ? scaffold.rowController as ContentDetailController : null
+                readonly property var item: controller ? controller.item : ({})
                 width: ListView.view ? ListView.view.width : 0
                 spacing: Theme.gapM
 
@@ -61,9 +69,9 @@ Page {
                     UserAvatar {
                         objectName: "publisherAvatar"
                         radius: Theme.avatarCard / 2
-                        userId: root.item.publisherId ?? "0"
-                        nickname: root.item.publisherName ?? ""
-                        avatarUrl: root.item.avatarUrl ?? ""
+                        userId: body.item.publisherId ?? "0"
+                        nickname: body.item.publisherName ?? ""
+                        avatarUrl: body.item.avatarUrl ?? ""
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -71,7 +79,7 @@ Page {
                         Label {
                             objectName: "publisherName"
                             Layout.fillWidth: true
-                            text: root.item.publisherName ?? ""
+                            text: body.item.publisherName ?? ""
                             textFormat: Text.PlainText
                             font.bold: true
                             elide: Text.ElideRight
@@ -79,7 +87,7 @@ Page {
                         Label {
                             objectName: "timeAndPlace"
                             Layout.fillWidth: true
-                            text: (root.item.timeText ?? "") + qsTr("from_location") + root.controller.placeText
+                            text: (body.item.timeText ?? "") + qsTr("from_location") + (body.controller ? body.controller.placeText : "")
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontCaption
                             color: Theme.grey
@@ -105,11 +113,11 @@ Page {
                                 color: Theme.primary
                             }
                         }
-                        onClicked: root.controller.startChatWithPublisher()
+                        onClicked: body.controller.startChatWithPublisher()
                     }
                     Rectangle {
                         objectName: "typeChip"
-                        visible: (root.item.typeKey ?? "").length > 0
+                        visible: (body.item.typeKey ?? "").length > 0
                         implicitWidth: chipText.implicitWidth + 2 * Theme.gapS
                         implicitHeight: chipText.implicitHeight + Theme.gapXs
                         radius: Theme.radiusSmall
@@ -117,7 +125,7 @@ Page {
                         Label {
                             id: chipText
                             anchors.centerIn: parent
-                            text: qsTr(root.item.typeKey ?? "")
+                            text: qsTr(body.item.typeKey ?? "")
                             // The key holds the server's subtype.
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontCaption
@@ -129,7 +137,7 @@ Page {
                 Label {
                     objectName: "detailTitle"
                     Layout.fillWidth: true
-                    text: root.item.title ?? ""
+                    text: body.item.title ?? ""
                     textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: Theme.fontTitle
@@ -138,13 +146,13 @@ Page {
                 Label {
                     objectName: "detailText"
                     Layout.fillWidth: true
-                    text: root.item.content ?? ""
+                    text: body.item.content ?? ""
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontBody
                 }
                 Repeater {
-                    model: root.item.images ?? []
+                    model: body.item.images ?? []
                     delegate: NetworkImage {
                         required property string modelData
                         objectName: "detailPicture"
@@ -156,11 +164,11 @@ Page {
                 }
                 InlineVideo {
                     Layout.fillWidth: true
-                    visible: root.item.hasVideo ?? false
-                    player: root.controller.player
-                    ready: root.controller.isVideoReady
-                    aspectRatio: root.controller.videoAspectRatio
-                    onOpened: root.controller.openVideo()
+                    visible: body.item.hasVideo ?? false
+                    player: body.controller ? body.controller.player : null
+                    ready: body.controller ? body.controller.isVideoReady : false
+                    aspectRatio: body.controller ? body.controller.videoAspectRatio : 16 / 9
+                    onOpened: body.controller.openVideo()
                 }
 
                 // --- actions ----------------------------------------------------------
@@ -168,34 +176,34 @@ Page {
                     Layout.fillWidth: true
                     DetailAction {
                         objectName: "likeButton"
-                        iconName: root.item.isLiked ? "thumb_up" : "thumb_up_off_alt"
-                        countText: String(root.item.likeCount ?? 0)
-                        active: root.item.isLiked ?? false
-                        onClicked: root.controller.toggleLike()
+                        iconName: body.item.isLiked ? "thumb_up" : "thumb_up_off_alt"
+                        countText: String(body.item.likeCount ?? 0)
+                        active: body.item.isLiked ?? false
+                        onClicked: body.controller.toggleLike()
                     }
                     DetailAction {
                         objectName: "commentCountButton"
                         iconName: "chat_bubble_outline"
-                        countText: String(root.item.commentCount ?? 0)
+                        countText: String(body.item.commentCount ?? 0)
                     }
                     DetailAction {
                         objectName: "favoriteButton"
-                        iconName: root.item.isFavorited ? "bookmark" : "bookmark_border"
-                        countText: String(root.item.collectCount ?? 0)
-                        active: root.item.isFavorited ?? false
-                        onClicked: root.controller.toggleFavorite()
+                        iconName: body.item.isFavorited ? "bookmark" : "bookmark_border"
+                        countText: String(body.item.collectCount ?? 0)
+                        active: body.item.isFavorited ?? false
+                        onClicked: body.controller.toggleFavorite()
                     }
                     DetailAction {
                         objectName: "shareButton"
                         iconName: "share"
-                        countText: String(root.item.shareCount ?? 0)
+                        countText: String(body.item.shareCount ?? 0)
                         onClicked: Feedback.showSnackbar(qsTr("tip"), qsTr("share_feature_not_available"))
                     }
                     DetailAction {
                         objectName: "reportButton"
                         iconName: "flag"
                         countText: "0"
-                        onClicked: root.controller.reportItem()
+                        onClicked: body.controller.reportItem()
                     }
                 }
 
