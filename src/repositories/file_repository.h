@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/upload_biz_type.h"
+#include "models/oss_credential.h"
 #include "models/upload_result.h"
 
 #include <QCoroTask>
@@ -21,7 +22,6 @@ namespace nestvale {
 
 class ApiClient;
 class CancelToken;
-struct OssCredential;
 class AppConfig;
 class Logger;
 
