@@ -113,6 +113,18 @@ FocusScope {
         onContentHeightChanged: root.maybeFetchMore()
         onHeightChanged: root.maybeFetchMore()
 
+        // A header that grows (its record and pictures arrive after the view
+        // was laid out) would grow upwards, out of sight, and the page would
+        // open on its rows: until the user scrolls, the view keeps its top.
+        property bool leftTop: false
+        onMovementStarted: leftTop = true
+        Connections {
+            target: list.headerItem
+            function onHeightChanged() {
+                if (!list.leftTop) list.positionViewAtBeginning()
+            }
+        }
+
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_F5: if (root.refreshable) root.model.refresh(); break
