@@ -24,9 +24,11 @@ AbstractButton {
 
     background: Rectangle {
         color: button.down ? Theme.primaryTint : Theme.transparent
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.primary
         radius: Theme.radiusSmall
+        FocusMark {
+            anchors.margins: 0
+            shown: button.visualFocus
+        }
     }
     contentItem: ColumnLayout {
         spacing: Theme.gapXxs

@@ -38,6 +38,8 @@ Item {
     FeedItemCard {
         id: card
         x: Theme.gapS
+        // Tab onto a card that lies partly outside the list brings it in sight.
+        onKeyFocused: if (row.ListView.view) row.ListView.view.positionViewAtIndex(row.model.index, ListView.Contain)
         width: row.width - 2 * Theme.gapS
         itemId: row.model.itemId
         title: row.model.title

@@ -13,6 +13,7 @@ AbstractButton {
 
     Layout.fillWidth: true
     implicitHeight: Theme.chipHeight
+    FocusMark { shown: counter.visualFocus }
     contentItem: Row {
         spacing: Theme.gapXs
         Icon {

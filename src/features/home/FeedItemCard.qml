@@ -40,6 +40,8 @@ Rectangle {
     property bool canBlock: false
 
     signal tapped()
+    /// The keyboard moved onto one of the card's buttons.
+    signal keyFocused()
     signal likeTapped()
     signal favoriteTapped()
     signal commentTapped()
@@ -186,6 +188,7 @@ Rectangle {
             spacing: Theme.gapS
             Item { Layout.fillWidth: true }
             ManagementButton {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "blockButton"
                 iconName: "block"
                 text: "屏蔽"
@@ -194,6 +197,7 @@ Rectangle {
                 onClicked: card.blockTapped()
             }
             ManagementButton {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "editButton"
                 iconName: "edit"
                 text: "编辑"
@@ -202,6 +206,7 @@ Rectangle {
                 enabled: false
             }
             ManagementButton {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "deleteButton"
                 iconName: "delete"
                 text: "删除"
@@ -216,6 +221,7 @@ Rectangle {
             visible: !card.isManagementMode
             Layout.fillWidth: true
             FeedCounter {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "likeButton"
                 iconName: card.isLiked ? "thumb_up" : "thumb_up_off_alt"
                 count: card.likeCount
@@ -223,12 +229,14 @@ Rectangle {
                 onClicked: card.likeTapped()
             }
             FeedCounter {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "commentButton"
                 iconName: "chat_bubble_outline"
                 count: card.commentCount
                 onClicked: card.commentTapped()
             }
             FeedCounter {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "favoriteButton"
                 iconName: card.isFavorited ? "bookmark" : "bookmark_border"
                 count: card.collectCount
@@ -236,15 +244,23 @@ Rectangle {
                 onClicked: card.favoriteTapped()
             }
             FeedCounter {
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 objectName: "shareButton"
                 iconName: "share"
                 count: card.shareCount
                 onClicked: Feedback.showSnackbar("提示", "分享功能暂未开放")
             }
             ToolButton {
+                id: moreButton
                 objectName: "moreButton"
                 visible: card.canReport
                 contentItem: Icon { name: "more_vert"; color: Theme.grey }
+                FocusMark {
+                    anchors.margins: 0
+                    radius: width / 2
+                    shown: moreButton.visualFocus
+                }
+                onVisualFocusChanged: if (visualFocus) card.keyFocused()
                 onClicked: menu.open()
                 Menu {
                     id: menu

@@ -52,11 +52,22 @@ Page {
                     }
                 }
                 onAccepted: root.controller.showSearchTypeDialog(text)
+                FocusMark {
+                    radius: height / 2
+                    shown: search.activeFocus && (search.focusReason === Qt.TabFocusReason
+                                                  || search.focusReason === Qt.BacktabFocusReason)
+                }
             }
             ToolButton {
+                id: bell
                 objectName: "bell"
                 contentItem: Icon { name: "notifications_none" }
                 onClicked: Router.push(Routes.notification)
+                FocusMark {
+                    anchors.margins: 0
+                    radius: width / 2
+                    shown: bell.visualFocus
+                }
                 Rectangle {
                     objectName: "bellBadge"
                     visible: root.controller.unreadNotificationCount > 0
@@ -105,6 +116,16 @@ Page {
                     property bool wasShowing: false
                     text: qsTr(modelData)
                     onPressed: tabButton.wasShowing = tabButton.showing
+                    FocusMark {
+                        anchors.margins: 0
+                        shown: tabButton.visualFocus
+                    }
+                    // Tab onto the half-shown tab slides the bar to show it whole.
+                    onVisualFocusChanged: {
+                        const strip = bar ? bar.contentItem as ListView : null
+                        if (visualFocus && strip)
+                            strip.positionViewAtIndex(index, ListView.Contain)
+                    }
                     onClicked: {
                         if (tabButton.index === 0 && tabButton.wasShowing)
                             tabButton.controller.feedItems.refresh()

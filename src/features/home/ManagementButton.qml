@@ -11,6 +11,7 @@ AbstractButton {
 
     implicitHeight: Theme.iconSize + 2 * Theme.gapS
     implicitWidth: contentItem.implicitWidth + 2 * Theme.gapS
+    FocusMark { shown: button.visualFocus }
     contentItem: Row {
         spacing: Theme.gapXs
         Icon {
