@@ -1,7 +1,8 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
 // [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
-// server running) it signs in first and, given an organisation's name, makes that account current.
+// server running) it signs in before any page opens and, given an organisation's name, makes that
+// account current. An unknown route or a failed sign-in ends it with status 1 and no PNG.
 // "/feed-detail" takes either {"contentId": n} or a content item's JSON, which it opens with.
 #include "features/auth/account_rules.h"
 #include "features/dashboard/dashboard_controller.h"
@@ -11,6 +12,7 @@
 #include "models/user_profile.h"
 #include "my_app.h"
 #include "route_names.h"
+#include "routes.h"
 #include "platform/http/dev_trust.h"
 #include "services/auth_service.h"
 #include "platform/navigation/router.h"
@@ -30,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,8 +48,12 @@ QCoro::Task<> signIn(QString credentials)
     AuthService& auth = *ServiceRegistry::instance().find<AuthService>();
     const SignInResult result =
         co_await auth.signIn(parts[0], QStringLiteral("EMAIL"), AccountRules::encodeSecret(parts[1]));
+    if (result.outcome == SignInResult::Outcome::RestoreOffered)
+        throw std::runtime_error("sign-in failed: the account's deletion is pending");
     if (result.outcome != SignInResult::Outcome::SignedIn)
-        throw std::runtime_error(("sign-in failed: " + result.failureText).toStdString());
+        throw std::runtime_error(
+            ("sign-in failed: " + (result.failureText.isEmpty() ? QStringLiteral("no reason given") : result.failureText))
+                .toStdString());
     if (parts.size() < 3)
         co_return;
     for (const Account& account : auth.accounts()) {
@@ -75,6 +82,13 @@ nestvale::Conversation chatWith(const QJsonObject& json)
         c.ownerType = account->type;
     }
     return c;
+}
+
+bool isRoute(const QString& path)
+{
+    const std::vector<nestvale::RouteDefinition>& routes = nestvale::AppRoutes::routes();
+    return std::any_of(routes.begin(), routes.end(),
+                       [&](const nestvale::RouteDefinition& def) { return nestvale::matchRoute(def.name, path).has_value(); });
 }
 
 } // namespace
@@ -110,6 +124,13 @@ int main(int argc, char* argv[])
     }
     const QString route = pos[0];
     const QString file = pos[1];
+    // Otherwise the router would leave the window on whatever it showed, and the PNG would look like a page.
+    if (!isRoute(route)) {
+        std::fprintf(stderr, "unknown route: %s\nthe routes are:\n", qPrintable(route));
+        for (const nestvale::RouteDefinition& def : nestvale::AppRoutes::routes())
+            std::fprintf(stderr, "  %s\n", qPrintable(def.name));
+        return 1;
+    }
     QVariant argument;
     if (parser.isSet(argOption)) {
         // Wrapped in an array, so that a bare text or number reads as well.
@@ -147,19 +168,22 @@ int main(int argc, char* argv[])
             std::optional<QLocale> locale = result.savedLocale;
             if (parser.isSet(localeOption))
                 locale = QLocale(parser.value(localeOption));
-            // Open the route directly (no splash hop).
-            myApp = std::make_unique<nestvale::MyApp>(route, locale);
-            nestvale::Router::instance().setAnimationsEnabled(false);
-            myApp->build();
-            // Signing in reopens the dashboard, as it does in the app.
+            // Signed in before the first page, so that it never loads as a guest.
             if (parser.isSet(signInOption))
                 co_await signIn(parser.value(signInOption));
             // A chat belongs to the account signed in just now.
             if (route == nestvale::Routes::chat() && argument.isValid())
                 argument = QVariant::fromValue(chatWith(json));
-            // Signing in left the dashboard on top: reopen the route asked for.
-            if (argument.isValid() || (parser.isSet(signInOption) && route != nestvale::Routes::dashboard()))
+            // Open the route directly (no splash hop).
+            myApp = std::make_unique<nestvale::MyApp>(route, locale);
+            nestvale::Router::instance().setAnimationsEnabled(false);
+            myApp->build();
+            if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
+            if (nestvale::Router::instance().currentRoute() != route)
+                throw std::runtime_error(("the route did not open (the window shows \""
+                                          + nestvale::Router::instance().currentRoute() + "\")")
+                                             .toStdString());
             if (parser.isSet(tabOption)) {
                 auto* dashboard = nestvale::ServiceRegistry::instance().find<nestvale::DashboardController>();
                 const QVariantList tabs = dashboard->tabs();
@@ -179,7 +203,9 @@ int main(int argc, char* argv[])
             });
         } catch (const std::exception& e) {
             std::fprintf(stderr, "screenshot failed: %s\n", e.what());
-            QCoreApplication::exit(1);
+            exitCode = 1;
+            // Queued: the failure may come before the event loop runs.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
         }
     };
     auto task = run();
