@@ -24,8 +24,8 @@
 #include "features/chat/notification_controller.h"
 #include "features/chat/session_list_binding.h"
 #include "features/chat/session_list_controller.h"
-#include "features/content_detail/content_detail_binding.h"
-#include "features/content_detail/content_detail_controller.h"
+#include "features/feed_detail/feed_detail_binding.h"
+#include "features/feed_detail/feed_detail_controller.h"
 #include "features/content_search_results/content_search_results_binding.h"
 #include "features/content_search_results/content_search_results_controller.h"
 #include "features/dashboard/dashboard_binding.h"
@@ -107,8 +107,8 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                              {CustomerServiceBinding::dependencies}),
         pageRoute<SessionListController>(Routes::sessionList(), "features/chat/SessionListScreen.qml",
                                          {SessionListBinding::dependencies}),
-        pageRoute<ContentDetailController>(Routes::feedDetail(), "features/content_detail/ContentDetailScreen.qml",
-                                           {ContentDetailBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<FeedDetailController>(Routes::feedDetail(), "features/feed_detail/FeedDetailScreen.qml",
+                                           {FeedDetailBinding::dependencies}, Transition::RightToLeft),
         pageRoute<GeographyController>(Routes::geographySelection(), "features/geography/GeographyScreen.qml",
                                        {GeographyBinding::dependencies}),
         pageRoute<QuestionnaireDetailController>(Routes::questionnaireDetail(),

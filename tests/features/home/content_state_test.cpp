@@ -2,7 +2,7 @@
 // reaches every list holding the item, a refusal takes back only its own
 // fields everywhere, also after the page that made it closed; one place
 // lookup per address in each page's words; the chat with a publisher.
-#include "features/content_detail/content_detail_controller.h"
+#include "features/feed_detail/feed_detail_controller.h"
 #include "features/home/content_state.h"
 #include "features/home/home_controller.h"
 #include "features/my_help_requests/my_help_requests_controller.h"
@@ -61,9 +61,9 @@ struct ContentStateFixture : ::testing::Test, ContentServices
         settle(page->helpRequests());
         return page;
     }
-    std::unique_ptr<ContentDetailController> makeDetail()
+    std::unique_ptr<FeedDetailController> makeDetail()
     {
-        auto detail = std::make_unique<ContentDetailController>(
+        auto detail = std::make_unique<FeedDetailController>(
             contents, *session, contentState, clock, QStringLiteral("https://oss.example"),
             [] { return std::unique_ptr<MediaPlayer>(); }, QVariantMap{{"contentId", 7}});
         detail->registryInit();
@@ -137,7 +137,7 @@ TEST_F(ContentStateFixture, TheDetailPageShowsWhatACardChangedAndKeepsItOverItsO
     server.on("POST", "/contents/7/like", envelope());
     server.on("GET", "/contents/7", envelope(contentRecord(7, "HELP")).after(150ms));
     auto home = makeHome();
-    auto detail = std::make_unique<ContentDetailController>(
+    auto detail = std::make_unique<FeedDetailController>(
         contents, *session, contentState, clock, QStringLiteral("https://oss.example"),
         [] { return std::unique_ptr<MediaPlayer>(); }, QVariant::fromValue(home->feedList().at(0)));
     detail->registryInit();

@@ -5,7 +5,7 @@
 namespace nestvale {
 
 /// The content detail route's registrations.
-struct ContentDetailBinding
+struct FeedDetailBinding
 {
     static void dependencies(ServiceRegistry& registry, const RouteContext& route);
 };

@@ -8,8 +8,8 @@ import Nestvale.Core
 // row as the header of the comment list, the comment input under it.
 Page {
     id: root
-    objectName: "contentDetailScreen"
-    required property ContentDetailController controller
+    objectName: "feedDetailScreen"
+    required property FeedDetailController controller
     readonly property var item: controller.item
     readonly property ListModelBase comments: controller.comments
 
@@ -56,8 +56,8 @@ Page {
                 id: body
                 readonly property PagedListView scaffold:
                     ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property ContentDetailController controller:
-                    scaffold ? scaffold.rowController as ContentDetailController : null
+                readonly property FeedDetailController controller:
+                    scaffold ? scaffold.rowController as FeedDetailController : null
                 readonly property var item: controller ? controller.item : ({})
                 width: ListView.view ? ListView.view.width : 0
                 spacing: Theme.gapM
@@ -223,7 +223,7 @@ Page {
                     readonly property PagedListView scaffold:
                         ListView.view ? ListView.view.parent as PagedListView : null
                     width: ListView.view ? ListView.view.width : 0
-                    controller: scaffold ? scaffold.rowController as ContentDetailController : null
+                    controller: scaffold ? scaffold.rowController as FeedDetailController : null
                 }
             }
         }

@@ -1,7 +1,7 @@
 // The content detail page's controller against the loopback server: its
 // argument, the item and comment loads, replying, the toggles, the place of
 // the publisher's address and the inline video on a fake player.
-#include "features/content_detail/content_detail_controller.h"
+#include "features/feed_detail/feed_detail_controller.h"
 
 #include "platform/feedback/feedback.h"
 #include "platform/geo/ip_geolocation_client.h"
@@ -94,13 +94,13 @@ struct DetailFixture : ::testing::Test, ContentServices
     ContentState state{contents, &geolocation, session.get()};
     QStringList playerCalls;
     FakePlayer* player = nullptr;
-    ContentDetailController::PlayerFactory makePlayer = fakePlayers(playerCalls, player);
+    FeedDetailController::PlayerFactory makePlayer = fakePlayers(playerCalls, player);
 
     void SetUp() override { Feedback::instance().clearHistory(); }
 
-    std::unique_ptr<ContentDetailController> open(const QVariant& argument)
+    std::unique_ptr<FeedDetailController> open(const QVariant& argument)
     {
-        auto c = std::make_unique<ContentDetailController>(contents, *session, state, clock,
+        auto c = std::make_unique<FeedDetailController>(contents, *session, state, clock,
                                                            QStringLiteral("https://oss.example"), makePlayer,
                                                            argument);
         c->registryInit();
@@ -108,14 +108,14 @@ struct DetailFixture : ::testing::Test, ContentServices
     }
 
     /// Opened on item 7, with the item and the first comment page in.
-    std::unique_ptr<ContentDetailController> openLoaded()
+    std::unique_ptr<FeedDetailController> openLoaded()
     {
         auto c = open(QVariantMap{{"contentId", 7}});
         settle(*c);
         return c;
     }
 
-    static void settle(ContentDetailController& c)
+    static void settle(FeedDetailController& c)
     {
         ListModelBase* list = c.comments();
         EXPECT_TRUE(waitUntil(

@@ -1,5 +1,5 @@
 // What the detail page makes of server addresses and times.
-#include "features/content_detail/detail_presenter.h"
+#include "features/feed_detail/detail_presenter.h"
 
 #include <gtest/gtest.h>
 

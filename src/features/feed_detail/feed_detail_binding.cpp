@@ -1,7 +1,7 @@
-#include "content_detail_binding.h"
+#include "feed_detail_binding.h"
 
 #include "config/app_config.h"
-#include "features/content_detail/content_detail_controller.h"
+#include "features/feed_detail/feed_detail_controller.h"
 #include "features/home/content_state.h"
 #include "platform/player/mpv_player.h"
 #include "platform/time/clock.h"
@@ -10,10 +10,10 @@
 
 namespace nestvale {
 
-void ContentDetailBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
+void FeedDetailBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
 {
-    registry.lazyPut<ContentDetailController>([&registry, argument = route.argument] {
-        return std::make_unique<ContentDetailController>(
+    registry.lazyPut<FeedDetailController>([&registry, argument = route.argument] {
+        return std::make_unique<FeedDetailController>(
             *registry.find<ContentRepository>(), *registry.find<AuthService>(),
             *registry.find<ContentState>(), Clock::of(registry), registry.find<AppConfig>()->ossBaseUrl(),
             [] { return std::make_unique<MpvPlayer>(); }, argument);

@@ -32,7 +32,7 @@ class ContentState;
 ///
 /// The route's argument is a FeedItem (shown at once, then reloaded) or a
 /// map whose "contentId" names the item.
-class ContentDetailController : public nestvale::Controller
+class FeedDetailController : public nestvale::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -65,7 +65,7 @@ public:
     /// All references outlive the controller; the item's like, favourite and
     /// place follow `state`. `makePlayer` is called once, when the first
     /// video is prepared.
-    ContentDetailController(ContentRepository& contents, AuthService& session, ContentState& state, Clock& clock, QString objectStoreBase, PlayerFactory makePlayer, QVariant argument,
+    FeedDetailController(ContentRepository& contents, AuthService& session, ContentState& state, Clock& clock, QString objectStoreBase, PlayerFactory makePlayer, QVariant argument,
                             QObject* parent = nullptr);
 
     bool hasItem() const { return _item.has_value(); }

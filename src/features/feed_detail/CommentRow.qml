@@ -16,7 +16,7 @@ ColumnLayout {
     required property int replyCount
     required property var replies
     /// Set by the list that made the row.
-    property ContentDetailController controller
+    property FeedDetailController controller
 
     spacing: 0
 

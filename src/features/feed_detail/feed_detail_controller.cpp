@@ -1,6 +1,6 @@
-#include "content_detail_controller.h"
+#include "feed_detail_controller.h"
 
-#include "features/content_detail/detail_presenter.h"
+#include "features/feed_detail/detail_presenter.h"
 #include "features/home/content_report.h"
 #include "features/home/content_state.h"
 #include "features/home/feed_card_presenter.h"
@@ -60,7 +60,7 @@ QString toggleName(bool favourite)
 
 } // namespace
 
-ContentDetailController::ContentDetailController(ContentRepository& contents, AuthService& session,
+FeedDetailController::FeedDetailController(ContentRepository& contents, AuthService& session,
                                                  ContentState& state, Clock& clock, QString objectStoreBase,
                                                  PlayerFactory makePlayer, QVariant argument, QObject* parent)
     : Controller(parent), _contents(contents), _session(session), _state(state), _clock(clock),
@@ -87,19 +87,19 @@ ContentDetailController::ContentDetailController(ContentRepository& contents, Au
             [](const QString& text) { showError(QStringLiteral("评论加载失败"), text); });
     // The relative times follow the language, the place texts too.
     connect(&Translations::instance(), &Translations::localeChanged, this,
-            &ContentDetailController::itemChanged);
+            &FeedDetailController::itemChanged);
     connect(&Translations::instance(), &Translations::localeChanged, this,
-            &ContentDetailController::placeTextChanged);
+            &FeedDetailController::placeTextChanged);
     // A like or favourite of this item on any page shows here.
     connect(&_state, &ContentState::itemChanged, this, [this](qint64 id, const FeedItem::Changes& changes) {
         if (!_item || _item->id != id) return;
         _item = _item->copyWith(changes);
         emit itemChanged();
     });
-    connect(&_state, &ContentState::placesChanged, this, &ContentDetailController::placeTextChanged);
+    connect(&_state, &ContentState::placesChanged, this, &FeedDetailController::placeTextChanged);
 }
 
-void ContentDetailController::onInit()
+void FeedDetailController::onInit()
 {
     if (!_contentId) {
         showError(QStringLiteral("错误"), QStringLiteral("无法加载内容详情：参数无效。"));
@@ -114,12 +114,12 @@ void ContentDetailController::onInit()
     _comments->reload();
 }
 
-void ContentDetailController::onReady()
+void FeedDetailController::onReady()
 {
     if (_videoOpenPending) openPreparedVideo();
 }
 
-void ContentDetailController::onClose()
+void FeedDetailController::onClose()
 {
     for (const QMetaObject::Connection& subscription : std::as_const(_playerSubscriptions))
         disconnect(subscription);
@@ -128,20 +128,20 @@ void ContentDetailController::onClose()
     if (_player) _player->release();
 }
 
-bool ContentDetailController::chinese() const
+bool FeedDetailController::chinese() const
 {
     return Translations::instance().languageCode() == QLatin1String("zh");
 }
 
 // --- the item -------------------------------------------------------------------------
 
-QCoro::Task<> ContentDetailController::loadItem(qint64 id, Live live)
+QCoro::Task<> FeedDetailController::loadItem(qint64 id, Live live)
 {
     FeedItem item = co_await live(_contents.getContentDetail(id));
     setItem(std::move(item));
 }
 
-void ContentDetailController::setItem(FeedItem item)
+void FeedDetailController::setItem(FeedItem item)
 {
     // A toggle of this run that the server's copy may not show yet stays.
     _item = _state.applied(item);
@@ -151,7 +151,7 @@ void ContentDetailController::setItem(FeedItem item)
     prepareVideo();
 }
 
-QVariantMap ContentDetailController::itemView() const
+QVariantMap FeedDetailController::itemView() const
 {
     if (!_item) return {};
     const FeedItem& i = *_item;
@@ -191,7 +191,7 @@ QVariantMap ContentDetailController::itemView() const
     };
 }
 
-QString ContentDetailController::placeText() const
+QString FeedDetailController::placeText() const
 {
     if (!_item) return {};
     const QString ip = _item->pubIp.value_or(QString());
@@ -204,24 +204,24 @@ QString ContentDetailController::placeText() const
 
 // --- likes and favourites -------------------------------------------------------------
 
-void ContentDetailController::toggleLike()
+void FeedDetailController::toggleLike()
 {
     runDetached(toggle(false), toggleName(false));
 }
 
-void ContentDetailController::toggleFavorite()
+void FeedDetailController::toggleFavorite()
 {
     runDetached(toggle(true), toggleName(true));
 }
 
-QCoro::Task<> ContentDetailController::toggle(bool favourite)
+QCoro::Task<> FeedDetailController::toggle(bool favourite)
 {
     // The state tells a failure itself: it may end after this page is gone.
     return background(toggleName(favourite),
                       [this, favourite](Live live) { return doToggle(favourite, live); });
 }
 
-QCoro::Task<> ContentDetailController::doToggle(bool favourite, Live live)
+QCoro::Task<> FeedDetailController::doToggle(bool favourite, Live live)
 {
     if (!_item) co_return;
     co_await live(_state.toggle(*_item, favourite));
@@ -229,7 +229,7 @@ QCoro::Task<> ContentDetailController::doToggle(bool favourite, Live live)
 
 // --- comments -------------------------------------------------------------------------
 
-ContentDetailController::CommentList::Roles ContentDetailController::commentRoles() const
+FeedDetailController::CommentList::Roles FeedDetailController::commentRoles() const
 {
     using R = Role<CommentModel>;
     return {
@@ -256,7 +256,7 @@ ContentDetailController::CommentList::Roles ContentDetailController::commentRole
     };
 }
 
-QVariantMap ContentDetailController::commentView(const CommentModel& c) const
+QVariantMap FeedDetailController::commentView(const CommentModel& c) const
 {
     return {
         {QStringLiteral("commentId"), idText(c.id)},
@@ -269,7 +269,7 @@ QVariantMap ContentDetailController::commentView(const CommentModel& c) const
     };
 }
 
-const CommentModel* ContentDetailController::findComment(qint64 id) const
+const CommentModel* FeedDetailController::findComment(qint64 id) const
 {
     for (const CommentModel& c : _comments->items()) {
         if (c.id == id) return &c;
@@ -280,24 +280,24 @@ const CommentModel* ContentDetailController::findComment(qint64 id) const
     return nullptr;
 }
 
-void ContentDetailController::loadMoreComments()
+void FeedDetailController::loadMoreComments()
 {
     if (_item) _comments->fetchMore();
 }
 
-void ContentDetailController::fetchReplies(const QString& commentId)
+void FeedDetailController::fetchReplies(const QString& commentId)
 {
     runDetached(loadReplies(commentId.toLongLong()), QStringLiteral("Replies"));
 }
 
-QCoro::Task<> ContentDetailController::loadReplies(qint64 commentId)
+QCoro::Task<> FeedDetailController::loadReplies(qint64 commentId)
 {
     return background(
         QStringLiteral("Replies"), [this, commentId](Live live) { return doLoadReplies(commentId, live); },
         ActionOptions::snackbar(QStringLiteral("加载回复失败")));
 }
 
-QCoro::Task<> ContentDetailController::doLoadReplies(qint64 commentId, Live live)
+QCoro::Task<> FeedDetailController::doLoadReplies(qint64 commentId, Live live)
 {
     const CommentModel* comment = findComment(commentId);
     if (!comment) co_return;
@@ -307,26 +307,26 @@ QCoro::Task<> ContentDetailController::doLoadReplies(qint64 commentId, Live live
     _comments->updateWhere(commentId, [&](CommentModel& c) { c = c.copyWith(replies.items); });
 }
 
-void ContentDetailController::setCommentText(const QString& text)
+void FeedDetailController::setCommentText(const QString& text)
 {
     if (_commentText == text) return;
     _commentText = text;
     emit commentTextChanged();
 }
 
-QString ContentDetailController::replyingToName() const
+QString FeedDetailController::replyingToName() const
 {
     return _replyingTo ? detail::commenterName(_replyingTo->pubId) : QString();
 }
 
-void ContentDetailController::setReplyingTo(std::optional<CommentModel> comment)
+void FeedDetailController::setReplyingTo(std::optional<CommentModel> comment)
 {
     if (!comment && !_replyingTo) return;
     _replyingTo = std::move(comment);
     emit replyingToChanged();
 }
 
-void ContentDetailController::replyTo(const QString& commentId)
+void FeedDetailController::replyTo(const QString& commentId)
 {
     const CommentModel* comment = findComment(commentId.toLongLong());
     if (!comment) return;
@@ -335,17 +335,17 @@ void ContentDetailController::replyTo(const QString& commentId)
     setCommentText(QLatin1Char('@') + name + QLatin1Char(' '));
 }
 
-void ContentDetailController::cancelReply()
+void FeedDetailController::cancelReply()
 {
     setReplyingTo(std::nullopt);
 }
 
-void ContentDetailController::postComment()
+void FeedDetailController::postComment()
 {
     runDetached(sendComment(), QStringLiteral("A comment"));
 }
 
-QCoro::Task<> ContentDetailController::sendComment()
+QCoro::Task<> FeedDetailController::sendComment()
 {
     return background(
         // A refused comment keeps the input, its text and the answered comment for another try.
@@ -353,7 +353,7 @@ QCoro::Task<> ContentDetailController::sendComment()
         ActionOptions::snackbar(QStringLiteral("评论失败")));
 }
 
-QCoro::Task<> ContentDetailController::doSendComment(Live live)
+QCoro::Task<> FeedDetailController::doSendComment(Live live)
 {
     // The text goes out as typed, spaces and all.
     if (!_item || _commentText.isEmpty()) co_return;
@@ -369,7 +369,7 @@ QCoro::Task<> ContentDetailController::doSendComment(Live live)
 
 // --- report, chat, video --------------------------------------------------------------
 
-void ContentDetailController::reportItem()
+void FeedDetailController::reportItem()
 {
     if (!_item) return;
     // The flow never throws and tells its outcome itself; the repository outlives the page.
@@ -378,7 +378,7 @@ void ContentDetailController::reportItem()
     });
 }
 
-void ContentDetailController::startChatWithPublisher()
+void FeedDetailController::startChatWithPublisher()
 {
     const std::optional<Account> me = _session.currentLocalAccount();
     if (!_item || !_item->pubId || !me) {
@@ -412,7 +412,7 @@ void ContentDetailController::startChatWithPublisher()
     ContentState::openChat(ContentState::conversationWithPublisher(pub, *me));
 }
 
-void ContentDetailController::openVideo()
+void FeedDetailController::openVideo()
 {
     const std::optional<Resource> video = videoResource();
     if (!video) return;
@@ -423,7 +423,7 @@ void ContentDetailController::openVideo()
 
 // --- the inline video -----------------------------------------------------------------
 
-std::optional<Resource> ContentDetailController::videoResource() const
+std::optional<Resource> FeedDetailController::videoResource() const
 {
     if (!_item || _item->subtype != QLatin1String("VIDEO")) return std::nullopt;
     for (const Resource& r : _item->resources) {
@@ -435,13 +435,13 @@ std::optional<Resource> ContentDetailController::videoResource() const
     return std::nullopt;
 }
 
-qreal ContentDetailController::videoAspectRatio() const
+qreal FeedDetailController::videoAspectRatio() const
 {
     if (_videoSize.width() <= 0 || _videoSize.height() <= 0) return 16.0 / 9.0;
     return qreal(_videoSize.width()) / qreal(_videoSize.height());
 }
 
-void ContentDetailController::prepareVideo()
+void FeedDetailController::prepareVideo()
 {
     const std::optional<Resource> video = videoResource();
     if (!video) return;
@@ -480,7 +480,7 @@ void ContentDetailController::prepareVideo()
         _videoOpenPending = true;
 }
 
-void ContentDetailController::openPreparedVideo()
+void FeedDetailController::openPreparedVideo()
 {
     _videoOpenPending = false;
     if (!_player || !_videoAddress) return;

@@ -2,7 +2,7 @@
 // replying from a tap on a comment, the report dialogs, the chat button, the
 // inline video, and its like and favourite on the feed card after going back.
 #include "features/auth/auth_fixture.h"
-#include "features/content_detail/content_detail_controller.h"
+#include "features/feed_detail/feed_detail_controller.h"
 #include "features/home/home_controller.h"
 #include "models/chat/conversation.h"
 #include "models/tenant.h"
@@ -55,7 +55,7 @@ QJsonObject commentJson(qint64 id, const QString& nickname)
             {"isRoot", true}};
 }
 
-class ContentDetailPageTest : public AppPagesTest
+class FeedDetailPageTest : public AppPagesTest
 {
 protected:
     void SetUp() override
@@ -90,9 +90,9 @@ protected:
         settle();
     }
 
-    ContentDetailController& controller() const
+    FeedDetailController& controller() const
     {
-        return *ServiceRegistry::instance().find<ContentDetailController>();
+        return *ServiceRegistry::instance().find<FeedDetailController>();
     }
 
     /// A tap soon after the last one would make a double click, which a
@@ -130,7 +130,7 @@ protected:
     LoopbackNetworkAccessManager geoNetwork{server.port()};
 };
 
-TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
+TEST_F(FeedDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
 {
     openPage(7);
     EXPECT_EQ(textOf("detailTitle"), QStringLiteral("<b>公园清洁日</b>"));
@@ -159,7 +159,7 @@ TEST_F(ContentDetailPageTest, ShowsTheItemAsPlainTextAndRepliesToATappedComment)
         << "the list reloads from its first page";
 }
 
-TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
+TEST_F(FeedDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
 {
     server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
         if (r.queryValue("rootCommentId") == QStringLiteral("2")) {
@@ -184,7 +184,7 @@ TEST_F(ContentDetailPageTest, TheRepliesButtonShowsThemUnderTheirComment)
     EXPECT_EQ(textOf("commentInput"), QStringLiteral("@小明 "));
 }
 
-TEST_F(ContentDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
+TEST_F(FeedDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
 {
     server.on("GET", "/contents/:id/comments", [](const RecordedRequest& r) {
         QJsonArray records;
@@ -212,7 +212,7 @@ TEST_F(ContentDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
     EXPECT_TRUE(isShown("comment_20"));
 }
 
-TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
+TEST_F(FeedDetailPageTest, TheReportAsksForATypeAndAReason)
 {
     openPage(7);
     tap("reportButton");
@@ -240,7 +240,7 @@ TEST_F(ContentDetailPageTest, TheReportAsksForATypeAndAReason)
     EXPECT_EQ(Feedback::instance().snackbarHistory().last().first, tr_("report_successful"));
 }
 
-TEST_F(ContentDetailPageTest, TheChatButtonKnowsWhoPublished)
+TEST_F(FeedDetailPageTest, TheChatButtonKnowsWhoPublished)
 {
     serveItem(8, QJsonObject{{"idType", "USER"}, {"userId", 7}, {"userNickname", "阿明"}});
     serveItem(9, QJsonObject{{"idType", "TENANT"}, {"userId", 7}, {"tenantName", "社区中心"}});
@@ -269,7 +269,7 @@ TEST_F(ContentDetailPageTest, TheChatButtonKnowsWhoPublished)
     }
 }
 
-TEST_F(ContentDetailPageTest, ThePublishersAvatarOffersItsMenuOnlyForAKnownUser)
+TEST_F(FeedDetailPageTest, ThePublishersAvatarOffersItsMenuOnlyForAKnownUser)
 {
     serveItem(10, QJsonObject{{"idType", "USER"}, {"userNickname", "无名"}});
     struct Case
@@ -290,7 +290,7 @@ TEST_F(ContentDetailPageTest, ThePublishersAvatarOffersItsMenuOnlyForAKnownUser)
     }
 }
 
-TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
+TEST_F(FeedDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
 {
     serveItem(9,
               QJsonObject{{"idType", "TENANT"}, {"userId", 7}, {"tenantId", 40}, {"tenantName", "社区中心"}});
@@ -317,7 +317,7 @@ TEST_F(ContentDetailPageTest, TheChatButtonOpensTheChatOrTheCustomerService)
     EXPECT_EQ(argument.value("tenant").value<Tenant>().tenantName, QStringLiteral("社区中心"));
 }
 
-TEST_F(ContentDetailPageTest, AVideoPostShowsItsVideoBoxAndATapOpensThePlayer)
+TEST_F(FeedDetailPageTest, AVideoPostShowsItsVideoBoxAndATapOpensThePlayer)
 {
     QJsonObject video = itemJson(11, QJsonObject{{"idType", "USER"}, {"userId", 12}, {"userNickname", "陈太"}});
     video.insert("subtype", "VIDEO");
@@ -337,7 +337,7 @@ TEST_F(ContentDetailPageTest, AVideoPostShowsItsVideoBoxAndATapOpensThePlayer)
     EXPECT_EQ(Router::instance().arguments(), QVariant(QStringLiteral("http://127.0.0.1:9/v.mp4")));
 }
 
-TEST_F(ContentDetailPageTest, ALikeAndAFavouriteHereShowOnTheFeedCardAfterGoingBack)
+TEST_F(FeedDetailPageTest, ALikeAndAFavouriteHereShowOnTheFeedCardAfterGoingBack)
 {
     server.on("POST", "/contents/7/like", envelope());
     server.on("POST", "/contents/7/collect", envelope());
@@ -364,7 +364,7 @@ TEST_F(ContentDetailPageTest, ALikeAndAFavouriteHereShowOnTheFeedCardAfterGoingB
     EXPECT_TRUE(controller().itemView().value("isFavorited").toBool());
 }
 
-TEST_F(ContentDetailPageTest, ARefusedLikeHereGoesBackOnBothPagesAndTheFavouriteStays)
+TEST_F(FeedDetailPageTest, ARefusedLikeHereGoesBackOnBothPagesAndTheFavouriteStays)
 {
     server.on("POST", "/contents/7/like", businessError(1, "太快了").after(300ms));
     server.on("POST", "/contents/7/collect", envelope());
