@@ -51,10 +51,6 @@ void showError(const QString& title, const QString& message)
     Feedback::instance().showSnackbar(title, message);
 }
 
-QString toggleName(bool favourite)
-{
-    return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
-}
 
 
 
@@ -206,18 +202,18 @@ QString FeedDetailController::placeText() const
 
 void FeedDetailController::toggleLike()
 {
-    runDetached(toggle(false), toggleName(false));
+    runDetached(toggle(false), ContentState::toggleName(false));
 }
 
 void FeedDetailController::toggleFavorite()
 {
-    runDetached(toggle(true), toggleName(true));
+    runDetached(toggle(true), ContentState::toggleName(true));
 }
 
 QCoro::Task<> FeedDetailController::toggle(bool favourite)
 {
     // The state tells a failure itself: it may end after this page is gone.
-    return background(toggleName(favourite),
+    return background(ContentState::toggleName(favourite),
                       [this, favourite](Live live) { return doToggle(favourite, live); });
 }
 

@@ -128,6 +128,11 @@ QCoro::Task<> ContentState::toggle(FeedItem shown, bool favourite)
     publish(id, fields(wasOn, before));
 }
 
+QString ContentState::toggleName(bool favourite)
+{
+    return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
+}
+
 // --- places ---------------------------------------------------------------------------
 
 void ContentState::locate(const QString& ip)

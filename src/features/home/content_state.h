@@ -75,6 +75,8 @@ public:
     /// and shows the snackbar. It runs to its end also when the page that
     /// started it closes; never throws.
     QCoro::Task<> toggle(FeedItem shown, bool favourite);
+    /// The name a page's background work for a toggle goes by in the log.
+    static QString toggleName(bool favourite);
 
     /// Keeps `list` showing every change by id, for as long as the list lives.
     void follow(PagedListModel<FeedItem>* list);

@@ -131,29 +131,20 @@ const FeedItem* HomeController::findItem(qint64 id) const
     return _help->find(id);
 }
 
-namespace {
-
-QString toggleName(bool favourite)
-{
-    return favourite ? QStringLiteral("A favourite") : QStringLiteral("A like");
-}
-
-} // namespace
-
 void HomeController::toggleLike(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), false), toggleName(false));
+    runDetached(toggle(id.toLongLong(), false), ContentState::toggleName(false));
 }
 
 void HomeController::toggleFavorite(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), true), toggleName(true));
+    runDetached(toggle(id.toLongLong(), true), ContentState::toggleName(true));
 }
 
 QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
 {
     // The state tells a failure itself: it may end after this page is gone.
-    return background(toggleName(favourite),
+    return background(ContentState::toggleName(favourite),
                       [this, id, favourite](Live live) { return doToggle(id, favourite, live); });
 }
 
