@@ -1,14 +1,12 @@
-// The app as a whole: start-up, the root view, and every route of the table
-// (each page builds without a QML warning, gets the controller its route
-// names, and closing the route disposes what its bindings built).
+// The app as a whole: start-up, the root view, the overlays and the
+// window's own dialogs. The route table has a test of its own.
 #include "features/splash/splash_controller.h"
 #include "models/user_profile.h"
-#include "my_app.h"
+#include "app_fixture.h"
 #include "platform/feedback/feedback.h"
 #include "platform/media/media_picker.h"
 #include "platform/navigation/router.h"
 #include "routes.h"
-#include "startup.h"
 #include "support/async.h"
 #include "support/qml_warnings.h"
 
@@ -24,49 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// What a route is opened with in this test: a path for its ":param"
-/// segments and the argument its page reads. Routes that take neither are
-/// not listed.
-struct SampleOpening
-{
-    QString path;
-    QVariant argument;
-};
-
-const QHash<QString, SampleOpening>& sampleOpenings()
-{
-    static const QHash<QString, SampleOpening> openings{
-        {Routes::profileEdit(), {Routes::profileEdit(), QVariant::fromValue(UserProfile::empty())}},
-    };
-    return openings;
-}
-
-/// Routes whose page moves on by itself once it is shown.
-bool leavesByItself(const QString& name)
-{
-    return name == Routes::splash();
-}
-
-class AppTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        test::awaitTask(startUp(ServiceRegistry::instance()));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ServiceRegistry::instance().clear();
-    }
-    void build(const QString& initialRoute)
-    {
-        app = std::make_unique<MyApp>(initialRoute, std::nullopt);
-        Router::instance().setAnimationsEnabled(false);
-        app->build();
-    }
-    std::unique_ptr<MyApp> app;
-};
+using test::AppTest;
 
 TEST_F(AppTest, OpensOnSplashAndMovesToTheDashboardOnce)
 {
@@ -85,67 +41,6 @@ TEST_F(AppTest, OpensOnSplashAndMovesToTheDashboardOnce)
     EXPECT_EQ(Router::instance().stackNames(), QStringList{"/dashboard"});
     EXPECT_EQ(replacements, 2); // the initial route, then the dashboard
     QObject::disconnect(&Router::instance(), &Router::replaceAllRequested, nullptr, nullptr);
-}
-
-TEST_F(AppTest, EveryRouteOpensItsPageWithItsControllerAndDisposesWhatItBuilt)
-{
-    build(QStringLiteral("/dashboard"));
-    test::spin(30ms);
-    QStringList failures;
-    QObject::connect(&Router::instance(), &Router::pageFailed, &Router::instance(),
-                     [&](const QString& route, const QString& message) { failures << route + ": " + message; });
-    Router& router = Router::instance();
-    ServiceRegistry& registry = ServiceRegistry::instance();
-    for (const RouteDefinition& route : AppRoutes::routes()) {
-        SCOPED_TRACE(route.name.toStdString());
-        const SampleOpening opening = sampleOpenings().value(route.name, {route.name, {}});
-        ASSERT_FALSE(opening.path.contains(u':')) << "give the route a sample path for its parameters";
-
-        const int depthBefore = router.depth();
-        ASSERT_TRUE(router.push(opening.path, opening.argument));
-        test::spin(50ms);
-        const ServiceRegistry::RouteId id = router.topRouteId();
-        QQuickItem* page = router.currentPage();
-        ASSERT_NE(page, nullptr);
-        EXPECT_NE(page->objectName(), u"errorView"_s) << "the page did not build";
-        EXPECT_EQ(router.currentRoute(), opening.path);
-
-        // The page holds the controller its route hands it: one its bindings
-        // built for this route, or one that lives for the whole run.
-        const std::vector<ServiceRegistry::OwnedInstance> owned = registry.instancesOwnedBy(id);
-        QPointer<QObject> controller = page->property("controller").value<QObject*>();
-        const bool ownedByRoute =
-            std::any_of(owned.begin(), owned.end(), [&](const auto& o) { return o.object == controller; });
-        if (page->property("controller").isValid()) {
-            EXPECT_NE(controller, nullptr);
-        }
-
-        std::vector<QPointer<QObject>> built;
-        for (const auto& o : owned) {
-            if (o.object)
-                built.emplace_back(o.object);
-        }
-        if (!leavesByItself(route.name))
-            router.back();
-        EXPECT_TRUE(test::waitUntil([&] { return router.depth() == depthBefore; }, 2s));
-        EXPECT_TRUE(registry.instancesOwnedBy(id).empty());
-        EXPECT_TRUE(test::waitUntil(
-            [&] {
-                test::runDeferredDeletes();
-                return std::all_of(built.begin(), built.end(), [](const auto& p) { return p.isNull(); });
-            },
-            2s))
-            << "an instance of the closed route is still alive";
-        if (controller && !ownedByRoute) {
-            EXPECT_FALSE(controller.isNull()) << "a controller of the whole run went with one route";
-        }
-        EXPECT_TRUE(test::qmlWarnings().isEmpty()) << test::qmlWarnings().join(u'\n').toStdString();
-        if (router.currentRoute() != Routes::dashboard())
-            router.offAll(Routes::dashboard());
-        test::spin(30ms);
-    }
-    QObject::disconnect(&Router::instance(), &Router::pageFailed, nullptr, nullptr);
-    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
 TEST_F(AppTest, PageAnimatingOutStillReadsItsControllerWithoutWarnings)
@@ -231,6 +126,15 @@ TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
     auto* snackbar = app->window()->findChild<QQuickItem*>("snackbar");
     ASSERT_NE(snackbar, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return snackbar->isVisible(); }, 2s));
+    // At the top unless asked for the bottom; an error one is red.
+    const qreal half = app->window()->height() / 2.0;
+    EXPECT_LT(snackbar->y(), half);
+    EXPECT_NE(snackbar->property("color").value<QColor>(), QColor(u"#b3261e"_s));
+    feedback.showSnackbar("错误", "加载编辑数据失败，请重试。", Feedback::SnackbarPlace::Bottom,
+                          Feedback::SnackbarStyle::Error);
+    test::spin(20ms);
+    EXPECT_GT(snackbar->y(), half);
+    EXPECT_EQ(snackbar->property("color").value<QColor>(), QColor(u"#b3261e"_s));
 }
 
 TEST_F(AppTest, TheWindowOpensTheFileDialogThatThePickerAsksFor)

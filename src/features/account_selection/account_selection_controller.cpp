@@ -73,10 +73,12 @@ void AccountSelectionController::refreshAccounts()
     runAction(QStringLiteral("Account refresh"),
               [this](Live live) -> QCoro::Task<> {
                   co_await live(_session.refreshAccounts());
-                  Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("账户列表已更新"));
+                  Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("账户列表已更新"),
+                                                    Feedback::SnackbarPlace::Bottom);
               },
               {.errorPrefix = QStringLiteral("刷新失败: "),
                .show = ActionOptions::Show::Snackbar,
+               .snackbarAtBottom = true,
                .clearMessages = false,
                .flag = &_refreshing});
 }

@@ -149,5 +149,5 @@ Page {
         }
     }
 
-    PictureViewer { id: pictureViewer }
+    FullScreenImageView { id: pictureViewer }
 }

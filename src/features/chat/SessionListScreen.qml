@@ -3,19 +3,41 @@ import QtQuick.Controls
 import Nestvale
 import Nestvale.Core
 
-// The conversation list as a page of its own.
+// The current account's conversations, live from the store: the messages
+// tab of the dashboard, and the page of the conversation-list route (only
+// there does the bar offer a way back).
 Page {
     id: root
+    objectName: "sessionListScreen"
     required property SessionListController controller
     title: qsTr("session_list")
 
     header: PageHeader {
         title: root.title
+        showBack: root.StackView.view !== null
         onBackClicked: Router.back()
     }
 
-    SessionListView {
+    PagedListView {
+        objectName: "sessionList"
         anchors.fill: parent
-        controller: root.controller
+        anchors.margins: Theme.gapS
+        focus: true
+        model: root.controller.conversations
+        rowController: root.controller
+        emptyText: qsTr("no_sessions")
+        // The whole list is local: no end row.
+        endText: ""
+        Component.onCompleted: view.spacing = Theme.gapS
+        delegate: Component {
+            ConversationRow {
+                id: conversationRow
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property SessionListController controller:
+                    scaffold ? scaffold.rowController as SessionListController : null
+                width: ListView.view ? ListView.view.width : 0
+                onClicked: if (conversationRow.controller) conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
+            }
+        }
     }
 }

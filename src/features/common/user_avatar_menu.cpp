@@ -49,7 +49,10 @@ QCoro::Task<> UserAvatarMenu::showFor(std::optional<Account> owner, std::functio
     const Conversation chat = conversationWith(userId, nickname, avatarUrl, *owner);
     QStringList entries;
     entries << tr_(QStringLiteral("chat_action")) << QStringLiteral("拉黑");
-    const int chosen = co_await Feedback::instance().bottomSheet(QString(), entries);
+    // Built before the await: this compiler cannot keep literals across it.
+    QStringList icons;
+    icons << QStringLiteral("chat_bubble_outline") << QStringLiteral("block");
+    const int chosen = co_await Feedback::instance().bottomSheet(QString(), entries, icons);
     if (chosen == 0) openChat(chat);
     if (chosen == 1) block(userId);
 }

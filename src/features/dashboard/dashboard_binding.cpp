@@ -8,8 +8,9 @@
 #include "features/home/home_binding.h"
 #include "features/profile/profile_binding.h"
 #include "features/profile/profile_controller.h"
-#include "features/publish_tab/publish_tab_binding.h"
-#include "features/publish_tab/publish_tab_controller.h"
+#include "features/profile/user_controller.h"
+#include "features/publish_tab/post_feed_binding.h"
+#include "features/publish_tab/post_feed_controller.h"
 #include "platform/http/api_client.h"
 #include "repositories/activity_repository.h"
 #include "repositories/appointment_repository.h"
@@ -60,14 +61,17 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
         recreatable);
     registry.lazyPut<AppointmentRepository>(
         [&registry] { return std::make_unique<AppointmentRepository>(*registry.find<ApiClient>()); }, recreatable);
+    // The home page's repositories and controller, with the activity list's.
+    HomeBinding::dependencies(registry, route);
+    GeographyBinding::pickerFactory(registry, route);
+    registry.lazyPut<UserController>(
+        [&registry] { return std::make_unique<UserController>(*registry.find<UserRepository>()); }, recreatable);
     registry.lazyPut<ProfileController>([&registry] { return ProfileBinding::makeProfileController(registry); },
                                         recreatable);
+    registry.lazyPut<PostFeedController>([&registry] { return PostFeedBinding::makeController(registry); },
+                                         recreatable);
     registry.lazyPut<SessionListController>([&registry] { return SessionListBinding::makeController(registry); },
                                             recreatable);
-    GeographyBinding::pickerFactory(registry, route);
-    registry.lazyPut<PublishTabController>([&registry] { return PublishTabBinding::makeController(registry); },
-                                           recreatable);
-    HomeBinding::dependencies(registry, route);
 }
 
 QVariantMap DashboardBinding::pageProperties(ServiceRegistry& registry, const RouteContext&)

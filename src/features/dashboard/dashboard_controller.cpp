@@ -3,7 +3,7 @@
 #include "features/chat/session_list_controller.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
-#include "features/publish_tab/publish_tab_controller.h"
+#include "features/publish_tab/post_feed_controller.h"
 
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
@@ -20,10 +20,10 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
         {QStringLiteral("home"), QStringLiteral("home"), QStringLiteral("home"),
          QStringLiteral("features/home/HomeScreen.qml"), false, &tabController<HomeController>},
         {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"),
-         QStringLiteral("features/chat/SessionListView.qml"), false, &tabController<SessionListController>},
+         QStringLiteral("features/chat/SessionListScreen.qml"), false, &tabController<SessionListController>},
         {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
         {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"),
-         QStringLiteral("features/publish_tab/PublishTabScreen.qml"), false, &tabController<PublishTabController>},
+         QStringLiteral("features/publish_tab/PostFeedPage.qml"), false, &tabController<PostFeedController>},
         {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"),
          QStringLiteral("features/profile/ProfileScreen.qml"), false, &tabController<ProfileController>},
     };
@@ -148,9 +148,12 @@ QCoro::Task<> DashboardController::showPublishSheet(QVariantList entries)
         co_return;
     }
     QStringList labels;
-    for (const QVariant& entry : entries)
+    QStringList icons;
+    for (const QVariant& entry : entries) {
         labels << tr_(entry.toMap().value(QStringLiteral("key")).toString());
-    const int chosen = co_await Feedback::instance().bottomSheet({}, labels);
+        icons << entry.toMap().value(QStringLiteral("icon")).toString();
+    }
+    const int chosen = co_await Feedback::instance().bottomSheet({}, labels, icons, true);
     if (chosen < 0 || chosen >= entries.size()) co_return;
     // The sheet is closed by now; the page opens on top of the dashboard.
     Router::instance().push(entries.at(chosen).toMap().value(QStringLiteral("route")).toString());

@@ -342,5 +342,5 @@ Page {
         }
     }
 
-    PictureViewer { id: viewer }
+    FullScreenImageView { id: viewer }
 }

@@ -149,15 +149,9 @@ Page {
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
 
-            PagedListView {
-                objectName: "recommendedList"
-                model: root.controller.feedItems
-                // An empty list shows only the end text.
-                emptyText: "--- 已经到底啦 ---"
-                endText: "--- 已经到底啦 ---"
-                retryText: "点击重试"
+            RecommendedTab {
+                controller: root.controller
                 delegate: cardDelegate
-                rowController: root.controller
             }
             // Built while shown; the controller and its list stay.
             Loader {
@@ -171,13 +165,9 @@ Page {
                         source = ""
                 }
             }
-            PagedListView {
-                objectName: "helpList"
-                model: root.controller.helpItems
-                emptyText: "--- 已经到底啦 ---"
-                endText: "--- 已经到底啦 ---"
+            HelpTab {
+                controller: root.controller
                 delegate: cardDelegate
-                rowController: root.controller
             }
             // Built each time it is shown, when it loads its first page again.
             Loader {

@@ -40,6 +40,14 @@ QStringList entries(const PubId& publisher)
     return list;
 }
 
+QStringList icons(const PubId& publisher)
+{
+    QStringList list;
+    if (isTenant(publisher)) list << QStringLiteral("storefront");
+    list << QStringLiteral("chat_bubble_outline") << QStringLiteral("block");
+    return list;
+}
+
 QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker)
 {
     if (!offered(item, session->accounts(), session->currentLocalAccount())) co_return;
@@ -47,7 +55,7 @@ QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker
     const Conversation conversation =
         ContentState::conversationWithPublisher(publisher, *session->currentLocalAccount());
     const QStringList list = entries(publisher);
-    int chosen = co_await Feedback::instance().bottomSheet({}, list);
+    int chosen = co_await Feedback::instance().bottomSheet({}, list, icons(publisher));
     if (chosen < 0 || chosen >= list.size()) co_return;
     if (!isTenant(publisher)) ++chosen; // no page entry: the indexes of the tenant's sheet
     switch (chosen) {

@@ -380,6 +380,7 @@ void ProfileController::confirmDeleteAccount()
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = tr_("delete_account_failed");
+    options.snackbarAtBottom = true;
     // The dialog's own flag; the spinner comes only once the user confirmed.
     options.flag = &_deletionAsked;
     options.clearMessages = false;
@@ -398,7 +399,7 @@ QCoro::Task<> ProfileController::doDeleteAccount(Live live)
         ~Lower() { flag.set(false); }
     } lower{_deleting};
     co_await live(_users.deleteAccount());
-    Feedback::instance().showSnackbar(tr_("delete_account_success"), QString());
+    Feedback::instance().showSnackbar(tr_("delete_account_success"), QString(), Feedback::SnackbarPlace::Bottom);
     co_await live(_session.logout());
 }
 

@@ -29,7 +29,8 @@ void ProfileEditController::onInit()
     if (!_argument.canConvert<UserProfile>() || _argument.metaType() != QMetaType::fromType<UserProfile>()) {
         after(100ms, [this] {
             Feedback& feedback = Feedback::instance();
-            feedback.showSnackbar(QStringLiteral("错误"), QStringLiteral("加载编辑数据失败，请重试。"));
+            feedback.showSnackbar(QStringLiteral("错误"), QStringLiteral("加载编辑数据失败，请重试。"),
+                                  Feedback::SnackbarPlace::Bottom, Feedback::SnackbarStyle::Error);
             if (feedback.openRequests().empty()) closeOwnRoute();
         });
         return;

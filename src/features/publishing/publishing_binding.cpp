@@ -13,7 +13,7 @@
 
 namespace nestvale {
 
-PostFormServices PublishingBinding::postFormServices(ServiceRegistry& registry)
+PostFormServices postFormServices(ServiceRegistry& registry)
 {
     return PostFormServices{
         *registry.find<ContentRepository>(), *registry.find<CustomContentCategoryRepository>(),
@@ -21,19 +21,19 @@ PostFormServices PublishingBinding::postFormServices(ServiceRegistry& registry)
         registry.tryFind<VideoProbe>(),      registry.tryFind<VideoThumbnailer>()};
 }
 
-void PublishingBinding::createPost(ServiceRegistry& registry, const RouteContext&)
+void CreatePostBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
 {
     registry.lazyPut<CreatePostController>(
         [&registry] { return std::make_unique<CreatePostController>(postFormServices(registry)); });
 }
 
-void PublishingBinding::casePublish(ServiceRegistry& registry, const RouteContext&)
+void CasePublishBinding::dependencies(ServiceRegistry& registry, const RouteContext&)
 {
     registry.lazyPut<CasePublishController>(
         [&registry] { return std::make_unique<CasePublishController>(postFormServices(registry)); });
 }
 
-void PublishingBinding::help(ServiceRegistry& registry, const RouteContext& route)
+void HelpBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
 {
     // Already there when the picker opens from the form: the picker then
     // works on the form's instance.

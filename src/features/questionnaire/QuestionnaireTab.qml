@@ -21,7 +21,7 @@ PagedListView {
             scaffold ? scaffold.rowController as QuestionnaireTabController : null
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: card.implicitHeight + Theme.gapS
-        QuestionnaireCard {
+        QuestionnaireListCard {
             id: card
             x: Theme.gapS
             y: Theme.gapS / 2

@@ -35,7 +35,7 @@ bool isDimmed(const Questionnaire& q, const QDateTime& now);
 /// The subtitle a list's rows show: publisherLine, deadlineLine or a list's own.
 using Subtitle = std::function<QString(const Questionnaire&)>;
 
-/// The roles QuestionnaireCard reads: questionnaireId (decimal text), title,
+/// The roles QuestionnaireListCard reads: questionnaireId (decimal text), title,
 /// subtitle, expired, submitted, dimmed and chipText; `now` is asked of `clock` when a
 /// row is read. The clock outlives the list.
 QList<Role<Questionnaire>> cardRoles(const Clock& clock, Subtitle subtitle);

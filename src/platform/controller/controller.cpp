@@ -146,7 +146,9 @@ QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions op
 void Controller::report(const QString& text, const ActionOptions& options)
 {
     if (options.show == ActionOptions::Show::Snackbar)
-        Feedback::instance().showSnackbar(options.snackbarTitle, text);
+        Feedback::instance().showSnackbar(options.snackbarTitle, text,
+                                          options.snackbarAtBottom ? Feedback::SnackbarPlace::Bottom
+                                                                   : Feedback::SnackbarPlace::Top);
     else
         setErrorMessage(text);
 }

@@ -61,6 +61,8 @@ struct ActionOptions
     /// The error line (`errorMessage`) or a snackbar with `snackbarTitle`.
     Show show = Show::Line;
     QString snackbarTitle = QStringLiteral("错误");
+    /// The snackbar at the bottom of the window instead of the top.
+    bool snackbarAtBottom = false;
     /// Clear both message lines when the action starts.
     bool clearMessages = true;
     /// The flag to raise while it runs; the base's `busy` when null.

@@ -27,10 +27,13 @@ Feedback::Feedback(QObject* parent)
 {
 }
 
-void Feedback::showSnackbar(const QString& title, const QString& message)
+void Feedback::showSnackbar(const QString& title, const QString& message, SnackbarPlace place,
+                            SnackbarStyle style)
 {
     _snackbarTitle = title;
     _snackbarMessage = message;
+    _snackbarPlace = place;
+    _snackbarStyle = style;
     _snackbarVisible = true;
     _history.append({title, message});
     const int serial = ++_snackbarSerial;
@@ -58,7 +61,7 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
                              request.dismissible, request.destructive);
     else if (request.kind == Kind::Sheet)
-        emit sheetRequested(request.id, request.title, request.entries);
+        emit sheetRequested(request.id, request.title, request.entries, request.icons, request.onCanvas);
     else
         emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
                              request.destructive);
@@ -83,9 +86,12 @@ QCoro::Task<std::optional<bool>> Feedback::choose(QString title, QString message
     co_return value.toBool();
 }
 
-QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries)
+QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries, QStringList icons, bool onCanvas)
 {
-    auto channel = open(Request{0, Kind::Sheet, title, {}, {}, {}, entries});
+    Request request{0, Kind::Sheet, title, {}, {}, {}, entries};
+    request.icons = std::move(icons);
+    request.onCanvas = onCanvas;
+    auto channel = open(std::move(request));
     const QVariant value = co_await PendingAnswer::wait(channel);
     bool ok = false;
     const int index = value.toInt(&ok);

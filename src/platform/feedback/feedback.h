@@ -26,10 +26,19 @@ class Feedback : public QObject
     Q_PROPERTY(QString snackbarTitle READ snackbarTitle NOTIFY snackbarChanged)
     Q_PROPERTY(QString snackbarMessage READ snackbarMessage NOTIFY snackbarChanged)
     Q_PROPERTY(bool snackbarVisible READ snackbarVisible NOTIFY snackbarChanged)
+    Q_PROPERTY(SnackbarPlace snackbarPlace READ snackbarPlace NOTIFY snackbarChanged)
+    Q_PROPERTY(SnackbarStyle snackbarStyle READ snackbarStyle NOTIFY snackbarChanged)
 
 public:
     enum class Kind { Dialog, Sheet, Prompt };
     Q_ENUM(Kind)
+    /// Where a snackbar shows: at the top of the window unless a page asks
+    /// for the bottom.
+    enum class SnackbarPlace { Top, Bottom };
+    Q_ENUM(SnackbarPlace)
+    /// Plain: light text on the dark surface; Error: white text on red.
+    enum class SnackbarStyle { Plain, Error };
+    Q_ENUM(SnackbarStyle)
 
     /// An open dialog or sheet, as the overlay (or a test) sees it.
     struct Request
@@ -47,6 +56,10 @@ public:
         bool destructive = false;
         /// A prompt's hint in its empty field.
         QString hint = {};
+        /// A sheet's icon names (of the icon font), one per entry, or none.
+        QStringList icons = {};
+        /// A sheet on the window's canvas colour rather than the card colour.
+        bool onCanvas = false;
     };
 
     static Feedback& instance();
@@ -56,7 +69,9 @@ public:
     explicit Feedback(QObject* parent);
 
     /// Shows a snackbar with a short title and a text for a few seconds.
-    Q_INVOKABLE void showSnackbar(const QString& title, const QString& message);
+    Q_INVOKABLE void showSnackbar(const QString& title, const QString& message,
+                                  SnackbarPlace place = SnackbarPlace::Top,
+                                  SnackbarStyle style = SnackbarStyle::Plain);
     Q_INVOKABLE void hideSnackbar();
 
     /// A confirmation dialog; true when the confirm action was taken. A
@@ -69,8 +84,10 @@ public:
     /// for the cancel action, none when dismissed.
     QCoro::Task<std::optional<bool>> choose(QString title, QString message, QString cancelText,
                                             QString confirmText, bool dismissible = true);
-    /// A bottom sheet of entries; the chosen index, or -1 when dismissed.
-    QCoro::Task<int> bottomSheet(QString title, QStringList entries);
+    /// A bottom sheet of entries, each after its icon when `icons` names
+    /// one, on the card colour or (`onCanvas`) the canvas colour; the chosen
+    /// index, or -1 when dismissed.
+    QCoro::Task<int> bottomSheet(QString title, QStringList entries, QStringList icons = {}, bool onCanvas = false);
     /// A dialog with a multi-line text field: the text as typed when the
     /// confirm action was taken, none when cancelled or dismissed.
     QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
@@ -86,6 +103,8 @@ public:
     QString snackbarTitle() const { return _snackbarTitle; }
     QString snackbarMessage() const { return _snackbarMessage; }
     bool snackbarVisible() const { return _snackbarVisible; }
+    SnackbarPlace snackbarPlace() const { return _snackbarPlace; }
+    SnackbarStyle snackbarStyle() const { return _snackbarStyle; }
     /// Every snackbar shown so far as (title, message): handy in tests.
     const QList<QPair<QString, QString>>& snackbarHistory() const { return _history; }
     void clearHistory() { _history.clear(); }
@@ -97,7 +116,8 @@ signals:
     void snackbarChanged();
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
                          const QString& confirmText, bool dismissible, bool destructive);
-    void sheetRequested(int id, const QString& title, const QStringList& entries);
+    void sheetRequested(int id, const QString& title, const QStringList& entries, const QStringList& icons,
+                        bool onCanvas);
     void promptRequested(int id, const QString& title, const QString& hint, const QString& cancelText,
                          const QString& confirmText, bool destructive);
     /// An overlay was answered or dismissed; the QML layer closes it.
@@ -114,6 +134,8 @@ private:
     QString _snackbarTitle;
     QString _snackbarMessage;
     bool _snackbarVisible = false;
+    SnackbarPlace _snackbarPlace = SnackbarPlace::Top;
+    SnackbarStyle _snackbarStyle = SnackbarStyle::Plain;
     int _snackbarSerial = 0;
     QList<QPair<QString, QString>> _history;
     std::map<int, Pending> _pending;

@@ -1,6 +1,8 @@
 #include "router.h"
 
 #include "platform/controller/controller.h"
+#include "platform/feedback/feedback.h"
+#include "platform/i18n/translations.h"
 #include "utils/logger.h"
 
 #include <QQmlComponent>
@@ -16,7 +18,15 @@ namespace nestvale {
 
 namespace {
 const QUrl kErrorView(QStringLiteral("qrc:/Nestvale/platform/qml/ErrorView.qml"));
+
+/// A name no route answers: a page offers something this build does not
+/// have yet. The user is told instead of a tap doing nothing.
+void reportNotFound(const QString& path)
+{
+    logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+    Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")), tr_(QStringLiteral("feature_coming_soon")));
 }
+} // namespace
 
 Router& Router::instance()
 {
@@ -92,7 +102,7 @@ std::unique_ptr<Router::Entry> Router::open(const QString& path, const QVariant&
     QVariantMap params;
     const RouteDefinition* def = findDefinition(path, &params);
     if (!def) {
-        logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+        reportNotFound(path);
         *ok = false;
         return nullptr;
     }
@@ -186,12 +196,18 @@ QQuickItem* Router::buildPage(Entry& entry)
     return item;
 }
 
+bool Router::has(const QString& path) const
+{
+    QVariantMap params;
+    return findDefinition(path, &params) != nullptr;
+}
+
 bool Router::isKnown(const QString& path) const
 {
     QVariantMap params;
     if (findDefinition(path, &params))
         return true;
-    logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
+    reportNotFound(path);
     return false;
 }
 

@@ -13,23 +13,26 @@ Item {
     Rectangle {
         id: snackbar
         objectName: "snackbar"
+        readonly property bool atBottom: Feedback.snackbarPlace === Feedback.Bottom
+        readonly property bool error: Feedback.snackbarStyle === Feedback.Error
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        width: Math.min(parent.width - 32, 560)
-        height: snackColumn.implicitHeight + 24
+        y: atBottom ? parent.height - height - Theme.gapXl : Theme.gapXl
+        width: Math.min(parent.width - 2 * Theme.gapL, Theme.snackbarMaxWidth)
+        height: snackColumn.implicitHeight + 2 * Theme.gapM
         radius: Theme.radiusSmall
-        color: Theme.inverseSurface
+        color: error ? Theme.error : Theme.inverseSurface
         opacity: Feedback.snackbarVisible ? 1 : 0
         visible: opacity > 0
         z: 10
         Behavior on opacity { NumberAnimation { duration: 150 } }
+        // It takes no input: a tap on it reaches what lies below, such as
+        // the back arrow of the app bar it covers for a moment.
 
         ColumnLayout {
             id: snackColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 2
+            anchors.margins: Theme.gapM
+            spacing: Theme.gapXxs
             Label {
                 text: Feedback.snackbarTitle
                 textFormat: Text.PlainText
@@ -41,14 +44,10 @@ Item {
             Label {
                 text: Feedback.snackbarMessage
                 textFormat: Text.PlainText
-                color: Theme.inverseText
+                color: snackbar.error ? Theme.inverseTitle : Theme.inverseText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: Feedback.hideSnackbar()
         }
     }
 
@@ -147,10 +146,25 @@ Item {
             property int requestId
             property string sheetTitle
             property var entries: []
+            property var icons: []
+            property bool onCanvas: false
             property bool answered: false
             edge: Qt.BottomEdge
             width: parent.width
-            height: sheetColumn.implicitHeight + 24
+            height: sheetColumn.implicitHeight + 2 * Theme.gapM
+            // Rounded top corners on the canvas colour; the lower corners
+            // are hidden below the window's edge.
+            background: Rectangle {
+                color: sheet.onCanvas ? Theme.canvas : Theme.surface
+                radius: Theme.radiusSheet
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: Theme.radiusSheet
+                    color: parent.color
+                }
+            }
             function finish(value) {
                 if (answered) return
                 answered = true
@@ -161,24 +175,42 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.topMargin: 12
+                anchors.topMargin: Theme.gapM
                 spacing: 0
                 Label {
                     text: sheet.sheetTitle
                     textFormat: Text.PlainText
                     font.bold: true
                     visible: text.length > 0
-                    Layout.margins: 16
+                    Layout.margins: Theme.gapL
                 }
                 Repeater {
                     // Each entry carries its request, as a delegate cannot see the sheet.
-                    model: sheet.entries.map(text => ({ text: text, requestId: sheet.requestId }))
+                    model: sheet.entries.map((text, i) => ({
+                        text: text, icon: sheet.icons[i] || "", requestId: sheet.requestId
+                    }))
                     ItemDelegate {
                         id: entry
                         required property int index
                         required property var modelData
+                        objectName: "sheetEntry" + index
                         text: modelData.text
                         Layout.fillWidth: true
+                        leftPadding: Theme.gapL
+                        contentItem: RowLayout {
+                            spacing: Theme.gapL
+                            Icon {
+                                name: entry.modelData.icon
+                                visible: name.length > 0
+                                color: Theme.textMuted
+                            }
+                            Label {
+                                text: entry.text
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                        }
                         // Feedback closes the sheet through requestClosed.
                         onClicked: Feedback.answer(modelData.requestId, index)
                         // A sheet lies outside the pages: it takes Enter itself.
@@ -208,8 +240,10 @@ Item {
             })
             overlay.openPopups[id] = d
         }
-        function onSheetRequested(id, title, entries) {
-            const s = sheetComponent.createObject(overlay, { requestId: id, sheetTitle: title, entries: entries })
+        function onSheetRequested(id, title, entries, icons, onCanvas) {
+            const s = sheetComponent.createObject(overlay, {
+                requestId: id, sheetTitle: title, entries: entries, icons: icons, onCanvas: onCanvas
+            })
             overlay.openPopups[id] = s
         }
         function onPromptRequested(id, title, hint, cancelText, confirmText, destructive) {

@@ -23,6 +23,11 @@ FocusScope {
     /// The footer's text once no further page exists; empty: no end row.
     property string endText: qsTr("no_more_items")
     property string retryText: qsTr("retry")
+    /// The failed-list view's red icon, bold heading and the retry button's
+    /// icon; none of them when empty.
+    property string errorIcon
+    property string errorTitle
+    property string retryIcon
     /// The next page is asked for once this share of the scroll extent is passed.
     property real fetchAt: 0.9
     /// Or, when above 0, once the end is this many pixels away.
@@ -257,6 +262,23 @@ FocusScope {
         spacing: root.gap / 2
         visible: root.failedWithoutRows && !root.statesBelowHeader
 
+        Icon {
+            objectName: "errorIcon"
+            name: root.errorIcon
+            visible: name.length > 0
+            size: Theme.iconXl
+            color: Theme.error
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            objectName: "errorTitle"
+            text: root.errorTitle
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
         Label {
             objectName: "errorText"
             text: root.model.errorText
@@ -271,6 +293,20 @@ FocusScope {
             id: retryButton
             objectName: "retryButton"
             text: root.retryText
+            contentItem: RowLayout {
+                spacing: Theme.gapXs
+                Icon {
+                    name: root.retryIcon
+                    visible: name.length > 0
+                    size: Theme.iconS
+                    color: Theme.textStrong
+                }
+                Label {
+                    text: retryButton.text
+                    textFormat: Text.PlainText
+                    color: Theme.textStrong
+                }
+            }
             onClicked: root.model.retry()
             FocusMark { shown: retryButton.visualFocus }
             Layout.alignment: Qt.AlignHCenter

@@ -35,6 +35,8 @@ QtObject {
     readonly property color textOnPrimary: "#ffffff"
 
     readonly property color surface: "#ffffff"
+    /// Behind sheets: the scheme's own background rather than plain white.
+    readonly property color canvas: "#fef7ff"
     /// A segmented control's track.
     readonly property color surfaceContainer: "#f3edf7"
     /// A card under the pointer, and the middle of the entry page's wash.
@@ -107,6 +109,11 @@ QtObject {
     /// A small tag's corners, and a chat bubble's.
     readonly property int radiusXs: 4
     readonly property int radiusMedium: 12
+    /// A bottom sheet's top corners.
+    readonly property int radiusSheet: 16
+
+    /// The widest a snackbar grows on a wide window.
+    readonly property int snackbarMaxWidth: 560
 
     // --- icons ---------------------------------------------------------------
     readonly property int iconSize: 24

@@ -9,7 +9,7 @@ import Nestvale.Core
 // picture to see.
 Popup {
     id: viewer
-    objectName: "pictureViewer"
+    objectName: "fullScreenImageView"
     /// The picture's address.
     property string source
     /// The picture was chosen on this device (a local file may be shown).

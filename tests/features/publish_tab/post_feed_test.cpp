@@ -1,6 +1,6 @@
 // The publish tab's two lists and its sheet against the loopback server.
 #include "features/publish_tab/own_content_fixture.h"
-#include "features/publish_tab/publish_tab_controller.h"
+#include "features/publish_tab/post_feed_controller.h"
 #include "platform/geo/ip_geolocation_client.h"
 
 #include "support/loopback_network_access_manager.h"
@@ -11,19 +11,19 @@ using namespace nestvale::test;
 
 namespace {
 
-struct PublishTabTest : OwnContentFixture
+struct PostFeedTest : OwnContentFixture
 {
     bool organisation = false;
     bool signedIn = true;
 
     std::unique_ptr<ContentState> placesState;
 
-    std::unique_ptr<PublishTabController> makeTab(IpGeolocationClient* places = nullptr)
+    std::unique_ptr<PostFeedController> makeTab(IpGeolocationClient* places = nullptr)
     {
         if (places) placesState = std::make_unique<ContentState>(contents, places, session.get());
-        auto tab = std::make_unique<PublishTabController>(
+        auto tab = std::make_unique<PostFeedController>(
             contents,
-            PublishTabController::Session{[this] { return organisation; }, [this] { return signedIn; }},
+            PostFeedController::Session{[this] { return organisation; }, [this] { return signedIn; }},
             clock, QStringLiteral("https://oss.example"), placesState ? *placesState : contentState);
         tab->registryInit();
         tab->showing();
@@ -45,7 +45,7 @@ struct PublishTabTest : OwnContentFixture
     }
 };
 
-TEST_F(PublishTabTest, AFullFirstPageIsFollowedByTheNextOneAndAShortPageEndsTheList)
+TEST_F(PostFeedTest, AFullFirstPageIsFollowedByTheNextOneAndAShortPageEndsTheList)
 {
     // Six posts among ten: the page was full, so a next one may exist.
     servePersonal(
@@ -68,7 +68,7 @@ TEST_F(PublishTabTest, AFullFirstPageIsFollowedByTheNextOneAndAShortPageEndsTheL
     EXPECT_TRUE(tab->helpList().isEmpty()) << "the help list loads when its tab is first shown";
 }
 
-TEST_F(PublishTabTest, TheHelpTabLoadsWhenFirstShownAndReloadsOnlyOnATapOfTheSelectedTab)
+TEST_F(PostFeedTest, TheHelpTabLoadsWhenFirstShownAndReloadsOnlyOnATapOfTheSelectedTab)
 {
     servePersonal({join(contentRecords(1, 2, "INFO"), contentRecords(50, 2, "HELP"))});
     auto tab = makeTab();
@@ -94,7 +94,7 @@ TEST_F(PublishTabTest, TheHelpTabLoadsWhenFirstShownAndReloadsOnlyOnATapOfTheSel
     EXPECT_EQ(idsOf(tab->helpList()), (QList<qint64>{50, 51}));
 }
 
-TEST_F(PublishTabTest, AGuestSeesTwoEmptyListsWithoutARequest)
+TEST_F(PostFeedTest, AGuestSeesTwoEmptyListsWithoutARequest)
 {
     signedIn = false;
     auto tab = makeTab();
@@ -107,7 +107,7 @@ TEST_F(PublishTabTest, AGuestSeesTwoEmptyListsWithoutARequest)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(PublishTabTest, AnOrganisationFetchesBothListsWithOneRequestPerPage)
+TEST_F(PostFeedTest, AnOrganisationFetchesBothListsWithOneRequestPerPage)
 {
     organisation = true;
     server.on("GET", "/personal/tenant/contents", [](const RecordedRequest& request) {
@@ -146,7 +146,7 @@ TEST_F(PublishTabTest, AnOrganisationFetchesBothListsWithOneRequestPerPage)
     EXPECT_EQ(server.requestsTo("GET", "/personal/tenant/contents").size(), 2);
 }
 
-TEST_F(PublishTabTest, AFailedLoadShowsOneSnackbarNamingTheAccountKind)
+TEST_F(PostFeedTest, AFailedLoadShowsOneSnackbarNamingTheAccountKind)
 {
     for (const bool organisationAccount : {false, true}) {
         SCOPED_TRACE(organisationAccount ? "organisation" : "personal");
@@ -167,7 +167,7 @@ TEST_F(PublishTabTest, AFailedLoadShowsOneSnackbarNamingTheAccountKind)
     }
 }
 
-TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountryElseUnknown)
+TEST_F(PostFeedTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountryElseUnknown)
 {
     QJsonArray records = contentRecords(1, 5, "INFO");
     const QStringList ips{"203.0.113.1", "203.0.113.1", "203.0.113.2", "198.51.100.9", ""};
@@ -206,7 +206,7 @@ TEST_F(PublishTabTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountr
         EXPECT_EQ(server.requestsTo("GET", QStringLiteral("/ip/") + ip).size(), 1) << ip;
 }
 
-TEST_F(PublishTabTest, LikeAndFavouriteOnlyShowTheirNotice)
+TEST_F(PostFeedTest, LikeAndFavouriteOnlyShowTheirNotice)
 {
     servePersonal({contentRecords(1, 1, "INFO")});
     auto tab = makeTab();
@@ -222,7 +222,7 @@ TEST_F(PublishTabTest, LikeAndFavouriteOnlyShowTheirNotice)
     EXPECT_FALSE(tab->infoList().at(0).isLiked);
 }
 
-TEST_F(PublishTabTest, TheSheetFollowsTheAccountKindAndHasNoProductEntry)
+TEST_F(PostFeedTest, TheSheetFollowsTheAccountKindAndHasNoProductEntry)
 {
     auto tab = makeTab();
     auto keys = [&] {

@@ -10,7 +10,7 @@ import Nestvale.Core
 Page {
     id: root
     required property QuestionnaireStatisticsController controller
-    objectName: "questionnaireStatisticsScreen"
+    objectName: "questionnaireStatisticsView"
     title: "问卷统计"
 
     header: PageHeader {

@@ -12,7 +12,7 @@ Page {
     id: root
     required property QuestionnaireDetailController controller
     readonly property bool readOnly: controller.submitted || controller.isExpired
-    objectName: "questionnaireDetailScreen"
+    objectName: "questionnaireDetailView"
     title: controller.loaded ? controller.title : "加载中..."
 
     header: PageHeader {

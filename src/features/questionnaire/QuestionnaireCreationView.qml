@@ -13,7 +13,7 @@ import Nestvale.Core
 Page {
     id: root
     required property QuestionnaireCreationController controller
-    objectName: "questionnaireCreateScreen"
+    objectName: "questionnaireCreationView"
     title: qsTr("publish_new_questionnaire")
     // A page that leaves takes its picker with it.
     onVisibleChanged: if (!visible) deadlinePicker.close()

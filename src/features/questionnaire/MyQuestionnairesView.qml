@@ -8,7 +8,7 @@ import Nestvale.Core
 Page {
     id: root
     required property MyQuestionnairesController controller
-    objectName: "myQuestionnairesScreen"
+    objectName: "myQuestionnairesView"
     title: "问卷管理"
 
     header: PageHeader {

@@ -8,7 +8,7 @@ import Nestvale.Core
 Page {
     id: root
     objectName: "publishTab"
-    required property PublishTabController controller
+    required property PostFeedController controller
     onVisibleChanged: if (visible) root.controller.showing()
     Component.onCompleted: if (visible) root.controller.showing()
 

@@ -1,20 +1,20 @@
-#include "publish_tab_binding.h"
+#include "post_feed_binding.h"
 
 #include "config/app_config.h"
 #include "features/home/content_state.h"
-#include "features/publish_tab/publish_tab_controller.h"
+#include "features/publish_tab/post_feed_controller.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "services/auth_service.h"
 
 namespace nestvale {
 
-std::unique_ptr<PublishTabController> PublishTabBinding::makeController(ServiceRegistry& registry)
+std::unique_ptr<PostFeedController> PostFeedBinding::makeController(ServiceRegistry& registry)
 {
     AuthService* session = registry.find<AuthService>();
-    PublishTabController::Session follows{[session] { return session->isTenant(); },
+    PostFeedController::Session follows{[session] { return session->isTenant(); },
                                           [session] { return session->token().has_value(); }};
-    return std::make_unique<PublishTabController>(
+    return std::make_unique<PostFeedController>(
         *registry.find<ContentRepository>(), std::move(follows), Clock::of(registry),
         registry.find<AppConfig>()->ossBaseUrl(), *registry.find<ContentState>());
 }

@@ -10,7 +10,7 @@ using namespace nestvale::test;
 
 namespace {
 
-class PublishTabPageTest : public AppPagesTest
+class PostFeedPageTest : public AppPagesTest
 {
 protected:
     void SetUp() override
@@ -18,7 +18,7 @@ protected:
         serveSignIn();
         launch(QStringLiteral("/dashboard"));
     }
-    void showPublishTab()
+    void showPostFeedPage()
     {
         ServiceRegistry::instance().find<DashboardController>()->changeIndex(2);
         settle();
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(PublishTabPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndText)
+TEST_F(PostFeedPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndText)
 {
     server.on("GET", "/personal/user/contents", [](const RecordedRequest& request) {
         const int number = request.queryValue("pageNumber").value_or("1").toInt();
@@ -55,7 +55,7 @@ TEST_F(PublishTabPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndT
     settle();
     // The dashboard builds the tab, but its lists wait until it is shown.
     EXPECT_TRUE(server.requestsTo("GET", "/personal/user/contents").isEmpty());
-    showPublishTab();
+    showPostFeedPage();
     ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "ownContent_1") != nullptr; }, 5s));
 
     QQuickItem* view = inList("publishInfoList", "listView");
@@ -75,9 +75,9 @@ TEST_F(PublishTabPageTest, AFullFirstPageLoadsTheNextOneOnScrollThenShowsTheEndT
     EXPECT_EQ(pages, (QStringList{"1", "2"}));
 }
 
-TEST_F(PublishTabPageTest, AGuestSeesNoContentInBothTabsAndTheSheetWithTheHelpEntry)
+TEST_F(PostFeedPageTest, AGuestSeesNoContentInBothTabsAndTheSheetWithTheHelpEntry)
 {
-    showPublishTab();
+    showPostFeedPage();
     EXPECT_TRUE(shownInList("publishInfoList", "emptyText"));
     EXPECT_EQ(inList("publishInfoList", "emptyText")->property("text").toString(),
               QString::fromUtf8("没有内容"));
@@ -93,11 +93,11 @@ TEST_F(PublishTabPageTest, AGuestSeesNoContentInBothTabsAndTheSheetWithTheHelpEn
     EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/questionnaire-create"; }, 3s));
 }
 
-TEST_F(PublishTabPageTest, ATapOnTheSelectedTabReloadsACardOpensItsDetailAndLikeOnlyShowsItsNotice)
+TEST_F(PostFeedPageTest, ATapOnTheSelectedTabReloadsACardOpensItsDetailAndLikeOnlyShowsItsNotice)
 {
     server.on("GET", "/personal/user/contents", envelope(pageOf(contentRecords(5, 1, "INFO"), 1, 10)));
     signIn();
-    showPublishTab();
+    showPostFeedPage();
     ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "likeButton") != nullptr; }, 5s));
     server.clearRequests();
     // A tap on the selected tab reloads it.

@@ -17,7 +17,7 @@ class ContentRepository;
 /// The dashboard's publish tab: the information posts and the help requests
 /// the current account published, ten to a page, and the publishing sheet.
 /// An organisation account fetches both lists with one request per page.
-class PublishTabController : public nestvale::OwnContentController
+class PostFeedController : public nestvale::OwnContentController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,7 @@ public:
     };
 
     /// The repository, the clock and the state outlive the controller.
-    PublishTabController(ContentRepository& contents, Session session, Clock& clock, QString objectStoreBase,
+    PostFeedController(ContentRepository& contents, Session session, Clock& clock, QString objectStoreBase,
                          ContentState& state, QObject* parent = nullptr);
 
     ListModelBase* infoItems() const { return _info; }

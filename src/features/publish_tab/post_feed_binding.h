@@ -6,13 +6,13 @@
 
 namespace nestvale {
 
-class PublishTabController;
+class PostFeedController;
 
 /// Builds the publish tab's controller from the registry (the dashboard's
 /// binding registers it).
-struct PublishTabBinding
+struct PostFeedBinding
 {
-    static std::unique_ptr<PublishTabController> makeController(ServiceRegistry& registry);
+    static std::unique_ptr<PostFeedController> makeController(ServiceRegistry& registry);
 };
 
 } // namespace nestvale

@@ -9,7 +9,7 @@ import Nestvale.Core
 Page {
     id: root
     required property QuestionnaireListController controller
-    objectName: "questionnaireListScreen"
+    objectName: "questionnaireListView"
     title: "问卷中心"
 
     header: PageHeader {
@@ -43,7 +43,7 @@ Page {
                     scaffold ? scaffold.rowController as QuestionnaireListController : null
                 width: ListView.view ? ListView.view.width : 0
                 implicitHeight: card.implicitHeight + Theme.gapS
-                QuestionnaireCard {
+                QuestionnaireListCard {
                     id: card
                     x: Theme.gapS
                     y: Theme.gapS / 2

@@ -1,4 +1,4 @@
-#include "publish_tab_controller.h"
+#include "post_feed_controller.h"
 
 #include "features/dashboard/dashboard_controller.h"
 #include "platform/feedback/feedback.h"
@@ -28,7 +28,7 @@ Page<FeedItem> keepType(Page<FeedItem> page, const QString& type, int pageNumber
 
 } // namespace
 
-PublishTabController::PublishTabController(ContentRepository& contents, Session session, Clock& clock,
+PostFeedController::PostFeedController(ContentRepository& contents, Session session, Clock& clock,
                                            QString objectStoreBase, ContentState& state, QObject* parent)
     : OwnContentController(clock, std::move(objectStoreBase), state, parent), _contents(contents),
       _session(std::move(session))
@@ -46,7 +46,7 @@ PublishTabController::PublishTabController(ContentRepository& contents, Session 
     }
 }
 
-void PublishTabController::showing()
+void PostFeedController::showing()
 {
     // The dashboard builds every tab at once: the lists wait until this one is
     // looked at, so a start-up asks nothing for a tab nobody opened.
@@ -54,7 +54,7 @@ void PublishTabController::showing()
     fetchAllData(_currentType);
 }
 
-PublishTabController::FeedList::Loader PublishTabController::loaderFor(QString type)
+PostFeedController::FeedList::Loader PostFeedController::loaderFor(QString type)
 {
     // The list starts a load while the controller is open; each request is
     // awaited through its liveness, so a load that outlives the controller
@@ -72,7 +72,7 @@ PublishTabController::FeedList::Loader PublishTabController::loaderFor(QString t
     };
 }
 
-QCoro::Task<Page<FeedItem>> PublishTabController::tenantPage(QString type, int number, int size)
+QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(QString type, int number, int size)
 {
     const bool info = type == kInfo;
     auto taken = [info](SharedPage& shared) -> bool& { return info ? shared.infoTook : shared.helpTook; };
@@ -108,19 +108,19 @@ QCoro::Task<Page<FeedItem>> PublishTabController::tenantPage(QString type, int n
     co_return keepType(shared.page, type, number, size);
 }
 
-void PublishTabController::locateAll(const QList<FeedItem>& items)
+void PostFeedController::locateAll(const QList<FeedItem>& items)
 {
     for (const FeedItem& item : items) {
         if (item.pubIp && !item.pubIp->isEmpty()) locate(*item.pubIp);
     }
 }
 
-PublishTabController::FeedList* PublishTabController::listOf(const QString& type) const
+PostFeedController::FeedList* PostFeedController::listOf(const QString& type) const
 {
     return type == kInfo ? _info : _help;
 }
 
-void PublishTabController::fetchAllData(const QString& type)
+void PostFeedController::fetchAllData(const QString& type)
 {
     if (_session.isOrganisation()) {
         // Both lists come from one page; the help list follows the posts' load.
@@ -136,7 +136,7 @@ void PublishTabController::fetchAllData(const QString& type)
     listOf(type)->refresh();
 }
 
-void PublishTabController::tabChanged(int index)
+void PostFeedController::tabChanged(int index)
 {
     const QString type = index == 0 ? kInfo : kHelp;
     if (type != _currentType) {
@@ -148,23 +148,23 @@ void PublishTabController::tabChanged(int index)
     if (listOf(type)->count() == 0) fetchAllData(type);
 }
 
-void PublishTabController::refreshCurrentTab()
+void PostFeedController::refreshCurrentTab()
 {
     fetchAllData(_currentType);
 }
 
-const FeedItem* PublishTabController::findItem(qint64 id) const
+const FeedItem* PostFeedController::findItem(qint64 id) const
 {
     if (const FeedItem* item = _info->find(id)) return item;
     return _help->find(id);
 }
 
-QVariantList PublishTabController::createOptions() const
+QVariantList PostFeedController::createOptions() const
 {
     return DashboardController::publishEntriesFor(_session.isOrganisation(), PublishEntry::Sheet::Tab);
 }
 
-void PublishTabController::showCreateOptions()
+void PostFeedController::showCreateOptions()
 {
     runDetached(DashboardController::showPublishSheet(createOptions()), QStringLiteral("Publishing sheet"));
 }
