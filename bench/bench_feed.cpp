@@ -1,7 +1,9 @@
 // A home-feed page of 20 items, as the development server sends it, read
 // into records and placed into a paged list model, against decoding the
 // same bytes with QJsonDocument alone, measured in one run. The ratio of
-// the medians is printed.
+// the medians is printed. Each side warms up first, and their repetitions
+// take turns, so that a change in the machine's load (these machines are
+// shared) weighs on both alike.
 #include "models/content/feed_item.h"
 #include "platform/list/paged_list_model.h"
 #include "repositories/support/envelope.h"
@@ -14,6 +16,8 @@
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -100,12 +104,20 @@ void BM_FeedPageQJsonDocumentOnly(benchmark::State& state)
     }
 }
 
+constexpr int kRepetitions = 15;
+constexpr double kWarmUpSeconds = 0.2;
+constexpr double kSecondsPerRepetition = 0.1;
+
 BENCHMARK(BM_FeedPageQJsonDocumentOnly)
-    ->Repetitions(5)
+    ->MinWarmUpTime(kWarmUpSeconds)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeedPageIntoListModel)
-    ->Repetitions(5)
+    ->MinWarmUpTime(kWarmUpSeconds)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
@@ -114,7 +126,11 @@ BENCHMARK(BM_FeedPageIntoListModel)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return nestvale::bench::runWithRatio(argc, argv, "feed/json", "BM_FeedPageIntoListModel",
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    return nestvale::bench::runWithRatio(count, args.data(), "feed/json", "BM_FeedPageIntoListModel",
                                          "BM_FeedPageQJsonDocumentOnly", [] {
                                              return " (" + std::to_string(kPageSize) + "-item feed page of " +
                                                     std::to_string(replyBytes().size()) +

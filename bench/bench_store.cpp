@@ -1,8 +1,9 @@
 // Storing N incoming chat messages with their conversation updates through
-// AppDatabase (one job per message on the worker thread, answered through a
-// future on the UI-thread event loop), against a bare SQLite loop on the
-// calling thread that writes the same rows with the same statements in the
-// same transactions, measured in one run. The ratio of the medians is
+// AppDatabase (handed in one by one as frames arrive; those that come while
+// the worker thread is busy share one job and one commit, each answered
+// through a future on the UI-thread event loop), against a bare SQLite loop
+// on the calling thread that writes the same rows with the same statements,
+// one transaction per message, measured in one run. The ratio of the medians is
 // printed twice: on tmpfs (/dev/shm), where SQLite's syncs cost nothing and
 // the figure is mostly the thread hops, and on disk (beside the benchmark),
 // where it is mostly the syncs.
@@ -46,7 +47,7 @@ ChatMessage incoming(int i)
     return m;
 }
 
-/// What the chat connection does per frame: one store job, started as the
+/// What the chat connection does per frame: one store call, made as the
 /// frame arrives and awaited on its own.
 QCoro::Task<> storeThroughDatabase(AppDatabase& db)
 {

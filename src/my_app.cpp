@@ -3,7 +3,6 @@
 #include "platform/i18n/app_translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
-#include "platform/icons/icon_font.h"
 #include "platform/images/network_images.h"
 #include "platform/navigation/router.h"
 #include "platform/registry/service_registry.h"
@@ -53,7 +52,6 @@ void MyApp::prepareStyle()
 void MyApp::build()
 {
     prepareStyle();
-    IconFont::load();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
     _engine->addImportPath(QStringLiteral("qrc:/"));

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <mutex>
+#include <variant>
 
 namespace nestvale {
 
@@ -446,28 +448,96 @@ QCoro::Task<> AppDatabase::addMessage(ChatMessage message)
     return awaited(_worker->run([message](SqliteConnection& db) { storeMessageRow(db, message); }));
 }
 
+namespace {
+
+/// One incoming message and its conversation, inside the caller's transaction.
+Conversation storeIncoming(SqliteConnection& db, const ChatMessage& message)
+{
+    // A message delivered again (a redelivery, the server's copy of an
+    // echo) updates its row but is not unread a second time.
+    auto& known = db.prepare(QStringLiteral("SELECT 1 FROM \"chat_messages\" WHERE \"uuid\" = ?"));
+    known.bind({message.uuid});
+    const bool seenBefore = known.step();
+    known.reset();
+    storeMessageRow(db, message);
+    db.prepare(kIncomingConversation)
+        .bind({message.chatTargetId, message.ownerId, message.ownerType, message.content, message.sendTime,
+               qint64(message.isMe || seenBefore ? 0 : 1)})
+        .exec();
+    auto& st = db.prepare(kConversationByKey);
+    st.bind({message.chatTargetId, message.ownerId, message.ownerType});
+    const QList<Conversation> rows = readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
+    return rows.value(0);
+}
+
+using IncomingOutcome = std::variant<Conversation, std::exception_ptr>;
+
+QCoro::Task<Conversation> outcomeOf(QFuture<QList<IncomingOutcome>> batch, qsizetype index)
+{
+    const QList<IncomingOutcome> outcomes = co_await batch;
+    if (const auto* failure = std::get_if<std::exception_ptr>(&outcomes.at(index)))
+        std::rethrow_exception(*failure);
+    co_return std::get<Conversation>(outcomes.at(index));
+}
+
+} // namespace
+
+struct AppDatabase::IncomingBatch
+{
+    std::mutex mutex;
+    bool started = false;
+    QList<ChatMessage> messages;
+    QFuture<QList<IncomingOutcome>> done;
+
+    /// On the worker: every message in a savepoint of its own, one commit
+    /// for all. A message that fails is rolled back alone; when SQLite ends
+    /// the whole transaction, the whole batch fails.
+    QList<IncomingOutcome> store(SqliteConnection& db)
+    {
+        QList<ChatMessage> taken;
+        {
+            std::lock_guard lock(mutex);
+            started = true;
+            taken = messages;
+        }
+        QList<IncomingOutcome> outcomes;
+        outcomes.reserve(taken.size());
+        SqliteTransaction transaction(db);
+        for (const ChatMessage& message : std::as_const(taken)) {
+            db.prepare(QStringLiteral("SAVEPOINT \"incoming\"")).bind({}).exec();
+            try {
+                outcomes.append(storeIncoming(db, message));
+            } catch (...) {
+                outcomes.append(std::current_exception());
+                if (!db.inTransaction())
+                    throw;
+                db.prepare(QStringLiteral("ROLLBACK TO \"incoming\"")).bind({}).exec();
+            }
+            db.prepare(QStringLiteral("RELEASE \"incoming\"")).bind({}).exec();
+        }
+        transaction.commit();
+        return outcomes;
+    }
+};
+
 QCoro::Task<Conversation> AppDatabase::storeIncomingMessage(ChatMessage message)
 {
-    return awaited(_worker->run([message](SqliteConnection& db) {
-        SqliteTransaction transaction(db);
-        // A message delivered again (a redelivery, the server's copy of an
-        // echo) updates its row but is not unread a second time.
-        auto& known = db.prepare(QStringLiteral("SELECT 1 FROM \"chat_messages\" WHERE \"uuid\" = ?"));
-        known.bind({message.uuid});
-        const bool seenBefore = known.step();
-        known.reset();
-        storeMessageRow(db, message);
-        db.prepare(kIncomingConversation)
-            .bind({message.chatTargetId, message.ownerId, message.ownerType, message.content,
-                   message.sendTime, qint64(message.isMe || seenBefore ? 0 : 1)})
-            .exec();
-        auto& st = db.prepare(kConversationByKey);
-        st.bind({message.chatTargetId, message.ownerId, message.ownerType});
-        const QList<Conversation> rows =
-            readAll<Conversation>(st, QStringLiteral("conversations"), &readConversation);
-        transaction.commit();
-        return rows.value(0);
-    }));
+    // Called on the UI thread only, like every operation: the worker
+    // answers jobsHandedIn() for jobs queued from here.
+    if (_incoming && _worker->jobsHandedIn() == _incomingJob) {
+        std::unique_lock lock(_incoming->mutex);
+        if (!_incoming->started) {
+            const qsizetype index = _incoming->messages.size();
+            _incoming->messages.append(std::move(message));
+            lock.unlock();
+            return outcomeOf(_incoming->done, index);
+        }
+    }
+    auto batch = std::make_shared<IncomingBatch>();
+    batch->messages.append(std::move(message));
+    batch->done = _worker->run([batch](SqliteConnection& db) { return batch->store(db); }, &_incomingJob);
+    _incoming = batch;
+    return outcomeOf(batch->done, 0);
 }
 
 QCoro::Task<bool> AppDatabase::nameConversation(QString chatTargetId, QString ownerId, QString ownerType,

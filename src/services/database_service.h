@@ -119,7 +119,9 @@ public:
     /// and time become the message's unless the stored ones are newer. A
     /// uuid stored for another conversation fails the whole call with
     /// ChatMessageConflictError and writes nothing. Answers the stored
-    /// conversation.
+    /// conversation. Messages handed in while the worker is still busy are
+    /// stored together, in one job and one transaction, each in a savepoint
+    /// of its own: a failing one fails alone.
     QCoro::Task<Conversation> storeIncomingMessage(ChatMessage message);
     /// Names a conversation that has no name yet: sets its nickname (and its
     /// username when it has none) and, when one is given, its avatar. A
@@ -173,7 +175,12 @@ private:
     /// it on the worker thread, so they keep their place in the queue.
     QFuture<CipherPtr> tokenCipher();
 
+    struct IncomingBatch;
     std::unique_ptr<SqliteWorker> _worker;
+    /// The latest batch of incoming messages, and its job's number: a message
+    /// joins it while its job is the last one queued and has not started.
+    std::shared_ptr<IncomingBatch> _incoming;
+    quint64 _incomingJob = 0;
     std::shared_ptr<SecretStore> _secretStore;
     QString _keyName;
     std::shared_ptr<QPromise<CipherPtr>> _cipherPromise;

@@ -4,7 +4,6 @@
 
 #include <QCborValue>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace nestvale {
 
@@ -42,13 +41,54 @@ QString textForm(const QJsonValue& value)
     return value.isUndefined() ? QStringLiteral("null") : JsonBody::textForm(value);
 }
 
+namespace {
+
+/// YYYY-MM-DD, then optionally [T ]hh:mm, :ss and .fraction, then optionally
+/// Z or an offset (+hh, +hhmm, +hh:mm); digits are ASCII. Read by hand: a
+/// feed page holds a hundred of these.
+bool hasIsoShape(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto isDigit = [&](qsizetype at) { return at < n && t[at] >= u'0' && t[at] <= u'9'; };
+    const auto digits = [&](int count) {
+        for (int k = 0; k < count; ++k, ++i)
+            if (!isDigit(i)) return false;
+        return true;
+    };
+    const auto take = [&](char16_t c) {
+        if (i >= n || t[i] != c) return false;
+        ++i;
+        return true;
+    };
+    if (!digits(4) || !take(u'-') || !digits(2) || !take(u'-') || !digits(2)) return false;
+    if (take(u'T') || take(u' ')) {
+        if (!digits(2) || !take(u':') || !digits(2)) return false;
+        if (take(u':')) {
+            if (!digits(2)) return false;
+            if (take(u'.')) {
+                if (!digits(1)) return false;
+                while (isDigit(i)) ++i;
+            }
+        }
+    }
+    if (take(u'Z')) return i == n;
+    if (take(u'+') || take(u'-')) {
+        if (!digits(2)) return false;
+        if (i == n) return true;
+        take(u':');
+        if (!digits(2)) return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
     // Qt's ISO reader also takes a bare date, which the server sends for birthdays.
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?(Z|[+-]\d{2}(:?\d{2})?)?$)"));
     const QString trimmed = text.trimmed();
-    if (!shape.match(trimmed).hasMatch()) return std::nullopt;
+    if (!hasIsoShape(trimmed)) return std::nullopt;
     QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
     if (!parsed.isValid()) return std::nullopt;
     return parsed;
@@ -74,8 +114,13 @@ JsonReader::JsonReader(const QJsonValue& value, QString record) : _record(std::m
 
 bool JsonReader::has(const QString& key) const
 {
-    const QJsonValue v = _object.value(key);
-    return !v.isUndefined() && !v.isNull();
+    return !given(key).isUndefined();
+}
+
+QJsonValue JsonReader::given(const QString& key) const
+{
+    QJsonValue v = _object.value(key);
+    return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
 void JsonReader::fail(const QString& key, const QString& expected) const
@@ -99,8 +144,8 @@ void JsonReader::failEntry(const QString& key, qsizetype index, const QJsonValue
 
 std::optional<qint64> JsonReader::optInt(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isDouble()) fail(key, QStringLiteral("an integer"));
     // A fraction, or a whole number beyond 64 bits: the message shows it.
     if (!json::isInteger(v))
@@ -121,8 +166,8 @@ qint64 JsonReader::requiredInt(const QString& key) const
 
 std::optional<QString> JsonReader::optString(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isString()) fail(key, QStringLiteral("text"));
     return v.toString();
 }
@@ -139,16 +184,16 @@ QString JsonReader::requiredString(const QString& key) const
 
 std::optional<double> JsonReader::optNumber(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isDouble()) fail(key, QStringLiteral("a number"));
     return v.toDouble();
 }
 
 std::optional<bool> JsonReader::optBool(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isBool()) fail(key, QStringLiteral("a boolean"));
     return v.toBool();
 }
@@ -165,8 +210,8 @@ bool JsonReader::requiredBool(const QString& key) const
 
 std::optional<QJsonObject> JsonReader::optObject(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isObject()) fail(key, QStringLiteral("an object"));
     return v.toObject();
 }
@@ -178,8 +223,8 @@ QJsonObject JsonReader::requiredObject(const QString& key) const
 
 std::optional<QJsonArray> JsonReader::optArray(const QString& key) const
 {
-    if (!has(key)) return std::nullopt;
-    const QJsonValue v = _object.value(key);
+    const QJsonValue v = given(key);
+    if (v.isUndefined()) return std::nullopt;
     if (!v.isArray()) fail(key, QStringLiteral("a list"));
     return v.toArray();
 }

@@ -118,6 +118,9 @@ public:
     [[noreturn]] void failEntry(const QString& key, qsizetype index, const QJsonValue& entry) const;
 
 private:
+    /// The value under `key`; undefined when it is missing or null.
+    QJsonValue given(const QString& key) const;
+
     /// The value of a required key; its absence fails the record.
     template<typename T>
     T present(std::optional<T> value, const QString& key) const

@@ -38,6 +38,9 @@ IconFont& IconFont::instance()
 
 IconFont* IconFont::create(QQmlEngine*, QJSEngine*)
 {
+    // Loaded with the first page that shows an icon, not before the splash
+    // page's first frame: the font and its codepoints take a while.
+    load();
     return sharedWithQml(instance());
 }
 

@@ -68,7 +68,7 @@ ApplicationWindow {
     /// in the middle (its header and background still span the window); a
     /// page that shows media over the whole window says `fullWindow: true`.
     readonly property real sideMargin: Math.max(0, (stack.width - Theme.contentMaxWidth) / 2)
-    function fitToColumn(page: Item) {
+    function fitToColumn(page) {
         const control = page as T.Control
         // Any page may say it; Item itself has no such property.
         const optOut = "fullWindow"
@@ -81,7 +81,7 @@ ApplicationWindow {
 
     /// Presses a focused button (toggling one that toggles); answers whether
     /// `item` was one.
-    function press(item: Item): bool {
+    function press(item) {
         const control = item as T.AbstractButton
         if (!control || !control.enabled)
             return false

@@ -59,7 +59,7 @@ SqliteWorker::~SqliteWorker()
         _thread.join();
 }
 
-void SqliteWorker::enqueue(Job job)
+quint64 SqliteWorker::enqueue(Job job)
 {
     QString path;
     bool start = false;
@@ -78,11 +78,14 @@ void SqliteWorker::enqueue(Job job)
         }
         _thread = std::thread([this, path] { threadMain(path); });
     }
+    quint64 number = 0;
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(job));
+        number = ++_handedIn;
     }
     _wake.notify_one();
+    return number;
 }
 
 std::unique_ptr<SqliteConnection> SqliteWorker::openConnection(const QString& path, QSet<QString>& changed)

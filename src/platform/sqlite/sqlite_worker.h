@@ -52,14 +52,16 @@ public:
     ~SqliteWorker() override;
 
     /// Queues a job; its return value (or exception) completes the future.
+    /// `number`, when given, receives the job's number (see jobsHandedIn()).
     template<typename F>
-    auto run(F job) -> QFuture<std::invoke_result_t<F, SqliteConnection&>>
+    auto run(F job, quint64* number = nullptr) -> QFuture<std::invoke_result_t<F, SqliteConnection&>>
     {
         using R = std::invoke_result_t<F, SqliteConnection&>;
         auto promise = std::make_shared<QPromise<R>>();
         QFuture<R> future = promise->future();
         promise->start();
-        enqueue([promise, job = std::move(job)](SqliteConnection* db, const std::exception_ptr& failure) mutable {
+        const quint64 n = enqueue([promise, job = std::move(job)](SqliteConnection* db,
+                                                                  const std::exception_ptr& failure) mutable {
             if (failure) {
                 promise->setException(failure);
             } else {
@@ -75,8 +77,14 @@ public:
             }
             promise->finish();
         });
+        if (number)
+            *number = n;
         return future;
     }
+
+    /// The number of jobs handed in so far; while it equals the number of a
+    /// job, no job was queued after that one.
+    quint64 jobsHandedIn() const { return _handedIn.load(); }
 
     /// The count of committed changing jobs so far. Read inside a job it
     /// tells which writes that job's reads already see.
@@ -89,7 +97,7 @@ signals:
 private:
     using Job = std::function<void(SqliteConnection*, const std::exception_ptr&)>;
 
-    void enqueue(Job job);
+    quint64 enqueue(Job job);
     void threadMain(QString path);
     std::unique_ptr<SqliteConnection> openConnection(const QString& path, QSet<QString>& changed);
 
@@ -105,6 +113,7 @@ private:
     std::exception_ptr _startFailure; // the path could not be had
     std::thread _thread;
     std::atomic<quint64> _sequence{0};
+    std::atomic<quint64> _handedIn{0};
 };
 
 } // namespace nestvale

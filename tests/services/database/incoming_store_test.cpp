@@ -1,9 +1,10 @@
 // An incoming chat message and its conversation update as one store job:
 // counts that are never lost, a preview that only moves forward in time,
-// and a refused uuid that writes nothing.
+// a refused uuid that writes nothing, and a burst whose frames fail alone.
 #include "database_fixture.h"
 
 #include "platform/sqlite/live_query.h"
+#include "platform/sqlite/sqlite_error.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -99,6 +100,35 @@ TEST_F(IncomingStoreTest, ManyAtOnceLoseNoIncrement)
     EXPECT_EQ(stored("9")->unreadCount, 50);
     EXPECT_EQ(stored("9")->lastMessageTime, 1049);
     EXPECT_TRUE(waitUntil([&] { return total->value() == 50; }));
+}
+
+TEST_F(IncomingStoreTest, AMessageThatFailsInABurstFailsAloneAndLeavesNoRow)
+{
+    awaitTask(db->storeIncomingMessage(incoming("m0", "9", 1000)));
+    // Partner 66's conversation row is refused after its message row went in.
+    raw()->exec(R"(CREATE TRIGGER "refuse_66" BEFORE INSERT ON "conversations" WHEN NEW."chat_target_id" = '66' )"
+                R"(BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+    // Another connection holds the write lock, so the frames below queue up
+    // behind the first one and are stored together.
+    const auto holder = raw();
+    holder->exec("BEGIN IMMEDIATE");
+    std::vector<QCoro::Task<Conversation>> jobs;
+    jobs.push_back(db->storeIncomingMessage(incoming("a", "9", 2000)));
+    jobs.push_back(db->storeIncomingMessage(incoming("b", "66", 2001)));
+    jobs.push_back(db->storeIncomingMessage(incoming("m0", "11", 2002, "hijack")));
+    jobs.push_back(db->storeIncomingMessage(incoming("c", "9", 2003, "last")));
+    holder->exec("COMMIT");
+
+    EXPECT_EQ(awaitTask(std::move(jobs[0])).unreadCount, 2);
+    EXPECT_THROW(awaitTask(std::move(jobs[1])), SqliteError);
+    EXPECT_THROW(awaitTask(std::move(jobs[2])), ChatMessageConflictError);
+    const Conversation last = awaitTask(std::move(jobs[3]));
+    EXPECT_EQ(last.unreadCount, 3);
+    EXPECT_EQ(last.lastMessage, "last");
+    EXPECT_EQ(column(*raw(), R"(SELECT "uuid" || ' ' || "content" FROM "chat_messages" ORDER BY "uuid")"),
+              (QStringList{"a hello", "c last", "m0 hello"}));
+    EXPECT_EQ(stored("66"), std::nullopt);
+    EXPECT_EQ(stored("11"), std::nullopt);
 }
 
 TEST_F(IncomingStoreTest, AMessageDeliveredAgainIsNotUnreadAgain)
