@@ -2,6 +2,7 @@
 // (each page builds without a QML warning, gets the controller its route
 // names, and closing the route disposes what its bindings built).
 #include "features/splash/splash_controller.h"
+#include "models/activity/activity_model.h"
 #include "models/user_profile.h"
 #include "my_app.h"
 #include "platform/feedback/feedback.h"
@@ -37,6 +38,8 @@ const QHash<QString, SampleOpening>& sampleOpenings()
 {
     static const QHash<QString, SampleOpening> openings{
         {Routes::profileEdit(), {Routes::profileEdit(), QVariant::fromValue(UserProfile::empty())}},
+        {Routes::workActivityDetailManagement(),
+         {Routes::workActivityDetailManagement(), QVariant::fromValue(ActivityModel{})}},
     };
     return openings;
 }
