@@ -300,8 +300,10 @@ TEST_F(ActivityDetailManagementTest, TheQrDialogShowsTheSessionsCodesThatAReader
                           Case{"writeOffQrButton", "writeoff_12:7", "向用户出示此码用于核销"}}) {
         SCOPED_TRACE(c.button);
         click(findItem(item("session_7"), c.button));
+        ASSERT_EQ(page_().qrDialog().value("text").toString(), c.text);
         QQuickItem* code = shownItem("qrCode");
         ASSERT_NE(code, nullptr);
+        spin(400ms); // the opening transition
         EXPECT_EQ(code->width(), 200);
         EXPECT_EQ(shownItem("qrInstruction")->property("text").toString(), c.instruction);
         EXPECT_EQ(shownItem("qrSessionId")->property("text").toString(), "场次ID: 7");
@@ -323,6 +325,7 @@ TEST_F(ActivityDetailManagementTest, TheQrDialogShowsTheSessionsCodesThatAReader
 
         click(shownItem("qrClose"));
         waitForPopupsToClose();
+        spin(400ms); // the closing transition
         EXPECT_FALSE(page_().qrDialog().value("shown").toBool());
     }
 }

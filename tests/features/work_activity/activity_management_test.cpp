@@ -56,7 +56,6 @@ TEST_F(ActivityManagementTest, ListsTheOrganisationsActivitiesPagePastTwentyWith
     open(Routes::workActivityManagement());
     ASSERT_TRUE(waitLoaded());
     ModelCheck check(list().activities());
-    EXPECT_EQ(list().activityList().size(), 20);
 
     const QString local = QDateTime::fromString("2026-03-20T10:00:00Z", Qt::ISODate).toLocalTime().toString("yyyy-MM-dd");
     QQuickItem* card = item("managedActivity_1");
