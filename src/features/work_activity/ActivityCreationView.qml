@@ -22,6 +22,7 @@ Page {
     }
 
     component Toggle: SwitchDelegate {
+        id: toggle
         property string subtitle
         Layout.fillWidth: true
         leftPadding: 0
@@ -30,7 +31,7 @@ Page {
         contentItem: ColumnLayout {
             spacing: 0
             Label {
-                text: parent.parent.text
+                text: toggle.text
                 font.pixelSize: Theme.fontBody
                 color: Theme.textStrong
                 Layout.fillWidth: true
@@ -38,7 +39,7 @@ Page {
             }
             Label {
                 visible: text.length > 0
-                text: parent.parent.subtitle
+                text: toggle.subtitle
                 font.pixelSize: Theme.fontSmall
                 color: Theme.textMuted
                 Layout.fillWidth: true

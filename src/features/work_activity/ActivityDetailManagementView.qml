@@ -14,6 +14,7 @@ Page {
     objectName: "activityDetailManagementScreen"
     required property ActivityDetailManagementController controller
     readonly property var activity: controller.activity
+    readonly property var qrShown: controller.qrDialog
     title: controller.hasActivity ? root.activity.title : qsTr("activity_management_title")
 
     header: PageHeader {
@@ -328,7 +329,7 @@ Page {
     Connections {
         target: root.controller
         function onQrDialogChanged() {
-            if (root.controller.qrDialog.shown === true)
+            if (root.controller.qrDialogShown)
                 qr.open()
             else
                 qr.close()
@@ -352,7 +353,7 @@ Page {
             spacing: 0
             Label {
                 objectName: "qrInstruction"
-                text: root.controller.qrDialog.instruction || ""
+                text: root.qrShown.instruction || ""
                 font.pixelSize: Theme.fontBody
                 color: Theme.textStrong
                 Layout.alignment: Qt.AlignHCenter
@@ -360,7 +361,7 @@ Page {
             Item { Layout.preferredHeight: 20 }
             QrCode {
                 objectName: "qrCode"
-                text: root.controller.qrDialog.text || ""
+                text: root.qrShown.text || ""
                 Layout.preferredWidth: 200
                 Layout.preferredHeight: 200
                 Layout.alignment: Qt.AlignHCenter
@@ -368,7 +369,7 @@ Page {
             Item { Layout.preferredHeight: 10 }
             Label {
                 objectName: "qrSessionId"
-                text: "场次ID: " + (root.controller.qrDialog.sessionId || "")
+                text: "场次ID: " + (root.qrShown.sessionId || "")
                 font.pixelSize: Theme.fontSmall
                 color: Theme.textMuted
                 Layout.alignment: Qt.AlignHCenter

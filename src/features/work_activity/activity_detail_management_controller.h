@@ -59,6 +59,7 @@ class ActivityDetailManagementController : public nestvale::Controller
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     /// The QR dialog: shown, text (the code), instruction, sessionId.
     Q_PROPERTY(QVariantMap qrDialog READ qrDialog NOTIFY qrDialogChanged)
+    Q_PROPERTY(bool qrDialogShown READ qrDialogShown NOTIFY qrDialogChanged)
 
 public:
     ActivityDetailManagementController(ActivityRepository& repository, QVariant argument,
@@ -81,6 +82,7 @@ public:
     int currentTab() const { return _currentTab; }
     void setCurrentTab(int tab);
     QVariantMap qrDialog() const { return _qrDialog; }
+    bool qrDialogShown() const { return _qrDialog.value(QStringLiteral("shown")).toBool(); }
 
     /// The first page of sign-ups and the sessions again.
     Q_INVOKABLE void fetchAllDetails();

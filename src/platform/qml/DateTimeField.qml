@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Nestvale
 
 // A read-only date-time field of a form: a tap (or Enter, Space) opens the

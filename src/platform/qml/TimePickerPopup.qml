@@ -44,13 +44,14 @@ Popup {
         Layout.preferredWidth: Theme.fabSize
         delegate: Component {
             Label {
+                id: wheelLabel
                 required property int index
                 required property int modelData
-                text: picker.pad(modelData)
+                text: (wheelLabel.modelData < 10 ? "0" : "") + wheelLabel.modelData
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Theme.fontLarge
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / 3
+                opacity: 1.0 - Math.abs(wheelLabel.Tumbler.displacement) / 3
             }
         }
     }
