@@ -184,11 +184,15 @@ int main(int argc, char* argv[])
             // A chat belongs to the account signed in just now.
             if (route == nestvale::Routes::chat() && argument.isValid())
                 argument = QVariant::fromValue(chatWith(json));
-            // Open the route directly (no splash hop).
-            myApp = std::make_unique<nestvale::MyApp>(route, locale);
+            // Open the route directly (no splash hop); the work pages open over
+            // the dashboard, whose binding registers what they use.
+            const bool overDashboard = route.startsWith(QStringLiteral("/work/"));
+            myApp = std::make_unique<nestvale::MyApp>(overDashboard ? nestvale::Routes::dashboard() : route, locale);
             nestvale::Router::instance().setAnimationsEnabled(false);
             myApp->build();
-            if (argument.isValid())
+            if (overDashboard)
+                nestvale::Router::instance().push(route, argument);
+            else if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
             if (nestvale::Router::instance().currentRoute() != route)
                 throw std::runtime_error(("the route did not open (the window shows \""
