@@ -11,6 +11,12 @@
 #include "features/activity/activity_detail_controller.h"
 #include "features/activity/scanner_binding.h"
 #include "features/activity/scanner_controller.h"
+#include "features/work_activity/activity_creation_binding.h"
+#include "features/work_activity/activity_creation_controller.h"
+#include "features/work_activity/activity_detail_management_binding.h"
+#include "features/work_activity/activity_detail_management_controller.h"
+#include "features/work_activity/activity_management_binding.h"
+#include "features/work_activity/activity_management_controller.h"
 #include "features/account_selection/account_selection_controller.h"
 #include "features/account_selection/service_account_selection_controller.h"
 #include "features/auth/auth_binding.h"
@@ -166,6 +172,16 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                      {ScannerBinding::dependencies}),
         {Routes::postDetail(), page("features/publish_tab/PostDetailScreen.qml"), {PostDetailBinding::dependencies},
          Transition::RightToLeft, {}},
+        // The organiser's activity pages.
+        pageRoute<ActivityManagementController>(Routes::workActivityManagement(),
+                                                "features/work_activity/ActivityManagementView.qml",
+                                                {ActivityManagementBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ActivityCreationController>(Routes::workActivityCreation(),
+                                              "features/work_activity/ActivityCreationView.qml",
+                                              {ActivityCreationBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ActivityDetailManagementController>(
+            Routes::workActivityDetailManagement(), "features/work_activity/ActivityDetailManagementView.qml",
+            {ActivityDetailManagementBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

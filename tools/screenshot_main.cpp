@@ -6,6 +6,7 @@
 // "/feed-detail" takes either {"contentId": n} or a content item's JSON, which it opens with.
 #include "features/auth/account_rules.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "models/activity/activity_model.h"
 #include "models/chat/conversation.h"
 #include "models/content/feed_item.h"
 #include "models/tenant.h"
@@ -141,6 +142,15 @@ int main(int argc, char* argv[])
     if (route == nestvale::Routes::profileEdit() && argument.isValid())
         argument = QVariant::fromValue(nestvale::UserProfile::fromJson(QJsonValue::fromVariant(argument)));
     const QJsonObject json = QJsonDocument::fromJson(parser.value(argOption).toUtf8()).object();
+    // The organiser's page of one activity takes the activity's record.
+    if (route == nestvale::Routes::workActivityDetailManagement() && json.contains(QStringLiteral("id"))) {
+        try {
+            argument = QVariant::fromValue(nestvale::ActivityModel::fromJson(json));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--arg is no activity: %s\n", e.what());
+            return 2;
+        }
+    }
     // A content item given in full (not as {"contentId": n}) is passed as the item itself.
     if (route == nestvale::Routes::feedDetail() && json.contains(QStringLiteral("id"))) {
         try {
@@ -174,11 +184,15 @@ int main(int argc, char* argv[])
             // A chat belongs to the account signed in just now.
             if (route == nestvale::Routes::chat() && argument.isValid())
                 argument = QVariant::fromValue(chatWith(json));
-            // Open the route directly (no splash hop).
-            myApp = std::make_unique<nestvale::MyApp>(route, locale);
+            // Open the route directly (no splash hop); the work pages open over
+            // the dashboard, whose binding registers what they use.
+            const bool overDashboard = route.startsWith(QStringLiteral("/work/"));
+            myApp = std::make_unique<nestvale::MyApp>(overDashboard ? nestvale::Routes::dashboard() : route, locale);
             nestvale::Router::instance().setAnimationsEnabled(false);
             myApp->build();
-            if (argument.isValid())
+            if (overDashboard)
+                nestvale::Router::instance().push(route, argument);
+            else if (argument.isValid())
                 nestvale::Router::instance().offAll(route, argument);
             if (nestvale::Router::instance().currentRoute() != route)
                 throw std::runtime_error(("the route did not open (the window shows \""

@@ -23,6 +23,23 @@ QCoro::Task<QList<ActivityModel>> ActivityRepository::getActivities(std::optiona
         .list<ActivityModel>(*_api);
 }
 
+QCoro::Task<Page<ActivityModel>> ActivityRepository::getActivitiesPage(qint64 tenantId, int pageNumber,
+                                                                      int pageSize)
+{
+    const QList<ActivityModel> items =
+        co_await rest::get(QStringLiteral("/content/activities"))
+            .query(QueryParameters()
+                       .add("pageNumber", pageNumber)
+                       .add("pageSize", pageSize)
+                       .add("tenantId", tenantId))
+            .rule(rest::prefixed("获取活动列表失败: "))
+            .list<ActivityModel>(*_api);
+    Page<ActivityModel> page;
+    page.pageNumber = pageNumber;
+    page.items = items;
+    co_return page;
+}
+
 QCoro::Task<ActivityModel> ActivityRepository::getActivityDetail(qint64 id)
 {
     return rest::get(rest::path("/content/activities/", id))
@@ -103,6 +120,19 @@ QCoro::Task<QList<ActivitySignUpModel>> ActivityRepository::getSignUps(qint64 ac
                    .add("activityId", activityId))
         .rule(rest::prefixed("获取报名列表失败: "))
         .pageItems<ActivitySignUpModel>(*_api);
+}
+
+QCoro::Task<Page<ActivitySignUpModel>> ActivityRepository::getSignUpsPage(qint64 activityId, int pageNumber,
+                                                                         int pageSize)
+{
+    return rest::get(QStringLiteral("/personal/activities/signups"))
+        .query(QueryParameters()
+                   .add("userRole", "PUBLISHER")
+                   .add("pageNumber", pageNumber)
+                   .add("pageSize", pageSize)
+                   .add("activityId", activityId))
+        .rule(rest::prefixed("获取报名列表失败: "))
+        .page<ActivitySignUpModel>(*_api);
 }
 
 QCoro::Task<std::optional<ActivitySignUpModel>>

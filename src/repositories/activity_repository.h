@@ -6,6 +6,7 @@
 #include "models/activity/activity_payment_model.h"
 #include "models/activity/activity_sign_up_model.h"
 #include "platform/http/api_client.h"
+#include "platform/list/page.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -26,6 +27,9 @@ public:
 
     /// The activities of one organisation, or of all.
     QCoro::Task<QList<ActivityModel>> getActivities(std::optional<qint64> tenantId = std::nullopt);
+    /// One page of an organisation's activities, for a list that pages on.
+    /// The server answers a bare list; a page shorter than `pageSize` is the last.
+    QCoro::Task<Page<ActivityModel>> getActivitiesPage(qint64 tenantId, int pageNumber, int pageSize);
     /// A reply without an activity fails with "活动不存在或已失效".
     QCoro::Task<ActivityModel> getActivityDetail(qint64 id);
     QCoro::Task<QList<ActivityItemModel>> getActivityItems(qint64 activityId);
@@ -41,6 +45,8 @@ public:
     QCoro::Task<QList<ActivityModel>> getMyActivities();
     /// The sign-ups of the caller's own activity.
     QCoro::Task<QList<ActivitySignUpModel>> getSignUps(qint64 activityId);
+    /// One page of them, with the page's figures, for a list that pages on.
+    QCoro::Task<Page<ActivitySignUpModel>> getSignUpsPage(qint64 activityId, int pageNumber, int pageSize);
     /// One attendee's sign-up for one item; none when there is none, and
     /// also for any business failure (an ApiException still fails).
     QCoro::Task<std::optional<ActivitySignUpModel>> getSignUpDetail(qint64 activityId, qint64 activityItemId,

@@ -74,6 +74,12 @@
 #include "features/terms/terms_controller.h"
 #include "features/video_player/video_player_binding.h"
 #include "features/video_player/video_player_controller.h"
+#include "features/work_activity/activity_creation_binding.h"
+#include "features/work_activity/activity_creation_controller.h"
+#include "features/work_activity/activity_detail_management_binding.h"
+#include "features/work_activity/activity_detail_management_controller.h"
+#include "features/work_activity/activity_management_binding.h"
+#include "features/work_activity/activity_management_controller.h"
 #include "features/verification/verification_binding.h"
 #include "features/verification/verification_controller.h"
 
@@ -146,6 +152,13 @@ const std::vector<Row>& table()
          &MyHelpRequestsController::staticMetaObject},
         {Routes::myActivities(), "MyActivitiesView", {MyActivitiesBinding::dependencies}, RTL,
          &MyActivitiesController::staticMetaObject},
+        {Routes::workActivityManagement(), "ActivityManagementView", {ActivityManagementBinding::dependencies}, RTL,
+         &ActivityManagementController::staticMetaObject},
+        {Routes::workActivityCreation(), "ActivityCreationView", {ActivityCreationBinding::dependencies}, RTL,
+         &ActivityCreationController::staticMetaObject},
+        {Routes::workActivityDetailManagement(), "ActivityDetailManagementView",
+         {ActivityDetailManagementBinding::dependencies}, RTL, &ActivityDetailManagementController::staticMetaObject,
+         QVariant::fromValue(ActivityModel::fromJson(QJsonObject{{"id", 12}, {"title", "手工坊"}})), u"12"_s},
         {Routes::activityList(), "ActivityListView", {ActivityListBinding::dependencies}, RTL,
          &ActivityListController::staticMetaObject},
         {Routes::activityDetail(), "ActivityDetailView", {ActivityDetailBinding::dependencies}, RTL,
@@ -233,7 +246,7 @@ const QStringList& stillToBuild()
     static const QStringList names{
         Routes::tenantSearch(),       Routes::tenantProfile(),          Routes::tenantVerification(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
-        Routes::neighborhoodCertification(), Routes::signature(),      Routes::workActivityCreation(),
+        Routes::neighborhoodCertification(), Routes::signature(),
     };
     return names;
 }

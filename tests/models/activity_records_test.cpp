@@ -165,6 +165,7 @@ TEST(ActivityRecordsTest, ItemsSignUpsAndPaymentsReadLeniently)
             {"{}", ActivityPaymentModel{}},
             {R"({"id": 3, "status": "PAID", "attendee": null, "feeAmount": 30, "createTime": "?"})",
              ActivityPaymentModel{3, "PAID"}},
+            {R"({"id": 4, "activityItemId": 11})", ActivityPaymentModel{4, "UNPAID", 11}},
             {R"({"attendee": {"userId": "12"}})", std::nullopt},
             {R"({"attendee": 12})", std::nullopt},
             {R"({"feeAmount": "30"})", std::nullopt},

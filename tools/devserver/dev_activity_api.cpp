@@ -166,6 +166,52 @@ DevActivityApi::DevActivityApi(DevApi& session, const QDateTime& now)
         {1790000000000013003, sportsDay.id, sportsDay.items[0].id, demo, 12.5, paidAt, paidAt,
          QStringLiteral("PAID")},
     };
+
+    addOrganiserSamples(now);
+}
+
+// --- the organiser's pages: a full workshop, payments in every state ---------------------
+
+void DevActivityApi::addOrganiserSamples(const QDateTime& now)
+{
+    static const char* const kNames[] = {"陈小文", "李家豪", "黄美玲", "张志强", "刘嘉欣", "王浩然", "林芷晴",
+                                         "吴俊杰", "郑雅婷", "梁子轩", "何思颖", "罗伟明", "谢佩珊", "许文轩",
+                                         "邓晓彤", "冯家乐", "曾凯琳", "彭志豪", "苏慧敏", "卢泽宇", "蔡欣怡",
+                                         "叶子健", "潘雪儿", "杜明辉"};
+    Activity& workshop = _activities[3];
+    Activity& firstAid = _activities[4];
+    // Room for every family that signed up.
+    workshop.items[0].participantLimit = 30;
+    const qint64 firstGuest = 1790000000000000901;
+    qint64 signUpId = 1790000000000012101;
+    qint64 paymentId = 1790000000000013101;
+    for (int i = 0; i < int(std::size(kNames)); ++i) {
+        const qint64 user = firstGuest + i;
+        _attendeeNames.insert(user, QString::fromUtf8(kNames[i]));
+        const QDateTime at = dayAt(now, -2, 4).addSecs(qint64(i) * 1800);
+        // Every fourth still waits for the organiser; of the confirmed ones,
+        // some paid, some owe, and some have no payment on record yet.
+        QString status = i % 4 == 0 ? QStringLiteral("PENDING") : QStringLiteral("CONFIRMED");
+        if (i % 4 == 3) status = QStringLiteral("PAID");
+        _signUps.append({signUpId++, workshop.id, workshop.items[0].id, user, at, at, status,
+                         QStringLiteral("SIGN_UP"), std::nullopt});
+        if (i % 4 == 1 || i % 4 == 3 || (i % 4 == 0 && i % 8 == 0))
+            _payments.append({paymentId++, workshop.id, workshop.items[0].id, user, 50.0, at, at,
+                              i % 4 == 3 ? QStringLiteral("PAID") : QStringLiteral("UNPAID")});
+        else if (i % 4 == 2 && i % 8 == 6)
+            _payments.append({paymentId++, workshop.id, workshop.items[0].id, user, 50.0, at, at,
+                              QStringLiteral("PAID")});
+    }
+    // One attendee of both first-aid days, each day paid for on its own:
+    // confirming one day's payment leaves the other's owing.
+    const qint64 both = firstGuest;
+    for (int day = 0; day < 2; ++day) {
+        const QDateTime at = dayAt(now, -1, 5 + day);
+        _signUps.append({signUpId++, firstAid.id, firstAid.items[day].id, both, at, at, QStringLiteral("CONFIRMED"),
+                         QStringLiteral("SIGN_UP"), std::nullopt});
+        _payments.append({paymentId++, firstAid.id, firstAid.items[day].id, both, 380.0, at, at,
+                          QStringLiteral("UNPAID"), QStringLiteral("CNY")});
+    }
 }
 
 void DevActivityApi::install(test::RestServer& server)
@@ -276,6 +322,14 @@ QJsonObject DevActivityApi::activityJson(const Activity& a, const SampleUser* vi
     return o;
 }
 
+QJsonObject DevActivityApi::actorOf(qint64 userId) const
+{
+    QJsonObject actor = _session->data().actor(userId);
+    if (!actor.contains(QStringLiteral("userNickname")) && _attendeeNames.contains(userId))
+        actor.insert(QStringLiteral("userNickname"), _attendeeNames.value(userId));
+    return actor;
+}
+
 QJsonObject DevActivityApi::signUpJson(const SignUp& s) const
 {
     const Activity* a = nullptr;
@@ -288,7 +342,7 @@ QJsonObject DevActivityApi::signUpJson(const SignUp& s) const
                   {"contentId", a ? a->contentId : 0},
                   {"activityId", s.activityId},
                   {"activityItemId", s.itemId},
-                  {"signupId", _session->data().actor(s.userId)},
+                  {"signupId", actorOf(s.userId)},
                   {"status", s.status}};
     if (s.remark) o.insert("remark", *s.remark);
     return o;
@@ -301,7 +355,7 @@ QJsonObject DevActivityApi::paymentJson(const Payment& p) const
                        {"updateTime", isoTime(p.updateTime)},
                        {"activityId", p.activityId},
                        {"activityItemId", p.itemId},
-                       {"attendee", _session->data().actor(p.userId)},
+                       {"attendee", actorOf(p.userId)},
                        {"feeAmount", p.amount},
                        {"feeCurrencyUnit", p.currency},
                        {"paymentChannel", "OFFLINE"},

@@ -5,6 +5,7 @@
 #include "support/rest_server.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -114,12 +115,19 @@ private:
     QJsonObject itemJson(const Activity& a, const Item& item) const;
     QJsonObject signUpJson(const SignUp& s) const;
     QJsonObject paymentJson(const Payment& p) const;
+    /// The sample attendees of the organiser's pages: more than a page of
+    /// sign-ups on the workshop, payments paid, owing and missing, and one
+    /// attendee of two paid sessions.
+    void addOrganiserSamples(const QDateTime& now);
+    /// A user's actor record, with the sample attendees' names.
+    QJsonObject actorOf(qint64 userId) const;
 
     DevApi* _session;
     QList<Activity> _activities;
     QList<SignUp> _signUps;
     QList<Payment> _payments;
     qint64 _nextId = 0;
+    QHash<qint64, QString> _attendeeNames;
 };
 
 } // namespace nestvale::devserver

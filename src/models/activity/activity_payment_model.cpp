@@ -11,12 +11,12 @@ ActivityPaymentModel ActivityPaymentModel::fromJson(const QJsonValue& json)
     ActivityPaymentModel m;
     m.id = r.intOr(QStringLiteral("id"), 0);
     m.status = r.stringOr(QStringLiteral("status"), QStringLiteral("UNPAID"));
+    m.activityItemId = r.optInt(QStringLiteral("activityItemId"));
 
     // Checked, not kept.
     r.lenientDateTime(QStringLiteral("createTime"));
     r.lenientDateTime(QStringLiteral("updateTime"));
     r.optInt(QStringLiteral("activityId"));
-    r.optInt(QStringLiteral("activityItemId"));
     ApplyUserModel::fromJson(r.objectOrEmpty(QStringLiteral("attendee")));
     r.optNumber(QStringLiteral("feeAmount"));
     r.optString(QStringLiteral("feeCurrencyUnit"));

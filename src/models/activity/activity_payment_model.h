@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 namespace nestvale {
 
 /// One attendee's payment for an activity item.
@@ -11,6 +13,9 @@ struct ActivityPaymentModel
     qint64 id = 0;
     /// "UNPAID" or "PAID"; "UNPAID" when missing.
     QString status = QStringLiteral("UNPAID");
+    /// The activity item it pays for; absent when the server sent none. The
+    /// organiser confirms the payments of one sign-up's item only.
+    std::optional<qint64> activityItemId;
 
     /// Also checks the type of the keys it does not keep (the attendee is
     /// parsed as an actor and dropped).

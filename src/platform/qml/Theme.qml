@@ -77,6 +77,8 @@ QtObject {
     readonly property int fontBody: 16
     readonly property int fontLarge: 17
     readonly property int fontTitle: 20
+    /// A form's one big action (publishing an activity).
+    readonly property int fontAction: 18
     readonly property int fontHeadline: 28
     readonly property int fontDisplay: 30
     /// The count on a small badge.

@@ -348,6 +348,9 @@ const QString kAddedKeys[] = {
     u"chat_other_account_send"_s, u"message_not_sent_resend"_s, u"send_message_failed"_s, u"connection_lost"_s,
     u"mute"_s, u"unmute"_s, u"volume"_s, u"full_screen"_s, u"exit_full_screen"_s,
     u"no_camera_found"_s, u"content_type_video"_s, u"change_avatar"_s,
+    // The activity creation form's checks.
+    u"error_time_required"_s, u"error_end_not_after_start"_s, u"error_age_negative"_s, u"error_age_order"_s,
+    u"error_fee_required"_s,
 };
 
 class TablesTest : public ::testing::Test

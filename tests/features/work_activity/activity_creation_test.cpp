@@ -1,0 +1,311 @@
+// The activity creation page against the loopback server and object store:
+// the form's checks as one table, the main path through the page's own
+// pickers with a cover and two sessions, a failed creation and its retry
+// that reuses the stored cover.
+#include "features/dashboard/dashboard_controller.h"
+#include "features/work_activity/activity_creation_controller.h"
+#include "platform/async/detached.h"
+#include "features/work_activity/activity_management_controller.h"
+#include "platform/media/media_picker.h"
+#include "route_names.h"
+#include "work_activity_fixture.h"
+
+#include <QImage>
+
+#include <functional>
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+class ActivityCreationTest : public WorkActivityTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkActivityTest::SetUp();
+        if (HasFatalFailure()) return;
+        server.on("POST", "/content/activities", envelope());
+    }
+    ActivityCreationController& form() const { return controllerOf<ActivityCreationController>(); }
+    QString picture()
+    {
+        const QString path = dir.filePath("cover.png");
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+        return path;
+    }
+    /// A form that passes every check: title, details, cover, one session.
+    void fillValid()
+    {
+        form().setProperty("title", "太极入门班");
+        form().setProperty("content", "每周六早上");
+        form().setCover(picture());
+        form().sessions().at(0)->setStartText("2030-06-01T10:00");
+        form().sessions().at(0)->setEndText("2030-06-01T12:00");
+    }
+    QList<QJsonObject> created() const { return bodiesTo("POST", "/content/activities"); }
+};
+
+TEST_F(ActivityCreationTest, TheFormRefusesWhatCannotBeRightAndSendsTheRest)
+{
+    using Form = ActivityCreationController;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Form&)> change;
+        /// The error shown, as "field:key"; empty when the form is sent.
+        QString refusal;
+        std::function<void(const QJsonObject&)> body = {};
+    };
+    auto session = [](Form& f, int i) { return f.sessions().at(i); };
+    const QList<Case> cases{
+        {"no title", [](Form& f) { f.setProperty("title", ""); }, "titleError:error_activity_title_empty"},
+        {"session end equal to its start",
+         [&](Form& f) { session(f, 0)->setEndText("2030-06-01T10:00"); }, "endError:error_end_not_after_start"},
+        {"session end before its start",
+         [&](Form& f) { session(f, 0)->setEndText("2030-06-01T09:59"); }, "endError:error_end_not_after_start"},
+        {"session start not picked", [&](Form& f) { session(f, 0)->setStartText(""); },
+         "startError:error_time_required"},
+        {"second session's end not picked",
+         [&](Form& f) {
+             f.addActivityItem();
+             session(f, 1)->setStartText("2030-06-02T10:00");
+         },
+         "endError@1:error_time_required"},
+        {"sign-up window ending before it starts",
+         [](Form& f) {
+             f.setProperty("signUpStart", "2030-05-20T10:00");
+             f.setProperty("signUpEnd", "2030-05-19T10:00");
+         },
+         "signUpEndError:error_end_not_after_start"},
+        {"sign-up window checked with sign-up off",
+         [](Form& f) {
+             f.setProperty("needSignUp", false);
+             f.setProperty("signUpEnd", "2020-01-01T10:00");
+         },
+         "signUpEndError:error_end_not_after_start"},
+        {"negative minimum age", [](Form& f) { f.setProperty("ageLow", "-1"); }, "ageError:error_age_negative"},
+        {"negative maximum age", [](Form& f) { f.setProperty("ageHigh", " -3 "); }, "ageError:error_age_negative"},
+        {"minimum above maximum",
+         [](Form& f) {
+             f.setProperty("ageLow", "18");
+             f.setProperty("ageHigh", "12");
+         },
+         "ageError:error_age_order"},
+        {"fee on without an amount", [&](Form& f) { session(f, 0)->setNeedFee(true); }, "feeError:error_fee_required"},
+        {"fee on with letters",
+         [&](Form& f) {
+             session(f, 0)->setNeedFee(true);
+             session(f, 0)->setFee("abc");
+         },
+         "feeError:error_fee_required"},
+        {"fee of zero",
+         [&](Form& f) {
+             session(f, 0)->setNeedFee(true);
+             session(f, 0)->setFee("0");
+         },
+         "feeError:error_fee_required"},
+        {"negative fee",
+         [&](Form& f) {
+             session(f, 0)->setNeedFee(true);
+             session(f, 0)->setFee("-5");
+         },
+         "feeError:error_fee_required"},
+        {"a fee typed, then switched off",
+         [&](Form& f) {
+             session(f, 0)->setNeedFee(true);
+             session(f, 0)->setFee("50");
+             session(f, 0)->setNeedFee(false);
+         },
+         "",
+         [](const QJsonObject& body) {
+             const QJsonObject item = body["activityItems"].toArray().at(0).toObject();
+             EXPECT_FALSE(item["needFee"].toBool());
+             EXPECT_FALSE(item.contains("feeAmount"));
+         }},
+        {"a fee in yuan",
+         [&](Form& f) {
+             session(f, 0)->setNeedFee(true);
+             session(f, 0)->setFee(" 12.5 ");
+             session(f, 0)->setCurrency("CNY");
+         },
+         "",
+         [](const QJsonObject& body) {
+             const QJsonObject item = body["activityItems"].toArray().at(0).toObject();
+             EXPECT_TRUE(item["needFee"].toBool());
+             EXPECT_EQ(item["feeAmount"].toDouble(), 12.5);
+             EXPECT_EQ(item["feeCurrencyUnit"].toString(), "CNY");
+         }},
+        {"equal ages, tags and an audience",
+         [](Form& f) {
+             f.setProperty("ageLow", " 12 ");
+             f.setProperty("ageHigh", "12");
+             f.setProperty("tags", " 太极 , ,健康,， ");
+             f.setProperty("targeted", true);
+             f.setProperty("targetGroup", "VOLUNTEER");
+         },
+         "",
+         [](const QJsonObject& body) {
+             EXPECT_EQ(body["ageLow"].toInteger(), 12);
+             EXPECT_EQ(body["ageHigh"].toInteger(), 12);
+             EXPECT_EQ(body["tags"].toArray(), (QJsonArray{"太极", "健康", "，"}));
+             EXPECT_EQ(body["targetGroups"].toArray(), QJsonArray{"VOLUNTEER"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Routes::workActivityCreation());
+        fillValid();
+        c.change(form());
+        server.clearRequests();
+        Feedback::instance().clearHistory();
+        form().createActivity();
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return created().size() == 1; }, 5s)) << snackbars().join("\n").toStdString();
+            c.body(created().at(0));
+            ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+            continue;
+        }
+        settle();
+        const QStringList parts = c.refusal.split(':');
+        QString property = parts[0];
+        QObject* holder = &form();
+        if (property.contains('@')) {
+            holder = form().sessions().at(property.section('@', 1).toInt());
+            property = property.section('@', 0, 0);
+        } else if (property.startsWith("startError") || property.startsWith("endError") ||
+                   property.startsWith("feeError")) {
+            holder = form().sessions().at(0);
+        }
+        EXPECT_EQ(holder->property(property.toLatin1()).toString(), tr_(parts[1]));
+        EXPECT_EQ(snackbars(), QStringList{"错误|请检查表单中的错误项"});
+        spin(100ms);
+        EXPECT_TRUE(server.requestsTo("GET", "/oss/acs/sts").isEmpty());
+        EXPECT_TRUE(created().isEmpty());
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    }
+}
+
+TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroughThePagesPickers)
+{
+    server.on("GET", "/content/activities", envelope(QJsonArray{}));
+    open(Routes::workActivityManagement());
+    ASSERT_TRUE(waitUntil([&] { return !controllerOf<ActivityManagementController>().loading(); }, 3s));
+    click(item("createActivityButton"));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::workActivityCreation(); }, 3s));
+    settle();
+
+    type("titleField", "海滨清洁日");
+    item("detailsField")->setProperty("text", "带手套");
+    // The cover through the picker.
+    const QString cover = picture();
+    click(item("coverTapArea"));
+    ASSERT_TRUE(waitUntil([] { return MediaPicker::instance().openRequest().has_value(); }, 2s));
+    MediaPicker::instance().answer(MediaPicker::instance().openRequest()->id, {QUrl::fromLocalFile(cover)});
+    ASSERT_TRUE(waitUntil([&] { return form().coverPath() == cover; }, 2s));
+
+    // A time through the kit's date and time pickers: the first day offered, 09:30.
+    const QString day = form().firstDay();
+    auto pick = [&](QQuickItem* field, int hour, int minute) {
+        ASSERT_NE(field, nullptr);
+        scrollIntoView(field);
+        QMetaObject::invokeMethod(field, "openPicker");
+        ASSERT_TRUE(waitUntil([&] { return shownItem("monthGrid") != nullptr; }, 2s));
+        spin(400ms); // the popup's opening transition
+        click(shownItem("day_" + day));
+        ASSERT_TRUE(waitUntil([&] { return shownItem("hourWheel") != nullptr; }, 2s));
+        spin(400ms);
+        shownItem("hourWheel")->setProperty("currentIndex", hour);
+        shownItem("minuteWheel")->setProperty("currentIndex", minute);
+        click(shownItem("timeOk"));
+        waitForPopupsToClose();
+        spin(300ms);
+    };
+    click(item("addSessionButton"));
+    ASSERT_EQ(form().sessions().size(), 2);
+    // The first through a tap on the field, the others through its own opener.
+    click(findItem(findItem(item("sessionCard_1"), "sessionStart"), "dateTimeTapArea"));
+    ASSERT_TRUE(waitUntil([&] { return shownItem("monthGrid") != nullptr; }, 2s));
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    waitForPopupsToClose();
+    EXPECT_EQ(form().sessions().at(0)->startText(), "") << "dismissed: the field stays as it was";
+    pick(findItem(item("sessionCard_1"), "sessionStart"), 9, 30);
+    pick(findItem(item("sessionCard_1"), "sessionEnd"), 11, 0);
+    pick(findItem(item("sessionCard_2"), "sessionStart"), 14, 0);
+    pick(findItem(item("sessionCard_2"), "sessionEnd"), 16, 45);
+    EXPECT_EQ(form().sessions().at(0)->startText(), day + "T09:30");
+    EXPECT_EQ(form().sessions().at(1)->endText(), day + "T16:45");
+    EXPECT_EQ(findItem(findItem(item("sessionCard_1"), "sessionStart"), "textField")->property("text").toString(),
+              day + "T09:30");
+
+
+    // The first publication fails at the server; the retry stores no second cover.
+    server.on("POST", "/content/activities", businessError("500", "服务繁忙"));
+    tap("publishButton");
+    ASSERT_TRUE(waitUntil([&] { return !created().isEmpty(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !form().busy(); }, 3s));
+    EXPECT_EQ(snackbars().last(), "创建失败|Exception: 创建活动失败: 服务繁忙");
+    EXPECT_EQ(store.attempts().size(), 1);
+
+    server.on("POST", "/content/activities", envelope());
+    server.on("GET", "/content/activities", envelope(QJsonArray{QJsonObject{{"id", 9}, {"title", "海滨清洁日"}}}));
+    server.clearRequests();
+    // The failure's snackbar lies over the button.
+    Feedback::instance().hideSnackbar();
+    spin(400ms);
+    tap("publishButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::workActivityManagement(); }, 5s))
+        << snackbars().join("\n").toStdString();
+    EXPECT_EQ(store.attempts().size(), 1) << "the stored cover is used again";
+    const QJsonObject body = created().at(0);
+    EXPECT_EQ(body["title"].toString(), "海滨清洁日");
+    const QJsonArray items = body["activityItems"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    const auto millis = [&](const QString& t) {
+        return QDateTime::fromString(day + t, "yyyy-MM-ddTHH:mm").toMSecsSinceEpoch();
+    };
+    EXPECT_EQ(items[0].toObject()["startTime"].toInteger(), millis("T09:30"));
+    EXPECT_EQ(items[1].toObject()["endTime"].toInteger(), millis("T16:45"));
+    const QJsonObject resource = body["resources"].toArray().at(0).toObject();
+    EXPECT_TRUE(resource["isCoverImage"].toBool());
+    EXPECT_EQ(resource["originalName"].toString(), "cover.png");
+    EXPECT_FALSE(resource.contains("uuid"));
+    EXPECT_EQ(snackbars().last(), "成功|活动已成功创建！");
+
+    // The list that opened the page fetched again.
+    ASSERT_TRUE(waitUntil([&] { return controllerOf<ActivityManagementController>().activityList().size() == 1; }, 3s));
+}
+
+TEST_F(ActivityCreationTest, ThePublishingSheetsActivityEntryOpensTheCreationPage)
+{
+    const QVariantList entries =
+        DashboardController::publishEntriesFor(true, PublishEntry::Sheet::Dashboard);
+    int index = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].toMap()["key"] == "publish_activity") index = i;
+    }
+    ASSERT_GE(index, 0);
+    runDetached(DashboardController::showPublishSheet(entries), "sheet");
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    Feedback::instance().answer(Feedback::instance().openRequests().front().id, index);
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::workActivityCreation(); }, 3s));
+    settle();
+    EXPECT_EQ(page()->objectName(), "activityCreationScreen");
+}
+
+TEST_F(ActivityCreationTest, WithoutACoverNothingIsSent)
+{
+    open(Routes::workActivityCreation());
+    fillValid();
+    form().setCover("");
+    form().createActivity();
+    settle();
+    EXPECT_EQ(snackbars(), QStringList{"错误|请上传活动封面"});
+    EXPECT_TRUE(created().isEmpty());
+}
+
+} // namespace

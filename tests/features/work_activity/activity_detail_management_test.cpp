@@ -1,0 +1,333 @@
+// The organiser's page of one activity against the loopback server: its
+// sign-ups page by page, the two confirmations with their scope and the
+// rows they hold, the details with fees in their currency, an invalid
+// argument, and the QR codes read back by a decoder.
+#include "features/work_activity/activity_detail_management_controller.h"
+#include "platform/qr/qr_code_item.h"
+#include "route_names.h"
+#include "work_activity_fixture.h"
+
+#include "support/model_check.h"
+
+#define ZX_USE_UTF8
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <QImage>
+#include <QPainter>
+
+using namespace nestvale;
+using namespace nestvale::test;
+
+namespace {
+
+constexpr qint64 kActivity = 12;
+constexpr qint64 kFree = 7;
+constexpr qint64 kPaidA = 8;
+constexpr qint64 kPaidB = 9;
+
+class ActivityDetailManagementTest : public WorkActivityTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkActivityTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Sign-up n (1..25) is by user 100 + n: the first two pending, the
+        // rest confirmed, 3 for the free session, the others for paid ones.
+        for (int n = 1; n <= 25; ++n) {
+            QString status = n <= 2 ? "PENDING" : "CONFIRMED";
+            const qint64 item = n == 3 ? kFree : (n % 2 ? kPaidB : kPaidA);
+            QJsonObject signUp{{"id", n},
+                               {"createTime", "2026-03-05T06:30:00.250Z"},
+                               {"activityId", kActivity},
+                               {"activityItemId", item},
+                               {"status", status},
+                               {"signupId", QJsonObject{{"userId", 100 + n}, {"userNickname", QString("用户%1").arg(n)}}}};
+            signUps.append(signUp);
+        }
+        signUps[4] = QJsonObject{{"id", 5}, {"activityItemId", kPaidA}, {"status", "CONFIRMED"}};
+        signUps[5] = QJsonObject{{"id", 6}, {"activityItemId", kPaidA}};
+        server.on("GET", "/personal/activities/signups", [this](const RecordedRequest& r) {
+            if (r.queryValue("userRole") != "PUBLISHER" || r.queryValue("activityId") != "12")
+                return businessError("400", "bad query");
+            const int number = r.queryValue("pageNumber").value_or("1").toInt();
+            const int size = r.queryValue("pageSize").value_or("20").toInt();
+            QJsonArray page;
+            for (int i = (number - 1) * size; i < std::min<int>(signUps.size(), number * size); ++i)
+                page.append(signUps[i]);
+            return envelope(pageOf(page, number, size, int(signUps.size()), int((signUps.size() + size - 1) / size)));
+        });
+        server.on("GET", "/content/activities/12/items",
+                  envelope(QJsonArray{
+                      QJsonObject{{"id", kFree}, {"startTime", "2026-03-10T02:00:00Z"}, {"endTime", "2026-03-10T04:00:00Z"},
+                                  {"locationDetail", "礼堂"}, {"participantLimit", 0}},
+                      QJsonObject{{"id", kPaidA}, {"needFee", true}, {"feeAmount", 50}, {"feeCurrencyUnit", "HKD"},
+                                  {"participantLimit", 30}},
+                      QJsonObject{{"id", kPaidB}, {"needFee", true}, {"feeCurrencyUnit", "CNY"}}}));
+        server.on("PUT", "/content/activities/12/signUps/confirm", [this](const RecordedRequest& r) {
+            for (const QJsonValue id : r.json().toObject()["signUpIds"].toArray())
+                setStatus(int(id.toInteger()), "CONFIRMED");
+            return envelope();
+        });
+        server.on("PUT", "/content/activities/12/payments/confirm", envelope());
+    }
+    void setStatus(int signUpId, const QString& status)
+    {
+        QJsonObject s = signUps[signUpId - 1].toObject();
+        s["status"] = status;
+        signUps[signUpId - 1] = s;
+    }
+    static QJsonObject payment(qint64 id, qint64 item, const QString& status)
+    {
+        return {{"id", id}, {"activityItemId", item}, {"status", status}};
+    }
+    static QVariant activityArgument()
+    {
+        ActivityModel a;
+        a.id = kActivity;
+        a.title = QStringLiteral("亲子手工工作坊");
+        return QVariant::fromValue(a);
+    }
+    void openActivity(const QVariant& argument = activityArgument())
+    {
+        open(Routes::workActivityDetailManagement(), argument);
+    }
+    ActivityDetailManagementController& page_() const
+    {
+        return controllerOf<ActivityDetailManagementController>();
+    }
+    bool waitLoaded()
+    {
+        const bool done = waitUntil([&] { return !page_().loading(); }, 5s);
+        settle();
+        return done;
+    }
+    QString statusOf(qint64 id) const
+    {
+        for (const ActivitySignUpModel& s : page_().signUpList())
+            if (s.id == id) return s.status;
+        return "?";
+    }
+    QQuickItem* row(int id) { return item("signUp_" + QString::number(id)); }
+    bool shownIn(QQuickItem* parent, const char* name) const
+    {
+        QQuickItem* i = findItem(parent, name);
+        return i && i->isVisible();
+    }
+    QJsonArray signUps;
+};
+
+TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentySoTheLastCanBeConfirmed)
+{
+    setStatus(23, "PENDING");
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    ModelCheck check(page_().signUps());
+
+    QQuickItem* view = findItem(item("signUpList"), "listView");
+    ASSERT_NE(view, nullptr);
+    QMetaObject::invokeMethod(view, "positionViewAtEnd");
+    ASSERT_TRUE(waitUntil([&] { return page_().signUpList().size() == 25; }, 5s));
+    settle();
+    const QList<RecordedRequest> pages = server.requestsTo("GET", "/personal/activities/signups");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].query, "userRole=PUBLISHER&pageNumber=1&pageSize=20&activityId=12");
+    EXPECT_EQ(pages[1].query, "userRole=PUBLISHER&pageNumber=2&pageSize=20&activityId=12");
+    QMetaObject::invokeMethod(view, "positionViewAtEnd");
+    settle();
+
+    // Confirming row 23 asks for that one sign-up and refreshes only its page.
+    server.clearRequests();
+    QQuickItem* r23 = row(23);
+    ASSERT_NE(r23, nullptr);
+    ASSERT_TRUE(shownIn(r23, "confirmSignUpButton"));
+    click(findItem(r23, "confirmSignUpButton"));
+    ASSERT_TRUE(waitUntil([&] { return statusOf(23) == "CONFIRMED"; }, 5s));
+    EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/signUps/confirm"),
+              (QList<QJsonObject>{QJsonObject{{"signUpIds", QJsonArray{23}}}}));
+    const QList<RecordedRequest> reloads = server.requestsTo("GET", "/personal/activities/signups");
+    ASSERT_EQ(reloads.size(), 1);
+    EXPECT_TRUE(reloads[0].query.contains("pageNumber=2"));
+    EXPECT_EQ(page_().signUpList().size(), 25) << "the rest of the list stays";
+    EXPECT_TRUE(snackbars().contains("成功|该用户报名已确认"));
+}
+
+TEST_F(ActivityDetailManagementTest, AConfirmedPaymentIsOnlyThisSignUpsSession)
+{
+    // User 104 signed up for session A (sign-up 4) and owes for A and B.
+    server.on("GET", "/personal/tenant/activities/payments", [](const RecordedRequest& r) {
+        if (r.queryValue("attendeeUserId") != "104") return envelope(pageOf({}));
+        if (r.queryValue("status") == "UNPAID")
+            return envelope(pageOf({payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}));
+        return envelope(pageOf({payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}));
+    });
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(shownIn(row(4), "confirmPaymentButton"));
+    awaitTask(page_().confirmPaymentNow(4));
+    EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/payments/confirm"),
+              (QList<QJsonObject>{QJsonObject{{"paymentIds", QJsonArray{41}}}}));
+    EXPECT_TRUE(snackbars().contains("成功|该用户支付已确认"));
+}
+
+TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSession)
+{
+    struct Case
+    {
+        const char* name;
+        int signUp;
+        QJsonArray all; // the attendee's payments of the activity, none unpaid for this session
+        QString snackbar;
+        QString status;
+    };
+    const QList<Case> cases{
+        {"paid for this session", 4, {payment(41, kPaidA, "PAID"), payment(42, kPaidB, "UNPAID")},
+         "提示|该用户已支付，无需重复确认", "PAID"},
+        {"paid only for another session", 4, {payment(42, kPaidB, "PAID")}, "提示|没有找到该用户的任何支付项目",
+         "CONFIRMED"},
+        {"no payments", 4, {}, "提示|没有找到该用户的任何支付项目", "CONFIRMED"},
+        {"no user id", 5, {}, "错误|用户ID为空，无法查询支付状态", "CONFIRMED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/personal/tenant/activities/payments", [&c](const RecordedRequest& r) {
+            QJsonArray out;
+            for (const QJsonValue p : c.all)
+                if (r.queryValue("status") != "UNPAID" || p["status"] == "UNPAID") out.append(p);
+            // An unpaid payment of another session must not count for this one.
+            return envelope(pageOf(out));
+        });
+        openActivity();
+        ASSERT_TRUE(waitLoaded());
+        server.clearRequests();
+        Feedback::instance().clearHistory();
+        awaitTask(page_().confirmPaymentNow(c.signUp));
+        EXPECT_EQ(snackbars(), QStringList{c.snackbar});
+        EXPECT_EQ(statusOf(c.signUp), c.status);
+        EXPECT_TRUE(server.requestsTo("PUT", "/content/activities/12/payments/confirm").isEmpty());
+        if (c.signUp == 5) EXPECT_TRUE(server.requestsTo("GET", "/personal/tenant/activities/payments").isEmpty());
+        EXPECT_FALSE(page_().isRunning(c.signUp));
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    }
+}
+
+TEST_F(ActivityDetailManagementTest, ARowOffersNoDecisionWhileItsRequestRunsAndOthersStayUsable)
+{
+    server.on("PUT", "/content/activities/12/signUps/confirm", [](const RecordedRequest&) {
+        Reply never;
+        never.mode = Reply::Mode::Never;
+        return never;
+    });
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    click(findItem(row(1), "confirmSignUpButton"));
+    EXPECT_TRUE(page_().isRunning(1));
+    EXPECT_TRUE(shownIn(row(1), "rowSpinner"));
+    EXPECT_FALSE(shownIn(row(1), "confirmSignUpButton"));
+    page_().confirmSignUp("1");
+    settle();
+    EXPECT_EQ(server.requestsTo("PUT", "/content/activities/12/signUps/confirm").size(), 1) << "not twice";
+    EXPECT_TRUE(shownIn(row(2), "confirmSignUpButton"));
+    EXPECT_FALSE(page_().loading()) << "the other rows stay on screen";
+
+    // A failure gives the row its button back.
+    server.on("PUT", "/content/activities/12/signUps/confirm", businessError("500", "名额已满"));
+    awaitTask(page_().confirmSignUpNow(2));
+    EXPECT_TRUE(snackbars().contains("操作失败|Exception: 确认报名失败: 名额已满"));
+    EXPECT_FALSE(page_().isRunning(2));
+    EXPECT_TRUE(shownIn(row(2), "confirmSignUpButton"));
+}
+
+TEST_F(ActivityDetailManagementTest, RowsShowTheirStatusAndTheDetailsShowFeesInTheirCurrency)
+{
+    setStatus(7, "PAID");
+    setStatus(8, "REJECTED");
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(findItem(row(3), "statusText")->property("text").toString(), tr_("status_confirmed"));
+    EXPECT_TRUE(shownIn(row(4), "confirmPaymentButton"));
+    EXPECT_EQ(findItem(row(6), "statusText")->property("text").toString(), "UNKNOWN");
+    EXPECT_EQ(findItem(row(7), "statusText")->property("text").toString(), tr_("status_paid"));
+    EXPECT_EQ(findItem(row(8), "statusText")->property("text").toString(), "REJECTED");
+    EXPECT_EQ(findItem(row(5), "attendeeName")->property("text").toString(), tr_("unknown_user"));
+    const QString time = QDateTime::fromString("2026-03-05T06:30:00.250Z", Qt::ISODateWithMs)
+                             .toLocalTime()
+                             .toString("yyyy-MM-dd HH:mm:ss.zzz");
+    EXPECT_EQ(findItem(row(1), "signUpTime")->property("text").toString(), tr_("signup_time_label") + time);
+
+    tap("detailsTab");
+    const QVariantList sessions = page_().sessionsView();
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_EQ(sessions[0].toMap()["limitText"], tr_("unlimited_suffix"));
+    EXPECT_EQ(sessions[0].toMap()["fee"], "");
+    EXPECT_EQ(sessions[1].toMap()["fee"], "HK$50.00");
+    EXPECT_EQ(sessions[1].toMap()["limitText"], "30" + tr_("person_suffix"));
+    EXPECT_EQ(sessions[2].toMap()["fee"], "¥0.00");
+    EXPECT_EQ(findItem(findItem(item("session_8"), "feeRow"), "rowValue")->property("text").toString(), "HK$50.00");
+    EXPECT_EQ(findItem(findItem(item("session_7"), "feeRow"), "rowValue")->property("text").toString(),
+              tr_("free_label"));
+}
+
+TEST_F(ActivityDetailManagementTest, AnInvalidArgumentEndsTheSpinnerWithTheError)
+{
+    openActivity(QVariant(42));
+    settle();
+    EXPECT_FALSE(page_().loading());
+    EXPECT_FALSE(isShown("signUpsSpinner"));
+    EXPECT_TRUE(isShown("signUpsError"));
+    EXPECT_EQ(textOf("signUpsError"), "无法加载活动信息");
+    EXPECT_EQ(snackbars(), QStringList{"错误|无法加载活动信息"});
+    EXPECT_TRUE(server.requestsTo("GET", "/personal/activities/signups").isEmpty());
+    tap("detailsTab");
+    EXPECT_TRUE(isShown("detailsFailed"));
+}
+
+TEST_F(ActivityDetailManagementTest, TheQrDialogShowsTheSessionsCodesThatAReaderDecodes)
+{
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    tap("detailsTab");
+    struct Case
+    {
+        const char* button;
+        QString text;
+        QString instruction;
+    };
+    for (const Case& c : {Case{"checkInQrButton", "checkin_12:7", "向用户出示此码用于签到"},
+                          Case{"writeOffQrButton", "writeoff_12:7", "向用户出示此码用于核销"}}) {
+        SCOPED_TRACE(c.button);
+        click(findItem(item("session_7"), c.button));
+        ASSERT_EQ(page_().qrDialog().value("text").toString(), c.text);
+        QQuickItem* code = shownItem("qrCode");
+        ASSERT_NE(code, nullptr);
+        spin(400ms); // the opening transition
+        EXPECT_EQ(code->width(), 200);
+        EXPECT_EQ(shownItem("qrInstruction")->property("text").toString(), c.instruction);
+        EXPECT_EQ(shownItem("qrSessionId")->property("text").toString(), "场次ID: 7");
+
+        // What the item draws, read back.
+        QImage image(200, 200, QImage::Format_Grayscale8);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        static_cast<QrCodeItem*>(code)->paint(&painter);
+        painter.end();
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        const ZXing::Result result = ZXing::ReadBarcode(
+            ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                             int(image.bytesPerLine())),
+            hints);
+        ASSERT_TRUE(result.isValid());
+        EXPECT_EQ(QString::fromStdString(result.text()), c.text);
+
+        click(shownItem("qrClose"));
+        waitForPopupsToClose();
+        spin(400ms); // the closing transition
+        EXPECT_FALSE(page_().qrDialog().value("shown").toBool());
+    }
+}
+
+} // namespace
