@@ -10,6 +10,7 @@
 #include "features/profile/profile_controller.h"
 #include "features/publish_tab/publish_tab_binding.h"
 #include "features/publish_tab/publish_tab_controller.h"
+#include "features/work_hub/work_hub_binding.h"
 #include "platform/http/api_client.h"
 #include "repositories/activity_repository.h"
 #include "repositories/appointment_repository.h"
@@ -68,6 +69,7 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
     registry.lazyPut<PublishTabController>([&registry] { return PublishTabBinding::makeController(registry); },
                                            recreatable);
     HomeBinding::dependencies(registry, route);
+    WorkHubBinding::dependencies(registry, route);
 }
 
 QVariantMap DashboardBinding::pageProperties(ServiceRegistry& registry, const RouteContext&)

@@ -186,6 +186,12 @@ QQuickItem* Router::buildPage(Entry& entry)
     return item;
 }
 
+bool Router::has(const QString& path) const
+{
+    QVariantMap params;
+    return findDefinition(path, &params) != nullptr;
+}
+
 bool Router::isKnown(const QString& path) const
 {
     QVariantMap params;
