@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/navigation_item.h"
+#include "models/content/navigation_item.h"
 #include "platform/controller/controller.h"
 
 #include <QAbstractListModel>

@@ -1,5 +1,8 @@
 #include "navigation_config.h"
 
+#include "models/support/parse_error.h"
+#include "platform/json/json_writer.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -10,13 +13,6 @@ namespace {
 const QString kKeyPrefix = QStringLiteral("custom_navigation_config_");
 const QString kCustomPrefix = QStringLiteral("custom_");
 
-QByteArray jsonString(const QString& text)
-{
-    // The one-element array's text, without its brackets: QJson's own string escaping.
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
 } // namespace
 
 QString storageKey(const QString& organisationId)
@@ -26,17 +22,8 @@ QString storageKey(const QString& organisationId)
 
 QString encode(const QList<NavigationItem>& items)
 {
-    // Written by hand: a JSON object of Qt's orders its keys by name.
-    QByteArray out("[");
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const NavigationItem& item = items[i];
-        if (i > 0) out += ',';
-        out += "{\"id\":" + jsonString(item.id) + ",\"name\":" + jsonString(item.name) +
-               ",\"isVisible\":" + (item.isVisible ? "true" : "false") +
-               ",\"isCustom\":" + (item.isCustom ? "true" : "false") + '}';
-    }
-    out += ']';
-    return QString::fromUtf8(out);
+    // The ordered writer keeps the keys in the order the format fixes.
+    return QString::fromUtf8(json::write(json::Array::of(items, &NavigationItem::toJson)));
 }
 
 std::optional<QList<NavigationItem>> decode(const QString& text)
@@ -45,10 +32,11 @@ std::optional<QList<NavigationItem>> decode(const QString& text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
     QList<NavigationItem> items;
-    for (const QJsonValue& entry : document.array()) {
-        std::optional<NavigationItem> item = NavigationItem::fromJson(entry);
-        if (!item) return std::nullopt;
-        items.append(*item);
+    try {
+        for (const QJsonValue& entry : document.array())
+            items.append(NavigationItem::fromJson(entry));
+    } catch (const ParseError&) {
+        return std::nullopt;
     }
     return items;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/custom_content_category.h"
-#include "models/navigation_item.h"
+#include "models/content/navigation_item.h"
 
 #include <QList>
 #include <QString>
