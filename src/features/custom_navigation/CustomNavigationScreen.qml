@@ -229,19 +229,26 @@ Page {
         }
     }
 
-    Dialog {
-        id: instructions
-        objectName: "instructionsDialog"
-        anchors.centerIn: parent
-        width: Math.min(root.width - 2 * Theme.gapL, Theme.formMaxWidth)
-        modal: true
-        title: "功能说明"
-        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-        contentItem: Label {
-            objectName: "instructionsText"
-            text: qsTr("custom_service_account_instructions")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+    // Built when asked for, and gone once closed.
+    Component {
+        id: instructionsComponent
+        Dialog {
+            id: instructions
+            objectName: "instructionsDialog"
+            x: (root.width - width) / 2
+            y: (root.height - height) / 2
+            width: Math.min(root.width - 2 * Theme.gapL, Theme.formMaxWidth)
+            modal: true
+            title: "功能说明"
+            closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+            onClosed: destroy()
+            Label {
+                objectName: "instructionsText"
+                width: instructions.availableWidth
+                text: qsTr("custom_service_account_instructions")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+            }
         }
     }
 
@@ -253,6 +260,6 @@ Page {
             nameField.text = name
             nameDialog.open()
         }
-        function onInstructionsAsked() { instructions.open() }
+        function onInstructionsAsked() { (instructionsComponent.createObject(root) as Dialog).open() }
     }
 }
