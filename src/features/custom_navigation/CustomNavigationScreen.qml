@@ -203,9 +203,11 @@ Page {
         width: Math.min(root.width - 2 * Theme.gapL, Theme.formMaxWidth)
         modal: true
         onOpened: nameField.forceActiveFocus()
-        contentItem: TextField {
+        // A child rather than the contentItem: an id inside a deferred property is not deferred.
+        TextField {
             id: nameField
             objectName: "categoryNameField"
+            width: nameDialog.availableWidth
             placeholderText: "请输入分类名称"
         }
         footer: DialogButtonBox {
