@@ -206,7 +206,7 @@ void CustomNavigationController::submitCategoryName(const QString& categoryId, c
         createCategory(name);
         return;
     }
-    if (const std::optional<qint64> id = navigation_config::categoryIdOf(QStringLiteral("custom_") + categoryId))
+    if (const std::optional<qint64> id = navigation_config::categoryIdOf(navigation_config::customId(categoryId)))
         updateCategory(*id, name);
 }
 
@@ -256,7 +256,7 @@ void CustomNavigationController::updateCategory(qint64 categoryId, QString name)
             setLoading(true);
             try {
                 co_await live(_categories.updateCustomContentCategory(categoryId, name));
-                const QString id = QStringLiteral("custom_") + QString::number(categoryId);
+                const QString id = navigation_config::customId(categoryId);
                 const QList<NavigationItem>& items = _items->items();
                 for (int row = 0; row < items.size(); ++row) {
                     if (items[row].id != id) continue;
@@ -282,7 +282,7 @@ void CustomNavigationController::deleteCategory(qint64 categoryId)
             setLoading(true);
             try {
                 co_await live(_categories.deleteCustomContentCategory(categoryId));
-                _items->removeId(QStringLiteral("custom_") + QString::number(categoryId));
+                _items->removeId(navigation_config::customId(categoryId));
             } catch (const std::exception&) {
                 // The row stays; the page says nothing.
             }

@@ -53,9 +53,19 @@ QList<NavigationItem> builtInItems()
     };
 }
 
+QString customId(const QString& categoryId)
+{
+    return kCustomPrefix + categoryId;
+}
+
+QString customId(qint64 categoryId)
+{
+    return customId(QString::number(categoryId));
+}
+
 NavigationItem customItem(const CustomContentCategory& category)
 {
-    return {kCustomPrefix + QString::number(category.id), category.customCategory, true, true};
+    return {customId(category.id), category.customCategory, true, true};
 }
 
 QList<NavigationItem> defaultItems(const QList<CustomContentCategory>& categories)

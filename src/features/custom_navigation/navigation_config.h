@@ -22,7 +22,10 @@ std::optional<QList<NavigationItem>> decode(const QString& text);
 
 /// The six built-in tabs in their default order, visible.
 QList<NavigationItem> builtInItems();
-/// A category's tab: "custom_" + its id, visible.
+/// The tab id of a category: "custom_" + its id (as given, unchecked).
+QString customId(const QString& categoryId);
+QString customId(qint64 categoryId);
+/// A category's tab: customId() of its id, visible.
 NavigationItem customItem(const CustomContentCategory& category);
 /// The default arrangement: the built-in tabs, then one tab per category.
 QList<NavigationItem> defaultItems(const QList<CustomContentCategory>& categories);
