@@ -6,6 +6,8 @@
 #include "features/info_management/info_management_controller.h"
 #include "features/work_hub/work_hub_cards.h"
 #include "route_names.h"
+#include "routes.h"
+#include "services/language_service.h"
 
 #include "support/content_services.h"
 
@@ -153,7 +155,7 @@ TEST_F(WorkPagesTest, AFailedInformationLoadFillsThePage)
     EXPECT_EQ(textOf("emptyText"), QString::fromUtf8("您还没有发布任何资讯"));
 }
 
-TEST_F(WorkPagesTest, TheHubShowsOnlyBuiltPagesAndThePartnerTextInEveryLanguage)
+TEST_F(WorkPagesTest, TheHubShowsOnlyBuiltPages)
 {
     Router::instance().push(Routes::work());
     ASSERT_TRUE(waitUntil([&] { return findItem(page(), "workCard_info_management") != nullptr; }, 5s));
@@ -165,6 +167,57 @@ TEST_F(WorkPagesTest, TheHubShowsOnlyBuiltPagesAndThePartnerTextInEveryLanguage)
         const QString key = card.toMap().value("key").toString();
         for (const WorkHubCard& row : WorkHubCards::table())
             if (row.key == key && key != "customer_service") EXPECT_TRUE(Router::instance().has(row.route)) << key.toStdString();
+    }
+}
+
+TEST_F(WorkPagesTest, ThePartnerCardReadsTheSameInEveryLanguage)
+{
+    // The partner hub's page is not built yet: a stand-in route lets its card show.
+    std::vector<RouteDefinition> routes = AppRoutes::routes();
+    RouteDefinition partnerHub;
+    partnerHub.name = Routes::platformPartnerHub();
+    routes.push_back(partnerHub);
+    Router::instance().setRoutes(routes);
+
+    server.on("GET", "/personal/user/tenants",
+              envelope(pageOf({QJsonObject{{"id", 5}, {"tenantName", "栖谷平台"}, {"subtype", "PLATFORM"}}})));
+    server.on("POST", "/switchId",
+              envelope(QJsonObject{{"token", jwt({{"jti", "tenant-5"},
+                                                  {"id_type", "TENANT"},
+                                                  {"user_id", 7},
+                                                  {"exp", QDateTime::currentSecsSinceEpoch() + 3600}})}}));
+    server.on("GET", "/tenant/verifications", envelope(QJsonArray{}));
+    server.on("GET", "/personal/tenant/infos", envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    awaitTask(session().refreshAccounts());
+    std::optional<Account> platform;
+    for (const Account& a : session().accounts())
+        if (a.type == "business" && a.accountId == "5") platform = a;
+    ASSERT_TRUE(platform.has_value());
+    ASSERT_TRUE(awaitTask(session().switchAccount(*platform)));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    Router::instance().push(Routes::work());
+    ASSERT_TRUE(waitUntil([&] { return findItem(page(), "workCard_partner_hub") != nullptr; }, 5s));
+
+    const auto titleOf = [&](const QString& card) {
+        QQuickItem* title = findItem(findItem(page(), card), "workCardTitle");
+        return title ? title->property("text").toString() : QStringLiteral("(no title)");
+    };
+    struct Case
+    {
+        AppLocale locale;
+        QString caseTitle;
+    };
+    const Case cases[] = {{AppLocale("en", "US"), "Case Management"},
+                          {AppLocale("zh", "HK"), QString::fromUtf8("個案管理")},
+                          {AppLocale("zh", "CN"), QString::fromUtf8("个案管理")},
+                          {AppLocale("en", "US"), "Case Management"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        ServiceRegistry::instance().find<LanguageService>()->updateLocale(c.locale);
+        settle();
+        // The neighbouring card follows the language; the partner card does not.
+        EXPECT_EQ(titleOf("workCard_case_management"), c.caseTitle);
+        EXPECT_EQ(titleOf("workCard_partner_hub"), QString::fromUtf8("合伙人管理中心"));
     }
 }
 
