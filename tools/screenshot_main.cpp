@@ -1,5 +1,5 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
-// [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
+// [--size WxH] [--wait MS] [--sign-in ACCOUNT:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
 // server running) it signs in before any page opens and, given an organisation's name, makes that
 // account current. An unknown route or a failed sign-in ends it with status 1 and no PNG.
@@ -37,17 +37,18 @@
 
 namespace {
 
-// Signs in by e-mail and password and, when named, switches to the
+// Signs in by e-mail address or mobile number and password and, when named, switches to the
 // organisation account; throws when either step fails.
 QCoro::Task<> signIn(QString credentials)
 {
     using namespace nestvale;
     const QStringList parts = credentials.split(u':');
     if (parts.size() < 2)
-        throw std::runtime_error("--sign-in wants email:password[:organisation]");
+        throw std::runtime_error("--sign-in wants account:password[:organisation]");
+    // Some sample accounts have only a mobile number ("+85260000004").
+    const QString channel = AccountRules::isValidEmail(parts[0]) ? QStringLiteral("EMAIL") : QStringLiteral("MOBILE");
     AuthService& auth = *ServiceRegistry::instance().find<AuthService>();
-    const SignInResult result =
-        co_await auth.signIn(parts[0], QStringLiteral("EMAIL"), AccountRules::encodeSecret(parts[1]));
+    const SignInResult result = co_await auth.signIn(parts[0], channel, AccountRules::encodeSecret(parts[1]));
     if (result.outcome == SignInResult::Outcome::RestoreOffered)
         throw std::runtime_error("sign-in failed: the account's deletion is pending");
     if (result.outcome != SignInResult::Outcome::SignedIn)
@@ -111,7 +112,7 @@ int main(int argc, char* argv[])
     QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("ms to wait after opening"), QStringLiteral("ms"),
                                   QStringLiteral("800"));
     QCommandLineOption signInOption(QStringLiteral("sign-in"),
-                                    QStringLiteral("sign in first: email:password[:organisation name]"),
+                                    QStringLiteral("sign in first: email or mobile:password[:organisation name]"),
                                     QStringLiteral("credentials"));
     QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("on the dashboard, show this tab (home, profile, ...)"),
                                  QStringLiteral("key"));
