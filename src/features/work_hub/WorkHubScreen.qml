@@ -23,36 +23,48 @@ Page {
         cellWidth: Math.floor(width / 3)
         cellHeight: cellWidth
         model: root.controller.cards
-        delegate: ItemDelegate {
-            id: card
+        delegate: Item {
+            id: cell
             required property var modelData
-            objectName: "workCard_" + modelData.key
             width: grid.cellWidth
             height: grid.cellHeight
-            onClicked: root.controller.open(card.modelData.key)
-            contentItem: Item {
-                Column {
-                    anchors.centerIn: parent
-                    width: parent.width
-                    spacing: Theme.gapS
-                    Icon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        name: card.modelData.icon
-                        size: Theme.iconXl
-                        color: Theme.primary
-                    }
-                    Label {
-                        objectName: "workCardTitle"
+            // A gap around each card; the whole card is the tap target.
+            ItemDelegate {
+                id: card
+                objectName: "workCard_" + cell.modelData.key
+                anchors.fill: parent
+                anchors.margins: Theme.gapXs
+                padding: Theme.gapS
+                onClicked: root.controller.open(cell.modelData.key)
+                background: Rectangle {
+                    radius: Theme.radiusMedium
+                    color: card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
+                    border.color: Theme.cardBorder
+                }
+                contentItem: Item {
+                    Column {
+                        anchors.centerIn: parent
                         width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontSmall
-                        color: Theme.textStrong
-                        // The partner hub's title is the same text in every language.
-                        text: card.modelData.fixed ? card.modelData.title : qsTr(card.modelData.title)
+                        spacing: Theme.gapS
+                        Icon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: cell.modelData.icon
+                            size: Theme.iconXl
+                            color: Theme.primary
+                        }
+                        Label {
+                            objectName: "workCardTitle"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontSmall
+                            color: Theme.textStrong
+                            // The partner hub's title is the same text in every language.
+                            text: cell.modelData.fixed ? cell.modelData.title : qsTr(cell.modelData.title)
+                        }
                     }
                 }
             }
