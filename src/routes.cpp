@@ -69,6 +69,15 @@
 #include "features/video_player/video_player_controller.h"
 #include "features/verification/verification_binding.h"
 #include "features/verification/verification_controller.h"
+// The work hub and the organisation's tools.
+#include "features/case_list/case_list_binding.h"
+#include "features/case_list/case_list_controller.h"
+#include "features/custom_navigation/custom_navigation_binding.h"
+#include "features/custom_navigation/custom_navigation_controller.h"
+#include "features/info_management/info_management_binding.h"
+#include "features/info_management/info_management_controller.h"
+#include "features/work_hub/work_hub_binding.h"
+#include "features/work_hub/work_hub_cards.h"
 
 namespace nestvale {
 
@@ -182,6 +191,16 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<ActivityDetailManagementController>(
             Routes::workActivityDetailManagement(), "features/work_activity/ActivityDetailManagementView.qml",
             {ActivityDetailManagementBinding::dependencies}, Transition::RightToLeft),
+        // The work hub and the organisation's tools.
+        pageRoute<WorkHubCards>(Routes::work(), "features/work_hub/WorkHubScreen.qml", {WorkHubBinding::dependencies}),
+        pageRoute<CaseListController>(Routes::caseList(), "features/case_list/CaseListScreen.qml",
+                                      {CaseListBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<InfoManagementController>(Routes::infoManagement(),
+                                            "features/info_management/InfoManagementScreen.qml",
+                                            {InfoManagementBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<CustomNavigationController>(Routes::customNavigation(),
+                                              "features/custom_navigation/CustomNavigationScreen.qml",
+                                              {CustomNavigationBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

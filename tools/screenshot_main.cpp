@@ -1,5 +1,5 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
-// [--size WxH] [--wait MS] [--sign-in EMAIL:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
+// [--size WxH] [--wait MS] [--sign-in ACCOUNT:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
 // server running) it signs in before any page opens and, given an organisation's name, makes that
 // account current. An unknown route or a failed sign-in ends it with status 1 and no PNG.
@@ -29,6 +29,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMouseEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
@@ -38,17 +40,18 @@
 
 namespace {
 
-// Signs in by e-mail and password and, when named, switches to the
+// Signs in by e-mail address or mobile number and password and, when named, switches to the
 // organisation account; throws when either step fails.
 QCoro::Task<> signIn(QString credentials)
 {
     using namespace nestvale;
     const QStringList parts = credentials.split(u':');
     if (parts.size() < 2)
-        throw std::runtime_error("--sign-in wants email:password[:organisation]");
+        throw std::runtime_error("--sign-in wants account:password[:organisation]");
+    // Some sample accounts have only a mobile number ("+85260000004").
+    const QString channel = AccountRules::isValidEmail(parts[0]) ? QStringLiteral("EMAIL") : QStringLiteral("MOBILE");
     AuthService& auth = *ServiceRegistry::instance().find<AuthService>();
-    const SignInResult result =
-        co_await auth.signIn(parts[0], QStringLiteral("EMAIL"), AccountRules::encodeSecret(parts[1]));
+    const SignInResult result = co_await auth.signIn(parts[0], channel, AccountRules::encodeSecret(parts[1]));
     if (result.outcome == SignInResult::Outcome::RestoreOffered)
         throw std::runtime_error("sign-in failed: the account's deletion is pending");
     if (result.outcome != SignInResult::Outcome::SignedIn)
@@ -85,6 +88,30 @@ nestvale::Conversation chatWith(const QJsonObject& json)
     return c;
 }
 
+/// The first visible item of that object name, popups included.
+QQuickItem* findShown(QQuickItem* root, const QString& name)
+{
+    if (!root) return nullptr;
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findShown(child, name)) return found;
+    return nullptr;
+}
+
+/// A real click in the middle of the named item, as a person would make it.
+bool tapItem(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = findShown(window->contentItem(), name);
+    if (!item) return false;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    return true;
+}
+
 bool isRoute(const QString& path)
 {
     const std::vector<nestvale::RouteDefinition>& routes = nestvale::AppRoutes::routes();
@@ -112,11 +139,14 @@ int main(int argc, char* argv[])
     QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("ms to wait after opening"), QStringLiteral("ms"),
                                   QStringLiteral("800"));
     QCommandLineOption signInOption(QStringLiteral("sign-in"),
-                                    QStringLiteral("sign in first: email:password[:organisation name]"),
+                                    QStringLiteral("sign in first: email or mobile:password[:organisation name]"),
                                     QStringLiteral("credentials"));
     QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("on the dashboard, show this tab (home, profile, ...)"),
                                  QStringLiteral("key"));
-    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption, tabOption});
+    QCommandLineOption tapOption(QStringLiteral("tap"),
+                                 QStringLiteral("after the wait, click the item of this object name (repeatable)"),
+                                 QStringLiteral("name"));
+    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption, tabOption, tapOption});
     parser.addHelpOption();
     parser.process(app);
     const QStringList pos = parser.positionalArguments();
@@ -207,7 +237,20 @@ int main(int argc, char* argv[])
                 }
             }
             myApp->window()->resize(size.value(0).toInt(), size.value(1).toInt());
-            QTimer::singleShot(parser.value(waitOption).toInt(), [&]() {
+            const int wait = parser.value(waitOption).toInt();
+            // Each tap after the wait, then the wait again for what it opens.
+            const QStringList taps = parser.values(tapOption);
+            for (int i = 0; i < taps.size(); ++i) {
+                QTimer::singleShot(wait * (i + 1), [&, name = taps[i]]() {
+                    if (!tapItem(myApp->window(), name)) {
+                        std::fprintf(stderr, "nothing shown is named %s\n", qPrintable(name));
+                        exitCode = 1;
+                        QCoreApplication::exit(1);
+                    }
+                });
+            }
+            QTimer::singleShot(wait * (taps.size() + 1), [&]() {
+                if (exitCode) return;
                 const QImage image = myApp->window()->grabWindow();
                 if (!image.save(file)) {
                     std::fprintf(stderr, "could not write %s\n", qPrintable(file));

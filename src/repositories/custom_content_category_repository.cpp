@@ -47,14 +47,15 @@ QCoro::Task<void> CustomContentCategoryRepository::updateCustomContentCategory(q
 {
     return rest::patch(rest::path("/tenant/customContentCategories/", id))
         .body(json::Object{{"customCategory", name}})
-        .rule(rest::ignored())
+        // A refusal in the envelope is a failure, not a rename that seemed to go through.
+        .rule(rest::whenBodyCame("更新自定义分类失败: "))
         .none(*_api);
 }
 
 QCoro::Task<void> CustomContentCategoryRepository::deleteCustomContentCategory(qint64 id)
 {
     return rest::delete_(rest::path("/tenant/customContentCategories/", id))
-        .rule(rest::ignored())
+        .rule(rest::whenBodyCame("删除自定义分类失败: "))
         .none(*_api);
 }
 

@@ -22,8 +22,8 @@ public:
     QCoro::Task<QList<CustomContentCategory>>
     getCustomContentCategories(std::optional<qint64> tenantId = std::nullopt);
     QCoro::Task<void> createCustomContentCategory(QString name);
-    /// Only transport and HTTP failures fail a rename or a delete; the caller
-    /// reloads the list to show the server's state.
+    /// A rename or a delete fails on a transport or HTTP failure and on a
+    /// refusal in the envelope; a reply without a body is a success.
     QCoro::Task<void> updateCustomContentCategory(qint64 id, QString name);
     QCoro::Task<void> deleteCustomContentCategory(qint64 id);
 

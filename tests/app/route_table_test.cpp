@@ -74,6 +74,14 @@
 #include "features/terms/terms_controller.h"
 #include "features/video_player/video_player_binding.h"
 #include "features/video_player/video_player_controller.h"
+#include "features/case_list/case_list_binding.h"
+#include "features/case_list/case_list_controller.h"
+#include "features/custom_navigation/custom_navigation_binding.h"
+#include "features/custom_navigation/custom_navigation_controller.h"
+#include "features/info_management/info_management_binding.h"
+#include "features/info_management/info_management_controller.h"
+#include "features/work_hub/work_hub_binding.h"
+#include "features/work_hub/work_hub_cards.h"
 #include "features/work_activity/activity_creation_binding.h"
 #include "features/work_activity/activity_creation_controller.h"
 #include "features/work_activity/activity_detail_management_binding.h"
@@ -152,6 +160,14 @@ const std::vector<Row>& table()
          &MyHelpRequestsController::staticMetaObject},
         {Routes::myActivities(), "MyActivitiesView", {MyActivitiesBinding::dependencies}, RTL,
          &MyActivitiesController::staticMetaObject},
+        // The hub's controller is its card table, which reads the session and the router.
+        {Routes::work(), "WorkHubScreen", {WorkHubBinding::dependencies}, Default, &WorkHubCards::staticMetaObject},
+        {Routes::infoManagement(), "InfoManagementScreen", {InfoManagementBinding::dependencies}, RTL,
+         &InfoManagementController::staticMetaObject},
+        {Routes::caseList(), "CaseListScreen", {CaseListBinding::dependencies}, RTL,
+         &CaseListController::staticMetaObject},
+        {Routes::customNavigation(), "CustomNavigationScreen", {CustomNavigationBinding::dependencies}, RTL,
+         &CustomNavigationController::staticMetaObject},
         {Routes::workActivityManagement(), "ActivityManagementView", {ActivityManagementBinding::dependencies}, RTL,
          &ActivityManagementController::staticMetaObject},
         {Routes::workActivityCreation(), "ActivityCreationView", {ActivityCreationBinding::dependencies}, RTL,
@@ -247,6 +263,9 @@ const QStringList& stillToBuild()
         Routes::tenantSearch(),       Routes::tenantProfile(),          Routes::tenantVerification(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
         Routes::neighborhoodCertification(), Routes::signature(),
+        // The work hub hides the cards of these until they are registered.
+        Routes::helpManagement(), Routes::applicationManagement(), Routes::neighborhoodCertificationApproval(),
+        Routes::platformPartnerHub(), Routes::positionManagement(), Routes::mySchedules(),
     };
     return names;
 }

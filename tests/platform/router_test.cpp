@@ -121,6 +121,16 @@ TEST_F(RouterTest, UnknownRouteNavigatesNowhere)
     EXPECT_EQ(router.stackNames(), QStringList{"/home"});
 }
 
+TEST_F(RouterTest, HasAnswersForRegisteredNamesOnlyAndOpensNothing)
+{
+    EXPECT_TRUE(router.has("/home"));
+    EXPECT_TRUE(router.has("/partner/application/12"));
+    EXPECT_FALSE(router.has("/partner/application"));
+    EXPECT_FALSE(router.has("/nowhere"));
+    EXPECT_FALSE(router.has(""));
+    EXPECT_EQ(router.depth(), 0);
+}
+
 TEST_F(RouterTest, OffAllDisposesOldInstancesBeforeTheNewPageLooksUp)
 {
     router.push("/home");

@@ -44,11 +44,15 @@ TEST_F(CustomContentCategoryRepositoryTest, EveryOperationSendsItsRequestAndRead
     };
     const QString create = QStringLiteral("创建自定义分类失败: ");
     // Rename and delete read no envelope: only the client's failures count.
-    const QList<Answer> ignoredAnswers{
-        {envelope(), Outcome::ok(), "done"},
-        {businessError(1, "不存在"), Outcome::ok(), "done"},
-        {Reply::empty(), Outcome::ok(), "done"},
-        {Reply::json(QJsonObject{{"message", "已删除"}}, 410), Outcome::api("已删除", 410)},
+    // A rename or delete that the envelope refuses fails; a reply without a body is a success.
+    auto checkedAnswers = [](const QString& prefix) {
+        return QList<Answer>{
+            {envelope(), Outcome::ok(), "done"},
+            {businessError(1, "不存在"), Outcome::business(prefix + "不存在")},
+            {businessError(1), Outcome::business(prefix + "未知错误")},
+            {Reply::empty(), Outcome::ok(), "done"},
+            {Reply::json(QJsonObject{{"message", "已删除"}}, 410), Outcome::api("已删除", 410)},
+        };
     };
 
     runRows({
@@ -96,7 +100,7 @@ TEST_F(CustomContentCategoryRepositoryTest, EveryOperationSendsItsRequestAndRead
          {},
          R"({"customCategory":"新名"})",
          std::nullopt,
-         ignoredAnswers},
+         checkedAnswers(QStringLiteral("更新自定义分类失败: "))},
         {"delete",
          [&] { return done(repo->deleteCustomContentCategory(3)); },
          "DELETE",
@@ -104,7 +108,7 @@ TEST_F(CustomContentCategoryRepositoryTest, EveryOperationSendsItsRequestAndRead
          {},
          {},
          std::nullopt,
-         ignoredAnswers},
+         checkedAnswers(QStringLiteral("删除自定义分类失败: "))},
     });
 }
 

@@ -330,6 +330,20 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
         s.contents.append(makeItem(d, now.addDays(-2 - index), true));
         ++index;
     }
+    // More of the community centre's cases, enough for the case list to page.
+    {
+        const char* kinds[] = {"长者探访", "家居安全评估", "学童功课辅导", "照顾者支援", "就业转介", "情绪支援"};
+        for (int n = 1; n <= 24; ++n) {
+            const QByteArray title = QStringLiteral("个案 %1：%2跟进").arg(n, 2, 10, QLatin1Char('0'))
+                                         .arg(QString::fromUtf8(kinds[n % std::size(kinds)]))
+                                         .toUtf8();
+            const QByteArray body =
+                QStringLiteral("第 %1 次跟进记录：已联络服务对象，安排下次会面。").arg(n).toUtf8();
+            const Draft d{"INFO", title.constData(), body.constData(), 1, 0, false, "NOTICE"};
+            s.contents.append(makeItem(d, now.addDays(-3 - n), true));
+            ++index;
+        }
+    }
 
     // Comments: two pages on the newest item, a few on others, some with replies.
     auto addComment = [&](SampleContent& on, qint64 authorId, const char* author, const QString& text,

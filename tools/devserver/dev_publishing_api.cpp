@@ -7,13 +7,25 @@
 
 namespace nestvale::devserver {
 
-DevPublishingApi::DevPublishingApi(DevApi& session) : _session(session) {}
+DevPublishingApi::DevPublishingApi(DevApi& session)
+    : _session(session),
+      _categories{QJsonObject{{"id", kStoriesCategoryId}, {"customCategory", "社区故事"}, {"order", 1}},
+                  QJsonObject{{"id", kVolunteeringCategoryId}, {"customCategory", "义工招募"}, {"order", 2}}}
+{
+}
 
 void DevPublishingApi::install(test::RestServer& server)
 {
     _session.serve(server, "GET", QStringLiteral("/tenants"), this, &DevPublishingApi::searchTenants);
     _session.serve(server, "GET", QStringLiteral("/tenant/customContentCategories"), this,
                    &DevPublishingApi::customCategories);
+    // The custom navigation page's category changes.
+    _session.serve(server, "POST", QStringLiteral("/tenant/customContentCategories"), this,
+                   &DevPublishingApi::createCategory);
+    _session.serve(server, "PATCH", QStringLiteral("/tenant/customContentCategories/:id"), this,
+                   &DevPublishingApi::renameCategory);
+    _session.serve(server, "DELETE", QStringLiteral("/tenant/customContentCategories/:id"), this,
+                   &DevPublishingApi::deleteCategory);
 }
 
 test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request)
@@ -38,10 +50,51 @@ test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request
 test::Reply DevPublishingApi::customCategories(const test::RecordedRequest& request)
 {
     if (!_session.signedIn(request)) return DevApi::unauthorized();
-    return test::envelope(QJsonArray{
-        QJsonObject{{"id", kStoriesCategoryId}, {"customCategory", "社区故事"}, {"order", 1}},
-        QJsonObject{{"id", kVolunteeringCategoryId}, {"customCategory", "义工招募"}, {"order", 2}},
-    });
+    return test::envelope(_categories);
+}
+
+namespace {
+
+qsizetype categoryIndex(const QJsonArray& categories, const test::RecordedRequest& request)
+{
+    bool ok = false;
+    const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok) return -1;
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        if (categories[i].toObject().value("id").toInteger() == id) return i;
+    return -1;
+}
+
+} // namespace
+
+test::Reply DevPublishingApi::createCategory(const test::RecordedRequest& request)
+{
+    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    const QString name = request.json().toObject().value("customCategory").toString();
+    if (name.trimmed().isEmpty()) return refused(QStringLiteral("分类名称不能为空"));
+    _categories.append(QJsonObject{
+        {"id", _nextCategoryId++}, {"customCategory", name}, {"order", int(_categories.size()) + 1}});
+    return test::envelope();
+}
+
+test::Reply DevPublishingApi::renameCategory(const test::RecordedRequest& request)
+{
+    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    const qsizetype i = categoryIndex(_categories, request);
+    if (i < 0) return notFound(QStringLiteral("分类"));
+    QJsonObject category = _categories[i].toObject();
+    category.insert("customCategory", request.json().toObject().value("customCategory").toString());
+    _categories[i] = category;
+    return test::envelope();
+}
+
+test::Reply DevPublishingApi::deleteCategory(const test::RecordedRequest& request)
+{
+    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    const qsizetype i = categoryIndex(_categories, request);
+    if (i < 0) return notFound(QStringLiteral("分类"));
+    _categories.removeAt(i);
+    return test::envelope();
 }
 
 } // namespace nestvale::devserver

@@ -4,6 +4,8 @@
 
 #include "support/rest_server.h"
 
+#include <QJsonArray>
+
 namespace nestvale::devserver {
 
 /// What the publishing forms need besides the content area: the service
@@ -26,8 +28,14 @@ public:
 private:
     test::Reply searchTenants(const test::RecordedRequest& request);
     test::Reply customCategories(const test::RecordedRequest& request);
+    // --- the custom navigation page's category changes ---
+    test::Reply createCategory(const test::RecordedRequest& request);
+    test::Reply renameCategory(const test::RecordedRequest& request);
+    test::Reply deleteCategory(const test::RecordedRequest& request);
 
     DevApi& _session;
+    QJsonArray _categories;
+    qint64 _nextCategoryId = kVolunteeringCategoryId + 1;
 };
 
 } // namespace nestvale::devserver

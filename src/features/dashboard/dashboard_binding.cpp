@@ -11,6 +11,7 @@
 #include "features/profile/user_controller.h"
 #include "features/publish_tab/post_feed_binding.h"
 #include "features/publish_tab/post_feed_controller.h"
+#include "features/work_hub/work_hub_binding.h"
 #include "platform/http/api_client.h"
 #include "repositories/activity_repository.h"
 #include "repositories/appointment_repository.h"
@@ -70,6 +71,7 @@ void DashboardBinding::dependencies(ServiceRegistry& registry, const RouteContex
                                         recreatable);
     registry.lazyPut<PostFeedController>([&registry] { return PostFeedBinding::makeController(registry); },
                                          recreatable);
+    WorkHubBinding::dependencies(registry, route);
     registry.lazyPut<SessionListController>([&registry] { return SessionListBinding::makeController(registry); },
                                             recreatable);
 }

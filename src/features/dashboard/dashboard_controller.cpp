@@ -4,6 +4,7 @@
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
 #include "features/publish_tab/post_feed_controller.h"
+#include "features/work_hub/work_hub_cards.h"
 
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
@@ -21,7 +22,8 @@ const std::vector<DashboardTab>& DashboardController::tabTable()
          QStringLiteral("features/home/HomeScreen.qml"), false, &tabController<HomeController>},
         {QStringLiteral("messages"), QStringLiteral("chat_bubble_outline"), QStringLiteral("chat_bubble"),
          QStringLiteral("features/chat/SessionListScreen.qml"), false, &tabController<SessionListController>},
-        {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"), {}, true},
+        {QStringLiteral("work"), QStringLiteral("work_outline"), QStringLiteral("work"),
+         QStringLiteral("features/work_hub/WorkHubScreen.qml"), true, &tabController<WorkHubCards>},
         {QStringLiteral("publish"), QStringLiteral("add_box"), QStringLiteral("add_box"),
          QStringLiteral("features/publish_tab/PostFeedPage.qml"), false, &tabController<PostFeedController>},
         {QStringLiteral("profile"), QStringLiteral("person_outline"), QStringLiteral("person"),

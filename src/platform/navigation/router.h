@@ -52,11 +52,11 @@ public:
     /// Opens a route and waits for its result (null when it closed without one,
     /// or at once when the name is unknown).
     QCoro::Task<QVariant> toNamed(QString path, QVariant argument = {});
+    /// Whether a route of that name is registered (no warning when it is not):
+    /// an entry whose page is not built yet stays hidden instead of opening nothing.
+    Q_INVOKABLE bool has(const QString& path) const;
     /// Opens a route without waiting. Answers false for an unknown name.
     Q_INVOKABLE bool push(const QString& path, const QVariant& argument = {});
-    /// Whether a route of the table answers `path`: an entry that would open
-    /// a page not in this build is not offered.
-    Q_INVOKABLE bool has(const QString& path) const;
     /// Closes the top route and hands `result` to its opener.
     Q_INVOKABLE void back(const QVariant& result = {});
     /// Closes the route `id` with `result` only while it is the top route;

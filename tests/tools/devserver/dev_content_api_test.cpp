@@ -416,11 +416,14 @@ TEST_F(DevContentApiTest, TheSampleHelpRequestHasAnAddressToSpellOutAndASignedSt
 TEST_F(DevContentApiTest, AnOrganisationSeesItsOwnContentsAndPrivateCases)
 {
     signIn(tenantId(0));
-    const Page<FeedItem> cases = awaitTask(repo->getPrivateCases(QString(), 1));
-    ASSERT_EQ(cases.items.size(), 2);
+    // Two cases of their own and 24 follow-ups: two pages of 15 and one short page.
+    QList<FeedItem> cases;
+    for (int number = 1; number <= 3; ++number)
+        cases += awaitTask(repo->getPrivateCases(QString(), number)).items;
+    ASSERT_EQ(cases.size(), 26);
     const QList<FeedItem> feed =
         awaitTask(repo->getContents(1, 20)).items + awaitTask(repo->getContents(2, 20)).items;
-    for (const FeedItem& c : cases.items) {
+    for (const FeedItem& c : cases) {
         EXPECT_FALSE(std::any_of(feed.begin(), feed.end(), [&](const FeedItem& f) { return f.id == c.id; }));
     }
     EXPECT_EQ(awaitTask(repo->getPrivateCases(QString("新来港"), 1)).items.size(), 1);

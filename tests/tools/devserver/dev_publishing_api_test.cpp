@@ -329,3 +329,36 @@ TEST_F(DevPublishingJourneyTest, PostsCasesAndHelpRequestsAppearWhereTheyAreList
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevPublishingJourneyTest, TheCentresCasesPageOnAndItsCategoriesChangeOnTheServer)
+{
+    const qint64 centre = SampleData::kCommunityCentreId;
+    signIn(centre);
+    // More cases than one page of the list holds, every one reachable.
+    QSet<qint64> seen;
+    for (int number = 1;; ++number) {
+        const Page<FeedItem> page = awaitTask(contents->getPrivateCases(QString(), number));
+        for (const FeedItem& item : page.items)
+            seen.insert(item.id);
+        if (page.items.size() < 15) break;
+        ASSERT_LT(number, 10);
+    }
+    EXPECT_GT(seen.size(), 20);
+
+    awaitTask(categories.createCustomContentCategory("邻里互助"));
+    QList<CustomContentCategory> list = awaitTask(categories.getCustomContentCategories(centre));
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.last().customCategory, "邻里互助");
+    awaitTask(categories.updateCustomContentCategory(list.last().id, "街坊互助"));
+    awaitTask(categories.deleteCustomContentCategory(DevPublishingApi::kStoriesCategoryId));
+    list = awaitTask(categories.getCustomContentCategories(centre));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.first().id, DevPublishingApi::kVolunteeringCategoryId);
+    EXPECT_EQ(list.last().customCategory, "街坊互助");
+    // A category that is gone is refused in the envelope.
+    EXPECT_ANY_THROW(awaitTask(categories.deleteCustomContentCategory(DevPublishingApi::kStoriesCategoryId)));
+}
+
+} // namespace
