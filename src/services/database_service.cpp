@@ -639,7 +639,7 @@ LiveQuery<T>* watchOwnedRows(SqliteWorker* worker, const QString& table, const Q
 
 // What the owner-filtered live queries select and how their rows read.
 const QString kConversationsOfOwner = QStringLiteral("SELECT * FROM \"conversations\" WHERE ") + kOwnerFilter +
-                                      QStringLiteral(" ORDER BY \"last_message_time\" DESC, rowid"); // latest first
+                                      QStringLiteral(" ORDER BY rowid"); // as first stored: a new message does not move its row
 const QString kUnreadCountsOfOwner =
     QStringLiteral("SELECT \"unread_count\" FROM \"conversations\" WHERE ") + kOwnerFilter;
 const QString kNotificationsOfOwner = QStringLiteral("SELECT * FROM \"notifications\" WHERE ") + kOwnerFilter +

@@ -26,8 +26,9 @@ AbstractButton {
     background: Rectangle {
         radius: Theme.radiusCard
         color: card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
-        border.color: card.account.isCurrent ? card.Material.accent : Theme.cardBorder
-        border.width: card.account.isCurrent ? 2 : 1
+        // Only the current card is outlined.
+        border.color: card.account.isCurrent ? card.Material.accent : Theme.transparent
+        border.width: card.account.isCurrent ? Theme.currentCardOutline : 0
     }
 
     contentItem: RowLayout {

@@ -82,11 +82,30 @@ Page {
                 onResendClicked: (uuid) => root.controller.resend(uuid)
                 onPictureClicked: (url, local) => pictureViewer.show(url, local)
             }
+            readonly property real endY: originY + contentHeight + bottomMargin - height
+            // After the frame that lays out the new rows, glide to the end.
             function toEnd() { endTimer.restart() }
             Timer {
                 id: endTimer
                 interval: 0
-                onTriggered: { list.positionViewAtEnd(); list.followEnd = true }
+                onTriggered: {
+                    list.followEnd = true
+                    glide.stop()
+                    if (list.endY <= list.contentY) return
+                    glide.from = list.contentY
+                    glide.to = list.endY
+                    glide.start()
+                }
+            }
+            NumberAnimation {
+                id: glide
+                objectName: "scrollToEndAnimation"
+                target: list
+                property: "contentY"
+                duration: Theme.scrollToEndDuration
+                easing.type: Easing.OutCubic
+                // Rows measured during the glide may have moved the end.
+                onFinished: if (list.contentY < list.endY) list.positionViewAtEnd()
             }
             Connections {
                 target: root.controller
@@ -108,17 +127,7 @@ Page {
                 ToolButton {
                     objectName: "attachButton"
                     contentItem: Icon { name: "add"; color: Theme.grey }
-                    onClicked: attachMenu.open()
-                    Menu {
-                        id: attachMenu
-                        y: -implicitHeight
-                        MenuItem {
-                            objectName: "albumEntry"
-                            text: qsTr("album")
-                            icon.name: "photo_library"
-                            onTriggered: root.controller.sendImageMessage()
-                        }
-                    }
+                    onClicked: root.controller.showAttachmentMenu()
                 }
                 ScrollView {
                     Layout.fillWidth: true

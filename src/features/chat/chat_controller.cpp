@@ -4,6 +4,7 @@
 #include "models/request/message_request.h"
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/list/record_list_model.h"
 #include "platform/media/media_picker.h"
@@ -371,8 +372,27 @@ QCoro::Task<> ChatController::sendText(Live live, ChatMessage message)
         co_await live(service->sendChatMessage(MessageRequest::text(message.receiver, message.uuid, message.content)));
     } catch (const std::exception& e) {
         markFailed(message.uuid, true);
-        throw ActionFailure(tr_(QStringLiteral("send_message_failed")) + QString::fromUtf8(e.what()));
+        throw ActionFailure(tr_(QStringLiteral("send_message_failed")) + sendFailureReason(e));
     }
+}
+
+QString ChatController::sendFailureReason(const std::exception& error)
+{
+    if (dynamic_cast<const ChatSendError*>(&error) || dynamic_cast<const StompSendError*>(&error))
+        return tr_(QStringLiteral("connection_lost"));
+    return errorText(error);
+}
+
+void ChatController::showAttachmentMenu()
+{
+    // The texts are made out here: this compiler cannot build QStringLiteral inside a coroutine.
+    runDetached(
+        [](QPointer<ChatController> self, QStringList entries, QStringList icons) -> QCoro::Task<> {
+            const int chosen = co_await Feedback::instance().bottomSheet(QString(), entries, icons);
+            if (chosen == 0 && self && !self->isClosed()) self->sendImageMessage();
+        }(QPointer<ChatController>(this), QStringList{tr_(QStringLiteral("album"))},
+          QStringList{QStringLiteral("photo_library")}),
+        QStringLiteral("The attachment sheet"));
 }
 
 void ChatController::sendImageMessage()
@@ -420,7 +440,7 @@ QCoro::Task<> ChatController::sendPicture(Live live, QPointer<StompChatService> 
                                                                      resource, extension.mid(1), upload.size)));
     } catch (const std::exception& e) {
         markFailed(message.uuid, true);
-        throw ActionFailure(QStringLiteral("发送图片失败: ") + QString::fromUtf8(e.what()));
+        throw ActionFailure(QStringLiteral("发送图片失败: ") + sendFailureReason(e));
     }
 }
 

@@ -70,12 +70,18 @@ public:
     /// The route argument's conversation: a Conversation, or a map with
     /// "conversation" (and "agents"). None for anything else.
     static std::optional<Conversation> conversationOf(const QVariant& argument);
+    /// Why a send failed, in the interface's language: the connection's own
+    /// failures (their texts are English, for the log) read as a lost
+    /// connection, anything else in its text form.
+    static QString sendFailureReason(const std::exception& error);
 
     /// Sends `text` (trimmed; blanks send nothing). Answers whether the
     /// field may be cleared: the echo was made.
     Q_INVOKABLE bool sendMessage(const QString& text);
     /// Lets the user pick a picture and sends it.
     Q_INVOKABLE void sendImageMessage();
+    /// The attachment sheet; its one entry sends a picture.
+    Q_INVOKABLE void showAttachmentMenu();
     /// Sends a failed echo again, with its own uuid.
     Q_INVOKABLE void resend(const QString& uuid);
     /// Switches the session to the conversation's owner.

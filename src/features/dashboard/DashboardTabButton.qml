@@ -48,7 +48,8 @@ AbstractButton {
                 height: Theme.unreadDot
                 radius: width / 2
                 color: Theme.error
-                x: parent.width - width / 2 + Theme.gapXs
+                // Its right edge 4 px beyond the icon's, its top 2 px above.
+                x: parent.width - width + Theme.gapXs
                 y: -Theme.gapXxs
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Nestvale
 import Nestvale.Core
 
@@ -151,15 +152,38 @@ Page {
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontBody
                 }
-                Repeater {
-                    model: body.item.images ?? []
-                    delegate: NetworkImage {
-                        required property string modelData
-                        objectName: "detailPicture"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: width * 9 / 16
-                        fillMode: Image.PreserveAspectCrop
-                        source: modelData
+                ColumnLayout {
+                    objectName: "detailPictures"
+                    Layout.fillWidth: true
+                    visible: pictures.count > 0
+                    spacing: Theme.gapS
+                    Repeater {
+                        id: pictures
+                        model: body.item.images ?? []
+                        // Rounded by a mask; the software renderer draws no
+                        // effect, so there the corners stay square.
+                        delegate: Item {
+                            id: pictureBox
+                            required property string modelData
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: width * 9 / 16
+                            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                            layer.effect: OpacityMask {
+                                id: pictureMask
+                                maskSource: Rectangle {
+                                    width: pictureMask.width
+                                    height: pictureMask.height
+                                    radius: Theme.radiusSmall
+                                    antialiasing: true
+                                }
+                            }
+                            NetworkImage {
+                                objectName: "detailPicture"
+                                anchors.fill: parent
+                                fillMode: Image.PreserveAspectCrop
+                                source: pictureBox.modelData
+                            }
+                        }
                     }
                 }
                 InlineVideo {

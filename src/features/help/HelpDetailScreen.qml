@@ -179,7 +179,8 @@ Page {
             }
         }
         MenuSeparator {
-            visible: root.controller.media.length > 0
+            objectName: "mediaDivider"
+            visible: root.detail.hasResources ?? false
             Layout.fillWidth: true
         }
 

@@ -88,6 +88,8 @@ QVariantMap HelpDetailController::detailMap() const
             {"createTime", minutes(_detail->createTime)},
             {"content", _detail->content},
             {"contact", _detail->pubUserContact},
+            // The divider after the media block stays when signatures were all it had.
+            {"hasResources", !_detail->resources.isEmpty()},
             {"statusLine",
              QStringLiteral("状态: ") + _detail->status + QStringLiteral(" / 阶段: ") + _detail->stage}};
 }

@@ -22,7 +22,8 @@ QCoro::Task<> run(ContentRepository* contents, qint64 id)
     for (const Type& t : types())
         labels << tr_(QString::fromLatin1(t.key));
     const int chosen =
-        co_await Feedback::instance().bottomSheet(tr_(QStringLiteral("select_report_type")), labels);
+        co_await Feedback::instance().listDialog(tr_(QStringLiteral("select_report_type")), labels,
+                                                 tr_(QStringLiteral("cancel")));
     if (chosen < 0 || chosen >= labels.size()) co_return;
     const std::optional<QString> reason = co_await Feedback::instance().prompt(
         tr_(QStringLiteral("confirm_report_type")) + labels.at(chosen),

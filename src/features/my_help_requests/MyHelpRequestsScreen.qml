@@ -32,6 +32,8 @@ Page {
                 // These lists change no like or favourite themselves: a notice only.
                 onLiked: row.controller.likeTapped()
                 onFavorited: row.controller.favoriteTapped()
+                onPublisherTapped: (itemId) => row.controller.showPublisher(itemId)
+                onVideoTapped: (itemId) => row.controller.openVideo(itemId)
             }
         }
     }

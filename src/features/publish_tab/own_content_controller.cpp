@@ -1,13 +1,19 @@
 #include "own_content_controller.h"
 
+#include "features/blocking/block_controller.h"
+#include "features/home/content_opener.h"
 #include "features/home/content_state.h"
 #include "features/home/feed_card_presenter.h"
 #include "features/home/feed_card_roles.h"
+#include "features/home/publisher_sheet.h"
+#include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
+#include "platform/registry/service_registry.h"
 #include "platform/time/clock.h"
 #include "route_names.h"
+#include "services/auth_service.h"
 
 namespace nestvale {
 
@@ -49,6 +55,22 @@ void OwnContentController::openItem(const QString& id)
     const QString route =
         item->contentType == QLatin1String("HELP") ? Routes::helpDetail() : Routes::feedDetail();
     Router::instance().push(route, QVariant::fromValue(*item));
+}
+
+void OwnContentController::openVideo(const QString& id)
+{
+    if (const FeedItem* item = findItem(id.toLongLong())) ContentOpener::openVideo(*item);
+}
+
+void OwnContentController::showPublisher(const QString& id)
+{
+    const FeedItem* item = findItem(id.toLongLong());
+    // Both are app-wide: found when tapped, they outlive the sheet.
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    AuthService* session = registry.tryFind<AuthService>();
+    if (!item || !session) return;
+    runDetached(publishersheet::show(*item, session, registry.tryFind<BlockController>()),
+                QStringLiteral("The publisher sheet"));
 }
 
 void OwnContentController::likeTapped()

@@ -33,6 +33,10 @@ public:
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     Q_INVOKABLE void openItem(const QString& id);
+    /// The card's own taps: the video player from a video's picture, the
+    /// publisher sheet from the avatar.
+    Q_INVOKABLE void openVideo(const QString& id);
+    Q_INVOKABLE void showPublisher(const QString& id);
     Q_INVOKABLE void likeTapped();
     Q_INVOKABLE void favoriteTapped();
     /// A card's place: the looked-up name of `pubIp` in `known`, else the address.

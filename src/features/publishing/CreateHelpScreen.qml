@@ -120,31 +120,29 @@ Page {
                     color: Theme.grey
                 }
 
-                TextField {
+                // Labels stay above their fields; the hints are the placeholders.
+                FormTextField {
                     objectName: "tagsField"
                     Layout.fillWidth: true
+                    label: qsTr("tags_optional")
+                    placeholderText: qsTr("tags_hint")
                     text: root.controller.tagsText
-                    placeholderText: qsTr("tags_optional") + " · " + qsTr("tags_hint")
-                    font.pixelSize: Theme.fontBody
-                    onTextEdited: root.controller.tagsText = text
+                    onTextChanged: if (text !== root.controller.tagsText) root.controller.tagsText = text
                 }
 
                 Heading { text: qsTr("contact_and_address") }
-                RowLayout {
+                FormTextField {
+                    objectName: "phoneField"
                     Layout.fillWidth: true
-                    Icon {
+                    label: qsTr("contact_phone")
+                    leading: Icon {
                         name: "phone"
                         color: Theme.grey
+                        Layout.alignment: Qt.AlignVCenter
                     }
-                    TextField {
-                        objectName: "phoneField"
-                        Layout.fillWidth: true
-                        text: root.controller.phone
-                        placeholderText: qsTr("contact_phone")
-                        inputMethodHints: Qt.ImhDialableCharactersOnly
-                        font.pixelSize: Theme.fontBody
-                        onTextEdited: root.controller.phone = text
-                    }
+                    text: root.controller.phone
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    onTextChanged: if (text !== root.controller.phone) root.controller.phone = text
                 }
                 ErrorLine {
                     objectName: "phoneError"
@@ -179,13 +177,13 @@ Page {
                     }
                     onClicked: root.controller.selectHelpRegion()
                 }
-                TextField {
+                FormTextField {
                     objectName: "addressField"
                     Layout.fillWidth: true
+                    label: qsTr("supplementary_address")
+                    placeholderText: qsTr("address_example")
                     text: root.controller.address
-                    placeholderText: qsTr("supplementary_address") + " · " + qsTr("address_example")
-                    font.pixelSize: Theme.fontBody
-                    onTextEdited: root.controller.address = text
+                    onTextChanged: if (text !== root.controller.address) root.controller.address = text
                 }
 
                 Heading { text: qsTr("publish_settings") }

@@ -16,6 +16,31 @@ Page {
 
     header: PageHeader {
         onBackClicked: Router.back()
+        // The search box is the title.
+        titleContent: Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.fieldHeight
+            radius: Theme.radiusSmall
+            // A white box would vanish in this white bar: the field's tint.
+            color: Theme.surfaceContainer
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Theme.gapS
+                Icon {
+                    name: "search"
+                    color: Theme.grey
+                }
+                TextField {
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    text: root.help.searchText
+                    placeholderText: qsTr("search_service_provider_hint")
+                    background: null
+                    focus: true
+                    onTextEdited: root.help.searchText = text
+                }
+            }
+        }
         actions: ToolButton {
             objectName: "confirmButton"
             contentItem: Label {
@@ -27,51 +52,24 @@ Page {
             }
             onClicked: root.controller.confirm()
         }
-        bottomContent: [
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.leftMargin: Theme.gapL
-                Layout.rightMargin: Theme.gapL
-                Layout.preferredHeight: Theme.fieldHeight
-                radius: Theme.radiusSmall
-                color: Theme.surfaceContainer
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.gapS
-                    Icon {
-                        name: "search"
-                        color: Theme.grey
-                    }
-                    TextField {
-                        objectName: "searchField"
-                        Layout.fillWidth: true
-                        text: root.help.searchText
-                        placeholderText: qsTr("search_service_provider_hint")
-                        background: null
-                        focus: true
-                        onTextEdited: root.help.searchText = text
-                    }
-                }
-            },
-            TabBar {
-                id: tabBar
-                objectName: "tabBar"
-                Layout.fillWidth: true
-                currentIndex: root.help.tabIndex
-                onCurrentIndexChanged: root.help.tabIndex = currentIndex
-                Repeater {
-                    model: root.help.tabs
-                    delegate: TabButton {
-                        id: tab
-                        required property int index
-                        required property string modelData
-                        objectName: "tab_" + tab.index
-                        text: qsTr(tab.modelData)
-                        width: root.width / 3.5
-                    }
+        bottomContent: TabBar {
+            id: tabBar
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            currentIndex: root.help.tabIndex
+            onCurrentIndexChanged: root.help.tabIndex = currentIndex
+            Repeater {
+                model: root.help.tabs
+                delegate: TabButton {
+                    id: tab
+                    required property int index
+                    required property string modelData
+                    objectName: "tab_" + tab.index
+                    text: qsTr(tab.modelData)
+                    width: root.width / 3.5
                 }
             }
-        ]
+        }
     }
 
     Item {

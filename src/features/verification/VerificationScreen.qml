@@ -51,7 +51,7 @@ Page {
                 readonly property bool shown: !root.readOnly || status === "VERIFYING" || status === "SUCCESS"
                 visible: shown
                 radius: Theme.radiusSmall
-                color: !root.readOnly ? Theme.infoTint : status === "VERIFYING" ? Theme.highlightTint : Theme.surfaceWash
+                color: !root.readOnly ? Theme.infoTint : status === "VERIFYING" ? Theme.highlightTint : Theme.successTint
                 implicitHeight: bannerRow.implicitHeight + 2 * Theme.gapM
                 Layout.fillWidth: true
                 RowLayout {

@@ -62,6 +62,8 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
                              request.dismissible, request.destructive);
     else if (request.kind == Kind::Sheet)
         emit sheetRequested(request.id, request.title, request.entries, request.icons, request.onCanvas);
+    else if (request.kind == Kind::List)
+        emit listRequested(request.id, request.title, request.entries, request.cancelText);
     else
         emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
                              request.destructive);
@@ -98,6 +100,15 @@ QCoro::Task<int> Feedback::bottomSheet(QString title, QStringList entries, QStri
     co_return ok ? index : -1;
 }
 
+QCoro::Task<int> Feedback::listDialog(QString title, QStringList entries, QString cancelText)
+{
+    auto channel = open(Request{0, Kind::List, title, {}, cancelText, {}, entries});
+    const QVariant value = co_await PendingAnswer::wait(channel);
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    co_return ok && index >= 0 && index < entries.size() ? index : -1;
+}
+
 QCoro::Task<std::optional<QString>> Feedback::prompt(QString title, QString hint, QString cancelText,
                                                     QString confirmText, bool destructive)
 {
@@ -128,7 +139,7 @@ void Feedback::dismissAll()
     for (const auto& [id, p] : _pending)
         ids.emplace_back(id, p.request.kind);
     for (const auto& [id, kind] : ids)
-        answer(id, kind == Kind::Sheet ? QVariant(-1) : QVariant());
+        answer(id, kind == Kind::Sheet || kind == Kind::List ? QVariant(-1) : QVariant());
 }
 
 std::vector<Feedback::Request> Feedback::openRequests() const

@@ -30,7 +30,7 @@ class Feedback : public QObject
     Q_PROPERTY(SnackbarStyle snackbarStyle READ snackbarStyle NOTIFY snackbarChanged)
 
 public:
-    enum class Kind { Dialog, Sheet, Prompt };
+    enum class Kind { Dialog, Sheet, Prompt, List };
     Q_ENUM(Kind)
     /// Where a snackbar shows: at the top of the window unless a page asks
     /// for the bottom.
@@ -88,6 +88,9 @@ public:
     /// one, on the card colour or (`onCanvas`) the canvas colour; the chosen
     /// index, or -1 when dismissed.
     QCoro::Task<int> bottomSheet(QString title, QStringList entries, QStringList icons = {}, bool onCanvas = false);
+    /// A dialog listing `entries` with one cancel action: the chosen index,
+    /// or -1 when cancelled or dismissed.
+    QCoro::Task<int> listDialog(QString title, QStringList entries, QString cancelText);
     /// A dialog with a multi-line text field: the text as typed when the
     /// confirm action was taken, none when cancelled or dismissed.
     QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
@@ -118,6 +121,7 @@ signals:
                          const QString& confirmText, bool dismissible, bool destructive);
     void sheetRequested(int id, const QString& title, const QStringList& entries, const QStringList& icons,
                         bool onCanvas);
+    void listRequested(int id, const QString& title, const QStringList& entries, const QString& cancelText);
     void promptRequested(int id, const QString& title, const QString& hint, const QString& cancelText,
                          const QString& confirmText, bool destructive);
     /// An overlay was answered or dismissed; the QML layer closes it.

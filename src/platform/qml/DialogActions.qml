@@ -14,6 +14,7 @@ Item {
     property bool destructive: false
     property string confirmName
     property string cancelName
+    property bool confirmVisible: true
     signal cancelClicked()
     signal confirmClicked()
 
@@ -41,6 +42,7 @@ Item {
             objectName: root.confirmName
             text: root.confirmText
             flat: true
+            visible: root.confirmVisible
             Material.foreground: root.destructive ? Theme.error : root.Material.foreground
             onClicked: root.confirmClicked()
             Keys.onReturnPressed: clicked()

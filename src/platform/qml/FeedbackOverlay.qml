@@ -140,6 +140,67 @@ Item {
     }
 
     Component {
+        id: listComponent
+        Dialog {
+            id: list
+            objectName: "listDialog"
+            property int requestId
+            property var entries: []
+            property string cancelText
+            property bool answered: false
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.gapXl, Theme.dialogMaxWidth)
+            modal: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            // The popup's one child: it takes the rows' size.
+            ColumnLayout {
+                width: parent.width
+                spacing: 0
+                Repeater {
+                    // Each entry carries its request, as a delegate cannot see the dialog.
+                    model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
+                    ItemDelegate {
+                        id: listEntry
+                        required property int index
+                        required property var modelData
+                        objectName: "listEntry" + index
+                        text: modelData.text
+                        Layout.fillWidth: true
+                        contentItem: Label {
+                            text: listEntry.text
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                        }
+                        // Feedback closes the dialog through requestClosed.
+                        onClicked: Feedback.answer(modelData.requestId, index)
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        FocusMark {
+                            anchors.margins: 0
+                            shown: listEntry.visualFocus
+                        }
+                    }
+                }
+            }
+            footer: DialogActions {
+                cancelText: list.cancelText
+                cancelName: "listCancel"
+                // Only the cancel action: the entries are the choices.
+                confirmVisible: false
+                onCancelClicked: list.reject()
+            }
+            function finish(value) {
+                if (answered) return
+                answered = true
+                Feedback.answer(requestId, value)
+            }
+            onRejected: finish(-1)
+            onClosed: { finish(-1); destroy() }
+            Component.onCompleted: open()
+        }
+    }
+
+    Component {
         id: sheetComponent
         Drawer {
             id: sheet
@@ -245,6 +306,11 @@ Item {
                 requestId: id, sheetTitle: title, entries: entries, icons: icons, onCanvas: onCanvas
             })
             overlay.openPopups[id] = s
+        }
+        function onListRequested(id, title, entries, cancelText) {
+            overlay.openPopups[id] = listComponent.createObject(overlay, {
+                requestId: id, title: title, entries: entries, cancelText: cancelText
+            })
         }
         function onPromptRequested(id, title, hint, cancelText, confirmText, destructive) {
             const p = promptComponent.createObject(overlay, {

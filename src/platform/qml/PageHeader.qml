@@ -14,6 +14,8 @@ ToolBar {
     property bool centerTitle: false
     /// Placed under the title row (give it Layout.fillWidth).
     property alias bottomContent: bottom.data
+    /// An item in the title's place (a search field; give it Layout.fillWidth).
+    property alias titleContent: titleSlot.data
     /// Buttons at the right end of the title row.
     property alias actions: trailing.data
     signal backClicked()
@@ -52,9 +54,16 @@ ToolBar {
                 font.weight: Font.Medium
                 elide: Label.ElideRight
                 horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
+                visible: !titleSlot.visible
                 Layout.fillWidth: true
                 Layout.leftMargin: bar.showBack ? 4 : 16
                 Layout.rightMargin: bar.centerTitle ? (bar.showBack ? backButton.width + 8 : 16) : 0
+            }
+            RowLayout {
+                id: titleSlot
+                visible: children.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: bar.showBack ? Theme.gapXs : Theme.gapL
             }
             RowLayout {
                 id: trailing

@@ -230,4 +230,8 @@ QtObject {
     readonly property int focusMarkGap: 3
     /// The widest a page's column grows on a wide window (a large phone's width).
     readonly property int contentMaxWidth: 720
+    /// How long a list takes to glide to its newest row.
+    readonly property int scrollToEndDuration: 300
+    /// The outline of the card of the account in use.
+    readonly property int currentCardOutline: 2
 }

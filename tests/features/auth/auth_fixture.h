@@ -189,6 +189,22 @@ protected:
         settle();
     }
 
+    /// An item of an open dialog or sheet, which lie outside the page.
+    QQuickItem* overlayItem(const QString& name) const
+    {
+        return findItem(app->window()->contentItem(), name);
+    }
+    /// A mouse click in the middle of a dialog's or sheet's item once it shows.
+    void tapOverlay(const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return overlayItem(name) && overlayItem(name)->isVisible(); }, 3s))
+            << name.toStdString();
+        QQuickItem* target = overlayItem(name);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+
     /// Moves the nearest flickable so that the item is on screen.
     void scrollIntoView(QQuickItem* target)
     {

@@ -4,6 +4,7 @@
 #include "features/auth/auth_fixture.h"
 #include "features/chat/chat_controller.h"
 #include "platform/http/api_client.h"
+#include "platform/http/api_exception.h"
 #include "platform/i18n/translations.h"
 #include "platform/media/media_picker.h"
 #include "repositories/file_repository.h"
@@ -22,6 +23,8 @@
 
 #include <QImage>
 #include <QJsonDocument>
+
+#include <functional>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -261,8 +264,24 @@ TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
     open(partner("9", "阿强"));
     ASSERT_TRUE(waitUntil([&] { return chat().statusKey() == "connection_status_connected"; }, 5s));
 
+    // The add button opens a bottom sheet with the album as its one entry;
+    // dismissing it picks nothing.
+    const auto openSheet = [&] {
+        tap("attachButton");
+        EXPECT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    };
+    openSheet();
+    const Feedback::Request sheet = dialog();
+    EXPECT_EQ(sheet.kind, Feedback::Kind::Sheet);
+    EXPECT_EQ(sheet.entries, QStringList{tr_("album")});
+    EXPECT_EQ(sheet.icons, QStringList{"photo_library"});
+    Feedback::instance().answer(sheet.id, -1);
+    waitForPopupsToClose();
+    EXPECT_FALSE(MediaPicker::instance().openRequest().has_value());
+
+    openSheet();
+    tapOverlay("sheetEntry0");
     const QString path = pickWhenAsked();
-    chat().sendImageMessage();
     ASSERT_TRUE(waitUntil([&] { return chat().entries().size() == 1; }, 3s));
     const ChatMessage echo = chat().entries().at(0);
     EXPECT_EQ(echo.type, MessageTypeEnum::image);
@@ -415,6 +434,38 @@ TEST_F(ChatScreenTest, TheServersCopyOfASentMessageUpdatesItsConversation)
         ASSERT_TRUE(waitUntil([] { return !ServiceRegistry::instance().hasInstance<ChatController>(); }, 3s));
     }
     EXPECT_TRUE(Feedback::instance().snackbarHistory().isEmpty());
+}
+
+TEST_F(ChatScreenTest, AFailedSendsReasonReadsInTheInterfacesLanguage)
+{
+    struct Case
+    {
+        const char* locale;
+        std::function<void()> raise;
+        QString reason;
+    };
+    const Case cases[] = {
+        // The connection's own texts are English and for the log only.
+        {"zh_CN", [] { throw ChatSendError(QStringLiteral("Not connected to the chat server")); }, "连接已断开"},
+        {"zh_HK", [] { throw StompSendError(QStringLiteral("The connection did not take the message")); },
+         "連接已斷開"},
+        {"en_US", [] { throw ChatSendError(QStringLiteral("no connection")); }, "The connection was lost"},
+        // A failure of the service already has its text form.
+        {"zh_CN", [] { throw ApiException(QStringLiteral("上传失败"), 500); },
+         "ApiException: 上传失败 (Status Code: 500)"},
+    };
+    Translations& translations = Translations::instance();
+    const AppLocale before(QLocale(translations.localeName()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        translations.setCurrentLocale(AppLocale(QLocale(QString::fromLatin1(c.locale))));
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ChatController::sendFailureReason(e), c.reason);
+        }
+    }
+    translations.setCurrentLocale(before);
 }
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
 TEST_F(SessionListTest, PreviewsTitlesAndBadgesOfTheCurrentAccountsRows)
 {
     signIn();
-    // The store gives them latest first; the list keeps that order.
+    // The list keeps the order the store yields them in.
     const QList<Conversation> stored{
         conversation("u1", QStringLiteral("阿强"), std::nullopt, 0, 9000),
         conversation("u2", QStringLiteral("阿芳"), QStringLiteral(""), 1, 8000),
@@ -124,38 +124,43 @@ TEST_F(SessionListTest, PreviewsTitlesAndBadgesOfTheCurrentAccountsRows)
     EXPECT_TRUE(findItem(item("conversation_u5"), "conversationAvatarIcon")->isVisible());
 }
 
-TEST_F(SessionListTest, RowsFollowTheStoresWrites)
+TEST_F(SessionListTest, RowsFollowTheStoresWritesWithoutMoving)
 {
     signIn();
     awaitTask(db().addOrUpdateConversation(
         conversation("u1", QStringLiteral("阿强"), QStringLiteral("早"), 0, 1000)));
+    awaitTask(db().addOrUpdateConversation(
+        conversation("u2", QStringLiteral("阿芳"), QStringLiteral("你好"), 2, 500)));
     openMessagesTab();
-    ASSERT_TRUE(waitForRows(1));
+    ASSERT_TRUE(waitForRows(2));
     ModelCheck check(controller()->conversations());
 
-    // A message of the shown partner changes its row; a new partner adds one.
+    // A message of a shown partner changes its row but does not move it up,
+    // though it is now the latest.
     ChatMessage m;
     m.uuid = QStringLiteral("m-1");
     m.content = QStringLiteral("在吗");
     m.type = MessageTypeEnum::text;
-    m.sender = QStringLiteral("u1");
+    m.sender = QStringLiteral("u2");
     m.receiver = QStringLiteral("7");
-    m.chatTargetId = QStringLiteral("u1");
+    m.chatTargetId = QStringLiteral("u2");
     m.sendTime = 2000;
     m.ownerId = QStringLiteral("7");
     m.ownerType = QStringLiteral("personal");
     awaitTask(db().storeIncomingMessage(m));
-    ASSERT_TRUE(waitUntil([&] { return rows() == QStringList{"阿强 | 在吗 | 1"}; }, 5s))
+    ASSERT_TRUE(waitUntil([&] { return rows().value(1) == "阿芳 | 在吗 | 3"; }, 5s))
         << rows().join('\n').toStdString();
+    EXPECT_EQ(rows(), (QStringList{"阿强 | 早 | -", "阿芳 | 在吗 | 3"}));
 
+    // A new partner adds a row where the store yields it.
     awaitTask(db().addOrUpdateConversation(
-        conversation("u2", QStringLiteral("阿芳"), QStringLiteral("你好"), 2, 3000)));
-    ASSERT_TRUE(waitForRows(2));
+        conversation("u3", QStringLiteral("小美"), QStringLiteral("嗨"), 1, 3000)));
+    ASSERT_TRUE(waitForRows(3));
     settle();
-    EXPECT_EQ(rows(), (QStringList{"阿芳 | 你好 | 2", "阿强 | 在吗 | 1"}));
+    EXPECT_EQ(rows(), (QStringList{"阿强 | 早 | -", "阿芳 | 在吗 | 3", "小美 | 嗨 | 1"}));
 
     awaitTask(db().clearUnreadCount("u2", "7", "personal"));
-    ASSERT_TRUE(waitUntil([&] { return rows().value(0) == "阿芳 | 你好 | -"; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return rows().value(1) == "阿芳 | 在吗 | -"; }, 5s));
 }
 
 TEST_F(SessionListTest, AGuestSeesTheEmptyText)

@@ -215,12 +215,21 @@ TEST_F(FeedDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
 TEST_F(FeedDetailPageTest, TheReportAsksForATypeAndAReason)
 {
     openPage(7);
+    // The types come in a dialog whose cancel button closes it and sends nothing.
     tap("reportButton");
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
-    const Feedback::Request sheet = Feedback::instance().openRequests().front();
-    EXPECT_EQ(sheet.title, tr_("select_report_type"));
-    ASSERT_EQ(sheet.entries.size(), 5);
-    Feedback::instance().answer(sheet.id, 4);
+    const Feedback::Request types = Feedback::instance().openRequests().front();
+    EXPECT_EQ(types.kind, Feedback::Kind::List);
+    EXPECT_EQ(types.title, tr_("select_report_type"));
+    ASSERT_EQ(types.entries.size(), 5);
+    ASSERT_TRUE(waitUntil([&] { return overlayItem("listCancel") && overlayItem("listCancel")->isVisible(); }, 3s));
+    EXPECT_EQ(overlayItem("listCancel")->property("text").toString(), tr_("cancel"));
+    tapOverlay("listCancel");
+    waitForPopupsToClose();
+    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+
+    tap("reportButton");
+    tapOverlay("listEntry4");
 
     ASSERT_TRUE(waitUntil(
         [] {

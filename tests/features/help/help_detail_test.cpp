@@ -170,6 +170,7 @@ TEST_F(HelpDetailTest, TheRequestWithItsAddressStepsAndSignatures)
     EXPECT_EQ(sectionText("addressSection"), QString::fromUtf8("香港 中西區 栖谷道 1 号"));
     EXPECT_EQ(sectionText("statusSection"), QString::fromUtf8("状态: PUBLISHED / 阶段: IN_PROGRESS"));
     EXPECT_FALSE(isShown("mediaSection"));
+    EXPECT_FALSE(isShown("mediaDivider")) << "no resources, no divider";
     // No lookup for the empty district and community codes.
     EXPECT_TRUE(
         server.requestsTo("GET", "/geography/administrativeDivisions/AS156-810000-01/children").isEmpty());
@@ -266,12 +267,15 @@ TEST_F(HelpDetailTest, TheMediaGridLeavesOutSignaturesAndOpensPicturesAndVideos)
     QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(waitUntil([&] { return !viewer->isVisible(); }, 2s)) << "a tap closes it";
 
-    // Only signatures: the block is empty.
+    EXPECT_TRUE(isShown("mediaDivider"));
+
+    // Only signatures: the block is empty, its divider stays.
     Router::instance().back();
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::dashboard(); }, 3s));
     serveRequest({{"resources", QJsonArray{QJsonObject{{"type", "IMAGE"}, {"uri", "/help/sign/c.png"}}}}});
     openWith(QVariantMap{{"contentId", 42}});
     EXPECT_FALSE(isShown("mediaSection"));
+    EXPECT_TRUE(isShown("mediaDivider"));
 }
 
 TEST_F(HelpDetailTest, FailuresShowTheirTextAndARetryAsksAgain)

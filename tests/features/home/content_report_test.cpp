@@ -1,4 +1,4 @@
-// Reporting a content item through the type sheet and the reason prompt.
+// Reporting a content item through the type dialog and the reason prompt.
 #include "features/home/content_report.h"
 
 #include "platform/feedback/feedback.h"
@@ -42,7 +42,7 @@ TEST_F(ReportFixture, TheChosenTypeAndTheReasonWhenOneIsGiven)
     for (const auto& [reason, body] : cases) {
         server.clearRequests();
         auto task = contentreport::run(&contents, 42);
-        answer(Feedback::Kind::Sheet, 1);
+        answer(Feedback::Kind::List, 1);
         answer(Feedback::Kind::Prompt, reason);
         awaitTask(std::move(task));
         ASSERT_EQ(server.requestCount(), 1);
@@ -55,10 +55,10 @@ TEST_F(ReportFixture, TheChosenTypeAndTheReasonWhenOneIsGiven)
 TEST_F(ReportFixture, ACancelAtEitherStepSendsNothing)
 {
     auto atType = contentreport::run(&contents, 42);
-    answer(Feedback::Kind::Sheet, -1);
+    answer(Feedback::Kind::List, -1);
     awaitTask(std::move(atType));
     auto atReason = contentreport::run(&contents, 42);
-    answer(Feedback::Kind::Sheet, 0);
+    answer(Feedback::Kind::List, 0);
     answer(Feedback::Kind::Prompt, QVariant());
     awaitTask(std::move(atReason));
     EXPECT_EQ(server.requestCount(), 0);

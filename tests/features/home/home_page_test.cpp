@@ -73,10 +73,6 @@ protected:
         QQuickItem* i = inList(list, name);
         return i && i->isVisible() && i->opacity() > 0;
     }
-    QQuickItem* overlayItem(const QString& name) const
-    {
-        return findItem(app->window()->contentItem(), name);
-    }
     void submitSearch(const QString& text)
     {
         type("searchField", text);
