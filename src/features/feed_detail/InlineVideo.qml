@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Nestvale
 import Nestvale.Core
-import Qt5Compat.GraphicalEffects
 
 // The detail page's video: a light grey 16:9 box with a spinner until the
 // player has something to show, then the player's picture at the video's
@@ -26,16 +25,8 @@ Item {
     Item {
         objectName: "inlineVideoPicture"
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask {
-            id: mask
-            maskSource: Rectangle {
-                width: mask.width
-                height: mask.height
-                radius: Theme.radiusSmall
-                antialiasing: true
-            }
-        }
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+        layer.effect: layer.enabled ? Qt.createComponent("RoundedCornersMask.qml") : null
         // In the scene from the start and covered while loading: the player
         // loads only once a visible view has drawn its first frame.
         VideoView {

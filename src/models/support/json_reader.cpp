@@ -82,6 +82,42 @@ bool hasIsoShape(QStringView t)
     return i == n;
 }
 
+/// The server's usual form, YYYY-MM-DDThh:mm:ss with optional .mmm and an
+/// optional Z or +hh:mm, assembled without Qt's general ISO reader (the
+/// larger share of a feed page's reading time). Anything else, or a value
+/// out of range, is left to that reader: nullopt means "not read here".
+std::optional<QDateTime> fastIsoDateTime(QStringView t)
+{
+    const qsizetype n = t.size();
+    const auto number = [&](qsizetype at, int count) {
+        int v = 0;
+        for (int k = 0; k < count; ++k) v = v * 10 + (t[at + k].unicode() - u'0');
+        return v;
+    };
+    if (n < 19 || t[10] != u'T' || t[13] != u':' || t[16] != u':') return std::nullopt;
+    qsizetype i = 19;
+    int ms = 0;
+    if (i < n && t[i] == u'.') {
+        const auto isDigit = [&](qsizetype at) { return at < n && t[at] >= u'0' && t[at] <= u'9'; };
+        if (!isDigit(i + 1) || !isDigit(i + 2) || !isDigit(i + 3) || isDigit(i + 4)) return std::nullopt;
+        ms = number(i + 1, 3);
+        i += 4;
+    }
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    if (i == n) return QDateTime(date, time, Qt::LocalTime);
+    if (t[i] == u'Z' && i + 1 == n) return QDateTime(date, time, Qt::UTC);
+    if ((t[i] == u'+' || t[i] == u'-') && n == i + 6 && t[i + 3] == u':') {
+        const int hours = number(i + 1, 2);
+        const int minutes = number(i + 4, 2);
+        if (hours > 23 || minutes > 59) return std::nullopt;
+        const int offset = (hours * 60 + minutes) * 60;
+        return QDateTime(date, time, Qt::OffsetFromUTC, t[i] == u'-' ? -offset : offset);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QDateTime> parseDateTime(const QString& text)
@@ -89,6 +125,7 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     // Qt's ISO reader also takes a bare date, which the server sends for birthdays.
     const QString trimmed = text.trimmed();
     if (!hasIsoShape(trimmed)) return std::nullopt;
+    if (auto fast = fastIsoDateTime(trimmed)) return fast;
     QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
     if (!parsed.isValid()) return std::nullopt;
     return parsed;

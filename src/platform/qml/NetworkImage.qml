@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Nestvale
 import Nestvale.Core
-import Qt5Compat.GraphicalEffects
 
 // A picture from the network, the one way pages show one: a spinner while it
 // loads and a grey broken-picture icon when it cannot be shown. Only http and
@@ -41,26 +40,14 @@ Item {
         fillMode: root.fillMode
         source: root.chosenHere ? NetworkImages.localFileUrl(root.source)
                                 : NetworkImages.requestUrl(root.source, root.cacheable)
-        // Masked to the circle where the scene graph runs shader effects; the
-        // software renderer draws no effect at all, so there the square
-        // picture stays rather than nothing.
+        // Masked to the circle where the scene graph runs shader effects
+        // (known once the window has its renderer); the software renderer
+        // draws no effect at all, so there the square picture stays rather
+        // than nothing, and the mask's module is never loaded.
         layer.enabled: root.round && GraphicsInfo.api !== GraphicsInfo.Software
+                       && GraphicsInfo.api !== GraphicsInfo.Unknown
         layer.smooth: true
-        layer.effect: OpacityMask {
-            id: mask
-            // The largest circle that fits, centred.
-            maskSource: Item {
-                width: mask.width
-                height: mask.height
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width, parent.height)
-                    height: width
-                    radius: width / 2
-                    antialiasing: true
-                }
-            }
-        }
+        layer.effect: layer.enabled ? Qt.createComponent("RoundMask.qml") : null
     }
     BusyIndicator {
         objectName: "networkImageSpinner"
