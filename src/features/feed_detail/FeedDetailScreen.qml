@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Nestvale
 import Nestvale.Core
 
@@ -160,23 +159,16 @@ Page {
                     Repeater {
                         id: pictures
                         model: body.item.images ?? []
-                        // Rounded by a mask; the software renderer draws no
-                        // effect, so there the corners stay square.
+                        // Rounded by the mask the inline video uses; the software
+                        // renderer draws no effect, so there the corners stay square.
                         delegate: Item {
                             id: pictureBox
                             required property string modelData
                             Layout.fillWidth: true
                             Layout.preferredHeight: width * 9 / 16
                             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                            layer.effect: OpacityMask {
-                                id: pictureMask
-                                maskSource: Rectangle {
-                                    width: pictureMask.width
-                                    height: pictureMask.height
-                                    radius: Theme.radiusSmall
-                                    antialiasing: true
-                                }
-                            }
+                                           && GraphicsInfo.api !== GraphicsInfo.Unknown
+                            layer.effect: layer.enabled ? Qt.createComponent("RoundedCornersMask.qml") : null
                             NetworkImage {
                                 objectName: "detailPicture"
                                 anchors.fill: parent
