@@ -1,4 +1,4 @@
-// The route table against its specification, written out here as data: every
+// The route table against its rows, written out here as test data: every
 // registered route matches its row (page, bindings, transition, controller),
 // opens with an argument as its callers pass it and with a bad one, and
 // leaves nothing behind; and every route a page opens is registered.
