@@ -209,7 +209,8 @@ TEST_F(FeedDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
     // The empty second page ends the list.
     EXPECT_TRUE(
         waitUntil([&] { return !isShown("footerMore") && !isShown("footerSpinner"); }, 3s));
-    EXPECT_TRUE(isShown("comment_20"));
+    // The rows settle a frame after the footer goes.
+    EXPECT_TRUE(waitUntil([&] { return isShown("comment_20"); }, 2s));
 }
 
 TEST_F(FeedDetailPageTest, TheReportAsksForATypeAndAReason)
