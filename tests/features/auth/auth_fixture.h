@@ -16,6 +16,7 @@
 #include "support/secret_stores.h"
 #include "support/rest_server.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace nestvale::test {
 
@@ -279,6 +281,41 @@ protected:
     }
 
     AuthService& session() const { return *ServiceRegistry::instance().find<AuthService>(); }
+
+    /// Switches the signed-in user 7 to the organisation 34 ("街坊会", GROUP,
+    /// "会长") as the account switcher would, and waits for the dashboard.
+    /// Returns the organisation's account.
+    std::optional<Account> switchToSampleOrganisation()
+    {
+        server.on("GET", "/personal/user/tenants",
+                  envelope(pageOf({QJsonObject{{"id", 34},
+                                               {"tenantName", "街坊会"},
+                                               {"summary", "简介"},
+                                               {"subtype", "GROUP"},
+                                               {"roleName", "会长"}}})));
+        const QString token = jwt({{"jti", "tenant-34"},
+                                   {"id_type", "TENANT"},
+                                   {"user_id", 7},
+                                   {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
+        server.on("POST", "/switchId", envelope(QJsonObject{{"token", token}}));
+        server.on("GET", "/tenant/verifications", envelope(QJsonArray{}));
+        server.on("GET", "/personal/tenant/infos", envelope(QJsonObject{{"positions", QJsonArray{}}}));
+        awaitTask(session().refreshAccounts());
+        std::optional<Account> organisation;
+        for (const Account& a : session().accounts()) {
+            if (a.type == "business" && a.accountId == "34") organisation = a;
+        }
+        if (!organisation) {
+            ADD_FAILURE() << "the organisation is not among the accounts";
+            return std::nullopt;
+        }
+        if (!awaitTask(session().switchAccount(*organisation))) {
+            ADD_FAILURE() << "the switch failed";
+            return std::nullopt;
+        }
+        EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+        return organisation;
+    }
 
     /// The chat WebSocket address; nothing listens there unless a test sets it.
     QString chatSocketUrl = QStringLiteral("ws://127.0.0.1:9/ws");

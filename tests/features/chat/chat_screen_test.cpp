@@ -380,26 +380,7 @@ TEST_F(ChatScreenTest, TheServersCopyOfASentMessageUpdatesItsConversation)
     for (const Case& c : {Case{"personal", "7", "7"}, Case{"business", "34", "7_34"}}) {
         SCOPED_TRACE(c.ownerType.toStdString());
         if (c.ownerType == "business") {
-            server.on("GET", "/personal/user/tenants",
-                      envelope(pageOf({QJsonObject{{"id", 34},
-                                                   {"tenantName", "街坊会"},
-                                                   {"summary", "简介"},
-                                                   {"subtype", "GROUP"},
-                                                   {"roleName", "会长"}}})));
-            const QString organisationToken = jwt({{"jti", "tenant-34"},
-                                                   {"id_type", "TENANT"},
-                                                   {"user_id", 7},
-                                                   {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
-            server.on("POST", "/switchId", envelope(QJsonObject{{"token", organisationToken}}));
-            server.on("GET", "/tenant/verifications", envelope(QJsonArray{}));
-            server.on("GET", "/personal/tenant/infos", envelope(QJsonObject{{"positions", QJsonArray{}}}));
-            awaitTask(session().refreshAccounts());
-            std::optional<Account> organisation;
-            for (const Account& a : session().accounts())
-                if (a.type == "business" && a.accountId == "34") organisation = a;
-            ASSERT_TRUE(organisation.has_value());
-            ASSERT_TRUE(awaitTask(session().switchAccount(*organisation)));
-            ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+            ASSERT_TRUE(switchToSampleOrganisation().has_value());
             ASSERT_TRUE(waitUntil([&] { return connection() && connection()->stompId() == c.stompId; }, 3s));
         }
         ASSERT_TRUE(waitConnected());

@@ -48,26 +48,8 @@ protected:
 
     void actForOrganisation()
     {
-        server.on("GET", "/personal/user/tenants",
-                  envelope(pageOf({QJsonObject{{"id", 34},
-                                               {"tenantName", "街坊会"},
-                                               {"summary", "简介"},
-                                               {"subtype", "GROUP"},
-                                               {"roleName", "会长"}}})));
-        const QString token = jwt({{"jti", "tenant-34"},
-                                   {"id_type", "TENANT"},
-                                   {"user_id", 7},
-                                   {"exp", QDateTime::currentSecsSinceEpoch() + 3600}});
-        server.on("POST", "/switchId", envelope(QJsonObject{{"token", token}}));
-        server.on("GET", "/tenant/verifications", envelope(QJsonArray{}));
-        server.on("GET", "/personal/tenant/infos", envelope(QJsonObject{{"positions", QJsonArray{}}}));
-        awaitTask(session().refreshAccounts());
-        for (const Account& a : session().accounts()) {
-            if (a.type == "business" && a.accountId == "34") organisation = a;
-        }
+        organisation = switchToSampleOrganisation();
         ASSERT_TRUE(organisation.has_value());
-        ASSERT_TRUE(awaitTask(session().switchAccount(*organisation)));
-        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
     }
 
     void open(const QString& route, const QVariant& argument = {})
