@@ -207,7 +207,9 @@ TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSessi
         EXPECT_EQ(snackbars(), QStringList{c.snackbar});
         EXPECT_EQ(statusOf(c.signUp), c.status);
         EXPECT_TRUE(server.requestsTo("PUT", "/content/activities/12/payments/confirm").isEmpty());
-        if (c.signUp == 5) EXPECT_TRUE(server.requestsTo("GET", "/personal/tenant/activities/payments").isEmpty());
+        if (c.signUp == 5) {
+            EXPECT_TRUE(server.requestsTo("GET", "/personal/tenant/activities/payments").isEmpty());
+        }
         EXPECT_FALSE(page_().isRunning(c.signUp));
         Router::instance().back();
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));

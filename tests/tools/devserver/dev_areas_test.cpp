@@ -21,6 +21,7 @@
 #include "support/rest_server.h"
 
 #include <QJsonObject>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,59 @@ TEST_F(DevAreasTest, ActivitiesGoFromSignUpThroughConfirmationToWriteOff)
               Outcome::business("核销失败: 您已核销"));
     EXPECT_EQ(awaitTask(activities.getActivityDetail(talk.id)).attendItems,
               (QList<AttendItem>{{talkItems[1].id, "WRITE_OFF"}}));
+}
+
+TEST_F(DevAreasTest, TheOrganisersWorkshopFillsMoreThanOnePageWithPaymentsInEveryState)
+{
+    // What the organiser's detail page shows: the workshop's sign-ups run
+    // past one page of 20, some still waiting, and its attendees' payments
+    // are paid, owing or not on record yet.
+    signIn(kDemo, SampleData::kCommunityCentreId);
+    const QList<ActivityModel> all = awaitTask(activities.getActivities(SampleData::kCommunityCentreId));
+    const auto workshop = std::find_if(all.cbegin(), all.cend(),
+                                       [](const ActivityModel& a) { return a.title == QStringLiteral("亲子手工工作坊"); });
+    ASSERT_NE(workshop, all.cend());
+    const Page<ActivitySignUpModel> first = awaitTask(activities.getSignUpsPage(workshop->id, 1, 20));
+    const Page<ActivitySignUpModel> second = awaitTask(activities.getSignUpsPage(workshop->id, 2, 20));
+    EXPECT_EQ(first.items.size(), 20);
+    EXPECT_GT(first.total, 20);
+    EXPECT_EQ(first.items.size() + second.items.size(), first.total);
+    QSet<qint64> ids;
+    QSet<QString> statuses;
+    for (const Page<ActivitySignUpModel>* page : {&first, &second}) {
+        for (const ActivitySignUpModel& s : page->items) {
+            ids.insert(s.id);
+            statuses.insert(s.status);
+            EXPECT_FALSE(s.signupId.userNickname.value_or(QString()).isEmpty()) << s.id;
+        }
+    }
+    EXPECT_EQ(ids.size(), first.total) << "no sign-up on both pages";
+    EXPECT_EQ(statuses, (QSet<QString>{"PENDING", "CONFIRMED", "PAID"}));
+
+    QSet<QString> standing;
+    for (const Page<ActivitySignUpModel>* page : {&first, &second}) {
+        for (const ActivitySignUpModel& s : page->items) {
+            const QList<ActivityPaymentModel> paid =
+                awaitTask(activities.getPayments(workshop->id, s.signupId.userId.value_or(0), QString()));
+            standing.insert(paid.isEmpty() ? QStringLiteral("none") : paid.first().status);
+        }
+    }
+    EXPECT_EQ(standing, (QSet<QString>{"none", "UNPAID", "PAID"}));
+
+    // The first-aid course's attendee owes for each day on its own.
+    const auto course = std::find_if(all.cbegin(), all.cend(),
+                                     [](const ActivityModel& a) { return a.title == QStringLiteral("急救证书课程"); });
+    ASSERT_NE(course, all.cend());
+    const QList<ActivitySignUpModel> both = awaitTask(activities.getSignUps(course->id));
+    ASSERT_EQ(both.size(), 2);
+    const QList<ActivityPaymentModel> owing =
+        awaitTask(activities.getPayments(course->id, both[0].signupId.userId.value_or(0), QString("UNPAID")));
+    ASSERT_EQ(owing.size(), 2);
+    EXPECT_NE(owing[0].activityItemId, owing[1].activityItemId);
+
+    // Another organisation's member sees none of it.
+    signIn(kDemo);
+    EXPECT_EQ(outcomeOf(activities.getSignUpsPage(workshop->id, 1, 20)).kind, Outcome::Kind::Business);
 }
 
 TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
