@@ -4,6 +4,7 @@
 #include "features/dashboard/dashboard_controller.h"
 
 #include "support/content_services.h"
+#include "support/pictures.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -20,7 +21,11 @@ protected:
     }
     void showPostFeedPage()
     {
-        ServiceRegistry::instance().find<DashboardController>()->changeIndex(2);
+        DashboardController& dashboard = *ServiceRegistry::instance().find<DashboardController>();
+        const QVariantList tabs = dashboard.tabs();
+        for (int i = 0; i < tabs.size(); ++i) {
+            if (tabs[i].toMap().value("key") == "publish") dashboard.changeIndex(i);
+        }
         settle();
     }
     void signIn()
@@ -116,6 +121,44 @@ TEST_F(PostFeedPageTest, ATapOnTheSelectedTabReloadsACardOpensItsDetailAndLikeOn
 
     tapIn("publishInfoList", "cardTapArea");
     EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
+}
+
+TEST_F(PostFeedPageTest, AnOwnVideoOpensThePlayerAndTheAvatarOffersTheSheetOnlyForAnotherPublisher)
+{
+    // Own posts of the user carry the user as publisher: no sheet to chat
+    // with or block oneself. The organisation's own posts name it, and the
+    // personal user acting for it is offered the organisation's sheet.
+    QJsonObject video = contentRecord(5, "INFO");
+    video["subtype"] = "VIDEO";
+    video["pubId"] = QJsonObject{{"idType", "USER"}, {"userId", 7}, {"userNickname", "阿明"}};
+    video["resources"] = QJsonArray{
+        QJsonObject{{"type", "IMAGE"}, {"uri", server.baseUrl() + "/cover.png"}, {"isCoverImage", true}},
+        QJsonObject{{"type", "VIDEO"}, {"uri", "http://127.0.0.1:9/clip.mp4"}}};
+    server.on("GET", "/cover.png", pngReply());
+    server.on("GET", "/personal/user/contents", envelope(pageOf({video}, 1, 10)));
+    signIn();
+    showPostFeedPage();
+    ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "pictureTapArea") != nullptr; }, 5s));
+
+    tapIn("publishInfoList", "avatarTapArea");
+    spin(100ms);
+    EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "no sheet about oneself";
+
+    tapIn("publishInfoList", "pictureTapArea");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/video-player"; }, 3s));
+    EXPECT_EQ(Router::instance().arguments().toString(), "http://127.0.0.1:9/clip.mp4");
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+
+    QJsonObject post = contentRecord(6, "INFO");
+    post["pubId"] = QJsonObject{{"idType", "TENANT"}, {"tenantId", 34}, {"tenantName", "街坊会"}};
+    server.on("GET", "/personal/tenant/contents", envelope(pageOf({post}, 1, 10)));
+    ASSERT_TRUE(switchToSampleOrganisation().has_value());
+    showPostFeedPage();
+    ASSERT_TRUE(waitUntil([&] { return inList("publishInfoList", "ownContent_6") != nullptr; }, 5s));
+    tapIn("publishInfoList", "avatarTapArea");
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
+    EXPECT_EQ(Feedback::instance().openRequests().front().entries.size(), 3) << "page, chat and block";
 }
 
 } // namespace
