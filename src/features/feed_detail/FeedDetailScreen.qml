@@ -168,7 +168,7 @@ Page {
                             Layout.preferredHeight: width * 9 / 16
                             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                                            && GraphicsInfo.api !== GraphicsInfo.Unknown
-                            layer.effect: layer.enabled ? Qt.createComponent("RoundedCornersMask.qml") : null
+                            layer.effect: layer.enabled ? Masks.roundedCorners() : null
                             NetworkImage {
                                 objectName: "detailPicture"
                                 anchors.fill: parent

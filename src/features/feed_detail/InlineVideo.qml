@@ -26,7 +26,7 @@ Item {
         objectName: "inlineVideoPicture"
         anchors.fill: parent
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-        layer.effect: layer.enabled ? Qt.createComponent("RoundedCornersMask.qml") : null
+        layer.effect: layer.enabled ? Masks.roundedCorners() : null
         // In the scene from the start and covered while loading: the player
         // loads only once a visible view has drawn its first frame.
         VideoView {

@@ -47,7 +47,7 @@ Item {
         layer.enabled: root.round && GraphicsInfo.api !== GraphicsInfo.Software
                        && GraphicsInfo.api !== GraphicsInfo.Unknown
         layer.smooth: true
-        layer.effect: layer.enabled ? Qt.createComponent("RoundMask.qml") : null
+        layer.effect: layer.enabled ? Masks.round() : null
     }
     BusyIndicator {
         objectName: "networkImageSpinner"

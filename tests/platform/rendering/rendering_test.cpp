@@ -95,4 +95,45 @@ TEST_F(RenderedPieceTest, TheInlineVideoHasRoundedCornersOverThePage)
     EXPECT_EQ(frame.pixelColor(100, 1), box); // the top edge between the corners
 }
 
+TEST_F(RenderedPieceTest, MasksOutliveGarbageCollectionWhilePicturesAreBuiltInTheBackground)
+{
+    // A layer keeps its effect component by a plain pointer, and a page or
+    // a list builds its pictures over several frames: the collector may run
+    // between a picture's bindings and its completion.
+    server.on("GET", u"/*"_s, test::pngReply());
+    engine.setIncubationController(window.incubationController());
+    QQuickItem* item = show(uR"(
+        Loader {
+            objectName: "pictures"
+            asynchronous: true
+            active: false
+            anchors.fill: parent
+            sourceComponent: Item {
+                Repeater {
+                    model: 300
+                    NetworkImage { x: index % 10 * 20; width: 100; height: 100; round: true; source: "%1/face.png" }
+                }
+            }
+        }
+    )"_s.arg(server.baseUrl()));
+    ASSERT_NE(item, nullptr);
+    QObject* loader = find("pictures");
+    for (int turn = 0; turn < 3; ++turn) {
+        loader->setProperty("active", true);
+        for (int i = 0; i < 200 && loader->property("status").toInt() != 1; ++i) {
+            engine.collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::spin(5ms);
+        }
+        ASSERT_EQ(loader->property("status").toInt(), 1) << "the loader finished";
+        if (turn < 2) {
+            loader->setProperty("active", false);
+            test::spin(10ms);
+        }
+    }
+    const QImage frame = frameWhen([](const QImage& f) { return f.pixelColor(150, 50) == QColor(Qt::darkCyan); });
+    EXPECT_EQ(frame.pixelColor(150, 50), QColor(Qt::darkCyan));
+    EXPECT_NE(frame.pixelColor(3, 3), QColor(Qt::darkCyan)) << "still masked";
+}
+
 } // namespace
