@@ -9,17 +9,20 @@ ColumnLayout {
     property var value: 0
     property string label
     spacing: Theme.gapXs
+    // Each figure centred in its half, whatever the widths of the numbers.
     Label {
         objectName: "figureValue"
         text: String(figure.value)
         font.pixelSize: Theme.fontTitle
         font.bold: true
-        Layout.alignment: Qt.AlignHCenter
+        horizontalAlignment: Text.AlignHCenter
+        Layout.fillWidth: true
     }
     Label {
         text: figure.label
         color: Theme.grey
         font.pixelSize: Theme.fontLabel
-        Layout.alignment: Qt.AlignHCenter
+        horizontalAlignment: Text.AlignHCenter
+        Layout.fillWidth: true
     }
 }
