@@ -75,7 +75,7 @@ struct Case
 {
     const char* name;
     QByteArray body;
-    bool pulled; ///< read from the bytes, not through the generic reading
+    bool pulled; ///< read from the bytes (the code checked), not through the generic reading
 };
 
 TEST(KeptPageTest, ReadsAsTheGenericReadingDoes)
@@ -144,8 +144,7 @@ TEST(KeptPageTest, ReadsAsTheGenericReadingDoes)
             EXPECT_EQ(want.totalPages, got.totalPages);
             EXPECT_EQ(want.total, got.total);
         }
-        const bool byApiRule = !c.body.contains(R"("code":500)");
-        EXPECT_EQ(rest::shape::pulledPage<FeedItem>(c.body, byApiRule).has_value(), c.pulled) << c.name;
+        EXPECT_EQ(rest::shape::pulledPage<FeedItem>(c.body, true).has_value(), c.pulled) << c.name;
     }
     // The full item's values arrive, so the comparison above compares something.
     const auto page = rest::shape::pulledPage<FeedItem>(pageOf(item), true);
