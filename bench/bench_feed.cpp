@@ -63,9 +63,10 @@ PagedListModel<FeedItem>::Roles feedRoles()
     };
 }
 
-/// What the app does with the reply: decode it as the REST client does,
-/// read the page into records as the repository does, and let a fresh list
-/// model take the rows as the home feed's first page.
+/// What the app does with the reply: the REST client hands a feed page's
+/// bytes on undecoded (the repository asks it to), the page is read into
+/// records as the repository does, and a fresh list model takes the rows as
+/// the home feed's first page.
 void BM_FeedPageIntoListModel(benchmark::State& state)
 {
     const QByteArray& bytes = replyBytes();
@@ -73,8 +74,10 @@ void BM_FeedPageIntoListModel(benchmark::State& state)
         auto loader = [&bytes](int, int) -> QCoro::Task<Page<FeedItem>> {
             ApiResponse reply;
             reply.statusCode = 200;
-            reply.data = QJsonDocument::fromJson(bytes).object();
-            co_return rest::shape::page<FeedItem>(reply, true);
+            reply.rawBody = bytes;
+            reply.jsonKept = true;
+            co_return rest::shape::keptPage<FeedItem>(reply, rest::status200(QStringLiteral("Failed to load content")),
+                                                      true);
         };
         PagedListModel<FeedItem> model(feedRoles(), &FeedItem::id, loader, {kPageSize, PageEnd::OnShortPage});
         model.refresh();

@@ -13,6 +13,8 @@
 
 namespace nestvale {
 
+class JsonPull;
+
 /// One content item of any type, as every content list shows it.
 struct FeedItem
 {
@@ -54,6 +56,12 @@ struct FeedItem
     /// `pubId` that is no object gives no publisher; `actualContentId` may
     /// also come as decimal text and is absent when it is not a number.
     static FeedItem fromJson(const QJsonValue& json);
+    /// The same record read straight from the reply's bytes, for a feed
+    /// page. False when the item holds anything but the plain forms (a value
+    /// of an unexpected type, a missing required key, a key twice, ...):
+    /// the caller then reads the page through fromJson, which gives the
+    /// item's exact fault.
+    static bool read(JsonPull& in, FeedItem& into);
 
     /// The first resource marked as cover; none when no resource is.
     std::optional<Resource> coverImage() const;

@@ -82,6 +82,19 @@ QString failureMessage(std::optional<int> status, const QJsonValue& body)
 
 } // namespace
 
+void ApiClient::decodeKept(ApiResponse& reply)
+{
+    if (!reply.jsonKept)
+        return;
+    reply.jsonKept = false;
+    if (std::optional<QJsonValue> json = JsonBody::decode(reply.rawBody)) {
+        reply.data = *json;
+        return;
+    }
+    throw ApiException(failureMessage(reply.statusCode, QJsonValue(QString::fromUtf8(reply.rawBody))),
+                       reply.statusCode);
+}
+
 QByteArray methodName(HttpMethod method)
 {
     switch (method) {
@@ -373,13 +386,18 @@ QCoro::Task<ApiResponse> ApiClient::perform(ApiRequest request)
         // Decode: JSON by content type, anything else as text.
         QJsonValue decoded = QJsonValue::Undefined;
         bool malformed = false;
+        bool kept = false;
         if (!replyBody.isEmpty()) {
             std::optional<QJsonValue> json;
-            if (JsonBody::isJsonContentType(raw->rawHeader("Content-Type"))) {
+            const bool isJson = JsonBody::isJsonContentType(raw->rawHeader("Content-Type"));
+            if (isJson && request.keepJsonUndecoded && status >= 200 && status < 300) {
+                kept = true;
+            } else if (isJson) {
                 json = JsonBody::decode(replyBody);
                 malformed = !json;
             }
-            decoded = json ? *json : QJsonValue(QString::fromUtf8(replyBody));
+            if (!kept)
+                decoded = json ? *json : QJsonValue(QString::fromUtf8(replyBody));
         }
 
         if (_settings.logExchanges)
@@ -394,6 +412,7 @@ QCoro::Task<ApiResponse> ApiClient::perform(ApiRequest request)
             response.headers = replyHeaders;
             response.rawBody = replyBody;
             response.data = decoded;
+            response.jsonKept = kept;
             co_return response;
         }
 

@@ -46,6 +46,9 @@ struct ApiRequest
     /// Without `hasBody`: neither body nor content type.
     QByteArray body;
     bool hasBody = false;
+    /// A JSON reply of 200..299 is left in `rawBody` for the caller's own
+    /// reader (a feed page), not decoded into `data`; see ApiResponse.
+    bool keepJsonUndecoded = false;
 
     /// Sets the JSON body, written in its keys' order; absent: an empty body.
     void setJson(const std::optional<json::Value>& data);
@@ -66,6 +69,9 @@ struct ApiResponse
     /// A JSON reply decoded (objects, lists, scalars), any other reply as
     /// its text; undefined when the reply has no body.
     QJsonValue data = QJsonValue::Undefined;
+    /// The request kept this JSON reply undecoded: `data` is undefined until
+    /// ApiClient::decodeKept() fills it.
+    bool jsonKept = false;
 
     /// False for an empty reply and a JSON `null`.
     bool hasBody() const { return !data.isUndefined() && !data.isNull(); }
@@ -116,6 +122,10 @@ public:
     /// Runs one request through the pipeline; the operations above are
     /// short forms of it. Throws ApiException for every failed exchange.
     QCoro::Task<ApiResponse> send(ApiRequest request);
+
+    /// Decodes a reply whose JSON was kept undecoded as the client would have
+    /// done, with the same ApiException for JSON that does not parse.
+    static void decodeKept(ApiResponse& reply);
 
     /// `Accept`, `Accept-Language` and `User-Agent`, sent with every request.
     HttpHeaders defaultHeaders() const;

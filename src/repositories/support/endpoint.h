@@ -116,6 +116,14 @@ public:
     template<typename T>
     QCoro::Task<Page<T>> page(ApiClient& api) const
     {
+        // Records with a reader of their own (a feed page) skip the JSON tree.
+        if constexpr (requires(JsonPull& in, T& item) { T::read(in, item); }) {
+            if (shape::readsPulled(_rule)) {
+                Endpoint kept = *this;
+                kept._request.keepJsonUndecoded = true;
+                return readKeptPage<T>(sendRaw(api, std::move(kept)), _rule, _payloadRequired);
+            }
+        }
         return readShape<Page<T>>(reply(api), &shape::page<T>, _payloadRequired);
     }
     /// The entries of a page only, for operations that fetch one fixed page.
@@ -164,6 +172,12 @@ private:
         if (!isSuccess(r) || !data.isObject())
             co_return std::nullopt;
         co_return T::fromJson(data);
+    }
+    template<typename T>
+    static QCoro::Task<Page<T>> readKeptPage(QCoro::Task<ApiResponse> pending, ErrorRule rule, bool required)
+    {
+        ApiResponse r = co_await std::move(pending);
+        co_return shape::keptPage<T>(r, rule, required);
     }
     template<typename R>
     static QCoro::Task<R> readShape(QCoro::Task<ApiResponse> pending, R (*read)(const ApiResponse&, bool),

@@ -153,6 +153,85 @@ PageFigures pageFigures(const ApiResponse& reply)
     return figures;
 }
 
+bool readsPulled(const ErrorRule& rule)
+{
+    switch (rule.kind()) {
+    case ErrorRule::Kind::Prefixed:
+    case ErrorRule::Kind::WhenBodyCame:
+    case ErrorRule::Kind::Fixed:
+    case ErrorRule::Kind::Api:
+    case ErrorRule::Kind::Status200:
+        return true;
+    case ErrorRule::Kind::Ignored:
+        break;
+    }
+    return false;
+}
+
+namespace detail {
+
+bool pullPage(QByteArrayView body, bool codeMustBeZero, PageFigures& figures,
+              const std::function<bool(JsonPull&)>& record)
+{
+    JsonPull in(body);
+    if (!in.beginObject()) return false;
+    bool sawCode = false;
+    bool sawData = false;
+    QByteArrayView key;
+    while (in.nextKey(key)) {
+        if (key == "code" && codeMustBeZero) {
+            // The success test: 0 or "0", as isSuccess() reads it.
+            if (sawCode) return false;
+            sawCode = true;
+            QString text;
+            qint64 number = -1;
+            const bool zero = in.peek() == '"' ? in.readString(text) && text == u"0"
+                                               : in.readInteger(number) && number == 0;
+            if (!zero) return false;
+        } else if (key == "data") {
+            if (sawData || !in.beginObject()) return false;
+            sawData = true;
+            bool sawRecords = false;
+            unsigned seen = 0;
+            QByteArrayView inner;
+            while (in.nextKey(inner)) {
+                unsigned bit = 0;
+                qint64* figure = nullptr;
+                if (inner == "records") {
+                    if (sawRecords || !in.beginArray()) return false;
+                    sawRecords = true;
+                    while (in.nextElement())
+                        if (!record(in)) return false;
+                    if (!in.ok()) return false;
+                    continue;
+                }
+                if (inner == "pageNum") bit = 1, figure = &figures.pageNumber;
+                else if (inner == "totalPages") bit = 2, figure = &figures.totalPages;
+                else if (inner == "totalCount") bit = 4, figure = &figures.total;
+                if (!figure) {
+                    if (!in.skipValue()) return false;
+                    continue;
+                }
+                if (seen & bit) return false;
+                seen |= bit;
+                // A figure that is no integer keeps its default, as pageFigures() does.
+                const char c = in.peek();
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    if (!in.readInteger(*figure)) return false;
+                } else if (!in.skipValue()) {
+                    return false;
+                }
+            }
+            if (!in.ok() || !sawRecords) return false;
+        } else if (!in.skipValue()) {
+            return false;
+        }
+    }
+    return in.ok() && sawData && (sawCode || !codeMustBeZero) && in.atEnd();
+}
+
+} // namespace detail
+
 QJsonValue contentEntries(const ApiResponse& reply)
 {
     return underData(reply, QStringLiteral("content"));

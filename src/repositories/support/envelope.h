@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/support/json_pull.h"
 #include "models/support/parse_error.h"
 #include "platform/list/page.h"
 #include "platform/http/api_client.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /// The server's reply envelope {code, message, data}, the rules that turn a
@@ -170,6 +172,56 @@ Page<T> page(const ApiResponse& reply, bool required = false)
     static_cast<PageFigures&>(out) = pageFigures(reply);
     return out;
 }
+/// Whether `rule` lets a page be read straight from the reply's bytes: its
+/// success test is one that pulledPage() can make itself.
+bool readsPulled(const ErrorRule& rule);
+
+namespace detail {
+/// The envelope around a page, read from the bytes, with each record read
+/// by `record`; false when anything but the plain form came (see JsonPull).
+/// With `codeMustBeZero` the envelope's code must be 0 or "0"; without it
+/// the code is not read.
+bool pullPage(QByteArrayView body, bool codeMustBeZero, PageFigures& figures,
+              const std::function<bool(JsonPull&)>& record);
+}
+
+/// A page read straight from the reply's bytes with T::read (a feed page);
+/// nullopt when the reply holds anything but the plain form, which then has
+/// to be read the generic way.
+template<typename T>
+std::optional<Page<T>> pulledPage(QByteArrayView body, bool codeMustBeZero)
+{
+    Page<T> out;
+    out.items.reserve(20);
+    const bool read = detail::pullPage(body, codeMustBeZero, out, [&out](JsonPull& in) {
+        T item;
+        if (!T::read(in, item)) return false;
+        out.items.append(std::move(item));
+        return true;
+    });
+    if (!read) return std::nullopt;
+    return out;
+}
+
+/// page, for a reply whose JSON the client may have kept undecoded
+/// (ApiRequest::keepJsonUndecoded): read from the bytes when they hold the
+/// plain form, else decoded, checked by `rule` and read as page() does; the
+/// result and every failure are those of the generic reading.
+template<typename T>
+Page<T> keptPage(ApiResponse& reply, const ErrorRule& rule, bool required)
+{
+    if (reply.jsonKept) {
+        const bool byStatus = rule.kind() == ErrorRule::Kind::Status200;
+        if (!byStatus || reply.statusCode == 200) {
+            if (auto pulled = pulledPage<T>(reply.rawBody, !byStatus))
+                return std::move(*pulled);
+        }
+        ApiClient::decodeKept(reply);
+    }
+    rule.check(reply);
+    return page<T>(reply, required);
+}
+
 /// list: `data` itself.
 template<typename T>
 QList<T> list(const ApiResponse& reply, bool required = false)
