@@ -82,6 +82,37 @@ TEST_F(QmlPieceTest, TheMainButtonTakesTheKeyboardWithAVisibleMark)
     EXPECT_EQ(item->property("taps").toInt(), 3);
 }
 
+TEST_F(QmlPieceTest, TheTimeWheelsTurnWithTheMouseWheelAndPickAClickedRow)
+{
+    window.resize(400, 600);
+    QQuickItem* item = show(uR"(
+        property string picked
+        TimePickerPopup { objectName: "picker"; onPicked: (time) => parent.picked = time }
+    )"_s);
+    ASSERT_NE(item, nullptr);
+    QObject* picker = item->findChild<QObject*>(u"timePicker"_s);
+    ASSERT_NE(picker, nullptr);
+    QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, u"10:30"_s));
+    QQuickItem* hours = find("hourWheel");
+    ASSERT_TRUE(test::waitUntil([&] { return picker->property("opened").toBool(); }, 2s));
+    const QPointF centre = hours->mapToScene(QPointF(hours->width() / 2, hours->height() / 2));
+
+    // Two notches down, one up: from 10 to 11.
+    for (const int notch : {-120, -120, 120}) {
+        QWheelEvent wheel(centre, window.mapToGlobal(centre), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &wheel);
+    }
+    EXPECT_EQ(hours->property("currentIndex").toInt(), 11);
+    // The row two below the middle.
+    const qreal row = hours->height() / 5;
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, (centre + QPointF(0, 2 * row)).toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return hours->property("currentIndex").toInt() == 13; }, 2s))
+        << hours->property("currentIndex").toInt();
+    QMetaObject::invokeMethod(picker, "accept");
+    EXPECT_EQ(item->property("picked").toString(), u"13:30"_s);
+}
+
 TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)
 {
     const QByteArray text = "$material-icons-codepoints: map-merge((\n"

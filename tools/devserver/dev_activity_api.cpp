@@ -568,8 +568,24 @@ Reply DevActivityApi::confirmPayments(const RecordedRequest& request)
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     if (auto refusal = organiserOnly(_session->caller(request), *a)) return *refusal;
-    return setStatus(_payments, a->id, request.json().toObject().value(QStringLiteral("paymentIds")),
-                     QStringLiteral("PAID"), QStringLiteral("支付记录不存在"));
+    Reply reply = setStatus(_payments, a->id, request.json().toObject().value(QStringLiteral("paymentIds")),
+                            QStringLiteral("PAID"), QStringLiteral("支付记录不存在"));
+    // A confirmed sign-up whose session has nothing left to pay reads as paid.
+    for (SignUp& s : _signUps) {
+        if (s.activityId != a->id || s.status != QLatin1String("CONFIRMED")) continue;
+        bool any = false;
+        bool owing = false;
+        for (const Payment& p : _payments) {
+            if (p.activityId != s.activityId || p.itemId != s.itemId || p.userId != s.userId) continue;
+            any = true;
+            owing = owing || p.status != QLatin1String("PAID");
+        }
+        if (any && !owing) {
+            s.status = QStringLiteral("PAID");
+            s.updateTime = QDateTime::currentDateTimeUtc();
+        }
+    }
+    return reply;
 }
 
 Reply DevActivityApi::create(const RecordedRequest& request)

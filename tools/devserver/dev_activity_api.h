@@ -70,7 +70,8 @@ private:
         qint64 userId = 0;
         QDateTime createTime;
         QDateTime updateTime;
-        /// "PENDING" until the organiser confirms, then "CONFIRMED".
+        /// "PENDING" until the organiser confirms, then "CONFIRMED"; "PAID"
+        /// once every payment of its session is confirmed.
         QString status;
         /// "SIGN_UP", "CHECK_IN" or "WRITE_OFF".
         QString stage;

@@ -32,6 +32,16 @@ FormTextField {
         name: "calendar_today"
         size: Theme.iconM
         color: Theme.textMuted
+        // The icon is where many look to tap: it opens the picker too.
+        MouseArea {
+            objectName: "dateTimeIconTapArea"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                root.field.forceActiveFocus()
+                root.openPicker()
+            }
+        }
     }
 
     MouseArea {

@@ -39,9 +39,20 @@ Popup {
     }
 
     component Wheel: Tumbler {
+        id: wheel
         visibleItemCount: 5
         Layout.preferredHeight: 5 * Theme.pickerRowHeight
         Layout.preferredWidth: Theme.fabSize
+        /// One step up (-1) or down (+1), round the wheel.
+        function step(by) {
+            wheel.currentIndex = (wheel.currentIndex + by + wheel.count) % wheel.count
+        }
+        // On a desktop the wheel turns with the mouse wheel and a click on a
+        // row picks it, besides dragging.
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: (event) => wheel.step(event.angleDelta.y < 0 ? 1 : -1)
+        }
         delegate: Component {
             Label {
                 id: wheelLabel
@@ -52,6 +63,9 @@ Popup {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Theme.fontLarge
                 opacity: 1.0 - Math.abs(wheelLabel.Tumbler.displacement) / 3
+                TapHandler {
+                    onTapped: wheelLabel.Tumbler.tumbler.currentIndex = wheelLabel.index
+                }
             }
         }
     }

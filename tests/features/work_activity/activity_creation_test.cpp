@@ -227,11 +227,13 @@ TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroug
     };
     click(item("addSessionButton"));
     ASSERT_EQ(form().sessions().size(), 2);
-    // The first through a tap on the field, the others through its own opener.
-    click(findItem(findItem(item("sessionCard_1"), "sessionStart"), "dateTimeTapArea"));
-    ASSERT_TRUE(waitUntil([&] { return shownItem("monthGrid") != nullptr; }, 2s));
-    QTest::keyClick(app->window(), Qt::Key_Escape);
-    waitForPopupsToClose();
+    // The first through a tap on the field and on its icon, the others through its own opener.
+    for (const char* area : {"dateTimeTapArea", "dateTimeIconTapArea"}) {
+        click(findItem(findItem(item("sessionCard_1"), "sessionStart"), area));
+        ASSERT_TRUE(waitUntil([&] { return shownItem("monthGrid") != nullptr; }, 2s)) << area;
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        waitForPopupsToClose();
+    }
     EXPECT_EQ(form().sessions().at(0)->startText(), "") << "dismissed: the field stays as it was";
     pick(findItem(item("sessionCard_1"), "sessionStart"), 9, 30);
     pick(findItem(item("sessionCard_1"), "sessionEnd"), 11, 0);

@@ -226,6 +226,25 @@ TEST_F(DevAreasTest, TheOrganisersWorkshopFillsMoreThanOnePageWithPaymentsInEver
     }
     EXPECT_EQ(standing, (QSet<QString>{"none", "UNPAID", "PAID"}));
 
+    // Confirming what a confirmed attendee owes makes the sign-up read as paid.
+    std::optional<ActivitySignUpModel> owingOne;
+    for (const ActivitySignUpModel& s : first.items) {
+        if (s.status != "CONFIRMED" || owingOne) continue;
+        if (!awaitTask(activities.getPayments(workshop->id, s.signupId.userId.value_or(0), QString("UNPAID"))).isEmpty())
+            owingOne = s;
+    }
+    ASSERT_TRUE(owingOne);
+    const qint64 attendee = owingOne->signupId.userId.value_or(0);
+    QList<qint64> unpaidIds;
+    for (const ActivityPaymentModel& p : awaitTask(activities.getPayments(workshop->id, attendee, QString("UNPAID"))))
+        unpaidIds << p.id;
+    awaitTask(activities.confirmPayments(workshop->id, unpaidIds));
+    const QList<ActivitySignUpModel> after = awaitTask(activities.getSignUpsPage(workshop->id, 1, 20)).items;
+    const auto row = std::find_if(after.cbegin(), after.cend(),
+                                  [&](const ActivitySignUpModel& s) { return s.id == owingOne->id; });
+    ASSERT_NE(row, after.cend());
+    EXPECT_EQ(row->status, "PAID");
+
     // The first-aid course's attendee owes for each day on its own.
     const auto course = std::find_if(all.cbegin(), all.cend(),
                                      [](const ActivityModel& a) { return a.title == QStringLiteral("急救证书课程"); });
