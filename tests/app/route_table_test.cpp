@@ -169,8 +169,12 @@ HelpItemModel sampleHelp()
 
 SignatureTask sampleTask()
 {
-    return SignatureTask::fromJson(
-        QJsonObject{{"id", 81}, {"signIdType", "PUBLISHER"}, {"signUserId", 7}, {"signed", false}, {"mine", true}});
+    SignatureTask task;
+    task.id = 81;
+    task.signIdType = u"PUBLISHER"_s;
+    task.signUserId = 7;
+    task.mine = true;
+    return task;
 }
 
 const std::vector<Row>& table()
