@@ -34,13 +34,16 @@ Page {
         refreshable: false
         inlineErrors: false
         endText: ""
-        delegate: PendingHelpCard {
-            id: card
-            acceptable: list.pending
-            accepting: root.controller.isAccepting
-            onAcceptClicked: root.controller.acceptHelp(card.helpId)
-            onTapped: list.pending ? root.controller.openPendingHelp(card.helpId)
-                                   : root.controller.navigateToDetail(card.helpId)
+        delegate: Component {
+            PendingHelpCard {
+                id: card
+                cardObjectName: "helpCard_" + card.helpId
+                acceptable: list.pending
+                accepting: root.controller.isAccepting
+                onAcceptClicked: root.controller.acceptHelp(card.helpId)
+                onTapped: list.pending ? root.controller.openPendingHelp(card.helpId)
+                                       : root.controller.navigateToDetail(card.helpId)
+            }
         }
     }
 

@@ -10,7 +10,7 @@ ListCard {
     required property string helpId
     required property string categoryCode
     required property string createTime
-    required property string content
+    required property string helpContent
     required property string contact
     required property string address
     /// The accept action is shown (pending tab only).
@@ -19,7 +19,6 @@ ListCard {
     property bool accepting: false
     signal acceptClicked()
 
-    cardObjectName: "helpCard_" + helpId
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -54,7 +53,7 @@ ListCard {
         Label {
             objectName: "helpContent"
             Layout.fillWidth: true
-            text: card.content
+            text: card.helpContent
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSubtitle
             font.weight: Font.Medium

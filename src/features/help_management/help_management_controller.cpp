@@ -28,7 +28,7 @@ HeldListModel<HelpItemModel>* helpRows(QObject* parent)
           [](const HelpItemModel& h) {
               return QVariant(h.createTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
           }},
-        R{"content", [](const HelpItemModel& h) { return QVariant(h.content); }},
+        R{"helpContent", [](const HelpItemModel& h) { return QVariant(h.content); }},
         R{"contact", [](const HelpItemModel& h) { return QVariant(h.pubUserContact); }},
         R{"address", [](const HelpItemModel& h) { return QVariant(h.contactDetailAddress); }},
     };

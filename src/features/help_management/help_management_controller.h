@@ -23,7 +23,7 @@ class HelpManagementController : public nestvale::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Built by HelpManagementBinding")
     /// Rows of each list: helpId (decimal text), categoryCode, createTime
-    /// ("yyyy-MM-dd HH:mm", local time), content, contact, address.
+    /// ("yyyy-MM-dd HH:mm", local time), helpContent, contact, address.
     Q_PROPERTY(nestvale::ListModelBase* candidateHelps READ candidateHelps CONSTANT)
     Q_PROPERTY(nestvale::ListModelBase* inProgressHelps READ inProgressHelps CONSTANT)
     Q_PROPERTY(nestvale::ListModelBase* finishedHelps READ finishedHelps CONSTANT)

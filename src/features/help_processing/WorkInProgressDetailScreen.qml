@@ -356,7 +356,7 @@ Page {
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            height: root.height / 2
+            implicitHeight: root.height / 2
             spacing: Theme.gapS
             TextField {
                 objectName: "staffSearchField"

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <vector>
 
 namespace nestvale {
 
@@ -212,16 +213,16 @@ QCoro::Task<> WorkInProgressDetailController::refresh(Live live)
 
         // The signature tasks of the accepted items, asked for all at once.
         QList<qint64> asked;
-        QList<QCoro::Task<QList<SignatureTask>>> fetches;
+        std::vector<QCoro::Task<QList<SignatureTask>>> fetches;
         for (const ProcessInstanceItemModel& item : std::as_const(items)) {
             if (item.status != QLatin1String("ACCEPTED")) continue;
             asked.append(item.id);
-            fetches.append(_contents.getSignatureTasks(item.id));
+            fetches.push_back(_contents.getSignatureTasks(item.id));
         }
         QHash<qint64, QList<SignatureTask>> pending;
         QHash<qint64, QList<SignatureTask>> completed;
         std::exception_ptr failure;
-        for (int i = 0; i < fetches.size(); ++i) {
+        for (size_t i = 0; i < fetches.size(); ++i) {
             try {
                 const QList<SignatureTask> tasks = co_await live(std::move(fetches[i]));
                 QList<SignatureTask> mine;
@@ -230,8 +231,8 @@ QCoro::Task<> WorkInProgressDetailController::refresh(Live live)
                     if (t.mine && !t.signed_) mine.append(t);
                     if (t.signed_ && t.signResource) given.append(t);
                 }
-                if (!mine.isEmpty()) pending.insert(asked.at(i), mine);
-                if (!given.isEmpty()) completed.insert(asked.at(i), given);
+                if (!mine.isEmpty()) pending.insert(asked.at(qsizetype(i)), mine);
+                if (!given.isEmpty()) completed.insert(asked.at(qsizetype(i)), given);
             } catch (const ActionAbandoned&) {
                 throw;
             } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "models/help/signature_task.h"
 #include "platform/controller/controller.h"
+#include "platform/signature/signature_pad.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -10,7 +11,7 @@
 namespace nestvale {
 
 class ContentRepository;
-class SignaturePad;
+
 
 /// Signing one signature task of a help's process item: the drawing on the
 /// page's pad goes to the server as a PNG in Base64, and the page closes

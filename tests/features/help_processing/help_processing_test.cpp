@@ -19,7 +19,7 @@ namespace {
 
 const QString kItems = u"/content/helps/61/processInstances/5/items"_s;
 
-QJsonObject item(qint64 id, const QString& status, const QJsonObject& extra = {})
+QJsonObject record(qint64 id, const QString& status, const QJsonObject& extra = {})
 {
     QJsonObject i{{"id", id},
                   {"createTime", "2026-03-04T09:05:00Z"},
@@ -27,7 +27,9 @@ QJsonObject item(qint64 id, const QString& status, const QJsonObject& extra = {}
                   {"creatorId", 7},
                   {"type", "NORMAL"},
                   {"status", status},
-                  {"signed", false}};
+                  {"signed", false},
+                  {"helpId", 61},
+                  {"helpProcessInstanceId", 5}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         i.insert(it.key(), it.value());
     return i;
@@ -56,10 +58,10 @@ protected:
     }
     WorkInProgressDetailController& controller() const { return controllerOf<WorkInProgressDetailController>(); }
     QList<QJsonObject> bodies(const QByteArray& method, const QString& path) const { return bodiesTo(method, path); }
-    QString fieldText() const { return item("recordField")->property("text").toString(); }
+    QString fieldText() const { return shownItem("recordField")->property("text").toString(); }
     void typeRecord(const QString& text)
     {
-        QQuickItem* field = item("recordField");
+        QQuickItem* field = shownItem("recordField");
         ASSERT_NE(field, nullptr);
         field->setProperty("text", text);
         settle();
@@ -69,18 +71,21 @@ protected:
 TEST_F(HelpProcessingTest, AssigningAProcessorSendsTheChosenStaffMember)
 {
     serveInstance();
-    serveItems({item(11, "INIT")});
+    serveItems({record(11, "INIT")});
     server.on("GET", "/tenants/34/staffs",
-              envelope(QJsonArray{QJsonObject{{"id", 1}, {"tenantId", 34}, {"userId", 9}, {"nickname", "王美玲"}}}));
+              envelope(pageOf({QJsonObject{{"id", 1}, {"tenantId", 34}, {"userId", 9}, {"nickname", "王美玲"}}})));
     server.on("POST", kItems + "/11/processors", envelope());
     openHelp();
+    ASSERT_EQ(controller().itemCount(), 1) << snackbars().join("\n").toStdString();
+    ASSERT_EQ(controller().processItems()->count(), 1);
     EXPECT_EQ(textOf("processorLine"), "未分配處理人");
     EXPECT_FALSE(isShown("startButton"));
 
     click(shownItem("assignButton"));
-    ASSERT_TRUE(waitUntil([&] { return shownItem("staff_9") != nullptr; }, 3s));
-    serveItems({item(11, "INIT", {{"processorId", 9}})});
-    click(shownItem("staff_9"));
+    ASSERT_TRUE(waitUntil([&] { return shownItem("staff_9") != nullptr; }, 3s)) << snackbars().join("\n").toStdString();
+    serveItems({record(11, "INIT", {{"processorId", 9}})});
+    // The row's own tap: the dialog closes and the choice goes out.
+    QMetaObject::invokeMethod(shownItem("staff_9"), "clicked");
     ASSERT_TRUE(waitUntil([&] { return !controller().isAssigningProcessor(); }, 3s));
     ASSERT_EQ(bodies("POST", kItems + "/11/processors").size(), 1);
     EXPECT_EQ(bodies("POST", kItems + "/11/processors").first(), (QJsonObject{{"processorId", 9}}));
@@ -92,7 +97,7 @@ TEST_F(HelpProcessingTest, AssigningAProcessorSendsTheChosenStaffMember)
 TEST_F(HelpProcessingTest, ChangesTheServerRefusesShowTheRefusalInsteadOfSuccess)
 {
     serveInstance();
-    serveItems({item(11, "INIT", {{"processorId", 9}}), item(12, "IN_PROGRESS")});
+    serveItems({record(11, "INIT", {{"processorId", 9}}), record(12, "IN_PROGRESS")});
     server.on("POST", kItems + "/11/processors", businessError(403, "无权操作"));
     server.on("PUT", kItems + "/11", businessError(409, "状态不允许"));
     server.on("PUT", kItems + "/12", businessError(409, "状态不允许"));
@@ -129,7 +134,7 @@ TEST_F(HelpProcessingTest, ChangesTheServerRefusesShowTheRefusalInsteadOfSuccess
 TEST_F(HelpProcessingTest, StartingAndCompletingSendTheStatusAndTheTrimmedRecord)
 {
     serveInstance();
-    serveItems({item(11, "INIT", {{"processorId", 9}}), item(12, "IN_PROGRESS")});
+    serveItems({record(11, "INIT", {{"processorId", 9}}), record(12, "IN_PROGRESS")});
     server.on("PUT", kItems + "/11", envelope().after(100ms));
     server.on("PUT", kItems + "/12", envelope());
     openHelp();
@@ -161,7 +166,7 @@ TEST_F(HelpProcessingTest, StartingAndCompletingSendTheStatusAndTheTrimmedRecord
 TEST_F(HelpProcessingTest, TypedRecordTextSurvivesARefreshUnlessTheItemChangedOnTheServer)
 {
     serveInstance();
-    serveItems({item(12, "IN_PROGRESS")});
+    serveItems({record(12, "IN_PROGRESS")});
     openHelp();
     typeRecord(u"已电话联系"_s);
 
@@ -171,7 +176,7 @@ TEST_F(HelpProcessingTest, TypedRecordTextSurvivesARefreshUnlessTheItemChangedOn
     settle();
     EXPECT_EQ(fieldText(), u"已电话联系"_s);
 
-    serveItems({item(12, "IN_PROGRESS", {{"updateTime", "2026-03-04T10:00:00Z"}, {"content", "同事已填写"}})});
+    serveItems({record(12, "IN_PROGRESS", {{"updateTime", "2026-03-04T10:00:00Z"}, {"content", "同事已填写"}})});
     tap("refreshButton");
     ASSERT_TRUE(waitUntil([&] { return fieldText() == u"同事已填写"_s; }, 3s));
 }
@@ -186,7 +191,7 @@ TEST_F(HelpProcessingTest, RetryAfterNoProcessInstanceLooksTheInstanceUpAgain)
     EXPECT_FALSE(isShown("addRecordFab"));
 
     serveInstance();
-    serveItems({item(11, "COMPLETED")});
+    serveItems({record(11, "COMPLETED")});
     tap("retryButton");
     ASSERT_TRUE(waitUntil([&] { return controller().itemCount() == 1 && !controller().isLoading(); }, 3s));
     settle();
