@@ -78,6 +78,13 @@
 #include "features/info_management/info_management_controller.h"
 #include "features/work_hub/work_hub_binding.h"
 #include "features/work_hub/work_hub_cards.h"
+// Help management, processing and signatures.
+#include "features/help_management/help_management_binding.h"
+#include "features/help_management/help_management_controller.h"
+#include "features/help_processing/work_in_progress_detail_binding.h"
+#include "features/help_processing/work_in_progress_detail_controller.h"
+#include "features/signature/signature_binding.h"
+#include "features/signature/signature_controller.h"
 
 namespace nestvale {
 
@@ -201,6 +208,16 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<CustomNavigationController>(Routes::customNavigation(),
                                               "features/custom_navigation/CustomNavigationScreen.qml",
                                               {CustomNavigationBinding::dependencies}, Transition::RightToLeft),
+        // Help management, processing and signatures.
+        pageRoute<HelpManagementController>(Routes::helpManagement(),
+                                            "features/help_management/HelpManagementScreen.qml",
+                                            {HelpManagementBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<WorkInProgressDetailController>(Routes::workInProgressDetail(),
+                                                  "features/help_processing/WorkInProgressDetailScreen.qml",
+                                                  {WorkInProgressDetailBinding::dependencies},
+                                                  Transition::RightToLeft),
+        pageRoute<SignatureController>(Routes::signature(), "features/signature/SignatureScreen.qml",
+                                       {SignatureBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -74,6 +74,10 @@ bool isSecretKey(const QString& key)
 
 namespace {
 
+/// Texts in logged JSON longer than this are cut to their first characters.
+constexpr qsizetype kLongestLoggedText = 1024;
+constexpr qsizetype kLoggedTextStart = 64;
+
 QJsonValue maskString(const QString& s)
 {
     const QString trimmed = s.trimmed();
@@ -111,8 +115,16 @@ QJsonValue maskJson(const QJsonValue& value)
             *it = maskJson(*it);
         return arr;
     }
-    if (value.isString())
-        return maskString(value.toString());
+    if (value.isString()) {
+        // A picture sent inline (a signature in Base64) would flood the log:
+        // its start and its length say enough.
+        // Masked first, so a cut never splits a secret out of its mask.
+        const QJsonValue masked = maskString(value.toString());
+        if (!masked.isString()) return masked;
+        const QString text = masked.toString();
+        if (text.size() <= kLongestLoggedText) return text;
+        return text.left(kLoggedTextStart) + QStringLiteral("…(%1 characters)").arg(text.size());
+    }
     return value;
 }
 

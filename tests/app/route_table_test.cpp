@@ -89,6 +89,14 @@
 #include "features/work_activity/activity_management_binding.h"
 #include "features/work_activity/activity_management_controller.h"
 #include "features/verification/verification_binding.h"
+#include "features/help_management/help_management_binding.h"
+#include "features/help_management/help_management_controller.h"
+#include "features/help_processing/work_in_progress_detail_binding.h"
+#include "features/help_processing/work_in_progress_detail_controller.h"
+#include "features/signature/signature_binding.h"
+#include "features/signature/signature_controller.h"
+#include "models/help/help_item_model.h"
+#include "models/help/signature_task.h"
 #include "features/verification/verification_controller.h"
 
 #include <QDirIterator>
@@ -148,6 +156,25 @@ Conversation sampleConversation()
 Tenant sampleTenant()
 {
     return Tenant::fromJson(QJsonObject{{"id", 3}, {"tenantName", "栖谷社区中心"}});
+}
+
+HelpItemModel sampleHelp()
+{
+    return HelpItemModel::fromJson(QJsonObject{{"id", 61},
+                                               {"createTime", "2026-05-01T10:00:00"},
+                                               {"updateTime", "2026-05-01T10:00:00"},
+                                               {"content", "需要陪同就医"},
+                                               {"contentId", 41}});
+}
+
+SignatureTask sampleTask()
+{
+    SignatureTask task;
+    task.id = 81;
+    task.signIdType = u"PUBLISHER"_s;
+    task.signUserId = 7;
+    task.mine = true;
+    return task;
 }
 
 const std::vector<Row>& table()
@@ -250,6 +277,14 @@ const std::vector<Row>& table()
         {Routes::customerService(), "CustomerServiceScreen", {CustomerServiceBinding::dependencies}, RTL,
          &CustomerServiceController::staticMetaObject,
          QVariantMap{{"tenantId", 3}, {"tenant", QVariant::fromValue(sampleTenant())}}, u"3"_s},
+        {Routes::helpManagement(), "HelpManagementScreen", {HelpManagementBinding::dependencies}, RTL,
+         &HelpManagementController::staticMetaObject},
+        {Routes::workInProgressDetail(), "WorkInProgressDetailScreen", {WorkInProgressDetailBinding::dependencies},
+         RTL, &WorkInProgressDetailController::staticMetaObject,
+         QVariantMap{{"helpItem", QVariant::fromValue(sampleHelp())}}, qint64(61)},
+        {Routes::signature(), "SignatureScreen", {SignatureBinding::dependencies}, RTL,
+         &SignatureController::staticMetaObject, QVariantMap{{"task", QVariant::fromValue(sampleTask())}},
+         u"81"_s},
     };
     return rows;
 }
@@ -262,9 +297,9 @@ const QStringList& stillToBuild()
     static const QStringList names{
         Routes::tenantSearch(),       Routes::tenantProfile(),          Routes::tenantVerification(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
-        Routes::neighborhoodCertification(), Routes::signature(),
+        Routes::neighborhoodCertification(),
         // The work hub hides the cards of these until they are registered.
-        Routes::helpManagement(), Routes::applicationManagement(), Routes::neighborhoodCertificationApproval(),
+        Routes::applicationManagement(), Routes::neighborhoodCertificationApproval(),
         Routes::platformPartnerHub(), Routes::positionManagement(), Routes::mySchedules(),
     };
     return names;

@@ -101,3 +101,12 @@ TEST(LoggerTest, EveryLevelTakesTheErrorItIsAbout)
 }
 
 } // namespace
+
+TEST(Masking, ALongTextInABodyIsCutToItsStartAndLength)
+{
+    const QString picture = QString(5000, QLatin1Char('A'));
+    const QJsonObject obj =
+        parse(maskBody(QJsonDocument(QJsonObject{{"signContent", picture}, {"note", "短"}}).toJson()));
+    EXPECT_EQ(obj["signContent"].toString(), QString(64, QLatin1Char('A')) + QStringLiteral("…(5000 characters)"));
+    EXPECT_EQ(obj["note"].toString(), "短");
+}

@@ -486,6 +486,76 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                                                                 {"helpSignatureId", s.nextId()},
                                                                 {"signUserIdType", "USER"},
                                                                 {"signUserRoleIds", QJsonArray{}}}});
+        // A new record that still waits for its processor.
+        s.processItems.append(SampleProcessItem{
+            QJsonObject{{"id", s.nextId()},
+                        {"createTime", serverTime(accepted.addSecs(900))},
+                        {"updateTime", serverTime(accepted.addSecs(900))},
+                        {"creatorId", demo->id},
+                        {"type", "NORMAL"},
+                        {"status", "INIT"},
+                        {"signed", false},
+                        {"content", QStringLiteral("下周三陪同求助者前往诊所复诊。")},
+                        {"resources", QJsonArray{}},
+                        {"helpId", first->id()},
+                        {"helpProcessInstanceId", instance.id()}}});
+    }
+
+    // A request the community centre finished: its records are done and signed by both sides.
+    if (SampleHelp* done = s.helps.size() > 1 ? &s.helps[1] : nullptr) {
+        const QDateTime accepted = now.addDays(-3);
+        done->record.insert("stage", "FINISHED");
+        SampleProcessInstance instance;
+        instance.tenantId = centre->id();
+        instance.record = QJsonObject{{"id", s.nextId()},
+                                      {"createTime", serverTime(accepted)},
+                                      {"updateTime", serverTime(accepted)},
+                                      {"contentId", done->contentId()},
+                                      {"helpId", done->id()},
+                                      {"pubUserId", done->publisherId},
+                                      {"responseTenantId", centre->id()},
+                                      {"responseUserId", demo->id},
+                                      {"stage", "FINISHED"},
+                                      {"status", "ACCEPTED"}};
+        s.instances.append(instance);
+        const struct
+        {
+            const char* type;
+            const char* text;
+            int hours;
+        } records[] = {{"NORMAL", "社工上门检查，已联系维修师傅。", 2}, {"FINISH", "维修完成，求助者确认满意。", 26}};
+        for (const auto& r : records) {
+            const qint64 recordId = s.nextId();
+            s.processItems.append(SampleProcessItem{
+                QJsonObject{{"id", recordId},
+                            {"createTime", serverTime(accepted.addSecs(3600 * (r.hours - 1)))},
+                            {"updateTime", serverTime(accepted.addSecs(3600 * r.hours))},
+                            {"creatorId", demo->id},
+                            {"processorId", SampleData::kStaffUserId},
+                            {"type", r.type},
+                            {"status", "COMPLETED"},
+                            {"signed", true},
+                            {"content", QString::fromUtf8(r.text)},
+                            {"resources", QJsonArray{}},
+                            {"helpId", done->id()},
+                            {"helpProcessInstanceId", instance.id()}}});
+            for (const bool byHandler : {true, false}) {
+                const QString signature = QStringLiteral("sample/signatures/%1.png").arg(pictureSeed);
+                s.media.append({signature, SampleMedia::Kind::Picture, pictureSeed++});
+                s.signatureTasks.append(SampleSignatureTask{
+                    QJsonObject{{"id", s.nextId()},
+                                {"signIdType", byHandler ? "PROCESSOR" : "PUBLISHER"},
+                                {"signUserId", byHandler ? SampleData::kStaffUserId : done->publisherId},
+                                {"signed", true},
+                                {"signResource", QJsonObject{{"type", "IMAGE"}, {"uri", '/' + signature}}},
+                                {"helpId", done->id()},
+                                {"helpProcessInstanceId", instance.id()},
+                                {"helpProcessInstanceItemId", recordId},
+                                {"helpSignatureId", s.nextId()},
+                                {"signUserIdType", "USER"},
+                                {"signUserRoleIds", QJsonArray{}}}});
+            }
+        }
     }
     return s;
 }

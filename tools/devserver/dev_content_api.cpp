@@ -603,9 +603,9 @@ Reply DevContentApi::addProcessItem(const RecordedRequest& request)
                                                                {"createTime", time},
                                                                {"updateTime", time},
                                                                {"creatorId", v.user->id},
-                                                               {"processorId", v.user->id},
                                                                {"type", type},
-                                                               {"status", "SUBMITTED"},
+                                                               // A new record waits for its processor.
+                                                               {"status", "INIT"},
                                                                {"signed", false},
                                                                {"content", body.value("content").toString()},
                                                                {"resources", *resources},
@@ -624,11 +624,11 @@ Reply DevContentApi::addProcessItem(const RecordedRequest& request)
 }
 
 void DevContentApi::addSignatureTask(const SampleHelp& help, const SampleProcessInstance& instance,
-                                     qint64 itemId)
+                                     qint64 itemId, const QString& role, std::optional<qint64> signer)
 {
     _samples.signatureTasks.append(SampleSignatureTask{QJsonObject{{"id", _samples.nextId()},
-                                                                   {"signIdType", "PUBLISHER"},
-                                                                   {"signUserId", help.publisherId},
+                                                                   {"signIdType", role},
+                                                                   {"signUserId", signer.value_or(help.publisherId)},
                                                                    {"signed", false},
                                                                    {"helpId", help.id()},
                                                                    {"helpProcessInstanceId", instance.id()},
@@ -669,9 +669,26 @@ Reply DevContentApi::updateProcessItem(const RecordedRequest& request)
     const QJsonObject body = request.json().toObject();
     const QString status = body.value("toStatus").toString();
     if (status.isEmpty()) return badRequest();
+    if (status == u"IN_PROGRESS" && !item->record.contains("processorId"))
+        return businessError(kConflict, QStringLiteral("请先分配处理人"));
+    if (status == u"ACCEPTED" && body.value("content").toString().trimmed().isEmpty())
+        return businessError(kConflict, QStringLiteral("请填写处理记录"));
     item->record.insert("status", status);
     if (body.contains("content")) item->record.insert("content", body.value("content").toString());
     item->record.insert("updateTime", now());
+    if (status == u"ACCEPTED") {
+        // A completed record is signed by its processor and by the publisher.
+        SampleProcessInstance* instance = _samples.instance(item->instanceId());
+        SampleHelp* help = instance ? _samples.help(instance->helpId()) : nullptr;
+        bool asked = false;
+        for (const SampleSignatureTask& t : _samples.signatureTasks)
+            asked |= t.itemId() == item->id();
+        if (help && instance && !asked) {
+            addSignatureTask(*help, *instance, item->id(), QStringLiteral("PROCESSOR"),
+                             item->record.value("processorId").toInteger());
+            addSignatureTask(*help, *instance, item->id());
+        }
+    }
     return envelope();
 }
 
@@ -727,8 +744,17 @@ Reply DevContentApi::sign(const RecordedRequest& request)
     bool allSigned = true;
     for (const SampleSignatureTask& t : _samples.signatureTasks)
         if (t.itemId() == task->itemId()) allSigned &= t.record.value("signed").toBool();
-    if (SampleProcessItem* item = _samples.processItem(task->itemId()); item && allSigned)
+    if (SampleProcessItem* item = _samples.processItem(task->itemId()); item && allSigned) {
         item->record.insert("signed", true);
+        // Signed by everyone, a completed record is done; the signed finish record ends the help.
+        if (item->record.value("status").toString() == u"ACCEPTED") item->record.insert("status", "COMPLETED");
+        if (item->record.value("type").toString() == u"FINISH") {
+            if (SampleProcessInstance* instance = _samples.instance(item->instanceId())) {
+                instance->record.insert("stage", "FINISHED");
+                if (SampleHelp* help = _samples.help(instance->helpId())) help->record.insert("stage", "FINISHED");
+            }
+        }
+    }
     return envelope();
 }
 

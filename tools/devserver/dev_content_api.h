@@ -84,7 +84,9 @@ private:
     /// nullopt when one is not in the store.
     std::optional<QJsonArray> storedResources(const QJsonValue& entries, bool withCover) const;
     QJsonObject helpListEntry(const SampleHelp& help) const;
-    void addSignatureTask(const SampleHelp& help, const SampleProcessInstance& instance, qint64 itemId);
+    /// A task for `signer` (the help's publisher when none) to sign the record as `role`.
+    void addSignatureTask(const SampleHelp& help, const SampleProcessInstance& instance, qint64 itemId,
+                          const QString& role = QStringLiteral("PUBLISHER"), std::optional<qint64> signer = {});
 
     DevApi& _accounts;
     DevObjectStore& _store;

@@ -32,7 +32,7 @@ HelpItemModel HelpItemModel::fromJson(const QJsonValue& json)
     h.contactDetailAddress = r.stringOr(QStringLiteral("contactDetailAddress"), QStringLiteral("无地址"));
     r.optString(QStringLiteral("pubAdCode"));
     r.optString(QStringLiteral("pubType"));
-    r.optInt(QStringLiteral("contentId"));
+    h.contentId = r.optInt(QStringLiteral("contentId"));
     r.optString(QStringLiteral("status"));
     r.optString(QStringLiteral("stage"));
     r.optBool(QStringLiteral("blocked"));

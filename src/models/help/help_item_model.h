@@ -30,6 +30,9 @@ struct HelpItemModel
     std::optional<PubUser> pubUser;
     QString pubUserContact = QStringLiteral("无联系方式");
     QString contactDetailAddress = QStringLiteral("无地址");
+    /// The content item that carries the request: the help detail page finds
+    /// the request through it.
+    std::optional<qint64> contentId;
 
     /// `id`, `createTime` and `updateTime` (checked, not kept) are required.
     static HelpItemModel fromJson(const QJsonValue& json);
