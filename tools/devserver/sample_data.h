@@ -70,7 +70,7 @@ public:
     /// partner applications; nobody of the sample users belongs to it.
     static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
     /// The directory's sample organisations follow this id (see standard()).
-    static constexpr qint64 kFirstDirectoryTenantId = 1790000000000000500;
+    static constexpr qint64 kFirstDirectoryTenantId = 1790000000000000700;
 
     // The sample activities and questionnaires: their areas hold them, and
     // the home feed's items name them by these ids.

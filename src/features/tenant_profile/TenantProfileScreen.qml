@@ -57,7 +57,7 @@ Page {
                     required property var modelData
                     objectName: "profileTab_" + tab.modelData.id
                     text: tab.modelData.name
-                    width: (root.Window.window ? root.Window.window.width : root.width) / 4.5
+                    width: root.width / 4.5
                 }
             }
         }

@@ -18,6 +18,7 @@ Page {
         }
         bottomContent: TenantKindTabBar {
             core: root.controller.core
+            tabWidth: root.width / 3.5
         }
     }
 

@@ -9,6 +9,8 @@ import Nestvale.Core
 TabBar {
     id: root
     required property TenantListCore core
+    /// Each tab's width: the page's a share of the window's.
+    required property real tabWidth
     objectName: "tabBar"
     Layout.fillWidth: true
     currentIndex: root.core.tabIndex
@@ -21,7 +23,7 @@ TabBar {
             required property string modelData
             objectName: "tab_" + tab.index
             text: tab.modelData
-            width: (root.Window.window ? root.Window.window.width : root.width) / 3.5
+            width: root.tabWidth
         }
     }
 }

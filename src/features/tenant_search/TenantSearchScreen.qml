@@ -19,6 +19,7 @@ Page {
         }
         bottomContent: TenantKindTabBar {
             core: root.controller.core
+            tabWidth: root.width / 3.5
         }
     }
 

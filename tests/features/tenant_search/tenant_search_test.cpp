@@ -31,13 +31,16 @@ protected:
     {
         serveSignIn();
         server.on("GET", "/contents/recommendations", envelope(pageOf({})));
-        // Three pages of one organisation each, named after the query.
+        // Three full pages, named after the query.
         server.on("GET", "/tenants", [](const RecordedRequest& r) {
             const int page = r.queryValue("pageNumber").value_or("1").toInt();
             const QString name = r.queryValue("tenantName").value_or("全部");
             const QString subtype = r.queryValue("subtype").value_or("?");
-            return tenantPage({tenantJson(page * 10, QString("%1 %2 %3").arg(name, subtype).arg(page), subtype)},
-                              page, 3);
+            QJsonArray records;
+            for (int i = 0; i < 20; ++i)
+                records.append(tenantJson(page * 100 + i, QString("%1 %2 %3-%4").arg(name, subtype).arg(page).arg(i),
+                                          subtype));
+            return tenantPage(records, page, 3);
         });
         launch(QStringLiteral("/dashboard"));
     }
@@ -49,6 +52,14 @@ protected:
     }
 
     QList<RecordedRequest> searches() const { return server.requestsTo("GET", "/tenants"); }
+    /// The requests that start a list: page 1 (the view asks for further pages by itself).
+    QList<RecordedRequest> firstPages() const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest& r : searches())
+            if (r.queryValue("pageNumber") == "1") out << r;
+        return out;
+    }
     TenantSearchController& search() const { return *ServiceRegistry::instance().find<TenantSearchController>(); }
     TenantListCore& core() const { return *search().core(); }
     bool idle() const { return !core().list()->loading() && !core().list()->loadingMore() && !core().list()->refreshing(); }
@@ -67,23 +78,32 @@ TEST_F(TenantSearchTest, TheKeywordSearchesAtOnceAndAgainAfterTheDelayTabsKeepIt
     server.clearRequests();
     open(QVariantMap{{"keyword", "街坊"}});
     ModelCheck check(core().list());
-    ASSERT_EQ(searches().size(), 1) << "at once with the keyword";
-    EXPECT_EQ(searches()[0].queryValue("tenantName"), "街坊");
-    EXPECT_EQ(searches()[0].queryValue("subtype"), "GROUP");
-    EXPECT_FALSE(searches()[0].queryValue("type"));
+    ASSERT_EQ(firstPages().size(), 1) << "at once with the keyword";
+    EXPECT_EQ(firstPages()[0].queryValue("tenantName"), "街坊");
+    EXPECT_EQ(firstPages()[0].queryValue("subtype"), "GROUP");
+    EXPECT_FALSE(firstPages()[0].queryValue("type"));
     EXPECT_EQ(textOf("searchField"), "街坊");
-    ASSERT_TRUE(waitUntil([&] { return searches().size() == 2 && idle(); }, 2s)) << "the field's change, 500 ms later";
+    ASSERT_TRUE(waitUntil([&] { return firstPages().size() == 2 && idle(); }, 2s))
+        << "the field's change, 500 ms later";
     spin(600ms);
-    EXPECT_EQ(searches().size(), 2);
-    EXPECT_TRUE(isShown("tenant_10"));
+    EXPECT_EQ(firstPages().size(), 2);
+    EXPECT_TRUE(isShown("tenant_100"));
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && !core().list()->atEnd(); ++i) {
         core().list()->fetchMore();
         waitUntil([&] { return idle(); });
     }
-    EXPECT_EQ(searches().size(), 4) << "page 3 of 3 ends the list";
-    EXPECT_EQ(core().tenants().size(), 3);
-    EXPECT_TRUE(core().list()->atEnd());
+    EXPECT_EQ(searches().last().queryValue("pageNumber"), "3");
+    EXPECT_EQ(core().tenants().size(), 60);
+    EXPECT_TRUE(core().list()->atEnd()) << "page 3 of 3 ends the list";
+    const qsizetype asked = searches().size();
+    core().list()->fetchMore();
+    spin(100ms);
+    EXPECT_EQ(searches().size(), asked);
+    QQuickItem* end = findItem(page(), "endText");
+    ASSERT_NE(end, nullptr);
+    scrollIntoView(end);
+    EXPECT_EQ(end->property("text").toString(), "没有更多了");
 
     // A tab without a list asks nothing; the next list tab keeps the keyword.
     server.clearRequests();
@@ -91,9 +111,9 @@ TEST_F(TenantSearchTest, TheKeywordSearchesAtOnceAndAgainAfterTheDelayTabsKeepIt
     EXPECT_TRUE(isShown("comingSoon"));
     EXPECT_TRUE(searches().isEmpty());
     tap("tab_1");
-    ASSERT_TRUE(waitUntil([&] { return searches().size() == 1 && idle(); }, 2s));
-    EXPECT_EQ(searches()[0].queryValue("subtype"), "ENTERPRISE");
-    EXPECT_EQ(searches()[0].queryValue("tenantName"), "街坊");
+    ASSERT_TRUE(waitUntil([&] { return firstPages().size() == 1 && idle(); }, 2s));
+    EXPECT_EQ(firstPages()[0].queryValue("subtype"), "ENTERPRISE");
+    EXPECT_EQ(firstPages()[0].queryValue("tenantName"), "街坊");
     EXPECT_FALSE(isShown("comingSoon"));
 
     // Typing: one request, after the last keystroke; the tab stays.
@@ -102,10 +122,11 @@ TEST_F(TenantSearchTest, TheKeywordSearchesAtOnceAndAgainAfterTheDelayTabsKeepIt
         core().setSearchText(text);
     spin(300ms);
     EXPECT_TRUE(searches().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return searches().size() == 1 && idle(); }, 2s));
-    EXPECT_EQ(searches()[0].queryValue("tenantName"), "义工队");
-    EXPECT_EQ(searches()[0].queryValue("subtype"), "ENTERPRISE");
-    EXPECT_EQ(searches()[0].queryValue("pageNumber"), "1");
+    ASSERT_TRUE(waitUntil([&] { return firstPages().size() == 1 && idle(); }, 2s));
+    spin(100ms);
+    EXPECT_EQ(firstPages().size(), 1);
+    EXPECT_EQ(firstPages()[0].queryValue("tenantName"), "义工队");
+    EXPECT_EQ(firstPages()[0].queryValue("subtype"), "ENTERPRISE");
 }
 
 TEST_F(TenantSearchTest, OnlyTheNewestKeywordsAnswerIsShownWhateverOrderTheRepliesCome)
@@ -128,7 +149,7 @@ TEST_F(TenantSearchTest, OnlyTheNewestKeywordsAnswerIsShownWhateverOrderTheRepli
 TEST_F(TenantSearchTest, TheJoinSheetOffersAGroupMembershipOnlyAndSendsTheChosenIdentity)
 {
     server.on("GET", "/tenants", tenantPage({tenantJson(3, "街坊会", "GROUP"), tenantJson(4, "义工公司")}, 1, 1));
-    server.on("POST", "/tenants/*/joinApplications", envelope());
+    server.on("POST", "/tenants/:id/joinApplications", envelope());
     signIn();
     open();
 
@@ -157,7 +178,7 @@ TEST_F(TenantSearchTest, TheJoinSheetOffersAGroupMembershipOnlyAndSendsTheChosen
 TEST_F(TenantSearchTest, ARowKeepsTheOrganisationOnlyForASignedInMember)
 {
     server.on("GET", "/tenants", tenantPage({tenantJson(3, "街坊会", "GROUP"), tenantJson(4, "义工公司")}, 1, 1));
-    server.on("GET", "/tenants/*", envelope(tenantJson(3, "街坊会", "GROUP")));
+    server.on("GET", "/tenants/:id", envelope(tenantJson(3, "街坊会", "GROUP")));
     const auto businessAccounts = [&] {
         QStringList ids;
         for (const Account& a : session().accounts())
