@@ -8,8 +8,6 @@ namespace {
 
 // Ids beyond 2^53, as the real server's are.
 constexpr qint64 kFirstContentId = 1790000000000010001;
-/// The publishing area's stories category (DevPublishingApi::kStoriesCategoryId).
-constexpr qint64 kCentreStoriesCategoryId = 1790000000000000501;
 constexpr qint64 kFirstHelpId = 1790000000000030001;
 constexpr qint64 kFirstOtherId = 1790000000000060001;
 
@@ -343,31 +341,6 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                 QStringLiteral("第 %1 次跟进记录：已联络服务对象，安排下次会面。").arg(n).toUtf8();
             const Draft d{"INFO", title.constData(), body.constData(), 1, 0, false, "NOTICE"};
             s.contents.append(makeItem(d, now.addDays(-3 - n), true));
-            ++index;
-        }
-    }
-
-    // The community centre's public page: more than a page of contents of
-    // several kinds, so that its profile's tabs page; some in its stories category.
-    {
-        const qint64 activities[] = {SampleData::kHealthTalkActivityId, SampleData::kCraftWorkshopActivityId};
-        for (int n = 1; n <= 30; ++n) {
-            const char* type = n % 3 == 0 ? "ACTIVITY" : n % 5 == 0 ? "QUESTIONNAIRE" : "INFO";
-            const QByteArray title =
-                (QStringLiteral("中心动态 %1：").arg(n, 2, 10, QLatin1Char('0'))
-                 + (n % 3 == 0 ? QStringLiteral("活动回顾") : n % 5 == 0 ? QStringLiteral("意见调查")
-                                                                         : QStringLiteral("服务通告")))
-                    .toUtf8();
-            const QByteArray body = QStringLiteral("栖谷社区服务中心第 %1 则消息。").arg(n).toUtf8();
-            Draft d{type, title.constData(), body.constData(), 1, 0, false, "NEWS"};
-            if (n % 3 == 0) d.actualContentId = activities[n % 2];
-            if (n % 5 == 0 && n % 3 != 0) {
-                d.actualContentId = SampleData::kOpenQuestionnaireId;
-                d.deadlineDays = 14;
-            }
-            SampleContent item = makeItem(d, now.addDays(-40 - n), false);
-            if (n % 4 == 0) item.customCategoryId = kCentreStoriesCategoryId;
-            s.contents.append(item);
             ++index;
         }
     }

@@ -7,9 +7,6 @@
 
 namespace nestvale::devserver {
 
-static_assert(DevPublishingApi::kStoriesCategoryId == 1790000000000000501,
-              "the centre's sample contents name this category (content_sample_data.cpp)");
-
 DevPublishingApi::DevPublishingApi(DevApi& session)
     : _session(session),
       _categories{QJsonObject{{"id", kStoriesCategoryId}, {"customCategory", "社区故事"}, {"order", 1}},

@@ -284,7 +284,7 @@ Reply DevUserApi::updateTenantInfo(const RecordedRequest& request)
     if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
     const QJsonObject body = request.json().toObject();
     if (body.value(QStringLiteral("tenantName")).toString().trimmed().isEmpty())
-        return refused(QStringLiteral("服务号名称不能为空"));
+        return businessError(400, QStringLiteral("服务号名称不能为空"));
     for (const char* key : {"tenantName", "contactMobile", "summary", "adCode", "adName"}) {
         const QString k = QString::fromUtf8(key);
         if (body.contains(k)) tenant->record.insert(k, body.value(k).toString());
@@ -301,7 +301,7 @@ Reply DevUserApi::applyToJoin(const RecordedRequest& request)
     if (!ok || !_accounts.data().tenant(id)) return notFound(QStringLiteral("服务号"));
     const QString identity = request.json().toObject().value(QStringLiteral("applyIdType")).toString();
     if (identity != u"STAFF" && identity != u"VOLUNTEER" && identity != u"MEMBER") return badRequest();
-    if (_accounts.data().isMember(*user, id)) return refused(QStringLiteral("您已是该服务号成员"));
+    if (_accounts.data().isMember(*user, id)) return businessError(400, QStringLiteral("您已是该服务号成员"));
     return envelope();
 }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,6 +14,9 @@ Page {
     // Untyped: the lint of this Qt cannot see into a map's keys.
     readonly property var tenant: controller.tenant
     objectName: "tenantProfileScreen"
+
+    // The tabs' width: a share of the page's.
+    readonly property real tabWidth: width / 4.5
 
     header: PageHeader {
         title: root.controller.hasTenant && root.tenant.tenantName !== undefined
@@ -57,7 +62,7 @@ Page {
                     required property var modelData
                     objectName: "profileTab_" + tab.modelData.id
                     text: tab.modelData.name
-                    width: root.width / 4.5
+                    width: root.tabWidth
                 }
             }
         }
