@@ -85,6 +85,15 @@
 #include "features/help_processing/work_in_progress_detail_controller.h"
 #include "features/signature/signature_binding.h"
 #include "features/signature/signature_controller.h"
+// The organisation directory and profile.
+#include "features/tenant_profile/tenant_profile_binding.h"
+#include "features/tenant_profile/tenant_profile_controller.h"
+#include "features/tenant_profile/tenant_profile_edit_binding.h"
+#include "features/tenant_profile/tenant_profile_edit_controller.h"
+#include "features/tenant_search/generic_tenant_selection_binding.h"
+#include "features/tenant_search/generic_tenant_selection_controller.h"
+#include "features/tenant_search/tenant_search_binding.h"
+#include "features/tenant_search/tenant_search_controller.h"
 
 namespace nestvale {
 
@@ -218,6 +227,18 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                   Transition::RightToLeft),
         pageRoute<SignatureController>(Routes::signature(), "features/signature/SignatureScreen.qml",
                                        {SignatureBinding::dependencies}, Transition::RightToLeft),
+        // The organisation directory and profile.
+        pageRoute<TenantSearchController>(Routes::tenantSearch(), "features/tenant_search/TenantSearchScreen.qml",
+                                          {TenantSearchBinding::dependencies}),
+        pageRoute<GenericTenantSelectionController>(Routes::genericTenantSelection(),
+                                                    "features/tenant_search/GenericTenantSelectionScreen.qml",
+                                                    {GenericTenantSelectionBinding::dependencies},
+                                                    Transition::RightToLeft),
+        pageRoute<TenantProfileController>(Routes::tenantProfile(), "features/tenant_profile/TenantProfileScreen.qml",
+                                           {TenantProfileBinding::dependencies}),
+        pageRoute<TenantProfileEditController>(Routes::tenantProfileEdit(),
+                                               "features/tenant_profile/TenantProfileEditScreen.qml",
+                                               {TenantProfileEditBinding::dependencies}),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

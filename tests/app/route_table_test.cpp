@@ -88,6 +88,14 @@
 #include "features/work_activity/activity_detail_management_controller.h"
 #include "features/work_activity/activity_management_binding.h"
 #include "features/work_activity/activity_management_controller.h"
+#include "features/tenant_profile/tenant_profile_binding.h"
+#include "features/tenant_profile/tenant_profile_controller.h"
+#include "features/tenant_profile/tenant_profile_edit_binding.h"
+#include "features/tenant_profile/tenant_profile_edit_controller.h"
+#include "features/tenant_search/generic_tenant_selection_binding.h"
+#include "features/tenant_search/generic_tenant_selection_controller.h"
+#include "features/tenant_search/tenant_search_binding.h"
+#include "features/tenant_search/tenant_search_controller.h"
 #include "features/verification/verification_binding.h"
 #include "features/help_management/help_management_binding.h"
 #include "features/help_management/help_management_controller.h"
@@ -285,6 +293,15 @@ const std::vector<Row>& table()
         {Routes::signature(), "SignatureScreen", {SignatureBinding::dependencies}, RTL,
          &SignatureController::staticMetaObject, QVariantMap{{"task", QVariant::fromValue(sampleTask())}},
          u"81"_s},
+        // The organisation directory and profile.
+        {Routes::tenantSearch(), "TenantSearchScreen", {TenantSearchBinding::dependencies}, Default,
+         &TenantSearchController::staticMetaObject, QVariantMap{{"keyword", u"街坊"_s}}, qint64(5)},
+        {Routes::genericTenantSelection(), "GenericTenantSelectionScreen",
+         {GenericTenantSelectionBinding::dependencies}, RTL, &GenericTenantSelectionController::staticMetaObject},
+        {Routes::tenantProfile(), "TenantProfileScreen", {TenantProfileBinding::dependencies}, Default,
+         &TenantProfileController::staticMetaObject, qint64(3), u"三"_s},
+        {Routes::tenantProfileEdit(), "TenantProfileEditScreen", {TenantProfileEditBinding::dependencies}, Default,
+         &TenantProfileEditController::staticMetaObject, QVariant::fromValue(sampleTenant()), u"3"_s},
     };
     return rows;
 }
@@ -295,7 +312,7 @@ const std::vector<Row>& table()
 const QStringList& stillToBuild()
 {
     static const QStringList names{
-        Routes::tenantSearch(),       Routes::tenantProfile(),          Routes::tenantVerification(),
+        Routes::tenantVerification(), Routes::appointmentPersonnel(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
         Routes::neighborhoodCertification(),
         // The work hub hides the cards of these until they are registered.

@@ -32,14 +32,15 @@ test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request
 {
     if (!_session.signedIn(request)) return DevApi::unauthorized();
     const auto subtype = request.queryValue(QStringLiteral("subtype"));
+    const auto type = request.queryValue(QStringLiteral("type"));
+    const QString region = request.queryValue(QStringLiteral("adCodeContains")).value_or(QString());
     const QString name = request.queryValue(QStringLiteral("tenantName")).value_or(QString());
     QJsonArray matches;
-    for (qint64 id : {SampleData::kCommunityCentreId, SampleData::kVolunteerGroupId, SampleData::kPlatformId,
-                      SampleData::kNeighbourhoodId}) {
-        const SampleTenant* tenant = _session.data().tenant(id);
-        if (!tenant) continue;
-        const QJsonObject& record = tenant->record;
+    for (const SampleTenant& tenant : _session.data().tenants()) {
+        const QJsonObject& record = tenant.record;
         if (subtype && record.value(QStringLiteral("subtype")).toString() != *subtype) continue;
+        if (type && record.value(QStringLiteral("type")).toString() != *type) continue;
+        if (!record.value(QStringLiteral("adCode")).toString().contains(region)) continue;
         if (!record.value(QStringLiteral("tenantName")).toString().contains(name, Qt::CaseInsensitive))
             continue;
         matches.append(record);

@@ -118,6 +118,9 @@ void DevUserApi::install(test::RestServer& server)
     serve(server, "PATCH", "/personal/user/nicknames", &DevUserApi::updateNickname);
     serve(server, "PUT", "/personal/user/avatars", &DevUserApi::updateAvatar);
     serve(server, "PUT", "/personal/tenant/avatars", &DevUserApi::updateTenantAvatar);
+    // The organisation directory and profile.
+    serve(server, "PATCH", "/personal/tenant/infos", &DevUserApi::updateTenantInfo);
+    serve(server, "POST", "/tenants/:id/joinApplications", &DevUserApi::applyToJoin);
     serve(server, "DELETE", "/personal/user/delete", &DevUserApi::deleteAccount);
     serve(server, "GET", "/personal/user/idBlocks", &DevUserApi::blockList);
     serve(server, "POST", "/personal/user/idBlocks", &DevUserApi::block);
@@ -271,6 +274,34 @@ Reply DevUserApi::updateTenantAvatar(const RecordedRequest& request)
     const std::optional<QString> path = picturePath(request.json());
     if (!path) return badRequest();
     tenant->record.insert(QStringLiteral("avatarUri"), *path);
+    return envelope();
+}
+
+Reply DevUserApi::updateTenantInfo(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const QJsonObject body = request.json().toObject();
+    if (body.value(QStringLiteral("tenantName")).toString().trimmed().isEmpty())
+        return businessError(400, QStringLiteral("服务号名称不能为空"));
+    for (const char* key : {"tenantName", "contactMobile", "summary", "adCode", "adName"}) {
+        const QString k = QString::fromUtf8(key);
+        if (body.contains(k)) tenant->record.insert(k, body.value(k).toString());
+    }
+    return envelope();
+}
+
+Reply DevUserApi::applyToJoin(const RecordedRequest& request)
+{
+    SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    bool ok = false;
+    const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok || !_accounts.data().tenant(id)) return notFound(QStringLiteral("服务号"));
+    const QString identity = request.json().toObject().value(QStringLiteral("applyIdType")).toString();
+    if (identity != u"STAFF" && identity != u"VOLUNTEER" && identity != u"MEMBER") return badRequest();
+    if (_accounts.data().isMember(*user, id)) return businessError(400, QStringLiteral("您已是该服务号成员"));
     return envelope();
 }
 

@@ -46,6 +46,9 @@ private:
     test::Reply updateNickname(const test::RecordedRequest& request);
     test::Reply updateAvatar(const test::RecordedRequest& request);
     test::Reply updateTenantAvatar(const test::RecordedRequest& request);
+    /// The organisation directory's edits and join applications.
+    test::Reply updateTenantInfo(const test::RecordedRequest& request);
+    test::Reply applyToJoin(const test::RecordedRequest& request);
     test::Reply deleteAccount(const test::RecordedRequest& request);
     test::Reply blockList(const test::RecordedRequest& request);
     test::Reply block(const test::RecordedRequest& request);

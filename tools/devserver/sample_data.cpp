@@ -115,6 +115,31 @@ SampleData SampleData::standard()
         QJsonArray{},
     });
 
+    // The organisation directory: enough groups for the search to page, and a
+    // few businesses; nobody among the sample users belongs to them.
+    for (int n = 1; n <= 26; ++n) {
+        const bool business = n > 23;
+        data._tenants.append(SampleTenant{
+            QJsonObject{
+                {"id", kFirstDirectoryTenantId + n},
+                {"createTime", "2024-04-01T09:00:00Z"},
+                {"updateTime", "2024-04-01T09:00:00Z"},
+                {"tenantName", business ? QStringLiteral("栖谷便民商店 %1 号").arg(n - 23)
+                                        : QStringLiteral("栖谷兴趣小组 %1").arg(n, 2, 10, QLatin1Char('0'))},
+                {"contactMobile", QStringLiteral("+8523000%1").arg(1000 + n)},
+                {"summary", business ? QStringLiteral("日用杂货，街坊价。")
+                                     : QStringLiteral("每周聚会一次，欢迎街坊加入。")},
+                {"type", "PUBLIC"},
+                {"subtype", business ? "ENTERPRISE" : "GROUP"},
+                {"adCode", "AS156-810000"},
+                {"adName", QStringLiteral("香港特别行政区")},
+                {"adLevel", 1},
+                {"enabled", true},
+            },
+            QJsonArray{},
+        });
+    }
+
     SampleUser demo;
     demo.id = kDemoUserId;
     demo.username = QStringLiteral("demo");

@@ -69,6 +69,8 @@ public:
     /// A community organisation (type "COMMUNITY"), the target of regional
     /// partner applications; nobody of the sample users belongs to it.
     static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
+    /// The directory's sample organisations follow this id (see standard()).
+    static constexpr qint64 kFirstDirectoryTenantId = 1790000000000000700;
 
     // The sample activities and questionnaires: their areas hold them, and
     // the home feed's items name them by these ids.
@@ -94,6 +96,8 @@ public:
     const SampleUser* user(qint64 id) const;
     const SampleTenant* tenant(qint64 id) const;
     SampleTenant* tenant(qint64 id);
+    /// Every organisation, in the order they were made.
+    const QList<SampleTenant>& tenants() const { return _tenants; }
     bool isMember(const SampleUser& user, qint64 tenantId) const;
 
     /// A new user without organisations; the account is a phone or an e-mail address.

@@ -13,7 +13,6 @@
 #include "route_names.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -21,55 +20,27 @@
 
 namespace nestvale {
 
-namespace {
-
-struct Tab
-{
-    const char* name;
-    const char* subtype; ///< null: the tab has no list yet
-};
-
-constexpr Tab kTabs[] = {
-    {"团体号", "GROUP"}, {"商业号", "ENTERPRISE"}, {"组织号", "ORGANIZATION"},
-    {"行业号", nullptr}, {"常用号", nullptr},
-};
-constexpr int kTabCount = int(std::size(kTabs));
-/// What the repository asks for per page.
-constexpr int kTenantPageSize = 20;
-
-} // namespace
 
 HelpController::HelpController(ContentRepository& contents, TenantRepository& tenants, FileRepository& files,
                                QObject* parent)
-    : Controller(parent), _contents(contents), _tenantRepository(tenants), _files(files),
+    : Controller(parent), _contents(contents), _files(files),
       _submitting([this] { emit isSubmittingChanged(); })
 {
-    const PagedListModel<Tenant>::Roles roles{
-        {"tenantId", [](const Tenant& t) { return QVariant(t.id); }},
-        {"name", [](const Tenant& t) { return QVariant(t.tenantName.value_or(tr_("unknown_service_provider"))); }},
-        {"summary", [](const Tenant& t) { return QVariant(t.summary.value_or(tr_("no_summary"))); }},
-        {"avatar", [](const Tenant& t) { return QVariant(t.fullAvatarUrl().value_or(QString())); }},
-    };
-    const PagedListOptions options{
-        kTenantPageSize, PageEnd::AtTotalPages,
-        [](const std::exception& e) { return tr_("load_service_providers_failed") + errorText(e); }};
-    _tenantList = new PagedListModel<Tenant>(
-        roles, &Tenant::id, [this](int number, int) { return tenantPage(number); }, options, this);
-    connect(this, &Controller::closing, _tenantList, &ListModelBase::cancel);
-    connect(_tenantList, &ListModelBase::failed, this,
-            [](const QString& text) { Feedback::instance().showSnackbar(tr_("error"), text); });
+    TenantListCore::Options options;
+    options.unknownName = [] { return tr_("unknown_service_provider"); };
+    options.noSummary = [] { return tr_("no_summary"); };
+    options.failureTitle = [] { return tr_("error"); };
+    options.failurePrefix = [] { return tr_("load_service_providers_failed"); };
+    _tenantList = new TenantListCore(tenants, std::move(options), this);
+    connect(this, &Controller::closing, _tenantList, &TenantListCore::stop);
+    connect(_tenantList, &TenantListCore::tabIndexChanged, this, &HelpController::tabIndexChanged);
+    connect(_tenantList, &TenantListCore::searchTextChanged, this, &HelpController::searchTextChanged);
 }
 
 HelpController::~HelpController() = default;
 
 void HelpController::onInit()
 {
-    // A child timer: closing the controller stops it.
-    _searchTimer = new QTimer(this);
-    _searchTimer->setSingleShot(true);
-    _searchTimer->setInterval(kSearchDelayMs);
-    connect(_searchTimer, &QTimer::timeout, this, [this] { reloadTenants(); });
-
     ActionOptions options;
     options.clearMessages = false;
     runAction(
@@ -300,55 +271,9 @@ QCoro::Task<> HelpController::send(Live live, Checked form)
 
 // --- the provider list -------------------------------------------------------------
 
-QStringList HelpController::tabs() const
-{
-    QStringList out;
-    for (const Tab& t : kTabs)
-        out << QString::fromUtf8(t.name);
-    return out;
-}
-
-void HelpController::setTabIndex(int index)
-{
-    if (index < 0 || index >= kTabCount || index == _tabIndex) return;
-    _tabIndex = index;
-    emit tabIndexChanged();
-    reloadTenants();
-}
-
-bool HelpController::tabComingSoon() const
-{
-    return kTabs[_tabIndex].subtype == nullptr;
-}
-
-void HelpController::setSearchText(const QString& text)
-{
-    if (text == _searchText) return;
-    _searchText = text;
-    emit searchTextChanged();
-    if (_searchTimer && !isClosed()) _searchTimer->start();
-}
-
 void HelpController::reloadTenants()
 {
-    // A request still running belongs to the earlier tab or search: it is dropped.
     _tenantList->reload();
-}
-
-QCoro::Task<Page<Tenant>> HelpController::tenantPage(int pageNumber)
-{
-    const Tab& tab = kTabs[_tabIndex];
-    if (!tab.subtype) co_return Page<Tenant>{}; // no request for a tab without a list
-    TenantSearchFilter filter;
-    filter.subtype = QString::fromUtf8(tab.subtype);
-    // Nothing of the controller is read after the wait.
-    TenantRepository* repository = &_tenantRepository;
-    const TenantPage answer = co_await repository->getAllTenants(_searchText, pageNumber, filter);
-    Page<Tenant> page;
-    page.pageNumber = answer.pageNum;
-    page.totalPages = answer.totalPages;
-    page.items = answer.records;
-    co_return page;
 }
 
 // --- the picker page -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "models/region.h"
 #include "models/tenant.h"
 #include "platform/controller/controller.h"
+#include "features/tenant_search/tenant_list_core.h"
 #include "platform/list/paged_list_model.h"
 
 #include <QList>
@@ -13,7 +14,6 @@
 
 #include <optional>
 
-class QTimer;
 
 namespace nestvale {
 
@@ -63,7 +63,7 @@ class HelpController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* tenantList READ tenantList CONSTANT)
 
 public:
-    static constexpr int kSearchDelayMs = 500;
+    static constexpr int kSearchDelayMs = TenantListCore::kSearchDelayMs;
 
     HelpController(ContentRepository& contents, TenantRepository& tenants, FileRepository& files,
                    QObject* parent = nullptr);
@@ -94,14 +94,15 @@ public:
     bool publiclyAccessible() const { return _public; }
     bool isSubmitting() const { return _submitting.isOn(); }
 
-    QStringList tabs() const;
-    int tabIndex() const { return _tabIndex; }
-    void setTabIndex(int index);
-    bool tabComingSoon() const;
-    QString searchText() const { return _searchText; }
-    void setSearchText(const QString& text);
-    ListModelBase* tenantList() const { return _tenantList; }
-    const QList<Tenant>& tenants() const { return _tenantList->items(); }
+    // The picker's list is the shared organisation list; these pass through to it.
+    QStringList tabs() const { return _tenantList->tabs(); }
+    int tabIndex() const { return _tenantList->tabIndex(); }
+    void setTabIndex(int index) { _tenantList->setTabIndex(index); }
+    bool tabComingSoon() const { return _tenantList->tabComingSoon(); }
+    QString searchText() const { return _tenantList->searchText(); }
+    void setSearchText(const QString& text) { _tenantList->setSearchText(text); }
+    ListModelBase* tenantList() const { return _tenantList->list(); }
+    const QList<Tenant>& tenants() const { return _tenantList->tenants(); }
 
     /// Splits the tags text at commas (ASCII or full-width) and white space.
     static QStringList splitTags(const QString& text);
@@ -161,10 +162,8 @@ private:
     QCoro::Task<> chooseRegion(Live live);
     QCoro::Task<> chooseTenants(Live live);
     QCoro::Task<> send(Live live, Checked form);
-    QCoro::Task<Page<Tenant>> tenantPage(int pageNumber);
 
     ContentRepository& _contents;
-    TenantRepository& _tenantRepository;
     FileRepository& _files;
 
     QString _content;
@@ -188,10 +187,7 @@ private:
     LatestSlot _regionSlot;
     LatestSlot _tenantPickSlot;
 
-    int _tabIndex = 0;
-    QString _searchText;
-    QTimer* _searchTimer = nullptr;
-    PagedListModel<Tenant>* _tenantList;
+    TenantListCore* _tenantList;
 };
 
 /// "/tenant-selection": the ticks over the form's provider list. They start

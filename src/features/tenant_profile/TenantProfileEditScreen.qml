@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// "/tenant-profile-edit": the organisation's avatar, name, contact, summary
+// and region; "保存" in the title bar.
+Page {
+    id: root
+    required property TenantProfileEditController controller
+    objectName: "tenantProfileEditScreen"
+
+    header: PageHeader {
+        title: "编辑服务号资料"
+        onBackClicked: Router.back()
+        actions: [
+            BusyIndicator {
+                objectName: "saveSpinner"
+                running: root.controller.isSaving
+                visible: running
+                implicitWidth: Theme.spinnerToolbar
+                implicitHeight: Theme.spinnerToolbar
+            },
+            Button {
+                objectName: "saveButton"
+                visible: !root.controller.isSaving
+                enabled: root.controller.isLoaded
+                flat: true
+                text: "保存"
+                onClicked: root.controller.saveChanges()
+            }
+        ]
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !root.controller.isLoaded
+        running: visible
+    }
+
+    FormScroll {
+        anchors.fill: parent
+        visible: root.controller.isLoaded
+
+        AbstractButton {
+            id: avatarButton
+            objectName: "editAvatar"
+            implicitWidth: Theme.avatarLarge
+            implicitHeight: Theme.avatarLarge
+            Layout.alignment: Qt.AlignHCenter
+            focusPolicy: Qt.TabFocus
+            onClicked: root.controller.changeAvatar()
+            background: Avatar {
+                chosenHere: root.controller.avatarChosen
+                source: root.controller.avatarSource
+                iconName: "business"
+                pictureObjectName: "editAvatarPicture"
+                FocusMark {
+                    radius: width / 2
+                    shown: avatarButton.visualFocus
+                }
+            }
+            contentItem: Item {
+                Rectangle {
+                    width: Theme.avatarBadge
+                    height: Theme.avatarBadge
+                    radius: width / 2
+                    color: Theme.primary
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "photo_camera"
+                        size: Theme.iconXs
+                        color: Theme.textOnPrimary
+                    }
+                }
+            }
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "点击头像更换"
+            textFormat: Text.PlainText
+            color: Theme.grey
+        }
+        FormTextField {
+            objectName: "nameField"
+            Layout.fillWidth: true
+            label: "服务号名称"
+            text: root.controller.tenantName
+            field.onTextEdited: root.controller.tenantName = field.text
+        }
+        FormTextField {
+            objectName: "contactField"
+            Layout.fillWidth: true
+            label: "联系方式"
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            text: root.controller.contactMobile
+            field.onTextEdited: root.controller.contactMobile = field.text
+        }
+        Label {
+            text: "简介"
+            textFormat: Text.PlainText
+            color: Theme.grey
+        }
+        TextArea {
+            objectName: "summaryField"
+            Layout.fillWidth: true
+            Layout.minimumHeight: Theme.fieldHeight
+            wrapMode: TextEdit.Wrap
+            text: root.controller.summary
+            onTextChanged: if (text !== root.controller.summary) root.controller.summary = text
+        }
+        FormTextField {
+            objectName: "regionField"
+            Layout.fillWidth: true
+            label: "地区"
+            text: root.controller.adName
+            field.readOnly: true
+            trailing: Icon { name: "arrow_drop_down" }
+            TapHandler { onTapped: root.controller.selectRegion() }
+        }
+    }
+}

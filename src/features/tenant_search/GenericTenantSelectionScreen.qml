@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+// "/generic-tenant-selection": pick one organisation for the page that asked.
+Page {
+    id: root
+    required property GenericTenantSelectionController controller
+    objectName: "genericTenantSelectionScreen"
+
+    header: PageHeader {
+        onBackClicked: Router.back()
+        titleContent: TenantSearchField {
+            text: root.controller.core.searchText
+            placeholderText: "搜索服务号..."
+            onEdited: (text) => root.controller.core.searchText = text
+        }
+        bottomContent: TenantKindTabBar {
+            core: root.controller.core
+            tabWidth: root.width / 3.5
+        }
+    }
+
+    TenantListBody {
+        anchors.fill: parent
+        core: root.controller.core
+        rowController: root.controller
+        delegate: Component {
+            TenantRow {
+                id: row
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property GenericTenantSelectionController picker:
+                    scaffold ? scaffold.rowController as GenericTenantSelectionController : null
+                onClicked: if (row.picker) row.picker.select(row.model.tenantId)
+            }
+        }
+    }
+}

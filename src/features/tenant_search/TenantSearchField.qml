@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+
+// The organisation lists' search box, drawn in the title bar.
+Rectangle {
+    id: root
+    /// The field's text; `edited` tells each change the user makes.
+    property alias text: field.text
+    property alias placeholderText: field.placeholderText
+    signal edited(string text)
+
+    Layout.fillWidth: true
+    Layout.preferredHeight: Theme.fieldHeight
+    radius: Theme.radiusSmall
+    // A white box would vanish in this white bar: the field's tint.
+    color: Theme.surfaceContainer
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.gapS
+        Icon {
+            name: "search"
+            color: Theme.grey
+        }
+        TextField {
+            id: field
+            objectName: "searchField"
+            Layout.fillWidth: true
+            background: null
+            focus: true
+            onTextEdited: root.edited(text)
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+// "/tenant-search": find an organisation by kind and name, open its page or
+// ask to join it.
+Page {
+    id: root
+    required property TenantSearchController controller
+    objectName: "tenantSearchScreen"
+
+    header: PageHeader {
+        onBackClicked: Router.back()
+        titleContent: TenantSearchField {
+            text: root.controller.core.searchText
+            placeholderText: "搜索/加入服务号..."
+            onEdited: (text) => root.controller.core.searchText = text
+        }
+        bottomContent: TenantKindTabBar {
+            core: root.controller.core
+            tabWidth: root.width / 3.5
+        }
+    }
+
+    TenantListBody {
+        anchors.fill: parent
+        core: root.controller.core
+        rowController: root.controller
+        delegate: Component {
+            TenantRow {
+                id: row
+                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
+                readonly property TenantSearchController search:
+                    scaffold ? scaffold.rowController as TenantSearchController : null
+                showJoin: true
+                onClicked: if (row.search) row.search.navigateToTenantProfile(row.model.tenantId)
+                onJoinClicked: if (row.search) row.search.showJoinSheet(row.model.tenantId)
+            }
+        }
+    }
+}
