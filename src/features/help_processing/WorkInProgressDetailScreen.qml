@@ -317,22 +317,14 @@ Page {
                 }
             }
         }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "recordCancelButton"
-                text: qsTr("cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "recordSubmitButton"
-                text: qsTr("submit")
-                highlighted: true
-                // Submitting is checked here, so a blank text keeps the dialog open.
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                onClicked: if (root.controller.submitDraft(recordText.text, recordDialog.finish)) recordDialog.close()
-            }
-            onRejected: recordDialog.close()
+        // Submitting is checked here, so a blank text keeps the dialog open.
+        footer: DialogActions {
+            cancelText: qsTr("cancel")
+            confirmText: qsTr("submit")
+            cancelName: "recordCancelButton"
+            confirmName: "recordSubmitButton"
+            onCancelClicked: recordDialog.close()
+            onConfirmClicked: if (root.controller.submitDraft(recordText.text, recordDialog.finish)) recordDialog.close()
         }
     }
 
@@ -430,14 +422,11 @@ Page {
                 }
             }
         }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "assignCancelButton"
-                text: qsTr("cancel")
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            onRejected: assignDialog.close()
+        footer: DialogActions {
+            cancelText: qsTr("cancel")
+            cancelName: "assignCancelButton"
+            confirmVisible: false
+            onCancelClicked: assignDialog.close()
         }
     }
 

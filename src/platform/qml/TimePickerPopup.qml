@@ -47,8 +47,7 @@ Popup {
         function step(by) {
             wheel.currentIndex = (wheel.currentIndex + by + wheel.count) % wheel.count
         }
-        // On a desktop the wheel turns with the mouse wheel and a click on a
-        // row picks it, besides dragging.
+        // On a desktop the wheel turns with the mouse wheel, besides dragging.
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             onWheel: (event) => wheel.step(event.angleDelta.y < 0 ? 1 : -1)
@@ -63,9 +62,6 @@ Popup {
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: Theme.fontLarge
                 opacity: 1.0 - Math.abs(wheelLabel.Tumbler.displacement) / 3
-                TapHandler {
-                    onTapped: wheelLabel.Tumbler.tumbler.currentIndex = wheelLabel.index
-                }
             }
         }
     }

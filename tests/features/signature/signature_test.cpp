@@ -62,6 +62,8 @@ TEST_F(SignatureTest, ADrawnSignatureIsSentAsAPngOfThePadsLogicalSize)
     ASSERT_TRUE(pad()->isEmpty());
     drawStroke();
     EXPECT_FALSE(pad()->isEmpty());
+    // The page closes once the signature is in.
+    const QSize logical(qRound(pad()->width()), qRound(pad()->height()));
 
     tap("submitButton");
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("PUT", kSign).isEmpty(); }, 3s));
@@ -72,7 +74,7 @@ TEST_F(SignatureTest, ADrawnSignatureIsSentAsAPngOfThePadsLogicalSize)
     ASSERT_TRUE(decoded);
     QImage picture;
     ASSERT_TRUE(picture.loadFromData(decoded.decoded, "PNG"));
-    EXPECT_EQ(picture.size(), QSize(qRound(pad()->width()), qRound(pad()->height())));
+    EXPECT_EQ(picture.size(), logical);
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(0xEE, 0xEE, 0xEE));
     int dark = 0;
     for (int y = 0; y < picture.height(); ++y)

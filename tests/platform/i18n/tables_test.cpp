@@ -515,7 +515,7 @@ TEST_F(TablesTest, EveryKeyTheAppLooksUpHasItsRows)
 
     QMap<QString, QString> keys = sources.looked;
     // The keys built from server values, for every value the app knows.
-    const QSet<QString> families{u"content_type_"_s, u"gender_"_s};
+    const QSet<QString> families{u"content_type_"_s, u"gender_"_s, u"role_"_s};
     EXPECT_EQ(sources.builtPrefixes, families) << "a key family the test does not list values for";
     for (const char* type : {"INFO", "HELP", "ACTIVITY", "QUESTIONNAIRE"})
         keys.insert(feedcard::typeChipKey(QString::fromLatin1(type)), u"a feed item's content type"_s);
@@ -525,6 +525,8 @@ TEST_F(TablesTest, EveryKeyTheAppLooksUpHasItsRows)
         keys.insert(u"gender_"_s + gender, u"the verification's genders"_s);
     for (const contentreport::Type& type : contentreport::types())
         keys.insert(QString::fromLatin1(type.key), u"the report types"_s);
+    for (const char* role : {"TAKER", "PUBLISHER", "PROCESSOR"})
+        keys.insert(u"role_"_s + QString::fromLatin1(role), u"a signature task's signer"_s);
 
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         const QString& key = it.key();
