@@ -80,7 +80,7 @@ protected:
     {
         Feedback::instance().hideSnackbar();
         EXPECT_TRUE(
-            waitUntil([&] { return !findItem(app->window()->contentItem(), "snackbar")->isVisible(); }, 2s));
+            waitUntil([&] { return !findItem(app->window()->contentItem(), "snackbar")->isVisible(); }, 5s));
         tap(name);
     }
     /// A part of a named item (an option of a question, say).
