@@ -474,7 +474,8 @@ Reply DevUserApi::requestCertification(const RecordedRequest& request)
     if (!user) return DevApi::unauthorized();
     const QJsonObject body = request.json().toObject();
     const QJsonValue certifier = body.value("certifierId");
-    if (body.value("certifierIdType") != u"TENANT" || body.value("certification") != u"NEIGHBOURHOOD" ||
+    if (body.value("certifierIdType").toString() != u"TENANT" ||
+        body.value("certification").toString() != u"NEIGHBOURHOOD" ||
         !certifier.isDouble())
         return badRequest();
     const qint64 tenantId = certifier.toInteger();

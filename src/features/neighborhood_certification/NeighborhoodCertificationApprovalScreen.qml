@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
 
@@ -45,7 +44,9 @@ Page {
                 subtitle: qsTr("application_time") + ": " + createTimeText
                 decidable: pending
                 statusText: qsTr("status") + statusLabel
-                deciding: controller !== null && controller.decisions.busyIds.indexOf(applicationId) >= 0
+                // The ids of the rows whose decision runs.
+                readonly property var busyIds: controller ? controller.decisions.busyIds : []
+                deciding: busyIds.indexOf(applicationId) >= 0
                 approveText: qsTr("certification_approve")
                 rejectText: qsTr("certification_reject")
                 onApproveClicked: if (controller) controller.approveRequest(applicationId)

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST(CertificationStatusTest, KnownStatusesHaveLabelsAndAnUnknownOneShowsItsKey)
+TEST_F(CertificationTest, KnownStatusesHaveLabelsAndAnUnknownOneShowsItsKey)
 {
     EXPECT_EQ(certificationStatusLabel(u"PENDING"_s), tr_(u"certification_status_pending"_s));
     EXPECT_EQ(certificationStatusLabel(u"APPROVED"_s), tr_(u"certification_status_approved"_s));

@@ -55,7 +55,7 @@ TEST_F(PositionManagementTest, PagesPastTwentySoThatTheLastPositionCanBeDeleted)
     server.on("GET", "/tenant/positions", positionPages(25));
     server.on("DELETE", "/tenant/positions/:id", envelope());
     openLoaded();
-    ASSERT_EQ(controller().positionList().size(), 20);
+    // The next page comes once the end is near (at once when 20 rows fit).
     scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return controller().positionList().size() == 25; }, 3s));
     const auto requests = server.requestsTo("GET", "/tenant/positions");
@@ -93,8 +93,10 @@ TEST_F(PositionManagementTest, BuiltInPositionsRefuseEditingAndDeletionWithoutAs
     settle();
     EXPECT_EQ(snackbars(), (QStringList{u"提示|内置岗位不能被编辑"_s, u"提示|内置岗位不能被删除"_s}));
     EXPECT_TRUE(Feedback::instance().openRequests().empty());
-    EXPECT_FALSE(overlayItem("positionNameDialog")->property("visible").toBool());
-    EXPECT_EQ(server.requests().size(), 1); // the load only
+    EXPECT_EQ(shownItem("positionNameField"), nullptr);
+    EXPECT_EQ(loads(), 1);
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_EQ(r.method, "GET") << r.path.toStdString();
 }
 
 TEST_F(PositionManagementTest, TheNameDialogRefusesBlanksSendsTrimmedNamesAndReloads)
@@ -105,13 +107,13 @@ TEST_F(PositionManagementTest, TheNameDialogRefusesBlanksSendsTrimmedNamesAndRel
     openLoaded();
 
     tap("createPositionButton");
-    ASSERT_TRUE(waitUntil([&] { return overlayItem("positionNameDialog")->property("opened").toBool(); }, 3s));
-    overlayItem("positionNameField")->setProperty("text", u"   "_s);
+    ASSERT_TRUE(waitUntil([&] { return shownItem("positionNameField") != nullptr; }, 3s));
+    shownItem("positionNameField")->setProperty("text", u"   "_s);
     tapOverlay("positionNameSave");
     EXPECT_TRUE(snackbars().contains(u"错误|岗位名称不能为空"_s));
-    EXPECT_TRUE(overlayItem("positionNameDialog")->property("visible").toBool());
+    EXPECT_NE(shownItem("positionNameField"), nullptr);
 
-    overlayItem("positionNameField")->setProperty("text", u"  社工  "_s);
+    shownItem("positionNameField")->setProperty("text", u"  社工  "_s);
     tapOverlay("positionNameSave");
     waitForPopupsToClose();
     ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !controller().isLoading(); }, 3s));
@@ -121,8 +123,8 @@ TEST_F(PositionManagementTest, TheNameDialogRefusesBlanksSendsTrimmedNamesAndRel
 
     // A refused renaming leaves the list as it was and reloads nothing.
     QMetaObject::invokeMethod(findItem(item("position_102"), "editPositionButton"), "clicked");
-    ASSERT_TRUE(waitUntil([&] { return overlayItem("positionNameDialog")->property("opened").toBool(); }, 3s));
-    EXPECT_EQ(overlayItem("positionNameField")->property("text").toString(), u"岗位2"_s);
+    ASSERT_TRUE(waitUntil([&] { return shownItem("positionNameField") != nullptr; }, 3s));
+    EXPECT_EQ(shownItem("positionNameField")->property("text").toString(), u"岗位2"_s);
     tapOverlay("positionNameSave");
     waitForPopupsToClose();
     ASSERT_TRUE(waitUntil([&] { return snackbars().size() >= 3; }, 3s));

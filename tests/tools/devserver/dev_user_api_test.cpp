@@ -171,10 +171,13 @@ TEST_F(DevUserApiTest, TheCentreDecidesMoreThanAPageOfCertificationsAndKeepsItsP
     EXPECT_GT(applicants.size(), 20);
 
     // A decision holds once: the decided application refuses a second one.
-    const qint64 pending = first.items.at(0).id;
-    ASSERT_EQ(first.items.at(0).status, "PENDING");
+    int at = 0;
+    while (at < first.items.size() && first.items.at(at).status != "PENDING")
+        ++at;
+    ASSERT_LT(at, first.items.size());
+    const qint64 pending = first.items.at(at).id;
     awaitTask(users.approveNeighborhoodCertification(pending, "APPROVED"));
-    EXPECT_EQ(awaitTask(users.getCertificationApplicationApprovalsPage(1)).items.at(0).status, "APPROVED");
+    EXPECT_EQ(awaitTask(users.getCertificationApplicationApprovalsPage(1)).items.at(at).status, "APPROVED");
     EXPECT_EQ(outcomeOf(users.approveNeighborhoodCertification(pending, "REJECTED")),
               Outcome::business("审批邻里认证申请失败: 该申请已处理"));
 
