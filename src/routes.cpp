@@ -81,6 +81,13 @@
 // Help management, processing and signatures.
 #include "features/help_management/help_management_binding.h"
 #include "features/help_management/help_management_controller.h"
+#include "features/neighborhood_certification/neighborhood_certification_approval_controller.h"
+#include "features/neighborhood_certification/neighborhood_certification_binding.h"
+#include "features/neighborhood_certification/neighborhood_certification_controller.h"
+#include "features/position_management/position_management_binding.h"
+#include "features/position_management/position_management_controller.h"
+#include "features/tenant_verification/tenant_verification_binding.h"
+#include "features/tenant_verification/tenant_verification_controller.h"
 #include "features/help_processing/work_in_progress_detail_binding.h"
 #include "features/help_processing/work_in_progress_detail_controller.h"
 #include "features/signature/signature_binding.h"
@@ -239,6 +246,20 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         pageRoute<TenantProfileEditController>(Routes::tenantProfileEdit(),
                                                "features/tenant_profile/TenantProfileEditScreen.qml",
                                                {TenantProfileEditBinding::dependencies}),
+        // Organisation verification, positions and neighbourhood certification.
+        pageRoute<TenantVerificationController>(Routes::tenantVerification(),
+                                                "features/tenant_verification/TenantVerificationScreen.qml",
+                                                {TenantVerificationBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<PositionManagementController>(Routes::positionManagement(),
+                                                "features/position_management/PositionManagementScreen.qml",
+                                                {PositionManagementBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<NeighborhoodCertificationController>(
+            Routes::neighborhoodCertification(), "features/neighborhood_certification/NeighborhoodCertificationScreen.qml",
+            {NeighborhoodCertificationBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<NeighborhoodCertificationApprovalController>(
+            Routes::neighborhoodCertificationApproval(),
+            "features/neighborhood_certification/NeighborhoodCertificationApprovalScreen.qml",
+            {NeighborhoodCertificationApprovalBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -137,6 +137,16 @@ QCoro::Task<QList<Position>> TenantRepository::getPositions(std::optional<bool> 
         .pageItems<Position>(*_api);
 }
 
+QCoro::Task<Page<Position>> TenantRepository::getPositionsPage(int pageNumber, int pageSize)
+{
+    QueryParameters query;
+    query.add("paginationNeeded", true).add("pageNumber", pageNumber).add("pageSize", pageSize);
+    return rest::get(QStringLiteral("/tenant/positions"))
+        .query(std::move(query))
+        .rule(rest::prefixed("获取岗位列表失败: "))
+        .page<Position>(*_api);
+}
+
 QCoro::Task<void> TenantRepository::createPosition(QString positionName)
 {
     return rest::post(QStringLiteral("/tenant/positions"))

@@ -4,6 +4,7 @@
 #include "models/join_application_model.h"
 #include "models/permission_model.h"
 #include "models/position.h"
+#include "platform/list/page.h"
 #include "models/request/resource_put_request.h"
 #include "models/role_model.h"
 #include "models/tenant.h"
@@ -109,6 +110,8 @@ public:
 
     QCoro::Task<QList<Position>> getPositions(std::optional<bool> builtin = std::nullopt,
                                               std::optional<bool> enabled = std::nullopt);
+    /// One page of the positions, for a list that pages past the first 20.
+    QCoro::Task<Page<Position>> getPositionsPage(int pageNumber, int pageSize = 20);
     QCoro::Task<void> createPosition(QString positionName);
     /// A rename.
     QCoro::Task<void> updatePosition(qint64 id, QString positionName);

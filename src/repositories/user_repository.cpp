@@ -11,12 +11,12 @@ namespace {
 
 const QString kVerificationPrefix = QStringLiteral("获取实名认证信息失败: ");
 
-QueryParameters certificationQuery()
+QueryParameters certificationQuery(int pageNumber = 1, int pageSize = 20)
 {
     QueryParameters query;
     query.add("paginationNeeded", true)
-        .add("pageNumber", 1)
-        .add("pageSize", 20)
+        .add("pageNumber", pageNumber)
+        .add("pageSize", pageSize)
         .addBare("status")
         .add("certification", "NEIGHBOURHOOD");
     return query;
@@ -152,6 +152,15 @@ UserRepository::getCertificationApplicationApprovals()
         .query(certificationQuery())
         .rule(rest::prefixed("获取待我审核的认证申请列表失败: "))
         .pageItems<NeighborhoodCertificationApplication>(*_api);
+}
+
+QCoro::Task<Page<NeighborhoodCertificationApplication>>
+UserRepository::getCertificationApplicationApprovalsPage(int pageNumber, int pageSize)
+{
+    return rest::get(QStringLiteral("/personal/idCertifications/applicationApprovals"))
+        .query(certificationQuery(pageNumber, pageSize))
+        .rule(rest::prefixed("获取待我审核的认证申请列表失败: "))
+        .page<NeighborhoodCertificationApplication>(*_api);
 }
 
 QCoro::Task<void> UserRepository::blockUser(qint64 userId)

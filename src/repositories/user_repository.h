@@ -7,6 +7,7 @@
 #include "models/user_profile.h"
 #include "models/verification_info.h"
 #include "platform/http/api_client.h"
+#include "platform/list/page.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -51,6 +52,9 @@ public:
     QCoro::Task<QList<BlockedUserModel>> getBlockedUsers();
     QCoro::Task<QList<NeighborhoodCertificationApplication>> getMyCertificationApplications();
     QCoro::Task<QList<NeighborhoodCertificationApplication>> getCertificationApplicationApprovals();
+    /// One page of them, for a list that pages past the first 20.
+    QCoro::Task<Page<NeighborhoodCertificationApplication>>
+    getCertificationApplicationApprovalsPage(int pageNumber, int pageSize = 20);
 
     QCoro::Task<void> blockUser(qint64 userId);
     /// `id` is BlockedUserModel.id, not the user id.

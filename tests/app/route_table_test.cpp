@@ -99,6 +99,13 @@
 #include "features/verification/verification_binding.h"
 #include "features/help_management/help_management_binding.h"
 #include "features/help_management/help_management_controller.h"
+#include "features/neighborhood_certification/neighborhood_certification_approval_controller.h"
+#include "features/neighborhood_certification/neighborhood_certification_binding.h"
+#include "features/neighborhood_certification/neighborhood_certification_controller.h"
+#include "features/position_management/position_management_binding.h"
+#include "features/position_management/position_management_controller.h"
+#include "features/tenant_verification/tenant_verification_binding.h"
+#include "features/tenant_verification/tenant_verification_controller.h"
 #include "features/help_processing/work_in_progress_detail_binding.h"
 #include "features/help_processing/work_in_progress_detail_controller.h"
 #include "features/signature/signature_binding.h"
@@ -302,6 +309,16 @@ const std::vector<Row>& table()
          &TenantProfileController::staticMetaObject, qint64(3), u"三"_s},
         {Routes::tenantProfileEdit(), "TenantProfileEditScreen", {TenantProfileEditBinding::dependencies}, Default,
          &TenantProfileEditController::staticMetaObject, QVariant::fromValue(sampleTenant()), u"3"_s},
+        // Organisation verification, positions and neighbourhood certification.
+        {Routes::tenantVerification(), "TenantVerificationScreen", {TenantVerificationBinding::dependencies}, RTL,
+         &TenantVerificationController::staticMetaObject},
+        {Routes::positionManagement(), "PositionManagementScreen", {PositionManagementBinding::dependencies}, RTL,
+         &PositionManagementController::staticMetaObject},
+        {Routes::neighborhoodCertification(), "NeighborhoodCertificationScreen",
+         {NeighborhoodCertificationBinding::dependencies}, RTL, &NeighborhoodCertificationController::staticMetaObject},
+        {Routes::neighborhoodCertificationApproval(), "NeighborhoodCertificationApprovalScreen",
+         {NeighborhoodCertificationApprovalBinding::dependencies}, RTL,
+         &NeighborhoodCertificationApprovalController::staticMetaObject},
     };
     return rows;
 }
@@ -312,12 +329,11 @@ const std::vector<Row>& table()
 const QStringList& stillToBuild()
 {
     static const QStringList names{
-        Routes::tenantVerification(), Routes::appointmentPersonnel(),
+        Routes::appointmentPersonnel(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
-        Routes::neighborhoodCertification(),
         // The work hub hides the cards of these until they are registered.
-        Routes::applicationManagement(), Routes::neighborhoodCertificationApproval(),
-        Routes::platformPartnerHub(), Routes::positionManagement(), Routes::mySchedules(),
+        Routes::applicationManagement(),
+        Routes::platformPartnerHub(), Routes::mySchedules(),
     };
     return names;
 }

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 namespace nestvale::devserver {
 
 using test::businessError;
@@ -104,6 +107,7 @@ DevUserApi::DevUserApi(DevApi& accounts, QString publicBase)
         {kFirstApplicationId + 1, kDemoUserId, kVolunteerGroupId, QStringLiteral("PENDING"),
          QStringLiteral("2024-04-01T11:00:00Z"), QStringLiteral("2024-04-01T11:00:00Z")},
     };
+    seedOrganisationArea();
 }
 
 QString DevUserApi::avatarAddress(const QString& name) const
@@ -125,6 +129,15 @@ void DevUserApi::install(test::RestServer& server)
     serve(server, "GET", "/personal/user/idBlocks", &DevUserApi::blockList);
     serve(server, "POST", "/personal/user/idBlocks", &DevUserApi::block);
     serve(server, "DELETE", "/personal/user/idBlocks/:id", &DevUserApi::unblock);
+    // Organisation verification, positions and neighbourhood certification.
+    serve(server, "GET", "/personal/idCertifications/applicationApprovals", &DevUserApi::certificationApprovals);
+    serve(server, "POST", "/common/idCertifications/applications", &DevUserApi::requestCertification);
+    serve(server, "POST", "/common/idCertifications/applications/:id/approve", &DevUserApi::decideCertification);
+    serve(server, "GET", "/tenant/positions", &DevUserApi::positionList);
+    serve(server, "POST", "/tenant/positions", &DevUserApi::createPosition);
+    serve(server, "PATCH", "/tenant/positions/:id", &DevUserApi::renamePosition);
+    serve(server, "DELETE", "/tenant/positions/:id", &DevUserApi::deletePosition);
+    serve(server, "POST", "/tenant/verifications", &DevUserApi::submitVerification);
     // Pictures are not logged: a list shows many at once.
     server.on("GET", "/dev/avatars/:name", [this](const RecordedRequest& r) { return avatarPicture(r); });
 }
@@ -397,6 +410,179 @@ Reply DevUserApi::avatarPicture(const RecordedRequest& request)
     if (!match.hasMatch()) return Reply::text("not found", 404);
     return Reply::text(drawAvatar(match.captured(1)), 200, "image/png")
         .withHeader("Cache-Control", "max-age=86400");
+}
+
+// --- organisation verification, positions and neighbourhood certification ------------
+
+namespace {
+
+constexpr qint64 kFirstApplicantId = 1790000000000031001;
+constexpr qint64 kFirstCertificationId = 1790000000000032001;
+constexpr qint64 kFirstPositionId = 1790000000000000401;
+constexpr qint64 kFirstOrganisationEntryId = 1790000000000033001;
+
+std::optional<qint64> pathId(const RecordedRequest& request)
+{
+    bool ok = false;
+    const qint64 id = request.params.value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+void DevUserApi::seedOrganisationArea()
+{
+    static const char* const names[] = {"陈伯", "李婆婆", "阿杰", "Mandy", "黄生", "周太", "小雯", "何先生",
+                                        "梁姨", "Tony", "吴婆婆", "郑生", "阿欣", "冯太", "Jason", "许伯",
+                                        "曾小姐", "罗生", "高婆婆", "阿豪", "谢太", "Cindy", "邓伯", "萧小姐"};
+    const QDateTime start(QDate(2024, 6, 3), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        const qint64 applicant = kFirstApplicantId + i;
+        _neighbours.append({applicant, QString::fromUtf8(names[i]), std::nullopt});
+        // The newest wait; the oldest few are decided already.
+        const QString status = i >= 22 ? QStringLiteral("APPROVED") : i == 21 ? QStringLiteral("REJECTED")
+                                                                          : QStringLiteral("PENDING");
+        // Newest first, as the lists show them.
+        const QString time = start.addSecs(-qint64(i) * 5400).toString(Qt::ISODate);
+        _applications.append({kFirstCertificationId + i, applicant, kCommunityCentreId, status, time, time});
+    }
+
+    // The appointment area names the first two.
+    _positions = {{kFirstPositionId, kCommunityCentreId, QStringLiteral("社工"), true},
+                  {kFirstPositionId + 1, kCommunityCentreId, QStringLiteral("法律咨询"), true},
+                  {kFirstPositionId + 2, kCommunityCentreId, QStringLiteral("义工统筹"), false},
+                  {kFirstPositionId + 3, kCommunityCentreId, QStringLiteral("长者活动助理"), false}};
+    _nextOrganisationId = kFirstOrganisationEntryId;
+}
+
+Reply DevUserApi::certificationApprovals(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    QJsonArray addressed;
+    for (const Application& a : _applications) {
+        if (a.tenantId == tenant->id()) addressed.append(describe(a));
+    }
+    return envelope(pageOfRequest(addressed, request));
+}
+
+Reply DevUserApi::requestCertification(const RecordedRequest& request)
+{
+    const SampleUser* user = _accounts.signedIn(request);
+    if (!user) return DevApi::unauthorized();
+    const QJsonObject body = request.json().toObject();
+    const QJsonValue certifier = body.value("certifierId");
+    if (body.value("certifierIdType").toString() != u"TENANT" ||
+        body.value("certification").toString() != u"NEIGHBOURHOOD" ||
+        !certifier.isDouble())
+        return badRequest();
+    const qint64 tenantId = certifier.toInteger();
+    if (!_accounts.data().tenant(tenantId)) return notFound(QStringLiteral("服务号不存在"));
+    const QString now = nowText();
+    _applications.prepend({_nextOrganisationId++, user->id, tenantId, QStringLiteral("PENDING"), now, now});
+    return envelope();
+}
+
+Reply DevUserApi::decideCertification(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const std::optional<qint64> id = pathId(request);
+    const QString status = request.json().toObject().value("status").toString();
+    if (!id || (status != u"APPROVED" && status != u"REJECTED")) return badRequest();
+    for (Application& a : _applications) {
+        if (a.id != *id || a.tenantId != tenant->id()) continue;
+        if (a.status != u"PENDING") return businessError(409, QStringLiteral("该申请已处理"));
+        a.status = status;
+        a.updateTime = nowText();
+        return envelope();
+    }
+    return notFound(QStringLiteral("申请不存在"));
+}
+
+Reply DevUserApi::positionList(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    QJsonArray own;
+    for (const PositionEntry& p : _positions) {
+        if (p.tenantId != tenant->id()) continue;
+        own.append(QJsonObject{{"id", p.id},
+                               {"tenantId", p.tenantId},
+                               {"positionName", p.name},
+                               {"positionCode", QStringLiteral("P%1").arg(p.id % 1000)},
+                               {"builtin", p.builtin},
+                               {"enabled", true}});
+    }
+    return envelope(pageOfRequest(own, request));
+}
+
+Reply DevUserApi::createPosition(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const QString name = request.json().toObject().value("positionName").toString().trimmed();
+    if (name.isEmpty()) return badRequest();
+    _positions.append({_nextOrganisationId++, tenant->id(), name, false});
+    return envelope();
+}
+
+Reply DevUserApi::renamePosition(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const std::optional<qint64> id = pathId(request);
+    const QString name = request.json().toObject().value("positionName").toString().trimmed();
+    if (!id || name.isEmpty()) return badRequest();
+    for (PositionEntry& p : _positions) {
+        if (p.id != *id || p.tenantId != tenant->id()) continue;
+        if (p.builtin) return businessError(409, QStringLiteral("内置岗位不能修改"));
+        p.name = name;
+        return envelope();
+    }
+    return notFound(QStringLiteral("岗位不存在"));
+}
+
+Reply DevUserApi::deletePosition(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const std::optional<qint64> id = pathId(request);
+    if (!id) return badRequest();
+    for (qsizetype i = 0; i < _positions.size(); ++i) {
+        const PositionEntry& p = _positions.at(i);
+        if (p.id != *id || p.tenantId != tenant->id()) continue;
+        if (p.builtin) return businessError(409, QStringLiteral("内置岗位不能删除"));
+        _positions.removeAt(i);
+        return envelope();
+    }
+    return notFound(QStringLiteral("岗位不存在"));
+}
+
+Reply DevUserApi::submitVerification(const RecordedRequest& request)
+{
+    SampleUser* user = nullptr;
+    SampleTenant* tenant = nullptr;
+    if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    const QJsonObject body = request.json().toObject();
+    const QJsonArray resources = body.value("resources").toArray();
+    if (body.value("description").toString().trimmed().isEmpty() || resources.isEmpty()) return badRequest();
+    const QString now = nowText();
+    // The newest record decides what the profile shows: under review now.
+    tenant->verifications.prepend(QJsonObject{{"id", _nextOrganisationId++},
+                                              {"createTime", now},
+                                              {"updateTime", now},
+                                              {"status", "VERIFYING"},
+                                              {"description", body.value("description")},
+                                              {"resources", resources}});
+    return envelope();
 }
 
 } // namespace nestvale::devserver

@@ -92,6 +92,29 @@ private:
     QList<BlockEntry> _blocks;
     QList<Application> _applications;
     qint64 _nextBlockId = 0;
+
+    // Organisation verification, positions and neighbourhood certification:
+    // residents' requests to the community centre (more than a page of
+    // them), its positions (a few built in) and its verification records.
+    void seedOrganisationArea();
+    test::Reply certificationApprovals(const test::RecordedRequest& request);
+    test::Reply requestCertification(const test::RecordedRequest& request);
+    test::Reply decideCertification(const test::RecordedRequest& request);
+    test::Reply positionList(const test::RecordedRequest& request);
+    test::Reply createPosition(const test::RecordedRequest& request);
+    test::Reply renamePosition(const test::RecordedRequest& request);
+    test::Reply deletePosition(const test::RecordedRequest& request);
+    test::Reply submitVerification(const test::RecordedRequest& request);
+
+    struct PositionEntry
+    {
+        qint64 id = 0;
+        qint64 tenantId = 0;
+        QString name;
+        bool builtin = false;
+    };
+    QList<PositionEntry> _positions;
+    qint64 _nextOrganisationId = 0;
 };
 
 } // namespace nestvale::devserver

@@ -52,6 +52,20 @@ protected:
         ASSERT_TRUE(organisation.has_value());
     }
 
+    /// Back to user 7's personal account, with the requests so far forgotten.
+    void actForPersonalAccount()
+    {
+        server.on("POST", "/switchId", envelope(QJsonObject{{"token", userToken("personal")}}));
+        std::optional<Account> personal;
+        for (const Account& a : session().accounts())
+            if (a.type == u"personal") personal = a;
+        ASSERT_TRUE(personal.has_value());
+        ASSERT_TRUE(awaitTask(session().switchAccount(*personal)));
+        ASSERT_TRUE(waitUntil([&] { return !session().isTenant(); }, 3s));
+        server.clearRequests();
+        Feedback::instance().clearHistory();
+    }
+
     void open(const QString& route, const QVariant& argument = {})
     {
         Router::instance().push(route, argument);

@@ -9,6 +9,7 @@
 #include "support/outcome.h"
 
 #include <QImage>
+#include <QSet>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -153,6 +154,52 @@ TEST_F(DevUserApiTest, TheBlockListOfTheDemoUser)
     awaitTask(users.unblockUser(first));
     EXPECT_EQ(blockList(), (QStringList{"黄小玲 (picture)", "Kelvin", "林太 (picture)", "李小明 (picture)"}));
     EXPECT_EQ(outcomeOf(users.unblockUser(first)), Outcome::business("移出黑名单失败: 黑名单记录不存在"));
+}
+
+TEST_F(DevUserApiTest, TheCentreDecidesMoreThanAPageOfCertificationsAndKeepsItsPositions)
+{
+    signInAs(kDemoUserId, kCommunityCentreId);
+    const auto first = awaitTask(users.getCertificationApplicationApprovalsPage(1));
+    ASSERT_EQ(first.items.size(), 20);
+    EXPECT_GT(first.total, 20);
+    const auto second = awaitTask(users.getCertificationApplicationApprovalsPage(2));
+    ASSERT_FALSE(second.items.isEmpty());
+    QSet<qint64> applicants;
+    for (const auto& page : {first, second})
+        for (const NeighborhoodCertificationApplication& a : page.items)
+            if (a.applicant && a.applicant->userId) applicants.insert(*a.applicant->userId);
+    EXPECT_GT(applicants.size(), 20);
+
+    // A decision holds once: the decided application refuses a second one.
+    int at = 0;
+    while (at < first.items.size() && first.items.at(at).status != "PENDING")
+        ++at;
+    ASSERT_LT(at, first.items.size());
+    const qint64 pending = first.items.at(at).id;
+    awaitTask(users.approveNeighborhoodCertification(pending, "APPROVED"));
+    EXPECT_EQ(awaitTask(users.getCertificationApplicationApprovalsPage(1)).items.at(at).status, "APPROVED");
+    EXPECT_EQ(outcomeOf(users.approveNeighborhoodCertification(pending, "REJECTED")),
+              Outcome::business("审批邻里认证申请失败: 该申请已处理"));
+
+    // Built-in positions stay; the others change.
+    const auto positions = awaitTask(tenants.getPositionsPage(1)).items;
+    ASSERT_GE(positions.size(), 3);
+    EXPECT_TRUE(positions.at(0).builtin);
+    EXPECT_EQ(outcomeOf(tenants.deletePosition(positions.at(0).id)), Outcome::business("删除岗位失败: 内置岗位不能删除"));
+    awaitTask(tenants.createPosition("社区导师"));
+    awaitTask(tenants.updatePosition(positions.at(2).id, "义工队长"));
+    awaitTask(tenants.deletePosition(positions.at(3).id));
+    QStringList names;
+    for (const Position& p : awaitTask(tenants.getPositionsPage(1)).items)
+        names << p.positionName;
+    EXPECT_EQ(names, (QStringList{"社工", "法律咨询", "义工队长", "社区导师"}));
+
+    // A resident's request reaches the centre's list.
+    signInAs(kPendingDeletionUserId);
+    awaitTask(users.requestNeighborhoodCertification(kCommunityCentreId));
+    ASSERT_EQ(awaitTask(users.getMyCertificationApplications()).size(), 1);
+    signInAs(kDemoUserId, kCommunityCentreId);
+    EXPECT_EQ(awaitTask(users.getCertificationApplicationApprovalsPage(1)).total, first.total + 1);
 }
 
 TEST_F(DevUserApiTest, EveryRouteWantsASignedInUser)

@@ -1,0 +1,102 @@
+#include "tenant_verification_controller.h"
+
+#include "config/upload_biz_type.h"
+#include "features/common/organisation_guard.h"
+#include "models/request/resource_put_request.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/media/media_picker.h"
+#include "repositories/file_repository.h"
+#include "repositories/tenant_repository.h"
+#include "services/auth_service.h"
+
+namespace nestvale {
+
+TenantVerificationController::TenantVerificationController(FileRepository& files, TenantRepository& tenants,
+                                                           AuthService& session, QObject* parent)
+    : Controller(parent), _files(files), _tenants(tenants), _session(session),
+      _submitting([this] { emit isSubmittingChanged(); })
+{
+}
+
+void TenantVerificationController::onInit()
+{
+    connect(&_session, &AuthService::isTenantChanged, this, &TenantVerificationController::guardTextChanged);
+}
+
+QString TenantVerificationController::guardText() const
+{
+    return organisationAccountIsCurrent(_session) ? QString() : organisationAccountRequiredText();
+}
+
+void TenantVerificationController::setDescription(const QString& text)
+{
+    if (_description == text) return;
+    _description = text;
+    emit descriptionChanged();
+}
+
+void TenantVerificationController::addImages(const QStringList& paths)
+{
+    if (paths.isEmpty()) return;
+    _images.append(paths);
+    emit selectedImagesChanged();
+}
+
+void TenantVerificationController::pickImages()
+{
+    ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"));
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Qualification pictures"),
+        [this](Live live) -> QCoro::Task<> {
+            addImages(co_await live(MediaPicker::instance().pickPictureFiles(QStringLiteral("资质证明 (图片)"))));
+        },
+        options);
+}
+
+void TenantVerificationController::removeImage(int index)
+{
+    if (index < 0 || index >= _images.size()) return;
+    _images.removeAt(index);
+    emit selectedImagesChanged();
+}
+
+void TenantVerificationController::submitVerification()
+{
+    if (!organisationAccountIsCurrent(_session)) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), organisationAccountRequiredText());
+        return;
+    }
+    if (_images.isEmpty()) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("请至少上传一张资质证明图片"));
+        return;
+    }
+    if (_description.trimmed().isEmpty()) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("请输入认证描述"));
+        return;
+    }
+    ActionOptions options = ActionOptions::snackbar(QStringLiteral("提交失败"));
+    options.clearMessages = false;
+    options.flag = &_submitting;
+    runAction(QStringLiteral("Organisation verification"), [this](Live live) { return submit(live); }, options);
+}
+
+QCoro::Task<> TenantVerificationController::submit(Live live)
+{
+    const QStringList images = _images;
+    const QString description = _description;
+    QList<ResourcePutRequest> resources;
+    // One after another, in the order picked; a failure stops at its picture.
+    for (const QString& path : images) {
+        const UploadResult result = co_await live(
+            _files.uploadFile(UploadBizType::tenantVerification, path, std::nullopt, &cancelToken()));
+        resources.append(ResourcePutRequest::fromJson(json::toQt(result.toJson())));
+    }
+    co_await live(_tenants.submitVerification(description, resources));
+    // Closes only this page, and only while it is on top.
+    closeOwnRoute(true);
+    Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("认证申请已提交"));
+}
+
+} // namespace nestvale

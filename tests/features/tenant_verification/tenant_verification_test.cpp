@@ -1,0 +1,125 @@
+// Organisation verification against the loopback server and object store,
+// acting for organisation 34: the checks before sending, the pictures'
+// order, a refusal, a submission that ends after its page was left, and
+// the guard for a personal account.
+#include "features/tenant_verification/tenant_verification_controller.h"
+#include "features/work_activity/work_activity_fixture.h"
+#include "route_names.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+using namespace nestvale;
+using namespace nestvale::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TenantVerificationTest : public WorkActivityTest
+{
+protected:
+    TenantVerificationController& form() const { return controllerOf<TenantVerificationController>(); }
+    QString picture(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+        return path;
+    }
+    QList<QJsonObject> submitted() const { return bodiesTo("POST", "/tenant/verifications"); }
+};
+
+TEST_F(TenantVerificationTest, PicturesAreCheckedBeforeTheDescriptionAndNothingIsSentUntilBothAreThere)
+{
+    open(Routes::tenantVerification());
+    form().setDescription(u"   "_s);
+    tap("submitButton");
+    EXPECT_EQ(snackbars(), QStringList{u"错误|请至少上传一张资质证明图片"_s});
+    form().addImages({picture("a.png")});
+    tap("submitButton");
+    EXPECT_EQ(snackbars().last(), u"错误|请输入认证描述"_s);
+    EXPECT_TRUE(submitted().isEmpty());
+    EXPECT_TRUE(store.attempts().isEmpty());
+}
+
+TEST_F(TenantVerificationTest, TheDescriptionGoesAsTypedWithEachPictureInPickingOrderAndThePageCloses)
+{
+    server.on("POST", "/tenant/verifications", envelope());
+    const QString a = picture("a.png");
+    const QString b = picture("b.png");
+    const QString c = picture("c.png");
+    open(Routes::tenantVerification());
+    form().addImages({a, b});
+    form().addImages({c, a}); // appended, duplicates included
+    form().removeImage(1);    // b goes; the later ones move up
+    EXPECT_EQ(form().selectedImages(), (QStringList{a, c, a}));
+    settle();
+    EXPECT_NE(item("image_2"), nullptr);
+    type("descriptionField", u" 街坊互助服务中心 "_s);
+    EXPECT_EQ(form().description(), u" 街坊互助服务中心 "_s);
+    tap("submitButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 5s))
+        << snackbars().join("\n").toStdString();
+    ASSERT_EQ(submitted().size(), 1);
+    const QJsonObject body = submitted().at(0);
+    EXPECT_EQ(body["description"].toString(), u" 街坊互助服务中心 "_s);
+    const QJsonArray resources = body["resources"].toArray();
+    ASSERT_EQ(resources.size(), 3);
+    QStringList names;
+    for (const QJsonValue& r : resources)
+        names << r.toObject()["originalName"].toString();
+    EXPECT_EQ(names, (QStringList{"a.png", "c.png", "a.png"}));
+    EXPECT_FALSE(resources.at(0).toObject().contains("isCoverImage"));
+    EXPECT_EQ(snackbars().last(), u"成功|认证申请已提交"_s);
+}
+
+TEST_F(TenantVerificationTest, ARefusalKeepsThePageWithItsPicturesAndDescription)
+{
+    server.on("POST", "/tenant/verifications", businessError(400, "资料不全"));
+    open(Routes::tenantVerification());
+    form().addImages({picture("a.png")});
+    form().setDescription(u"街坊会"_s);
+    tap("submitButton");
+    ASSERT_TRUE(waitUntil([&] { return !form().isSubmitting() && !snackbars().isEmpty(); }, 5s));
+    EXPECT_EQ(snackbars().last(), u"提交失败|Exception: 提交认证申请失败: 资料不全"_s);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::tenantVerification());
+    EXPECT_EQ(form().selectedImages().size(), 1);
+    EXPECT_EQ(form().description(), u"街坊会"_s);
+    EXPECT_TRUE(isShown("submitButton"));
+}
+
+TEST_F(TenantVerificationTest, ASubmissionEndingAfterThePageWasLeftClosesNothingElse)
+{
+    server.on("POST", "/tenant/verifications", envelope().after(400ms));
+    server.on("GET", "/tenant/positions", envelope(pageOf({})));
+    open(Routes::tenantVerification());
+    form().addImages({picture("a.png")});
+    form().setDescription(u"街坊会"_s);
+    tap("submitButton");
+    ASSERT_TRUE(waitUntil([&] { return !submitted().isEmpty(); }, 5s));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    open(Routes::positionManagement());
+    spin(800ms);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::positionManagement());
+    EXPECT_FALSE(snackbars().contains(u"成功|认证申请已提交"_s));
+}
+
+TEST_F(TenantVerificationTest, APersonalAccountGetsTheGuardAndSendsNothing)
+{
+    actForPersonalAccount();
+
+    open(Routes::tenantVerification());
+    EXPECT_TRUE(isShown("guardText"));
+    EXPECT_EQ(textOf("guardText"), u"请先切换到服务号账号后再使用此功能"_s);
+    EXPECT_FALSE(isShown("submitButton"));
+    form().addImages({picture("a.png")});
+    form().setDescription(u"街坊会"_s);
+    form().submitVerification();
+    spin(100ms);
+    EXPECT_TRUE(submitted().isEmpty());
+    EXPECT_TRUE(store.attempts().isEmpty());
+}
+
+} // namespace
