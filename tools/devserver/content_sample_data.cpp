@@ -279,44 +279,47 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
         return item;
     };
 
+    // The help record behind a help item, which its detail opens.
+    auto addHelp = [&](const SampleContent& item, const char* category, const char* stage) {
+        const QJsonObject pub = item.record.value("pubId").toObject();
+        SampleHelp help;
+        help.publisherId = pub.value("userId").toInteger();
+        QJsonArray helpResources;
+        for (const QJsonValue& v : item.record.value("resources").toArray()) {
+            QJsonObject res = v.toObject();
+            res.remove("isCoverImage");
+            helpResources.append(res);
+        }
+        help.record = QJsonObject{{"id", helpId++},
+                                  {"createTime", item.record.value("createTime")},
+                                  {"updateTime", item.record.value("updateTime")},
+                                  {"content", item.record.value("content")},
+                                  {"pubUser", pub},
+                                  {"pubUserContact", "+852 6000 00" + QString::number(10 + index)},
+                                  {"pubAdCode", "AS156-810000"},
+                                  {"pubType", "PUBLIC"},
+                                  {"categoryCode", QString::fromUtf8(category)},
+                                  {"contactAddrContinent", "AS"},
+                                  // Codes the sample divisions know (see DevGeographyApi).
+                                  {"contactAddrCountry", "AS156"},
+                                  {"contactAddrProvince", "AS156-810000"},
+                                  {"contactAddrCity", "AS156-810000-01"},
+                                  {"contactAddrDistrict", "AS156-810000-01-02"},
+                                  {"contactAddrCommunity", "AS156-810000-01-02-01"},
+                                  {"contactDetailAddress", QStringLiteral("栖谷道 %1 号").arg(index + 1)},
+                                  {"status", "PUBLISHED"},
+                                  {"stage", stage},
+                                  {"resources", helpResources},
+                                  {"contentId", item.id()},
+                                  {"blocked", false}};
+        s.helps.append(help);
+    };
+
     for (const Draft& d : kDrafts) {
         // Roughly three hours apart, the newest an hour ago.
         const QDateTime published = now.addSecs(-3600 - index * 10'000 - (index * 977) % 3000);
         SampleContent item = makeItem(d, published, false);
-        if (item.contentType() == u"HELP") {
-            const QJsonObject pub = item.record.value("pubId").toObject();
-            SampleHelp help;
-            help.publisherId = pub.value("userId").toInteger();
-            QJsonArray helpResources;
-            for (const QJsonValue& v : item.record.value("resources").toArray()) {
-                QJsonObject res = v.toObject();
-                res.remove("isCoverImage");
-                helpResources.append(res);
-            }
-            help.record = QJsonObject{{"id", helpId++},
-                                      {"createTime", item.record.value("createTime")},
-                                      {"updateTime", item.record.value("updateTime")},
-                                      {"content", item.record.value("content")},
-                                      {"pubUser", pub},
-                                      {"pubUserContact", "+852 6000 00" + QString::number(10 + index)},
-                                      {"pubAdCode", "AS156-810000"},
-                                      {"pubType", "PUBLIC"},
-                                      {"categoryCode", QString::fromUtf8(d.helpCategory)},
-                                      {"contactAddrContinent", "AS"},
-                                      // Codes the sample divisions know (see DevGeographyApi).
-                                      {"contactAddrCountry", "AS156"},
-                                      {"contactAddrProvince", "AS156-810000"},
-                                      {"contactAddrCity", "AS156-810000-01"},
-                                      {"contactAddrDistrict", "AS156-810000-01-02"},
-                                      {"contactAddrCommunity", "AS156-810000-01-02-01"},
-                                      {"contactDetailAddress", QStringLiteral("栖谷道 %1 号").arg(index + 1)},
-                                      {"status", "PUBLISHED"},
-                                      {"stage", "PENDING"},
-                                      {"resources", helpResources},
-                                      {"contentId", item.id()},
-                                      {"blocked", false}};
-            s.helps.append(help);
-        }
+        if (item.contentType() == u"HELP") addHelp(item, d.helpCategory, "PENDING");
         s.contents.append(item);
         ++index;
     }
@@ -341,6 +344,53 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                 QStringLiteral("第 %1 次跟进记录：已联络服务对象，安排下次会面。").arg(n).toUtf8();
             const Draft d{"INFO", title.constData(), body.constData(), 1, 0, false, "NOTICE"};
             s.contents.append(makeItem(d, now.addDays(-3 - n), true));
+            ++index;
+        }
+    }
+
+    // The community centre's older contents of every kind, more than a page of
+    // each, so that its profile's tabs page. Out of the recommendations; the
+    // help items are finished, so no organisation's help lists offer them.
+    {
+        struct Series
+        {
+            const char* contentType;
+            const char* title;
+            const char* content;
+            qint64 actualContentId;
+        };
+        const Series series[] = {
+            {"INFO", "社区中心月报", "本月活动、服务人次与下月安排一览。", 0},
+            {"ACTIVITY", "长者健康讲座", "社区护士讲解慢性病的日常管理，现场设免费血压测量。",
+             SampleData::kHealthTalkActivityId},
+            {"QUESTIONNAIRE", "社区设施满意度调查", "帮助我们了解您对社区中心设施和活动的看法。",
+             SampleData::kOpenQuestionnaireId},
+            {"HELP", "长者上门探访", "独居长者需要义工每周上门探访、代购日用品。", 0},
+            {"ACTIVITY", "亲子手工工作坊", "和孩子一起用环保材料做手工。", SampleData::kCraftWorkshopActivityId},
+            {"ACTIVITY", "急救证书课程", "由注册导师教授心肺复苏和止血包扎。", SampleData::kFirstAidActivityId},
+        };
+        const char* const helpCategories[] = {"ELDERLY", "REPAIR", "CHILDCARE", "TECH"};
+        int perKind[4] = {};
+        for (int n = 0; n < 6 * 24; ++n) {
+            const Series& from = series[n % std::size(series)];
+            const QString type = QString::fromUtf8(from.contentType);
+            int& number = perKind[type == u"INFO" ? 0 : type == u"ACTIVITY" ? 1 : type == u"QUESTIONNAIRE" ? 2 : 3];
+            if (number >= 24) continue;
+            ++number;
+            // Activities and questionnaires keep the title of the record they open.
+            const QByteArray title = type == u"ACTIVITY" || type == u"QUESTIONNAIRE"
+                                         ? QByteArray(from.title)
+                                         : QStringLiteral("%1（第 %2 期）")
+                                               .arg(QString::fromUtf8(from.title))
+                                               .arg(number)
+                                               .toUtf8();
+            const bool video = type == u"INFO" && n % 72 == 0;
+            Draft d{from.contentType, title.constData(), from.content, 1, !video && n % 5 == 0 ? 1 : 0, video, "NEWS",
+                    10, helpCategories[number % std::size(helpCategories)], from.actualContentId};
+            SampleContent item = makeItem(d, now.addDays(-40).addSecs(-n * 20'000), false);
+            item.recommended = false;
+            if (type == u"HELP") addHelp(item, d.helpCategory, "FINISHED");
+            s.contents.append(item);
             ++index;
         }
     }
@@ -576,6 +626,7 @@ QJsonObject ContentSamples::page(const FeedQuery& query, int pageNumber, int pag
     QJsonArray matching;
     for (const SampleContent& c : contents) {
         if (c.blocked) continue;
+        if (query.recommendations && !c.recommended) continue;
         if (query.ownerTenantId) {
             if (c.ownerTenantId != query.ownerTenantId || c.privateCase != query.privateCases) continue;
         } else if (c.privateCase) {

@@ -28,6 +28,9 @@ struct SampleContent
     std::optional<qint64> customCategoryId;
     bool privateCase = false;
     bool blocked = false;
+    /// Off for the items that only fill an organisation's profile: the
+    /// recommendations skip them, so the home feed stays as it is.
+    bool recommended = true;
 
     qint64 id() const { return record.value(QStringLiteral("id")).toInteger(); }
     QString contentType() const { return record.value(QStringLiteral("contentType")).toString(); }
@@ -103,6 +106,8 @@ struct FeedQuery
     /// The organisation's own list: its private cases with `privateCase`, else the rest.
     std::optional<qint64> ownerTenantId;
     bool privateCases = false;
+    /// The recommendations (the home feed and its search).
+    bool recommendations = false;
 };
 
 /// The content area's sample data: a home feed of every kind with

@@ -181,7 +181,7 @@ test::Reply DevChatSamples::userProfile(const test::RecordedRequest& request)
 
 test::Reply DevChatSamples::tenant(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    // Open to guests, like the search that leads to an organisation's profile.
     const std::optional<qint64> id = idIn(request.params.value(QStringLiteral("id")));
     const SampleTenant* found = id ? _session.data().tenant(*id) : nullptr;
     if (!found) return notFound(QStringLiteral("服务号不存在"));

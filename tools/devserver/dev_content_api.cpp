@@ -156,6 +156,7 @@ Reply DevContentApi::feed(const RecordedRequest& request)
 {
     // Guests see it too; the app sends no token here, so flags stay false for it.
     FeedQuery query;
+    query.recommendations = true;
     query.contentType = request.queryValue("contentType").value_or(QString());
     query.keyword = request.queryValue("keyword").value_or(QString());
     return envelope(_samples.page(query, pageNumberOf(request), pageSizeOf(request), viewerId(request)));

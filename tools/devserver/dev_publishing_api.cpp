@@ -30,7 +30,7 @@ void DevPublishingApi::install(test::RestServer& server)
 
 test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    // Open to guests: the home page's organisation search needs no sign-in.
     const auto subtype = request.queryValue(QStringLiteral("subtype"));
     const auto type = request.queryValue(QStringLiteral("type"));
     const QString region = request.queryValue(QStringLiteral("adCodeContains")).value_or(QString());

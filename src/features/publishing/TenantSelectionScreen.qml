@@ -72,21 +72,50 @@ Page {
         }
     }
 
-    Item {
+    // One page per tab, switched by the tab bar or by swiping. The tabs share
+    // the controller's list, which always holds the selected tab's providers:
+    // only the page on view shows it, in a view (and scroll) of its own.
+    SwipeView {
+        objectName: "tabPages"
         anchors.fill: parent
+        clip: true
+        currentIndex: root.help.tabIndex
+        onCurrentIndexChanged: root.help.tabIndex = currentIndex
 
-        Label {
-            objectName: "comingSoon"
-            anchors.centerIn: parent
-            visible: root.help.tabComingSoon
-            text: qsTr("功能即将推出")
-            textFormat: Text.PlainText
-            color: Theme.grey
+        Repeater {
+            model: root.help.tabs
+            delegate: Item {
+                id: tabPage
+                required property int index
+                readonly property bool onView: SwipeView.isCurrentItem
+                readonly property bool comingSoon: root.help.tabComingSoonAt(tabPage.index)
+                objectName: "tabPage_" + tabPage.index
+
+                Label {
+                    objectName: "comingSoon_" + tabPage.index
+                    anchors.centerIn: parent
+                    visible: tabPage.comingSoon
+                    text: qsTr("功能即将推出")
+                    textFormat: Text.PlainText
+                    color: Theme.grey
+                }
+                // Made when its tab comes on view: the list's rows and scroll are this page's.
+                // (A repeater of one rather than a loader, which cannot make a bound component.)
+                Repeater {
+                    model: tabPage.onView && !tabPage.comingSoon ? 1 : 0
+                    delegate: providerListComponent
+                }
+            }
         }
+    }
+
+    // One page's provider list.
+    Component {
+        id: providerListComponent
         PagedListView {
             objectName: "providerList"
-            anchors.fill: parent
-            visible: !root.help.tabComingSoon
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             model: root.help.tenantList
             emptyText: qsTr("no_service_providers_found")
             rowController: root.controller

@@ -99,6 +99,7 @@ public:
     int tabIndex() const { return _tenantList->tabIndex(); }
     void setTabIndex(int index) { _tenantList->setTabIndex(index); }
     bool tabComingSoon() const { return _tenantList->tabComingSoon(); }
+    Q_INVOKABLE bool tabComingSoonAt(int index) const { return _tenantList->comingSoonAt(index); }
     QString searchText() const { return _tenantList->searchText(); }
     void setSearchText(const QString& text) { _tenantList->setSearchText(text); }
     ListModelBase* tenantList() const { return _tenantList->list(); }

@@ -83,7 +83,12 @@ void TenantListCore::setTabIndex(int index)
 
 bool TenantListCore::tabComingSoon() const
 {
-    return kKinds[_tabIndex].code == nullptr;
+    return comingSoonAt(_tabIndex);
+}
+
+bool TenantListCore::comingSoonAt(int index) const
+{
+    return index >= 0 && index < kKindCount && kKinds[index].code == nullptr;
 }
 
 void TenantListCore::setSearchText(const QString& text)

@@ -62,6 +62,8 @@ public:
     /// Another tab: its list from page 1, keeping the keyword.
     void setTabIndex(int index);
     bool tabComingSoon() const;
+    /// The tab at `index` has no list yet, whether on view or not.
+    Q_INVOKABLE bool comingSoonAt(int index) const;
     QString searchText() const { return _searchText; }
     /// Another keyword: the list of the tab reloads once typing pauses.
     void setSearchText(const QString& text);

@@ -225,6 +225,63 @@ TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
     EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("subtype"), "ORGANIZATION");
 }
 
+TEST_F(PublishingPagesTest, TheProviderPickerHasAPageOfItsOwnPerTab)
+{
+    // A full page of providers per kind; the ids tell the kinds apart.
+    server.on("GET", "/tenants", [](const RecordedRequest& r) {
+        const QString subtype = r.queryValue("subtype").value_or(QString());
+        const int base = subtype == u"GROUP" ? 100 : subtype == u"ENTERPRISE" ? 200 : 300;
+        QJsonArray records;
+        for (int i = 0; i < 20; ++i)
+            records.append(QJsonObject{{"id", base + i}, {"tenantName", subtype + QString::number(i)}});
+        return envelope(pageOf(records, 1, 20, 20, 1));
+    });
+    openRoute(Routes::createHelp());
+    auto* help = ServiceRegistry::instance().find<HelpController>();
+    tap("providerRow");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/tenant-selection"; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return isShown("provider_100"); }, 3s));
+    const auto listOn = [&](int tab) { return findItem(item("tabPage_" + QString::number(tab)), "providerList"); };
+    const auto scrollOf = [&](int tab) {
+        QQuickItem* list = listOn(tab);
+        QObject* view = list ? list->property("view").value<QObject*>() : nullptr;
+        return view ? view->property("contentY").toReal() - view->property("originY").toReal() : -1.0;
+    };
+    ASSERT_NE(listOn(0), nullptr);
+    listOn(0)->property("view").value<QObject*>()->setProperty("contentY", 300);
+    settle();
+    ASSERT_GT(scrollOf(0), 200.0);
+
+    // Swiping the body leftwards turns to the next tab, as its tab bar would.
+    QQuickItem* pages = item("tabPages");
+    ASSERT_NE(pages, nullptr);
+    const QPointF from = pages->mapToScene(QPointF(pages->width() * 0.85, pages->height() / 2));
+    const QPointF to = pages->mapToScene(QPointF(pages->width() * 0.1, pages->height() / 2));
+    QTest::mousePress(app->window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(app->window(), (from + (to - from) * (step / 12.0)).toPoint(), 15);
+    QTest::mouseRelease(app->window(), Qt::LeftButton, Qt::NoModifier, to.toPoint(), 15);
+    ASSERT_TRUE(waitUntil([&] { return help->tabIndex() == 1; }, 2s));
+    EXPECT_EQ(item("tabBar")->property("currentIndex").toInt(), 1);
+    ASSERT_TRUE(waitUntil([&] { return isShown("provider_200"); }, 3s));
+
+    // The second tab's rows are in its own page and view, which starts at the top;
+    // the first tab's page holds no rows of the second's kind.
+    QQuickItem* second = item("tabPage_1");
+    EXPECT_NE(findItem(second, "provider_200"), nullptr);
+    EXPECT_EQ(findItem(second, "provider_100"), nullptr);
+    EXPECT_EQ(findItem(item("tabPage_0"), "provider_200"), nullptr);
+    EXPECT_EQ(scrollOf(1), 0.0);
+    EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("subtype"), "ENTERPRISE");
+
+    // A coming-soon tab shows its notice in its own page, with no list.
+    help->setTabIndex(3);
+    ASSERT_TRUE(waitUntil([&] { return item("tabPages")->property("currentIndex").toInt() == 3; }, 2s));
+    settle();
+    EXPECT_TRUE(isShown("comingSoon_3"));
+    EXPECT_EQ(listOn(3), nullptr);
+}
+
 TEST_F(PublishingPagesTest, TheBodiesAndTitlesStopAtTheirLimit)
 {
     struct Case

@@ -442,6 +442,33 @@ TEST_F(DevContentApiTest, AnOrganisationSeesItsOwnContentsAndPrivateCases)
     EXPECT_EQ(outcomeOf(repo->getContentDetail(blocked)), Outcome::business("获取内容详情失败: 内容不存在"));
 }
 
+TEST_F(DevContentApiTest, TheCentresProfilePagesPastTwentyOfEveryKindOutsideTheFeed)
+{
+    // Mixed pages of 20, as the profile's tabs ask for them.
+    QHash<QString, int> perKind;
+    QList<FeedItem> all;
+    for (int number = 1;; ++number) {
+        const QList<FeedItem> items = awaitTask(repo->getContentsByTenantId(tenantId(0), number)).items;
+        all += items;
+        if (items.size() < 20) break;
+        ASSERT_LT(number, 20);
+    }
+    for (const FeedItem& item : all) {
+        ++perKind[item.contentType];
+        EXPECT_EQ(item.pubId->tenantId, tenantId(0));
+    }
+    for (const char* kind : {"INFO", "ACTIVITY", "QUESTIONNAIRE", "HELP"}) {
+        EXPECT_GT(perKind.value(kind), 20) << kind;
+    }
+    // Its help items open their help records.
+    const auto help =
+        std::find_if(all.rbegin(), all.rend(), [](const FeedItem& i) { return i.contentType == u"HELP"; });
+    ASSERT_NE(help, all.rend());
+    const HelpItemDetailModel record = awaitTask(repo->getHelpDetailFromContent(help->id));
+    EXPECT_EQ(record.content, help->content);
+    EXPECT_EQ(record.stage, "FINISHED");
+}
+
 /// Connects to 127.0.0.1 whatever the host, yet checks the certificate for
 /// the host the address names: name resolution stays out of the test.
 class PinnedNetworkAccessManager : public QNetworkAccessManager

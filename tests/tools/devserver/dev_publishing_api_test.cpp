@@ -86,14 +86,16 @@ protected:
     CustomContentCategoryRepository categories{client};
 };
 
-TEST_F(DevPublishingApiTest, ProvidersBySubtypeAndNameForSignedInUsersOnly)
+TEST_F(DevPublishingApiTest, ProvidersBySubtypeAndNameForGuestsAndSignedInUsers)
 {
     TenantSearchFilter organisations;
     organisations.subtype = "ORGANIZATION";
-    EXPECT_NE(outcomeOf(tenants.getAllTenants(std::nullopt, 1, organisations)), Outcome::ok());
+    // A guest searches from the home page and sees what a signed-in user sees.
+    const TenantPage asGuest = awaitTask(tenants.getAllTenants(std::nullopt, 1, organisations));
 
     signIn();
     const TenantPage all = awaitTask(tenants.getAllTenants(std::nullopt, 1, organisations));
+    EXPECT_EQ(names(asGuest), names(all));
     EXPECT_EQ(all.records.size(), 2);
     for (const Tenant& t : all.records)
         EXPECT_EQ(t.subtype, "ORGANIZATION");
