@@ -520,7 +520,7 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
                         {"creatorId", demo->id},
                         {"processorId", demo->id},
                         {"type", "NORMAL"},
-                        {"status", "PENDING_SIGNATURE"},
+                        {"status", "ACCEPTED"},
                         {"signed", false},
                         {"content", QStringLiteral("已电话联系求助者，确认下周三上午九点在楼下集合。")},
                         {"resources", QJsonArray{resource("IMAGE", '/' + photo, false, itemId)}},

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace nestvale::devserver {
 
 using test::businessError;
@@ -124,6 +126,8 @@ void DevContentApi::install(test::RestServer& server)
     route(server, "GET", "/content/helps/processInstanceItems/:item/signs/items",
           &DevContentApi::signatureTasks);
     route(server, "PUT", "/content/helps/sign/items/:task", &DevContentApi::sign);
+    // The processor choice lists the organisation's staff.
+    route(server, "GET", "/tenants/:id/staffs", &DevContentApi::staffs);
 }
 
 void DevContentApi::route(test::RestServer& server, const QByteArray& method, const QString& path,
@@ -669,13 +673,21 @@ Reply DevContentApi::updateProcessItem(const RecordedRequest& request)
     if (!item) return refusal;
     const QJsonObject body = request.json().toObject();
     const QString status = body.value("toStatus").toString();
-    if (status.isEmpty()) return badRequest();
+    // The client moves a record on by one step only: it is started, then
+    // completed; signing completes it for good.
+    if (status != u"IN_PROGRESS" && status != u"ACCEPTED") return badRequest(QStringLiteral("无效的处理状态"));
+    const QString current = item->record.value("status").toString();
+    if (status == u"IN_PROGRESS" && current != u"INIT")
+        return businessError(kConflict, QStringLiteral("该记录已开始处理"));
+    if (status == u"ACCEPTED" && current != u"IN_PROGRESS")
+        return businessError(kConflict, current == u"INIT" ? QStringLiteral("请先开始处理")
+                                                           : QStringLiteral("该记录已完成处理"));
     if (status == u"IN_PROGRESS" && !item->record.contains("processorId"))
         return businessError(kConflict, QStringLiteral("请先分配处理人"));
     if (status == u"ACCEPTED" && body.value("content").toString().trimmed().isEmpty())
         return businessError(kConflict, QStringLiteral("请填写处理记录"));
     item->record.insert("status", status);
-    if (body.contains("content")) item->record.insert("content", body.value("content").toString());
+    if (body.contains("content")) item->record.insert("content", body.value("content").toString().trimmed());
     item->record.insert("updateTime", now());
     if (status == u"ACCEPTED") {
         // A completed record is signed by its processor and by the publisher.
@@ -699,9 +711,14 @@ Reply DevContentApi::assignProcessor(const RecordedRequest& request)
     SampleProcessItem* item = ownItem(request, &refusal);
     if (!item) return refusal;
     const QJsonValue processor = request.json().toObject().value("processorId");
-    if (!processor.isDouble() || !_accounts.data().user(processor.toInteger()))
-        return badRequest(QStringLiteral("处理人不存在"));
-    item->record.insert("processorId", processor.toInteger());
+    const SampleUser* user = processor.isDouble() ? _accounts.data().user(processor.toInteger()) : nullptr;
+    if (!user) return badRequest(QStringLiteral("处理人不存在"));
+    const SampleProcessInstance* instance = _samples.instance(item->instanceId());
+    if (!instance || !_accounts.data().isMember(*user, instance->tenantId))
+        return businessError(kConflict, QStringLiteral("处理人不是本服务号的员工"));
+    if (item->record.value("status").toString() != u"INIT")
+        return businessError(kConflict, QStringLiteral("该记录已开始处理，不能更换处理人"));
+    item->record.insert("processorId", user->id);
     return envelope();
 }
 
@@ -757,6 +774,41 @@ Reply DevContentApi::sign(const RecordedRequest& request)
         }
     }
     return envelope();
+}
+
+Reply DevContentApi::staffs(const RecordedRequest& request)
+{
+    const Viewer v = viewerOf(request);
+    if (!v.user) return DevApi::unauthorized();
+    const auto tenantId = idParam(request, "id");
+    if (!tenantId || !_accounts.data().tenant(*tenantId)) return notFound(QStringLiteral("服务号"));
+    if (!v.tenant || v.tenant->id() != *tenantId) return forbidden(QStringLiteral("只有本服务号可以查看员工"));
+    // A staff record's id is its own, not the user's.
+    constexpr qint64 kFirstStaffRecordId = 1790000000000050001;
+    QJsonArray out;
+    const QList<SampleUser>& users = _accounts.data().users();
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const SampleUser& u = users[i];
+        for (const Membership& m : u.memberships) {
+            if (m.tenantId != *tenantId) continue;
+            const QJsonArray roles = m.role.value("roles").toArray();
+            const bool owner = std::any_of(roles.begin(), roles.end(), [](const QJsonValue& r) {
+                return r.toObject().value("code").toString() == u"OWNER";
+            });
+            QJsonObject staff{{"id", kFirstStaffRecordId + i},
+                              {"tenantId", *tenantId},
+                              {"userId", u.id},
+                              {"enabled", true},
+                              {"nickname", u.nickname},
+                              {"idType", owner ? QStringLiteral("OWNER") : m.role.value("idType").toString("STAFF")},
+                              {"userRoles", roles},
+                              {"positions", QJsonArray{}}};
+            if (u.avatarUri) staff.insert("avatarUri", *u.avatarUri);
+            out.append(staff);
+        }
+    }
+    // The choice wants every member: no paging.
+    return envelope(test::pageOf(out, 1, qMax(1, int(out.size()))));
 }
 
 } // namespace nestvale::devserver

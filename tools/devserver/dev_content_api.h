@@ -74,6 +74,7 @@ private:
     test::Reply assignProcessor(const test::RecordedRequest& request);
     test::Reply signatureTasks(const test::RecordedRequest& request);
     test::Reply sign(const test::RecordedRequest& request);
+    test::Reply staffs(const test::RecordedRequest& request);
 
     /// The user's reaction set of an item changed through `set`.
     test::Reply react(const test::RecordedRequest& request, QSet<qint64> SampleContent::*set, bool on);

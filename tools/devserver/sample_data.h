@@ -96,6 +96,8 @@ public:
     const SampleUser* user(qint64 id) const;
     const SampleTenant* tenant(qint64 id) const;
     SampleTenant* tenant(qint64 id);
+    /// Every user, in the order they were made.
+    const QList<SampleUser>& users() const { return _users; }
     /// Every organisation, in the order they were made.
     const QList<SampleTenant>& tenants() const { return _tenants; }
     bool isMember(const SampleUser& user, qint64 tenantId) const;

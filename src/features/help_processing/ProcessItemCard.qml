@@ -69,12 +69,18 @@ Frame {
                 font.bold: true
                 font.pixelSize: Theme.fontBody
                 Layout.fillWidth: true
+                Layout.preferredWidth: implicitWidth
                 elide: Text.ElideRight
             }
+            // Both lines give way on a narrow card rather than push it wider.
             Label {
                 text: "ID: " + card.itemId
                 color: Theme.grey
                 font.pixelSize: Theme.fontCaption
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideLeft
+                Layout.fillWidth: true
+                Layout.preferredWidth: implicitWidth
             }
         }
         MenuSeparator { Layout.fillWidth: true }
@@ -142,15 +148,18 @@ Frame {
                 background: Rectangle { radius: Theme.radiusXs; color: Theme.surfaceContainer }
                 Layout.alignment: Qt.AlignTop
             }
-            Item { Layout.fillWidth: true }
+            // The processor's long id wraps inside the card.
             ColumnLayout {
                 spacing: Theme.gapXxs
+                Layout.fillWidth: true
                 Label {
                     objectName: "processorLine"
                     text: card.processorId.length > 0 ? qsTr("processor_id") + card.processorId
                                                       : qsTr("no_processor_assigned")
                     font.pixelSize: Theme.fontSmall
-                    Layout.alignment: Qt.AlignRight
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    Layout.fillWidth: true
                 }
                 Label {
                     objectName: "updatedLine"
@@ -158,7 +167,9 @@ Frame {
                     text: qsTr("updated_at") + card.updatedAt
                     color: Theme.grey
                     font.pixelSize: Theme.fontCaption
-                    Layout.alignment: Qt.AlignRight
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    Layout.fillWidth: true
                 }
             }
         }
@@ -264,6 +275,8 @@ Frame {
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.fontCaption
                     color: Theme.textMuted
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    Layout.fillWidth: true
                 }
                 Rectangle {
                     objectName: "signatureBox"

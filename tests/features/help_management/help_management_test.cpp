@@ -37,13 +37,24 @@ protected:
     }
     HelpManagementController& controller() const { return controllerOf<HelpManagementController>(); }
     int listLoads() const { return int(server.requestsTo("GET", "/content/helps").size()); }
+    /// Opens the page and waits until its three lists are in (loading may not
+    /// have begun when the page shows) and, with `card`, until that card is on the page.
+    void openLoaded(const QString& card = {})
+    {
+        open(Routes::helpManagement());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return listLoads() >= 3 && !controller().isLoading() &&
+                       (card.isEmpty() || findItem(page(), card) != nullptr);
+            },
+            3s));
+    }
 };
 
 TEST_F(HelpManagementTest, EachTabListsItsRequestsAndOpensThemWhereTheyAreHandled)
 {
     serveLists({help(61, "需要陪同就医", 41)}, {help(62, "买菜", 42)}, {help(63, "修水管", 43)});
-    open(Routes::helpManagement());
-    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 3s));
+    openLoaded(u"helpCard_61"_s);
     ASSERT_EQ(controller().candidates().size(), 1);
     ASSERT_EQ(controller().inProgress().size(), 1);
     ASSERT_EQ(controller().finished().size(), 1);
@@ -77,8 +88,7 @@ TEST_F(HelpManagementTest, OneFailingListLeavesAllThreeEmpty)
         if (r.queryValue("stage") == u"FINISHED") return businessError(500, "服务繁忙");
         return envelope(QJsonArray{help(61, "需要陪同就医", 41)});
     });
-    open(Routes::helpManagement());
-    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 3s));
+    openLoaded();
     EXPECT_TRUE(controller().candidates().isEmpty());
     EXPECT_TRUE(controller().inProgress().isEmpty());
     EXPECT_TRUE(controller().finished().isEmpty());
@@ -90,8 +100,7 @@ TEST_F(HelpManagementTest, AcceptingSendsOnceShowsSuccessAndReloads)
 {
     serveLists({help(61, "需要陪同就医", 41)}, {}, {});
     server.on("POST", "/content/helps/61/processInstances", envelope().after(150ms));
-    open(Routes::helpManagement());
-    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 3s));
+    openLoaded(u"acceptButton"_s);
     const int loads = listLoads();
     tap("acceptButton");
     EXPECT_FALSE(isEnabled("acceptButton"));
@@ -105,8 +114,7 @@ TEST_F(HelpManagementTest, AnAcceptanceTheServerRefusesShowsTheRefusalNotSuccess
 {
     serveLists({help(61, "需要陪同就医", 41)}, {}, {});
     server.on("POST", "/content/helps/61/processInstances", businessError(409, "已接受该求助"));
-    open(Routes::helpManagement());
-    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 3s));
+    openLoaded(u"acceptButton"_s);
     const int loads = listLoads();
     tap("acceptButton");
     ASSERT_TRUE(waitUntil([&] { return !controller().isAccepting(); }, 3s));

@@ -15,6 +15,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/file_repository.h"
 #include "repositories/geography_repository.h"
+#include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
 #include "utils/logger.h"
 
@@ -86,12 +87,12 @@ protected:
     }
     void TearDown() override { AuthService::clear(); }
 
-    /// Signs in as the demo user (or, with `tenantId`, as one of its organisations).
-    void signIn(std::optional<qint64> tenantId = std::nullopt)
+    /// Signs in as the demo user or the one of `phone` (with `tenantId`, as one of its organisations).
+    void signIn(std::optional<qint64> tenantId = std::nullopt, const QString& phone = kDemoPhone)
     {
         AuthService::clear();
-        const ApiResponse reply = awaitTask(
-            auth->login(kDemoPhone, "MOBILE", QString::fromLatin1(kDemoPassword.toUtf8().toBase64())));
+        const ApiResponse reply =
+            awaitTask(auth->login(phone, "MOBILE", QString::fromLatin1(kDemoPassword.toUtf8().toBase64())));
         QString token = reply.data.toObject().value("data").toObject().value("token").toString();
         ASSERT_FALSE(token.isEmpty());
         AuthService::publish(SessionSnapshot{token, std::nullopt, false});
@@ -349,7 +350,9 @@ TEST_F(DevContentApiTest, AHelpRequestIsPublishedAcceptedHandledAndSigned)
     EXPECT_EQ(records[0].type, "FINISH");
     ASSERT_EQ(records[0].resources.size(), 1);
     EXPECT_TRUE(store.has(records[0].resources[0].uri));
-    awaitTask(repo->updateProcessInstanceItemStatus(detail.id, instances[0].id, records[0].id, "DONE",
+    awaitTask(repo->assignProcessor(detail.id, instances[0].id, records[0].id, SampleData::kDemoUserId));
+    awaitTask(repo->updateProcessInstanceItemStatus(detail.id, instances[0].id, records[0].id, "IN_PROGRESS"));
+    awaitTask(repo->updateProcessInstanceItemStatus(detail.id, instances[0].id, records[0].id, "ACCEPTED",
                                                     QString("好")));
     EXPECT_EQ(outcomeOf(repo->assignProcessor(detail.id, instances[0].id, records[0].id, 42)),
               Outcome::business("指派处理人失败: 处理人不存在"));
@@ -376,6 +379,116 @@ TEST_F(DevContentApiTest, AHelpRequestIsPublishedAcceptedHandledAndSigned)
     EXPECT_EQ(served(signedTask.signResource->uri).second, signature);
     EXPECT_TRUE(
         awaitTask(repo->getProcessInstanceItems(detail.id, instances[0].id, "PUBLISHER")).first().signed_);
+}
+
+TEST_F(DevContentApiTest, TheCentreTakesAPendingHelpAndItsRecordIsCompletedOnceBothSidesSign)
+{
+    // What the help pages do, as the community centre: take a request waiting
+    // in the candidate list, add a record, give it to a staff member who
+    // starts and completes it, then the processor and the publisher sign.
+    const qint64 centre = SampleData::kCommunityCentreId;
+    signIn(centre);
+    const QList<HelpItemModel> candidates = awaitTask(repo->getHelpsAsCandidate());
+    const auto pending = std::find_if(candidates.begin(), candidates.end(), [](const HelpItemModel& h) {
+        return h.content.startsWith(QString::fromUtf8("周六下午临时要加班"));
+    });
+    ASSERT_NE(pending, candidates.end());
+    const qint64 helpId = pending->id;
+    ASSERT_EQ(awaitTask(repo->getHelpDetail(helpId)).stage, "PENDING");
+    awaitTask(repo->acceptHelp(helpId));
+    const QList<ProcessInstanceModel> instances = awaitTask(repo->getProcessInstances(helpId));
+    ASSERT_EQ(instances.size(), 1);
+    const qint64 instance = instances[0].id;
+    EXPECT_TRUE(awaitTask(repo->getProcessInstanceItems(helpId, instance, "PROCESSOR")).isEmpty());
+
+    awaitTask(repo->addProcessInstanceItem(helpId, instance, "约好周六下午一点到家",
+                                           {writeFile("visit.png", samplePicturePng(4, QSize(24, 24)))}));
+    const auto record = [&] {
+        const QList<ProcessInstanceItemModel> items =
+            awaitTask(repo->getProcessInstanceItems(helpId, instance, "PROCESSOR"));
+        EXPECT_EQ(items.size(), 1);
+        return items.value(0);
+    };
+    const qint64 itemId = record().id;
+    EXPECT_EQ(record().status, "INIT");
+    ASSERT_EQ(record().resources.size(), 1);
+    EXPECT_EQ(served(record().resources[0].uri).first, 200);
+
+    // Refused: a start without a processor, a completion before the start, a
+    // processor from outside the centre, a status the client never sends.
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "IN_PROGRESS")),
+              Outcome::business("更新处理状态失败: 请先分配处理人"));
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "ACCEPTED",
+                                                              QString("已照看"))),
+              Outcome::business("更新处理状态失败: 请先开始处理"));
+    EXPECT_EQ(outcomeOf(repo->assignProcessor(helpId, instance, itemId, SampleData::kOperatorUserId)),
+              Outcome::business("指派处理人失败: 处理人不是本服务号的员工"));
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "COMPLETED")),
+              Outcome::business("更新处理状态失败: 无效的处理状态"));
+
+    // The processor comes from the centre's staff list, as the choice shows it.
+    TenantRepository tenants(*client);
+    const QList<TenantStaff> staff = awaitTask(tenants.getTenantStaffs(centre));
+    const auto member = std::find_if(staff.begin(), staff.end(),
+                                     [](const TenantStaff& s) { return s.userId == SampleData::kStaffUserId; });
+    ASSERT_NE(member, staff.end());
+    EXPECT_EQ(member->nickname, QString::fromUtf8("王美玲"));
+    EXPECT_EQ(member->tenantId, centre);
+    EXPECT_NE(member->id, member->userId);
+    awaitTask(repo->assignProcessor(helpId, instance, itemId, member->userId));
+    EXPECT_EQ(record().processorId, SampleData::kStaffUserId);
+    EXPECT_EQ(record().status, "INIT");
+    awaitTask(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "IN_PROGRESS"));
+    EXPECT_EQ(record().status, "IN_PROGRESS");
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "IN_PROGRESS")),
+              Outcome::business("更新处理状态失败: 该记录已开始处理"));
+    EXPECT_EQ(outcomeOf(repo->assignProcessor(helpId, instance, itemId, SampleData::kDemoUserId)),
+              Outcome::business("指派处理人失败: 该记录已开始处理，不能更换处理人"));
+    // Completing asks for the record's text.
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "ACCEPTED")),
+              Outcome::business("更新处理状态失败: 请填写处理记录"));
+    EXPECT_EQ(outcomeOf(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "ACCEPTED",
+                                                              QString("   "))),
+              Outcome::business("更新处理状态失败: 请填写处理记录"));
+    EXPECT_EQ(record().status, "IN_PROGRESS");
+    awaitTask(repo->updateProcessInstanceItemStatus(helpId, instance, itemId, "ACCEPTED",
+                                                    QString("已照看孩子一个下午")));
+    EXPECT_EQ(record().status, "ACCEPTED");
+    EXPECT_EQ(record().content, QString("已照看孩子一个下午"));
+
+    // One task per side; each signer sees only their own as theirs.
+    const QList<SignatureTask> tasks = awaitTask(repo->getSignatureTasks(itemId));
+    ASSERT_EQ(tasks.size(), 2);
+    EXPECT_EQ(tasks[0].signIdType, "PROCESSOR");
+    EXPECT_EQ(tasks[0].signUserId, SampleData::kStaffUserId);
+    EXPECT_EQ(tasks[1].signIdType, "PUBLISHER");
+    EXPECT_EQ(tasks[1].signUserId, SampleData::kDemoUserId);
+    const QString signature = QString::fromLatin1(sampleAvatarPng(3).toBase64());
+
+    signIn(std::nullopt, QStringLiteral("+85260000003"));
+    const QList<SignatureTask> staffView = awaitTask(repo->getSignatureTasks(itemId));
+    ASSERT_EQ(staffView.size(), 2);
+    EXPECT_TRUE(staffView[0].mine && !staffView[1].mine);
+    EXPECT_EQ(outcomeOf(repo->submitSignature(signature, tasks[1].id)),
+              Outcome::business("提交签名失败: 这不是您的签字任务"));
+    awaitTask(repo->submitSignature(signature, tasks[0].id));
+    EXPECT_EQ(outcomeOf(repo->submitSignature(signature, tasks[0].id)), Outcome::business("提交签名失败: 已签字"));
+    EXPECT_EQ(record().status, "ACCEPTED") << "the publisher has not signed yet";
+    EXPECT_FALSE(record().signed_);
+
+    signIn();
+    awaitTask(repo->submitSignature(signature, tasks[1].id));
+    const ProcessInstanceItemModel done = record();
+    EXPECT_EQ(done.status, "COMPLETED");
+    EXPECT_TRUE(done.signed_);
+    for (const SignatureTask& t : awaitTask(repo->getSignatureTasks(itemId))) {
+        EXPECT_TRUE(t.signed_);
+        ASSERT_TRUE(t.signResource);
+        EXPECT_EQ(served(t.signResource->uri).second, sampleAvatarPng(3));
+    }
+    // A normal record leaves the help in progress.
+    signIn(centre);
+    EXPECT_EQ(awaitTask(repo->getHelpDetail(helpId)).stage, "IN_PROGRESS");
 }
 
 TEST_F(DevContentApiTest, TheSampleHelpRequestHasAnAddressToSpellOutAndASignedStep)
