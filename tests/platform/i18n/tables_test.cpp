@@ -515,7 +515,7 @@ TEST_F(TablesTest, EveryKeyTheAppLooksUpHasItsRows)
 
     QMap<QString, QString> keys = sources.looked;
     // The keys built from server values, for every value the app knows.
-    const QSet<QString> families{u"content_type_"_s, u"gender_"_s, u"role_"_s};
+    const QSet<QString> families{u"content_type_"_s, u"gender_"_s, u"role_"_s, u"certification_status_"_s};
     EXPECT_EQ(sources.builtPrefixes, families) << "a key family the test does not list values for";
     for (const char* type : {"INFO", "HELP", "ACTIVITY", "QUESTIONNAIRE"})
         keys.insert(feedcard::typeChipKey(QString::fromLatin1(type)), u"a feed item's content type"_s);
@@ -527,6 +527,8 @@ TEST_F(TablesTest, EveryKeyTheAppLooksUpHasItsRows)
         keys.insert(QString::fromLatin1(type.key), u"the report types"_s);
     for (const char* role : {"TAKER", "PUBLISHER", "PROCESSOR"})
         keys.insert(u"role_"_s + QString::fromLatin1(role), u"a signature task's signer"_s);
+    for (const char* status : {"pending", "approved", "rejected"})
+        keys.insert(u"certification_status_"_s + QString::fromLatin1(status), u"a certification's status"_s);
 
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         const QString& key = it.key();
