@@ -164,6 +164,9 @@ TEST_F(TenantProfileTest, AContentTabPagesUntilItIsFullOrTheServerHasNoMore)
     EXPECT_EQ(profile().filteredContents().size(), 20 * contentRequests().size());
 
     // The question tab: its notice, the shared list emptied, nothing asked.
+    // The custom tab's view may still ask for its next page first.
+    spin(300ms);
+    ASSERT_TRUE(waitUntil([&] { return contentsIdle(); }, 3s));
     server.clearRequests();
     selectTab("qa");
     EXPECT_TRUE(isShown("qaNotice"));
