@@ -362,6 +362,7 @@ TEST_F(TenantProfileEditTest, AnEmptyNameAndAnotherOrganisationsRecordAreRefused
     EXPECT_EQ(Feedback::instance().snackbarHistory().last(), qMakePair(QString("错误"), QString("服务号名称不能为空")));
     EXPECT_EQ(Router::instance().currentRoute(), Routes::tenantProfileEdit());
     Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::tenantProfile(); }, 3s));
     settle();
 
     // Handed another organisation's record, the page saves nothing.
@@ -369,6 +370,8 @@ TEST_F(TenantProfileEditTest, AnEmptyNameAndAnotherOrganisationsRecordAreRefused
     other.id = 35;
     other.tenantName = "别家";
     ASSERT_TRUE(Router::instance().push(Routes::tenantProfileEdit(), QVariant::fromValue(other)));
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::tenantProfileEdit() && page(); }, 3s));
+    ASSERT_NE(ServiceRegistry::instance().tryFind<TenantProfileEditController>(), nullptr);
     settle();
     editor().setSummary("改别人的");
     Feedback::instance().clearHistory();
