@@ -39,8 +39,8 @@ Page {
             objectName: "signaturePad"
             minWidth: 1
             maxWidth: 4
-            penColor: "black"
-            backgroundColor: "#eeeeee"
+            penColor: Theme.signatureInk
+            backgroundColor: Theme.signaturePadGround
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: Theme.gapS

@@ -42,6 +42,9 @@ QtObject {
     /// A card under the pointer, and the middle of the entry page's wash.
     readonly property color surfaceHover: "#faf7ff"
     readonly property color surfaceWash: "#f8f5fc"
+    /// The signature pad: its ground and ink (what the exported picture holds).
+    readonly property color signaturePadGround: "#eeeeee"
+    readonly property color signatureInk: "#000000"
     /// A disabled filled button, and a disabled tonal one.
     readonly property color disabledFill: "#cac4d0"
     readonly property color disabledTonal: "#f3f0f5"
