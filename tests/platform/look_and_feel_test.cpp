@@ -108,6 +108,38 @@ TEST_F(QmlPieceTest, TheTimeWheelsTurnWithTheMouseWheel)
     EXPECT_EQ(item->property("picked").toString(), u"11:30"_s);
 }
 
+TEST_F(QmlPieceTest, AScrollingTabBarNarrowedAfterItsTabsStartsAtItsLeadingEdge)
+{
+    window.resize(420, 200);
+    // As in a page header: the bar is as wide as its tabs until the layout
+    // gives it the page's width.
+    QQuickItem* item = show(uR"(
+        property bool narrow: false
+        ScrollingTabBar {
+            id: bar
+            objectName: "bar"
+            width: parent.narrow ? 420 : implicitWidth
+            Repeater {
+                model: 8
+                TabButton { required property int index; text: "Tab " + index; width: 420 / 4.5 }
+            }
+        }
+    )"_s);
+    ASSERT_NE(item, nullptr);
+    test::spin(50ms);
+    item->setProperty("narrow", true);
+    QQuickItem* bar = find("bar");
+    auto* view = bar->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(view, nullptr);
+    test::spin(400ms);
+    EXPECT_EQ(view->property("contentX").toReal(), 0.0);
+
+    // The last tab, once current, is scrolled fully into view.
+    bar->setProperty("currentIndex", 7);
+    ASSERT_TRUE(test::waitUntil([&] { return view->property("contentX").toReal() > 0; }, 2s));
+    EXPECT_NEAR(view->property("contentX").toReal() + 420, view->property("contentWidth").toReal(), 1.0);
+}
+
 TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)
 {
     const QByteArray text = "$material-icons-codepoints: map-merge((\n"

@@ -36,7 +36,7 @@ protected:
     {
         QQmlComponent component(&engine);
         component.setData(
-            (u"import QtQuick\nimport Nestvale\nItem {\n    anchors.fill: parent\n"_s + body + u"\n}\n"_s)
+            (u"import QtQuick\nimport QtQuick.Controls\nimport Nestvale\nItem {\n    anchors.fill: parent\n"_s + body + u"\n}\n"_s)
                 .toUtf8(),
             QUrl(u"qrc:/piece-test/piece.qml"_s));
         auto* item = qobject_cast<QQuickItem*>(component.create());

@@ -52,7 +52,7 @@ Page {
             }
             onClicked: root.controller.confirm()
         }
-        bottomContent: TabBar {
+        bottomContent: ScrollingTabBar {
             id: tabBar
             objectName: "tabBar"
             Layout.fillWidth: true

@@ -47,7 +47,7 @@ Page {
                 onClicked: root.controller.openAppointments()
             }
         ]
-        bottomContent: TabBar {
+        bottomContent: ScrollingTabBar {
             id: tabBar
             objectName: "profileTabs"
             visible: root.controller.isTabsInitialized

@@ -8,7 +8,7 @@ import Nestvale.Core
 
 // The five organisation kinds under the title bar, each tab a fixed share
 // of the window; the bar scrolls sideways from its leading edge.
-TabBar {
+ScrollingTabBar {
     id: root
     required property TenantListCore core
     /// Each tab's width: the page's a share of the window's.
