@@ -291,11 +291,11 @@ void TenantSelectionController::onInit()
     _help.reloadTenants();
 }
 
-QVariantList TenantSelectionController::tickedIds() const
+QStringList TenantSelectionController::tickedIds() const
 {
-    QVariantList out;
+    QStringList out;
     for (const Tenant& t : _selected)
-        out << t.id;
+        out << QString::number(t.id);
     return out;
 }
 

@@ -199,8 +199,9 @@ class TenantSelectionController : public nestvale::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Built by the route's binding")
     Q_PROPERTY(nestvale::HelpController* help READ help CONSTANT)
-    /// The ticked providers' ids, in tick order.
-    Q_PROPERTY(QVariantList tickedIds READ tickedIds NOTIFY selectionChanged)
+    /// The ticked providers' ids (decimal text, as the list's rows give
+    /// them), in tick order.
+    Q_PROPERTY(QStringList tickedIds READ tickedIds NOTIFY selectionChanged)
 
 public:
     /// `argument`: the route's argument, a list of Tenant (anything else is none).
@@ -208,10 +209,11 @@ public:
 
     HelpController* help() const { return &_help; }
     const QList<Tenant>& selectedTenants() const { return _selected; }
-    QVariantList tickedIds() const;
+    QStringList tickedIds() const;
 
     /// Ticks or unticks the listed provider with this id.
-    Q_INVOKABLE void toggle(qint64 id);
+    void toggle(qint64 id);
+    Q_INVOKABLE void toggle(const QString& id) { toggle(id.toLongLong()); }
     /// Closes the page with the ticked providers.
     Q_INVOKABLE void confirm();
 

@@ -30,9 +30,9 @@ void GenericTenantSelectionController::onClose()
     _core->stop();
 }
 
-void GenericTenantSelectionController::select(qint64 tenantId)
+void GenericTenantSelectionController::select(const QString& tenantId)
 {
-    if (const Tenant* tenant = _core->find(tenantId)) closeOwnRoute(QVariant::fromValue(*tenant));
+    if (const Tenant* tenant = _core->find(tenantId.toLongLong())) closeOwnRoute(QVariant::fromValue(*tenant));
 }
 
 } // namespace nestvale

@@ -24,7 +24,7 @@ public:
     TenantListCore* core() const { return _core; }
 
     /// Closes the page with the listed organisation as its result.
-    Q_INVOKABLE void select(qint64 tenantId);
+    Q_INVOKABLE void select(const QString& tenantId);
 
 protected:
     void onInit() override;

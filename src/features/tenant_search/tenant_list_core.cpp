@@ -43,7 +43,7 @@ TenantListCore::TenantListCore(TenantRepository& tenants, Options options, QObje
     const auto unknownName = _options.unknownName;
     const auto noSummary = _options.noSummary;
     const PagedListModel<Tenant>::Roles roles{
-        {"tenantId", [](const Tenant& t) { return QVariant(t.id); }},
+        {"tenantId", [](const Tenant& t) { return QVariant(QString::number(t.id)); }},
         {"name", [unknownName](const Tenant& t) {
              return QVariant(t.tenantName.value_or(textOr(unknownName, "未知服务号")));
          }},

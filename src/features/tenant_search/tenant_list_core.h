@@ -31,7 +31,8 @@ class TenantListCore : public QObject
     /// The tab on view has no list yet ("功能即将推出").
     Q_PROPERTY(bool tabComingSoon READ tabComingSoon NOTIFY tabIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    /// Roles: tenantId, name, summary, avatar (an address, or empty), subtype.
+    /// Roles: tenantId (decimal text: ids pass 2^53, past what a QML number
+    /// holds exactly), name, summary, avatar (an address, or empty), subtype.
     Q_PROPERTY(nestvale::ListModelBase* list READ list CONSTANT)
 
 public:

@@ -40,9 +40,9 @@ void TenantSearchController::onClose()
     _core->stop();
 }
 
-void TenantSearchController::navigateToTenantProfile(qint64 tenantId)
+void TenantSearchController::navigateToTenantProfile(const QString& tenantId)
 {
-    const Tenant* listed = _core->find(tenantId);
+    const Tenant* listed = _core->find(tenantId.toLongLong());
     if (!listed) return;
     const Tenant tenant = *listed;
     // A guest has no accounts to keep it among.
@@ -65,9 +65,9 @@ QCoro::Task<> TenantSearchController::addIfMember(Live live, Tenant tenant)
     co_await session->addNewTenantAccount(tenant);
 }
 
-void TenantSearchController::showJoinSheet(qint64 tenantId)
+void TenantSearchController::showJoinSheet(const QString& tenantId)
 {
-    const Tenant* listed = _core->find(tenantId);
+    const Tenant* listed = _core->find(tenantId.toLongLong());
     if (!listed) return;
     runBackground(QStringLiteral("The join sheet"), [this, tenant = *listed](Live live) { return join(live, tenant); });
 }

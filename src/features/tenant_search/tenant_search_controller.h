@@ -30,9 +30,9 @@ public:
 
     /// Opens the listed organisation's profile; a signed-in member also keeps
     /// it among the local accounts.
-    Q_INVOKABLE void navigateToTenantProfile(qint64 tenantId);
+    Q_INVOKABLE void navigateToTenantProfile(const QString& tenantId);
     /// The join sheet of a listed organisation; the chosen identity is sent.
-    Q_INVOKABLE void showJoinSheet(qint64 tenantId);
+    Q_INVOKABLE void showJoinSheet(const QString& tenantId);
     /// `applyIdType`: "STAFF", "VOLUNTEER" or "MEMBER".
     void applyToJoin(const Tenant& tenant, const QString& applyIdType);
 

@@ -223,10 +223,10 @@ TEST_F(HelpFormTest, ThePickerTicksByIdAndReturnsTheTicksInOrder)
 {
     chooseProviders({7});
     TenantSelectionController& p = openPicker();
-    EXPECT_EQ(p.tickedIds(), QVariantList{7}) << "a passed-in provider shows ticked by its id";
+    EXPECT_EQ(p.tickedIds(), QStringList{QStringLiteral("7")}) << "a passed-in provider shows ticked by its id";
     p.toggle(12);
     p.toggle(99); // not listed
-    EXPECT_EQ(p.tickedIds(), (QVariantList{7, 12}));
+    EXPECT_EQ(p.tickedIds(), (QStringList{QStringLiteral("7"), QStringLiteral("12")}));
     p.confirm();
     ASSERT_TRUE(waitUntil([&] { return help->designatedTenants().size() == 2; }, 2s));
     EXPECT_EQ(help->designatedTenantNames(), "义工队, 街坊会");

@@ -229,7 +229,9 @@ TEST_F(TenantSearchTest, AFailedLoadShowsItsErrorNotAnEmptyResult)
 
 TEST_F(TenantSearchTest, ThePickerFiltersBySubtypeAndHandsBackTheTappedOrganisation)
 {
-    server.on("GET", "/tenants", tenantPage({tenantJson(3, "街坊会", "GROUP")}, 1, 1));
+    // Ids pass 2^53, beyond what a number in QML holds exactly.
+    constexpr qint64 bigId = 1790000000000000101;
+    server.on("GET", "/tenants", tenantPage({tenantJson(3, "街坊会", "GROUP"), tenantJson(bigId, "大号", "GROUP")}, 1, 1));
     server.clearRequests();
     QVariant result = QVariant(QStringLiteral("unset"));
     bool done = false;
@@ -252,6 +254,18 @@ TEST_F(TenantSearchTest, ThePickerFiltersBySubtypeAndHandsBackTheTappedOrganisat
     ASSERT_EQ(result.metaType(), QMetaType::fromType<Tenant>());
     EXPECT_EQ(result.value<Tenant>().id, 3);
     EXPECT_TRUE(session().accounts().isEmpty());
+
+    done = false;
+    runDetached(
+        [](QVariant* out, bool* finished) -> QCoro::Task<> {
+            *out = co_await Router::instance().toNamed(Routes::genericTenantSelection());
+            *finished = true;
+        }(&result, &done),
+        QStringLiteral("picker test"));
+    ASSERT_TRUE(waitUntil([&] { return isShown("tenant_" + QString::number(bigId)); }, 3s));
+    tap("tenant_" + QString::number(bigId));
+    ASSERT_TRUE(waitUntil([&] { return done; }, 2s));
+    EXPECT_EQ(result.value<Tenant>().id, bigId);
 
     done = false;
     runDetached(
