@@ -21,7 +21,9 @@ bool isQmlMessage(const QMessageLogContext& context, const QString& message)
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")))
         return true;
-    return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml:"));
+    // A binding loop in a type's own property names no file.
+    return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml:"))
+        || message.contains(QLatin1String("Binding loop detected"));
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)

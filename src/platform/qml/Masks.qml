@@ -7,18 +7,19 @@ import QtQuick
 // page still builds the pictures that use it. Made lazily, so the effects
 // module loads only where a renderer draws masks.
 QtObject {
-    // var, not Component: the collector sees these references.
-    property var _round: null
-    property var _roundedCorners: null
+    // Kept in a plain object: filling it notifies nothing, so the layer's
+    // binding that asks for a mask does not loop; and the collector sees
+    // what it holds.
+    readonly property var _made: ({})
 
     /// The largest centred circle (avatars).
     function round() {
-        if (!_round) _round = Qt.createComponent("RoundMask.qml")
-        return _round
+        if (!_made.round) _made.round = Qt.createComponent("RoundMask.qml")
+        return _made.round
     }
     /// Corners of radius 8 (the content detail's pictures and video).
     function roundedCorners() {
-        if (!_roundedCorners) _roundedCorners = Qt.createComponent("RoundedCornersMask.qml")
-        return _roundedCorners
+        if (!_made.roundedCorners) _made.roundedCorners = Qt.createComponent("RoundedCornersMask.qml")
+        return _made.roundedCorners
     }
 }
