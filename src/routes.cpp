@@ -101,6 +101,13 @@
 #include "features/tenant_search/generic_tenant_selection_controller.h"
 #include "features/tenant_search/tenant_search_binding.h"
 #include "features/tenant_search/tenant_search_controller.h"
+// Appointments and schedules.
+#include "features/appointment/appointment_bindings.h"
+#include "features/appointment/appointment_personnel_controller.h"
+#include "features/appointment/create_schedule_controller.h"
+#include "features/appointment/my_appointments_controller.h"
+#include "features/appointment/my_schedules_controller.h"
+#include "features/appointment/schedule_selection_controller.h"
 
 namespace nestvale {
 
@@ -260,6 +267,19 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
             Routes::neighborhoodCertificationApproval(),
             "features/neighborhood_certification/NeighborhoodCertificationApprovalScreen.qml",
             {NeighborhoodCertificationApprovalBinding::dependencies}, Transition::RightToLeft),
+        // Appointments and schedules.
+        pageRoute<AppointmentPersonnelController>(Routes::appointmentPersonnel(),
+                                                  "features/appointment/AppointmentPersonnelScreen.qml",
+                                                  {AppointmentPersonnelBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<ScheduleSelectionController>(Routes::scheduleSelection(),
+                                               "features/appointment/ScheduleSelectionScreen.qml",
+                                               {ScheduleSelectionBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<MyAppointmentsController>(Routes::myAppointments(), "features/appointment/MyAppointmentsScreen.qml",
+                                            {MyAppointmentsBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<MySchedulesController>(Routes::mySchedules(), "features/appointment/MySchedulesScreen.qml",
+                                         {MySchedulesBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<CreateScheduleController>(Routes::createSchedule(), "features/appointment/CreateScheduleScreen.qml",
+                                            {CreateScheduleBinding::dependencies}, Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

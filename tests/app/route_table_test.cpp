@@ -113,6 +113,13 @@
 #include "models/help/help_item_model.h"
 #include "models/help/signature_task.h"
 #include "features/verification/verification_controller.h"
+#include "features/appointment/appointment_bindings.h"
+#include "features/appointment/appointment_personnel_controller.h"
+#include "features/appointment/create_schedule_controller.h"
+#include "features/appointment/my_appointments_controller.h"
+#include "features/appointment/my_schedules_controller.h"
+#include "features/appointment/schedule_selection_controller.h"
+#include "models/appointment/appointment_personnel.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -319,6 +326,19 @@ const std::vector<Row>& table()
         {Routes::neighborhoodCertificationApproval(), "NeighborhoodCertificationApprovalScreen",
          {NeighborhoodCertificationApprovalBinding::dependencies}, RTL,
          &NeighborhoodCertificationApprovalController::staticMetaObject},
+        // Appointments and schedules.
+        {Routes::appointmentPersonnel(), "AppointmentPersonnelScreen", {AppointmentPersonnelBinding::dependencies},
+         RTL, &AppointmentPersonnelController::staticMetaObject, qint64(3), u"3"_s},
+        {Routes::scheduleSelection(), "ScheduleSelectionScreen", {ScheduleSelectionBinding::dependencies}, RTL,
+         &ScheduleSelectionController::staticMetaObject,
+         QVariantMap{{"tenantId", qint64(3)}, {"personnel", QVariant::fromValue(AppointmentPersonnel{})}},
+         QVariantMap{{"tenantId", qint64(3)}}},
+        {Routes::myAppointments(), "MyAppointmentsScreen", {MyAppointmentsBinding::dependencies}, RTL,
+         &MyAppointmentsController::staticMetaObject},
+        {Routes::mySchedules(), "MySchedulesScreen", {MySchedulesBinding::dependencies}, RTL,
+         &MySchedulesController::staticMetaObject},
+        {Routes::createSchedule(), "CreateScheduleScreen", {CreateScheduleBinding::dependencies}, RTL,
+         &CreateScheduleController::staticMetaObject},
     };
     return rows;
 }
@@ -329,11 +349,10 @@ const std::vector<Row>& table()
 const QStringList& stillToBuild()
 {
     static const QStringList names{
-        Routes::appointmentPersonnel(),
-        Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
+        Routes::partnerSelection(),       Routes::myPartnerApplications(),
         // The work hub hides the cards of these until they are registered.
         Routes::applicationManagement(),
-        Routes::platformPartnerHub(), Routes::mySchedules(),
+        Routes::platformPartnerHub(),
     };
     return names;
 }

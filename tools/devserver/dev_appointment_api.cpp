@@ -81,8 +81,11 @@ const DevAppointmentApi::Slot* DevAppointmentApi::slot(qint64 id) const
 
 QString DevAppointmentApi::positionName(qint64 positionId) const
 {
+    // The community centre's sample positions, as the positions area holds them.
     if (positionId == kSocialWorkerPosition) return QStringLiteral("社工");
     if (positionId == kLegalAdvicePosition) return QStringLiteral("法律咨询");
+    if (positionId == kLegalAdvicePosition + 1) return QStringLiteral("义工统筹");
+    if (positionId == kLegalAdvicePosition + 2) return QStringLiteral("长者活动助理");
     return QStringLiteral("服务岗位");
 }
 
@@ -237,10 +240,8 @@ Reply DevAppointmentApi::deleteSlot(const RecordedRequest& request)
         return id && s.id == *id && s.tenantId == *caller.tenantId && s.staffUserId == caller.user->id;
     });
     if (it == _slots.end()) return notFound(QStringLiteral("排班不存在"));
-    // The slot's bookings go with it.
-    for (Booking& b : _bookings) {
-        if (b.slotId == it->id && b.status == u"CONFIRMED") b.status = QStringLiteral("CANCELLED");
-    }
+    // Residents who booked it keep their booking: the slot stays.
+    if (confirmedBookings(it->id) > 0) return refused(QStringLiteral("该排班已有预约，无法删除"));
     _slots.erase(it);
     return envelope();
 }

@@ -359,8 +359,8 @@ void TenantProfileController::openCustomerService()
 void TenantProfileController::openAppointments()
 {
     if (!_tenantId) return;
-    Router::instance().push(Routes::appointmentPersonnel(),
-                            QVariantMap{{QStringLiteral("tenantId"), QVariant::fromValue(*_tenantId)}});
+    // The booking page takes the organisation's id itself.
+    Router::instance().push(Routes::appointmentPersonnel(), QVariant::fromValue(*_tenantId));
 }
 
 } // namespace nestvale

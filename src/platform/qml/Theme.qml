@@ -45,6 +45,9 @@ QtObject {
     /// The signature pad: its ground and ink (what the exported picture holds).
     readonly property color signaturePadGround: "#eeeeee"
     readonly property color signatureInk: "#000000"
+    /// A schedule that has ended: its card and its texts.
+    readonly property color endedCard: "#eeeeee"
+    readonly property color endedInk: "#757575"
     /// A disabled filled button, and a disabled tonal one.
     readonly property color disabledFill: "#cac4d0"
     readonly property color disabledTonal: "#f3f0f5"

@@ -271,6 +271,16 @@ TEST_F(TenantProfileTest, AFailedLoadShowsItsErrorNotNoData)
     EXPECT_TRUE(isShown("aboutRetry"));
 }
 
+TEST_F(TenantProfileTest, OnlineBookingOpensTheOrganisationsBookableStaff)
+{
+    server.on("GET", "/appointments/personnel", envelope(QJsonObject{{"content", QJsonArray{}}}));
+    open(qint64(35));
+    tap("appointmentAction");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::appointmentPersonnel(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/appointments/personnel").isEmpty(); }, 3s));
+    EXPECT_EQ(server.requestsTo("GET", "/appointments/personnel")[0].queryValue("tenantId"), QStringLiteral("35"));
+}
+
 // --- editing -----------------------------------------------------------------------
 
 class TenantProfileEditTest : public TenantProfileTest

@@ -324,6 +324,10 @@ TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
               Outcome::business("创建排班失败: 结束时间须晚于开始时间"));
     awaitTask(appointments.deleteSchedule(*after.last().id));
     EXPECT_EQ(awaitTask(appointments.getMySchedules()).size(), own);
+    // A slot that a resident booked stays, with its booking.
+    EXPECT_EQ(outcomeOf(appointments.deleteSchedule(*socialWork[2].id)),
+              Outcome::business("删除排班失败: 该排班已有预约，无法删除"));
+    EXPECT_EQ(awaitTask(appointments.getMySchedules()).size(), own);
     EXPECT_EQ(outcomeOf(appointments.deleteSchedule(*after.last().id)),
               Outcome::business("删除排班失败: 排班不存在"));
 }

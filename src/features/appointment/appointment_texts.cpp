@@ -1,0 +1,40 @@
+#include "appointment_texts.h"
+
+#include <array>
+
+namespace nestvale::appointment_texts {
+
+QString dateWithWeekday(const QDateTime& time)
+{
+    // Qt's dayOfWeek(): 1 is Monday, 7 is Sunday.
+    static const std::array<QString, 7> weekdays{
+        QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"), QStringLiteral("周四"),
+        QStringLiteral("周五"), QStringLiteral("周六"), QStringLiteral("周日")};
+    const QDate day = time.toLocalTime().date();
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" (") + weekdays.at(day.dayOfWeek() - 1) +
+           QStringLiteral(")");
+}
+
+QString clockTime(const QDateTime& time)
+{
+    return time.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+std::optional<qint64> integerArgument(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace nestvale::appointment_texts

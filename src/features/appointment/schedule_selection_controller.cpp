@@ -1,0 +1,152 @@
+#include "schedule_selection_controller.h"
+
+#include "features/appointment/appointment_texts.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/navigation/router.h"
+#include "platform/time/clock.h"
+#include "repositories/appointment_repository.h"
+#include "route_names.h"
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace nestvale {
+
+using namespace std::chrono_literals;
+using appointment_texts::clockTime;
+using appointment_texts::dateWithWeekday;
+
+ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& appointments, const Clock& clock,
+                                                         QVariant argument, QObject* parent)
+    : Controller(parent), _appointments(appointments), _clock(clock),
+      _booking([this] { emit isBookingChanged(); })
+{
+    const QVariantMap map = argument.toMap();
+    const auto tenantId = appointment_texts::integerArgument(map.value(QStringLiteral("tenantId")));
+    const QVariant personnel = map.value(QStringLiteral("personnel"));
+    if (argument.typeId() == QMetaType::QVariantMap && tenantId &&
+        personnel.metaType() == QMetaType::fromType<AppointmentPersonnel>()) {
+        _tenantId = tenantId;
+        _personnel = personnel.value<AppointmentPersonnel>();
+    }
+
+    // An absent time reads as the moment it is looked at.
+    const auto timeOf = [&clock](const std::optional<QDateTime>& t) { return t.value_or(clock.now()); };
+    using R = Role<Schedule>;
+    QList<R> roles{
+        R{"scheduleId", [](const Schedule& s) { return QVariant(s.id ? QString::number(*s.id) : QString()); }},
+        R{"dateText", [timeOf](const Schedule& s) { return QVariant(dateWithWeekday(timeOf(s.startTime))); }},
+        R{"timeText",
+          [timeOf](const Schedule& s) {
+              return QVariant(clockTime(timeOf(s.startTime)) + QStringLiteral(" - ") + clockTime(timeOf(s.endTime)) +
+                              QStringLiteral(" (名额: ") + QString::number(s.capacity) + QStringLiteral(")"));
+          }},
+        // A slot that has started but not ended can still be booked.
+        R{"bookable", [&clock](const Schedule& s) { return QVariant(!s.endTime || *s.endTime >= clock.now()); }},
+    };
+    _list = new HeldListModel<Schedule>(
+        std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
+    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
+}
+
+QString ScheduleSelectionController::personnelName() const
+{
+    return _personnel ? _personnel->userNickname : QString();
+}
+
+QString ScheduleSelectionController::personnelAvatar() const
+{
+    return _personnel ? _personnel->userAvatarUri.value_or(QString()) : QString();
+}
+
+void ScheduleSelectionController::onInit()
+{
+    if (!_tenantId || !_personnel) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法获取人员信息。"));
+        _list->stopLoading();
+        setIsLoading(false);
+        return;
+    }
+    fetchSchedules();
+}
+
+void ScheduleSelectionController::setIsLoading(bool on)
+{
+    if (_isLoading == on) return;
+    _isLoading = on;
+    emit isLoadingChanged();
+}
+
+void ScheduleSelectionController::fetchSchedules()
+{
+    if (!_tenantId || !_personnel) return;
+    const qint64 tenantId = *_tenantId;
+    const qint64 userId = _personnel->userId;
+    setIsLoading(true);
+    ActionOptions options;
+    options.clearMessages = false;
+    runLatest(
+        _loads, QStringLiteral("Schedules of a staff member"),
+        [this, tenantId, userId](Live live) -> QCoro::Task<> {
+            QString failure;
+            try {
+                QList<Schedule> found = co_await live(_appointments.getSchedulesForPersonnel(tenantId, userId));
+                const QDateTime now = _clock.now();
+                std::stable_sort(found.begin(), found.end(), [&now](const Schedule& a, const Schedule& b) {
+                    return a.startTime.value_or(now) < b.startTime.value_or(now);
+                });
+                _list->setRows(std::move(found));
+            } catch (const std::exception& e) {
+                failure = errorText(e);
+            }
+            if (!failure.isEmpty())
+                Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("加载排班列表失败: ") + failure);
+            _list->stopLoading();
+            setIsLoading(false);
+        },
+        options);
+}
+
+void ScheduleSelectionController::bookSchedule(int row)
+{
+    if (row < 0 || row >= _list->items().size() || _booking.isOn()) return;
+    const Schedule& slot = _list->items().at(row);
+    if (!slot.id) {
+        Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法预约，排班ID无效。"));
+        return;
+    }
+    if (slot.endTime && *slot.endTime < _clock.now()) return;
+    const qint64 id = *slot.id;
+    ActionOptions options;
+    options.clearMessages = false;
+    options.flag = &_booking;
+    runAction(QStringLiteral("Booking"), [this, id](Live live) { return book(live, id); }, options);
+}
+
+QCoro::Task<> ScheduleSelectionController::book(Live live, qint64 scheduleId)
+{
+    const bool yes = co_await live(Feedback::instance().confirm(QStringLiteral("确认预约"),
+                                                                QStringLiteral("您确定要预约这个时间段吗？"),
+                                                                QStringLiteral("取消"), QStringLiteral("确认")));
+    if (!yes) co_return;
+    QString failure;
+    try {
+        co_await live(_appointments.bookAppointment(scheduleId));
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!failure.isEmpty()) {
+        co_await live(QCoro::sleepFor(300ms));
+        Feedback::instance().showSnackbar(QStringLiteral("失败"), QStringLiteral("预约失败: ") + failure);
+        co_return;
+    }
+    Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("预约成功！"));
+    // Only this page gives way to the bookings; one opened above it meanwhile stays.
+    if (Router::instance().topRouteId() == ownerRoute())
+        Router::instance().offNamed(Routes::myAppointments());
+}
+
+} // namespace nestvale
