@@ -113,6 +113,11 @@
 #include "models/help/help_item_model.h"
 #include "models/help/signature_task.h"
 #include "features/verification/verification_controller.h"
+#include "features/partner/partner_binding.h"
+#include "features/partner_review/partner_application_detail_controller.h"
+#include "features/partner_review/partner_review_binding.h"
+#include "features/partner_review/platform_partner_applications_controller.h"
+#include "features/partner_review/platform_regional_partner_controller.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -319,6 +324,17 @@ const std::vector<Row>& table()
         {Routes::neighborhoodCertificationApproval(), "NeighborhoodCertificationApprovalScreen",
          {NeighborhoodCertificationApprovalBinding::dependencies}, RTL,
          &NeighborhoodCertificationApprovalController::staticMetaObject},
+        // The platform operator's partner review.
+        {Routes::platformPartnerHub(), "PlatformPartnerHubScreen", {PlatformPartnerHubBinding::dependencies}, RTL,
+         nullptr},
+        {Routes::partnerApplications(), "PlatformPartnerApplicationsScreen", {PartnerBinding::dependencies}, RTL,
+         &PlatformPartnerApplicationsController::staticMetaObject},
+        {Routes::platformRegionalPartnerApplications(), "PlatformRegionalPartnerScreen",
+         {PartnerBinding::dependencies, PlatformRegionalPartnerBinding::dependencies}, RTL,
+         &PlatformRegionalPartnerController::staticMetaObject},
+        {Routes::partnerApplication(), "PartnerApplicationDetailScreen", {PartnerApplicationDetailBinding::dependencies},
+         RTL, &PartnerApplicationDetailController::staticMetaObject,
+         QVariantMap{{"id", qint64(1790000000000040001)}, {"type", u"INVESTMENT"_s}}, u"四十"_s},
     };
     return rows;
 }
@@ -333,7 +349,7 @@ const QStringList& stillToBuild()
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
         // The work hub hides the cards of these until they are registered.
         Routes::applicationManagement(),
-        Routes::platformPartnerHub(), Routes::mySchedules(),
+        Routes::mySchedules(),
     };
     return names;
 }
