@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
@@ -143,13 +142,13 @@ Page {
             spacing: Theme.gapS
             Repeater {
                 model: root.application.actions
-                delegate: PrimaryButton {
+                delegate: ApprovalButton {
                     id: decision
                     required property var modelData
                     objectName: "decision_" + modelData.decision
                     Layout.fillWidth: true
-                    text: modelData.detailText
-                    Material.accent: root.colourOf(modelData.colour)
+                    label: modelData.detailText
+                    color: root.colourOf(modelData.colour)
                     enabled: !root.controller.deciding
                     onClicked: root.controller.takeDecision(decision.modelData.decision)
                 }

@@ -59,46 +59,49 @@ Item {
                 width: ListView.view ? ListView.view.width : 0
                 onClicked: if (controller) controller.openApplication(applicationId)
 
-                contentItem: RowLayout {
-                    spacing: Theme.gapS
-                    ColumnLayout {
+                // Long ids leave no room beside the texts: the decisions stand
+                // under them, at the row's end.
+                contentItem: ColumnLayout {
+                    spacing: Theme.gapXs
+                    Label {
+                        objectName: "rowTitle"
                         Layout.fillWidth: true
+                        text: "申请ID: " + row.applicationId
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontBody
+                        color: Theme.textStrong
+                        wrapMode: Text.WrapAnywhere
+                    }
+                    Label {
+                        objectName: "rowSubtitle"
+                        Layout.fillWidth: true
+                        text: "申请人ID: " + row.applyUserId + " - 状态: " + row.status
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSmall
+                        color: Theme.textMuted
+                        wrapMode: Text.Wrap
+                    }
+                    RowLayout {
+                        visible: row.actions.length > 0
+                        Layout.alignment: Qt.AlignRight
                         spacing: Theme.gapXs
-                        Label {
-                            objectName: "rowTitle"
-                            Layout.fillWidth: true
-                            text: "申请ID: " + row.applicationId
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontBody
-                            color: Theme.textStrong
-                            elide: Text.ElideRight
+                        BusyIndicator {
+                            objectName: "decisionSpinner"
+                            visible: row.deciding
+                            running: visible
+                            Layout.preferredWidth: Theme.spinnerSmall
+                            Layout.preferredHeight: Theme.spinnerSmall
                         }
-                        Label {
-                            objectName: "rowSubtitle"
-                            Layout.fillWidth: true
-                            text: "申请人ID: " + row.applyUserId + " - 状态: " + row.status
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.fontSmall
-                            color: Theme.textMuted
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                    BusyIndicator {
-                        objectName: "decisionSpinner"
-                        visible: row.deciding
-                        running: visible
-                        Layout.preferredWidth: Theme.spinnerSmall
-                        Layout.preferredHeight: Theme.spinnerSmall
-                    }
-                    Repeater {
-                        model: row.actions
-                        delegate: Button {
-                            required property var modelData
-                            objectName: "quick_" + modelData.decision
-                            flat: true
-                            enabled: !row.deciding
-                            text: modelData.quickText
-                            onClicked: if (row.controller) row.controller.approveApplication(row.applicationId, modelData.decision)
+                        Repeater {
+                            model: row.actions
+                            delegate: Button {
+                                required property var modelData
+                                objectName: "quick_" + modelData.decision
+                                flat: true
+                                enabled: !row.deciding
+                                text: modelData.quickText
+                                onClicked: if (row.controller) row.controller.approveApplication(row.applicationId, modelData.decision)
+                            }
                         }
                     }
                 }
