@@ -108,6 +108,12 @@
 #include "features/appointment/my_appointments_controller.h"
 #include "features/appointment/my_schedules_controller.h"
 #include "features/appointment/schedule_selection_controller.h"
+// The platform operator's partner review.
+#include "features/partner/partner_binding.h"
+#include "features/partner_review/partner_application_detail_controller.h"
+#include "features/partner_review/partner_review_binding.h"
+#include "features/partner_review/platform_partner_applications_controller.h"
+#include "features/partner_review/platform_regional_partner_controller.h"
 
 namespace nestvale {
 
@@ -280,6 +286,19 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                          {MySchedulesBinding::dependencies}, Transition::RightToLeft),
         pageRoute<CreateScheduleController>(Routes::createSchedule(), "features/appointment/CreateScheduleScreen.qml",
                                             {CreateScheduleBinding::dependencies}, Transition::RightToLeft),
+        // The platform operator's partner review.
+        {Routes::platformPartnerHub(), page("features/partner_review/PlatformPartnerHubScreen.qml"),
+         {PlatformPartnerHubBinding::dependencies}, Transition::RightToLeft, {}},
+        pageRoute<PlatformPartnerApplicationsController>(Routes::partnerApplications(),
+                                                         "features/partner_review/PlatformPartnerApplicationsScreen.qml",
+                                                         {PartnerBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<PlatformRegionalPartnerController>(
+            Routes::platformRegionalPartnerApplications(), "features/partner_review/PlatformRegionalPartnerScreen.qml",
+            {PartnerBinding::dependencies, PlatformRegionalPartnerBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<PartnerApplicationDetailController>(Routes::partnerApplication(),
+                                                      "features/partner_review/PartnerApplicationDetailScreen.qml",
+                                                      {PartnerApplicationDetailBinding::dependencies},
+                                                      Transition::RightToLeft),
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -120,6 +120,11 @@
 #include "features/appointment/my_schedules_controller.h"
 #include "features/appointment/schedule_selection_controller.h"
 #include "models/appointment/appointment_personnel.h"
+#include "features/partner/partner_binding.h"
+#include "features/partner_review/partner_application_detail_controller.h"
+#include "features/partner_review/partner_review_binding.h"
+#include "features/partner_review/platform_partner_applications_controller.h"
+#include "features/partner_review/platform_regional_partner_controller.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -339,6 +344,17 @@ const std::vector<Row>& table()
          &MySchedulesController::staticMetaObject},
         {Routes::createSchedule(), "CreateScheduleScreen", {CreateScheduleBinding::dependencies}, RTL,
          &CreateScheduleController::staticMetaObject},
+        // The platform operator's partner review.
+        {Routes::platformPartnerHub(), "PlatformPartnerHubScreen", {PlatformPartnerHubBinding::dependencies}, RTL,
+         nullptr},
+        {Routes::partnerApplications(), "PlatformPartnerApplicationsScreen", {PartnerBinding::dependencies}, RTL,
+         &PlatformPartnerApplicationsController::staticMetaObject},
+        {Routes::platformRegionalPartnerApplications(), "PlatformRegionalPartnerScreen",
+         {PartnerBinding::dependencies, PlatformRegionalPartnerBinding::dependencies}, RTL,
+         &PlatformRegionalPartnerController::staticMetaObject},
+        {Routes::partnerApplication(), "PartnerApplicationDetailScreen", {PartnerApplicationDetailBinding::dependencies},
+         RTL, &PartnerApplicationDetailController::staticMetaObject,
+         QVariantMap{{"id", qint64(1790000000000040001)}, {"type", u"INVESTMENT"_s}}, u"四十"_s},
     };
     return rows;
 }
@@ -352,7 +368,6 @@ const QStringList& stillToBuild()
         Routes::partnerSelection(),       Routes::myPartnerApplications(),
         // The work hub hides the cards of these until they are registered.
         Routes::applicationManagement(),
-        Routes::platformPartnerHub(),
     };
     return names;
 }

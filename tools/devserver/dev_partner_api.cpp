@@ -2,6 +2,9 @@
 
 #include "dev_support.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace nestvale::devserver {
@@ -48,6 +51,19 @@ DevPartnerApi::DevPartnerApi(DevApi& session, const QDateTime& now) : _session(&
         {1790000000000040006, demo, kRegional, community, 3, QStringLiteral("PENDING"),
          QStringLiteral("再次申请：附上近两年的义工服务记录。"), plan("volunteer-record.pdf"), std::nullopt,
          day.addDays(-1)},
+    };
+    // For the operator's review: each programme also has one application
+    // passed at the first review and one waiting for materials.
+    _applications += QList<Application>{
+        {1790000000000040101, leaving, kInvestment, std::nullopt, 10, QStringLiteral("PRE_APPROVED"),
+         QStringLiteral("投资社区长者饭堂，首期三年。"), plan("canteen.pdf"), std::nullopt, day.addDays(-5)},
+        {1790000000000040102, leaving, kInvestment, std::nullopt, 5, QStringLiteral("SUPPLEMENT_MATERIALS"),
+         QStringLiteral("投资社区托管中心。"), QJsonArray{}, QStringLiteral("请补充资金证明。"), day.addDays(-8)},
+        {1790000000000040103, leaving, kRegional, community, 2, QStringLiteral("PRE_APPROVED"),
+         QStringLiteral("负责街坊会的义工招募。"), plan("recruiting.pdf"), std::nullopt, day.addDays(-6)},
+        {1790000000000040104, leaving, kRegional, community, 1, QStringLiteral("SUPPLEMENT_MATERIALS"),
+         QStringLiteral("协助街坊会管理活动场地。"), QJsonArray{}, QStringLiteral("请补充场地管理经验。"),
+         day.addDays(-9)},
     };
 }
 
@@ -182,8 +198,19 @@ Reply DevPartnerApi::review(const RecordedRequest& request, const QString& type)
     if (!a) return notFound(QStringLiteral("申请不存在"));
     const QJsonObject body = request.json().toObject();
     const QString status = body.value(QStringLiteral("status")).toString();
-    if (status != u"APPROVED" && status != u"REJECTED") return badRequest();
-    if (a->status != u"PENDING") return refused(QStringLiteral("该申请已审核"));
+    // The review's steps: a pending application may be asked for materials,
+    // pass the first review or be rejected; one that passed may be approved
+    // or rejected. Anything else is decided already or not a step.
+    static const QHash<QString, QStringList> steps{
+        {QStringLiteral("PENDING"),
+         {QStringLiteral("SUPPLEMENT_MATERIALS"), QStringLiteral("PRE_APPROVED"), QStringLiteral("REJECTED")}},
+        {QStringLiteral("PRE_APPROVED"), {QStringLiteral("APPROVED"), QStringLiteral("REJECTED")}},
+    };
+    static const QStringList decisions{QStringLiteral("SUPPLEMENT_MATERIALS"), QStringLiteral("PRE_APPROVED"),
+                                       QStringLiteral("APPROVED"), QStringLiteral("REJECTED")};
+    if (!decisions.contains(status)) return badRequest();
+    if (a->status == u"APPROVED" || a->status == u"REJECTED") return refused(QStringLiteral("该申请已审核"));
+    if (!steps.value(a->status).contains(status)) return refused(QStringLiteral("该申请当前状态不能执行此操作"));
     a->status = status;
     const QString feedback = body.value(QStringLiteral("feedback")).toString().trimmed();
     if (!feedback.isEmpty()) a->feedback = feedback;

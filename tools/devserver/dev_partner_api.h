@@ -38,7 +38,7 @@ private:
         /// The community organisation of a regional application.
         std::optional<qint64> tenantId;
         qint64 tenure = 0;
-        /// "PENDING", "APPROVED" or "REJECTED".
+        /// "PENDING", "SUPPLEMENT_MATERIALS", "PRE_APPROVED", "APPROVED" or "REJECTED".
         QString status;
         QString description;
         QJsonArray resources;

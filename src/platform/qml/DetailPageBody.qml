@@ -13,6 +13,8 @@ Item {
     property bool loading: false
     /// A failure to show with the retry button; empty: none.
     property string errorText: ""
+    /// The failure offers its retry button.
+    property bool retryable: true
     /// The record is there to show.
     property bool loaded: false
     /// Shown when the load ended without a record and without a failure text.
@@ -52,6 +54,7 @@ Item {
         Button {
             id: retryButton
             objectName: "retryButton"
+            visible: shell.retryable
             text: "重试"
             onClicked: shell.retryClicked()
             FocusMark { shown: retryButton.visualFocus }

@@ -282,16 +282,16 @@ protected:
 
     AuthService& session() const { return *ServiceRegistry::instance().find<AuthService>(); }
 
-    /// Switches the signed-in user 7 to the organisation 34 ("街坊会", GROUP,
-    /// "会长") as the account switcher would, and waits for the dashboard.
-    /// Returns the organisation's account.
-    std::optional<Account> switchToSampleOrganisation()
+    /// Switches the signed-in user 7 to the organisation 34 ("街坊会", GROUP
+    /// unless `subtype` says otherwise, "会长") as the account switcher would,
+    /// and waits for the dashboard. Returns the organisation's account.
+    std::optional<Account> switchToSampleOrganisation(const QString& subtype = QStringLiteral("GROUP"))
     {
         server.on("GET", "/personal/user/tenants",
                   envelope(pageOf({QJsonObject{{"id", 34},
                                                {"tenantName", "街坊会"},
                                                {"summary", "简介"},
-                                               {"subtype", "GROUP"},
+                                               {"subtype", subtype},
                                                {"roleName", "会长"}}})));
         const QString token = jwt({{"jti", "tenant-34"},
                                    {"id_type", "TENANT"},

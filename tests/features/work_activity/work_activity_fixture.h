@@ -48,7 +48,7 @@ protected:
 
     void actForOrganisation()
     {
-        organisation = switchToSampleOrganisation();
+        organisation = switchToSampleOrganisation(organisationSubtype);
         ASSERT_TRUE(organisation.has_value());
     }
 
@@ -115,6 +115,8 @@ protected:
     std::unique_ptr<AppConfig> uploadConfig;
     std::unique_ptr<ApiClient> uploadApi;
     std::optional<Account> organisation;
+    /// The subtype of the organisation the tests act for.
+    QString organisationSubtype = QStringLiteral("GROUP");
 };
 
 } // namespace nestvale::test

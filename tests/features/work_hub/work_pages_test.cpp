@@ -172,13 +172,6 @@ TEST_F(WorkPagesTest, TheHubShowsOnlyBuiltPages)
 
 TEST_F(WorkPagesTest, ThePartnerCardReadsTheSameInEveryLanguage)
 {
-    // The partner hub's page is not built yet: a stand-in route lets its card show.
-    std::vector<RouteDefinition> routes = AppRoutes::routes();
-    RouteDefinition partnerHub;
-    partnerHub.name = Routes::platformPartnerHub();
-    routes.push_back(partnerHub);
-    Router::instance().setRoutes(routes);
-
     server.on("GET", "/personal/user/tenants",
               envelope(pageOf({QJsonObject{{"id", 5}, {"tenantName", "栖谷平台"}, {"subtype", "PLATFORM"}}})));
     server.on("POST", "/switchId",
@@ -219,6 +212,8 @@ TEST_F(WorkPagesTest, ThePartnerCardReadsTheSameInEveryLanguage)
         EXPECT_EQ(titleOf("workCard_case_management"), c.caseTitle);
         EXPECT_EQ(titleOf("workCard_partner_hub"), QString::fromUtf8("合伙人管理中心"));
     }
+    tap("workCard_partner_hub");
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::platformPartnerHub(); }, 3s));
 }
 
 } // namespace

@@ -416,23 +416,36 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
 
     signIn(kOperator, SampleData::kPlatformId);
     const QList<PartnerApplication> investment = awaitTask(partners.getPlatformPartnerApplications());
-    EXPECT_EQ(statuses(investment), (QStringList{"PENDING", "APPROVED", "REJECTED"}));
+    EXPECT_EQ(statuses(investment),
+              (QStringList{"PENDING", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED", "REJECTED"}));
     EXPECT_EQ(
         statuses(awaitTask(partners.getPlatformPartnerApplications(QString("PENDING"), QString("REGIONAL")))),
         QStringList{"PENDING"});
     EXPECT_EQ(each(awaitTask(partners.getRegionalPartnerApplications()),
                    [](const RegionalPartnerApplication& a) { return a.status; }),
-              (QStringList{"PENDING", "APPROVED", "REJECTED"}));
+              (QStringList{"PENDING", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED", "REJECTED"}));
     const PartnerApplication detail =
         awaitTask(partners.getInvestmentPartnerApplicationDetail(investment[0].id));
     EXPECT_EQ(detail.type, "INVESTMENT");
     ASSERT_TRUE(detail.resources);
     EXPECT_EQ(detail.resources->size(), 1);
 
+    // The review's steps: approval only after the first review passed.
+    EXPECT_EQ(outcomeOf(partners.approvePartnerApplication(investment[0].id, "APPROVED")),
+              Outcome::business("审批合伙人申请失败: 该申请当前状态不能执行此操作"));
+    awaitTask(partners.approvePartnerApplication(investment[0].id, "PRE_APPROVED"));
+    EXPECT_EQ(awaitTask(partners.getInvestmentPartnerApplicationDetail(investment[0].id)).status, "PRE_APPROVED");
     awaitTask(partners.approvePartnerApplication(investment[0].id, "APPROVED", QString("欢迎")));
     EXPECT_EQ(outcomeOf(partners.approvePartnerApplication(investment[0].id, "REJECTED")),
               Outcome::business("审批合伙人申请失败: 该申请已审核"));
     EXPECT_EQ(awaitTask(partners.getInvestmentPartnerApplicationDetail(investment[0].id)).status, "APPROVED");
+    const qint64 regionalPending = 1790000000000040006;
+    awaitTask(partners.approveRegionalPartnerApplication(regionalPending, "SUPPLEMENT_MATERIALS", QString("请补充")));
+    EXPECT_EQ(awaitTask(partners.getRegionalPartnerApplicationDetail(regionalPending)).status, "SUPPLEMENT_MATERIALS");
+    // Only the operator decides.
+    signIn(kDemo, SampleData::kCommunityCentreId);
+    EXPECT_EQ(outcomeOf(partners.approveRegionalPartnerApplication(regionalPending, "REJECTED")),
+              Outcome::business("审批区域合伙人申请失败: 仅平台运营账户可以审核申请"));
 
     // Applying: a regional partner only for a community organisation.
     signIn(kStaff);

@@ -1,0 +1,192 @@
+#include "partner_application_detail_controller.h"
+
+#include "features/partner/partner_application_labels.h"
+#include "features/partner_review/partner_review_actions.h"
+#include "features/partner_review/platform_operator_guard.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/i18n/translations.h"
+#include "repositories/partner_repository.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace nestvale {
+
+PartnerApplicationDetailController::PartnerApplicationDetailController(
+    PartnerRepository& partners, AuthService& session, std::optional<qint64> applicationId,
+    QString applicationType, QString objectStoreBase, QObject* parent)
+    : Controller(parent), _partners(partners), _session(session), _applicationId(applicationId),
+      _applicationType(std::move(applicationType)), _objectStoreBase(std::move(objectStoreBase)),
+      _deciding([this] { emit decidingChanged(); })
+{
+}
+
+void PartnerApplicationDetailController::onInit()
+{
+    fetchApplicationDetails();
+}
+
+void PartnerApplicationDetailController::setIsLoading(bool on)
+{
+    if (_isLoading == on) return;
+    _isLoading = on;
+    emit isLoadingChanged();
+}
+
+QString PartnerApplicationDetailController::pictureAddress(const QString& uri) const
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (uri.isEmpty()) return {};
+    if (scheme.match(uri).hasMatch()) {
+        // A full address loads only from the web; a file or any other scheme never.
+        const QString s = QUrl(uri).scheme().toLower();
+        return s == u"http" || s == u"https" ? uri : QString();
+    }
+    // A path lies under the object store.
+    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+}
+
+QVariantMap PartnerApplicationDetailController::applicationMap() const
+{
+    if (!_application) return {};
+    const PartnerApplication& a = *_application;
+    QVariantList materials;
+    for (const Resource& r : a.resources.value_or(QList<Resource>{})) {
+        const QString kind = r.type == u"VIDEO" || r.type == u"IMAGE" ? r.type : QStringLiteral("FILE");
+        // Only a picture is loaded, and only from the object store or the web.
+        const QString address = kind == u"IMAGE" ? pictureAddress(r.uri) : QString();
+        materials.append(QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("address"), address}});
+    }
+    QVariantMap out{{QStringLiteral("id"), QString::number(a.id)},
+                    {QStringLiteral("applyUserId"), QString::number(a.applyUserId)},
+                    {QStringLiteral("tenure"), QString::number(a.tenure)},
+                    {QStringLiteral("typeLabel"), partnerTypeReviewLabel(a.type)},
+                    {QStringLiteral("statusLabel"), partnerStatusLabel(a.status)},
+                    {QStringLiteral("resourceCount"), materials.size()},
+                    {QStringLiteral("materials"), materials},
+                    {QStringLiteral("actions"), partnerReviewActionList(a.status)}};
+    if (a.description) out.insert(QStringLiteral("description"), *a.description);
+    return out;
+}
+
+void PartnerApplicationDetailController::fetchApplicationDetails()
+{
+    if (_loadRunning) return;
+    ActionOptions options;
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Partner application detail"), [this](Live live) { return load(live); }, options);
+}
+
+QCoro::Task<> PartnerApplicationDetailController::load(Live live)
+{
+    _loadRunning = true;
+    setIsLoading(true);
+    setErrorMessage({});
+    try {
+        if (!platformOperatorIsCurrent(_session)) throw PlatformOperatorRequired();
+        if (_applicationType != u"INVESTMENT" && _applicationType != u"REGIONAL")
+            throw AppError(QStringLiteral("Unknown application type"));
+        if (!_applicationId) throw AppError(QStringLiteral("无效的申请ID"));
+        // One co_await per branch: a conditional between two tasks inside
+        // one co_await is miscompiled (both run).
+        if (_applicationType == u"INVESTMENT")
+            _application = co_await live(_partners.getInvestmentPartnerApplicationDetail(*_applicationId));
+        else
+            _application = co_await live(_partners.getRegionalPartnerApplicationDetail(*_applicationId));
+        emit applicationChanged();
+    } catch (const PlatformOperatorRequired&) {
+        setErrorMessage(platformOperatorRequiredText());
+    } catch (const std::exception& e) {
+        setErrorMessage(QStringLiteral("获取申请详情失败: ") + errorText(e));
+    }
+    _loadRunning = false;
+    setIsLoading(false);
+}
+
+void PartnerApplicationDetailController::approveApplication(const QString& status, const QString& feedback)
+{
+    if (_deciding.isOn()) return;
+    ActionOptions options;
+    options.clearMessages = false;
+    options.flag = &_deciding;
+    runAction(
+        QStringLiteral("Partner review decision"),
+        [this, status, feedback](Live live) { return decide(live, status, feedback); }, options);
+}
+
+QCoro::Task<> PartnerApplicationDetailController::decide(Live live, QString status, QString feedback)
+{
+    if (!platformOperatorIsCurrent(_session)) {
+        Feedback::instance().showSnackbar(QStringLiteral("失败"), platformOperatorRequiredText());
+        co_return;
+    }
+    if (!_applicationId || !_application) co_return;
+    // The review offers only the steps out of the status on show.
+    if (!partnerReviewAction(_application->status, status)) co_return;
+    const std::optional<QString> sent = feedback.isEmpty() ? std::nullopt : std::optional<QString>(feedback);
+    try {
+        if (_applicationType == u"INVESTMENT")
+            co_await live(_partners.approvePartnerApplication(*_applicationId, status, sent));
+        else
+            co_await live(_partners.approveRegionalPartnerApplication(*_applicationId, status, sent));
+    } catch (const std::exception& e) {
+        Feedback::instance().showSnackbar(QStringLiteral("失败"), errorText(e));
+        co_return;
+    }
+    _decided = true;
+    Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("操作成功"));
+    // The buttons stay waiting until the new status and its actions are in.
+    co_await load(live);
+}
+
+void PartnerApplicationDetailController::takeDecision(const QString& decision)
+{
+    if (_deciding.isOn() || !_application) return;
+    if (!partnerReviewAction(_application->status, decision)) return;
+    ActionOptions options;
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Partner review choice"), [this, decision](Live live) { return ask(live, decision); },
+        options);
+}
+
+QCoro::Task<> PartnerApplicationDetailController::ask(Live live, QString decision)
+{
+    const PartnerReviewAction* action =
+        _application ? partnerReviewAction(_application->status, decision) : nullptr;
+    if (!action) co_return;
+    QString feedback;
+    if (action->asksFeedback) {
+        const QString title = tr_(decision == u"REJECTED" ? QStringLiteral("enter_rejection_reason")
+                                                          : QStringLiteral("enter_supplementary_info"));
+        // An empty feedback is refused and asked for again; blanks are sent as typed.
+        for (;;) {
+            const std::optional<QString> typed = co_await live(Feedback::instance().prompt(
+                title, tr_(QStringLiteral("feedback_info")), tr_(QStringLiteral("cancel")),
+                tr_(QStringLiteral("confirm")), decision == u"REJECTED"));
+            if (!typed) co_return;
+            if (!typed->isEmpty()) {
+                feedback = *typed;
+                break;
+            }
+            Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")),
+                                              tr_(QStringLiteral("feedback_cannot_be_empty")));
+        }
+    } else if (action->isFinal) {
+        const QString text = tr_(action->detailKey);
+        const QString message = finalDecisionText(_application->id);
+        const bool confirmed =
+            co_await live(Feedback::instance().confirm(text, message, tr_(QStringLiteral("cancel")), text));
+        if (!confirmed) co_return;
+    }
+    approveApplication(decision, feedback);
+}
+
+void PartnerApplicationDetailController::goBack()
+{
+    closeOwnRoute(_decided ? QVariant(QStringLiteral("refresh")) : QVariant());
+}
+
+} // namespace nestvale

@@ -1,0 +1,118 @@
+#include "partner_review_list_controller.h"
+
+#include "features/partner_review/partner_review_actions.h"
+#include "features/partner_review/platform_operator_guard.h"
+#include "platform/feedback/feedback.h"
+#include "platform/http/app_error.h"
+#include "platform/i18n/translations.h"
+#include "platform/navigation/router.h"
+#include "route_names.h"
+
+namespace nestvale {
+
+PartnerReviewListController::PartnerReviewListController(AuthService& session, QObject* parent)
+    : Controller(parent), _session(session)
+{
+}
+
+void PartnerReviewListController::setUpDecisions(ListModelBase* rows)
+{
+    _decisions = new ReviewDecisions(rows, this);
+    connect(this, &Controller::closing, rows, &ListModelBase::cancel);
+}
+
+void PartnerReviewListController::onInit()
+{
+    startLoad();
+}
+
+void PartnerReviewListController::setIsLoading(bool on)
+{
+    if (_isLoading == on) return;
+    _isLoading = on;
+    emit isLoadingChanged();
+}
+
+void PartnerReviewListController::startLoad()
+{
+    if (_isLoading) return;
+    // Marked at once, so that a decision's wait for the reload sees it running.
+    setIsLoading(true);
+    setRowsLoading(true);
+    ActionOptions options;
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Partner review list"), [this](Live live) { return load(live); }, options);
+}
+
+QCoro::Task<> PartnerReviewListController::load(Live live)
+{
+    setIsLoading(true);
+    setErrorMessage({});
+    try {
+        if (!platformOperatorIsCurrent(_session)) throw PlatformOperatorRequired();
+        co_await fetchRows(live);
+    } catch (const PlatformOperatorRequired&) {
+        setErrorMessage(platformOperatorRequiredText());
+    } catch (const std::exception& e) {
+        setErrorMessage(failurePrefix() + errorText(e));
+    }
+    setRowsLoading(false);
+    setIsLoading(false);
+}
+
+void PartnerReviewListController::approveApplication(const QString& id, const QString& status)
+{
+    bool ok = false;
+    const qint64 applicationId = id.toLongLong(&ok);
+    if (!ok || _decisions->isBusy(applicationId)) return;
+    // Only a step the row offers; a row that has moved on offers other ones.
+    if (!partnerReviewAction(statusOf(applicationId), status)) return;
+    ActionOptions options;
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Partner review decision"),
+        [this, applicationId, status](Live live) { return decide(live, applicationId, status); }, options);
+}
+
+QCoro::Task<> PartnerReviewListController::decide(Live live, qint64 id, QString status)
+{
+    if (!platformOperatorIsCurrent(_session)) {
+        Feedback::instance().showSnackbar(QStringLiteral("失败"), platformOperatorRequiredText());
+        co_return;
+    }
+    const PartnerReviewAction* action = partnerReviewAction(statusOf(id), status);
+    if (!action) co_return;
+    if (action->isFinal) {
+        const QString message = finalDecisionText(id);
+        const bool confirmed = co_await live(
+            Feedback::instance().confirm(action->quickText, message, tr_(QStringLiteral("cancel")),
+                                         action->quickText, true, status == u"REJECTED"));
+        if (!confirmed) co_return;
+    }
+    const ReviewDecisions::Texts texts{
+        QStringLiteral("成功"), QStringLiteral("操作成功"), QStringLiteral("失败"), {}};
+    co_await _decisions->decide(
+        live, id, [this, id, status] { return sendDecision(id, status); }, texts);
+}
+
+void PartnerReviewListController::openApplication(const QString& id)
+{
+    bool ok = false;
+    const qint64 applicationId = id.toLongLong(&ok);
+    if (!ok) return;
+    const QVariantMap argument{{QStringLiteral("id"), applicationId}, {QStringLiteral("type"), programme()}};
+    ActionOptions options;
+    options.clearMessages = false;
+    runBackground(
+        QStringLiteral("Partner application detail"),
+        [this, id, argument](Live live) -> QCoro::Task<> {
+            const QVariant result =
+                co_await live(Router::instance().toNamed(Routes::partnerApplicationFor(id), argument));
+            // A decision there changed a row here.
+            if (result.toString() == QLatin1String("refresh")) startLoad();
+        },
+        options);
+}
+
+} // namespace nestvale
