@@ -102,6 +102,9 @@
 #include "features/neighborhood_certification/neighborhood_certification_approval_controller.h"
 #include "features/neighborhood_certification/neighborhood_certification_binding.h"
 #include "features/neighborhood_certification/neighborhood_certification_controller.h"
+// Staff and join applications.
+#include "features/application_management/application_management_binding.h"
+#include "features/application_management/staff_management_controller.h"
 #include "features/position_management/position_management_binding.h"
 #include "features/position_management/position_management_controller.h"
 #include "features/tenant_verification/tenant_verification_binding.h"
@@ -319,6 +322,9 @@ const std::vector<Row>& table()
         {Routes::neighborhoodCertificationApproval(), "NeighborhoodCertificationApprovalScreen",
          {NeighborhoodCertificationApprovalBinding::dependencies}, RTL,
          &NeighborhoodCertificationApprovalController::staticMetaObject},
+        // Staff and join applications.
+        {Routes::applicationManagement(), "ApplicationManagementScreen", {ApplicationManagementBinding::dependencies},
+         RTL, &StaffManagementController::staticMetaObject},
     };
     return rows;
 }
@@ -332,7 +338,6 @@ const QStringList& stillToBuild()
         Routes::appointmentPersonnel(),
         Routes::myAppointments(),     Routes::partnerSelection(),       Routes::myPartnerApplications(),
         // The work hub hides the cards of these until they are registered.
-        Routes::applicationManagement(),
         Routes::platformPartnerHub(), Routes::mySchedules(),
     };
     return names;
