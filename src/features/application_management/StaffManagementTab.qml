@@ -75,7 +75,8 @@ Item {
                                 textFormat: Text.PlainText
                                 font.pixelSize: Theme.fontSmall
                                 color: Theme.textMuted
-                                elide: Text.ElideRight
+                                // The whole id, on two lines where it must.
+                                wrapMode: Text.WrapAnywhere
                             }
                         }
                         BusyIndicator {
@@ -264,59 +265,55 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 text: choiceDialog.forRoles ? "无可用权限" : "无可用岗位"
             }
-            ScrollView {
+            ListView {
+                objectName: "choiceList"
                 visible: choiceDialog.rows.length > 0
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(choiceColumn.implicitHeight, root.height * 0.6)
-                contentWidth: availableWidth
-                ColumnLayout {
-                    id: choiceColumn
-                    width: parent.width
-                    spacing: 0
-                    Repeater {
-                        model: choiceDialog.rows
-                        delegate: CheckDelegate {
-                            id: choice
-                            required property var modelData
-                            readonly property string choiceId: modelData.choiceId
-                            // Read again whenever the dialog's rows change.
-                            readonly property bool held: choiceDialog.rows.length >= 0 && (choiceDialog.forRoles
-                                ? root.controller.hasRole(choiceDialog.staffId, choiceId)
-                                : root.controller.hasPosition(choiceDialog.staffId, choiceId))
-                            objectName: "choice_" + choiceId
+                Layout.preferredHeight: Math.min(contentHeight, root.height * 0.6)
+                clip: true
+                model: choiceDialog.rows
+                delegate: CheckDelegate {
+                    id: choice
+                    required property var modelData
+                    readonly property string choiceId: modelData.choiceId
+                    // Read again whenever the dialog's rows change.
+                    readonly property bool held: choiceDialog.rows.length >= 0 && (choiceDialog.forRoles
+                        ? root.controller.hasRole(choiceDialog.staffId, choiceId)
+                        : root.controller.hasPosition(choiceDialog.staffId, choiceId))
+                    objectName: "choice_" + choiceId
+                    width: ListView.view ? ListView.view.width : 0
+                    // Also puts the tick-box at the row's end.
+                    text: modelData.label
+                    checked: held
+                    contentItem: ColumnLayout {
+                        spacing: 0
+                        Label {
                             Layout.fillWidth: true
-                            checked: held
-                            contentItem: ColumnLayout {
-                                spacing: 0
-                                Label {
-                                    Layout.fillWidth: true
-                                    Layout.rightMargin: choice.indicator.width + Theme.gapS
-                                    text: choice.modelData.label
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                }
-                                Label {
-                                    Layout.fillWidth: true
-                                    Layout.rightMargin: choice.indicator.width + Theme.gapS
-                                    visible: text.length > 0
-                                    text: choice.modelData.description
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: Theme.fontSmall
-                                    color: Theme.textMuted
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-                            }
-                            onToggled: {
-                                const closes = choiceDialog.forRoles
-                                    ? root.controller.changeRole(choiceDialog.staffId, choiceId, checked)
-                                    : root.controller.changePosition(choiceDialog.staffId, choiceId, checked)
-                                if (closes)
-                                    choiceDialog.close()
-                                else
-                                    checked = Qt.binding(() => choice.held)
-                            }
+                            Layout.rightMargin: choice.indicator.width + Theme.gapS
+                            text: choice.text
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
                         }
+                        Label {
+                            Layout.fillWidth: true
+                            Layout.rightMargin: choice.indicator.width + Theme.gapS
+                            visible: text.length > 0
+                            text: choice.modelData.description
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontSmall
+                            color: Theme.textMuted
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                    onToggled: {
+                        const closes = choiceDialog.forRoles
+                            ? root.controller.changeRole(choiceDialog.staffId, choiceId, checked)
+                            : root.controller.changePosition(choiceDialog.staffId, choiceId, checked)
+                        if (closes)
+                            choiceDialog.close()
+                        else
+                            checked = Qt.binding(() => choice.held)
                     }
                 }
             }

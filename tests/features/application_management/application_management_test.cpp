@@ -280,6 +280,8 @@ TEST_F(ApplicationManagementTest, PositionsPastTwentyCanBeGrantedToTheUserAndARe
     EXPECT_EQ(server.requestsTo("GET", "/tenant/positions").size(), 2);
 
     press(in("staff_503", "positionsButton"));
+    ASSERT_TRUE(waitUntil([&] { return shownItem("choiceList") != nullptr; }, 3s));
+    QMetaObject::invokeMethod(shownItem("choiceList"), "positionViewAtEnd");
     ASSERT_TRUE(waitUntil([&] { return shownItem("choice_125") != nullptr; }, 3s));
     EXPECT_EQ(choiceDialogTitle(), u"配置岗位: 员工3"_s);
     QQuickItem* last = shownItem("choice_125");
