@@ -92,6 +92,8 @@
 #include "features/help_processing/work_in_progress_detail_controller.h"
 #include "features/signature/signature_binding.h"
 #include "features/signature/signature_controller.h"
+// Staff and join applications.
+#include "features/application_management/application_management_binding.h"
 // The organisation directory and profile.
 #include "features/tenant_profile/tenant_profile_binding.h"
 #include "features/tenant_profile/tenant_profile_controller.h"
@@ -299,6 +301,10 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
                                                       "features/partner_review/PartnerApplicationDetailScreen.qml",
                                                       {PartnerApplicationDetailBinding::dependencies},
                                                       Transition::RightToLeft),
+        // Staff and join applications: the page gets both tabs' controllers.
+        {Routes::applicationManagement(), page("features/application_management/ApplicationManagementScreen.qml"),
+         {ApplicationManagementBinding::dependencies}, Transition::RightToLeft,
+         ApplicationManagementBinding::pageProperties},
         // No binding: the page's only input is the build's contact number.
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {

@@ -186,6 +186,20 @@ QCoro::Task<QList<JoinApplicationModel>> TenantRepository::getJoinApplications(q
         .pageItems<JoinApplicationModel>(*_api);
 }
 
+QCoro::Task<Page<JoinApplicationModel>> TenantRepository::getJoinApplicationsPage(qint64 tenantId, int pageNumber,
+                                                                                 int pageSize)
+{
+    QueryParameters query;
+    query.add("status", "PENDING")
+        .add("paginationNeeded", true)
+        .add("pageNumber", pageNumber)
+        .add("pageSize", pageSize);
+    return rest::get(rest::path("/tenants/", tenantId, "/joinApplications"))
+        .query(std::move(query))
+        .rule(rest::prefixed("获取申请列表失败: "))
+        .page<JoinApplicationModel>(*_api);
+}
+
 QCoro::Task<void> TenantRepository::applyToJoinTenant(QString applyIdType, qint64 tenantId)
 {
     return rest::post(rest::path("/tenants/", tenantId, "/joinApplications"))
@@ -233,6 +247,16 @@ QCoro::Task<QList<TenantStaff>> TenantRepository::getTenantStaffs(qint64 tenantI
         .query(QueryParameters().add("paginationNeeded", false))
         .rule(rest::prefixed("获取员工列表失败: "))
         .pageItems<TenantStaff>(*_api);
+}
+
+QCoro::Task<Page<TenantStaff>> TenantRepository::getTenantStaffsPage(qint64 tenantId, int pageNumber, int pageSize)
+{
+    QueryParameters query;
+    query.add("paginationNeeded", true).add("pageNumber", pageNumber).add("pageSize", pageSize);
+    return rest::get(rest::path("/tenants/", tenantId, "/staffs"))
+        .query(std::move(query))
+        .rule(rest::prefixed("获取员工列表失败: "))
+        .page<TenantStaff>(*_api);
 }
 
 QCoro::Task<QJsonObject> TenantRepository::getPersonalTenantInfos()

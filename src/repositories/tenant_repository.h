@@ -120,6 +120,9 @@ public:
 
     /// The pending applications only.
     QCoro::Task<QList<JoinApplicationModel>> getJoinApplications(qint64 tenantId);
+    /// One page of the pending applications, for a list that pages past the first 20.
+    QCoro::Task<Page<JoinApplicationModel>> getJoinApplicationsPage(qint64 tenantId, int pageNumber,
+                                                                    int pageSize = 20);
     /// `applyIdType`: "STAFF", "VOLUNTEER" or "MEMBER".
     QCoro::Task<void> applyToJoinTenant(QString applyIdType, qint64 tenantId);
     /// `status`: "APPROVED" or "REJECTED".
@@ -129,6 +132,8 @@ public:
     QCoro::Task<QList<RoleModel>> getRoles();
     QCoro::Task<QList<PermissionModel>> getRolePermissions(qint64 roleId);
     QCoro::Task<QList<TenantStaff>> getTenantStaffs(qint64 tenantId);
+    /// One page of the staff, for a list that pages past the first 20.
+    QCoro::Task<Page<TenantStaff>> getTenantStaffsPage(qint64 tenantId, int pageNumber, int pageSize = 20);
 
     /// The current organisation account's own identity record, unparsed.
     QCoro::Task<QJsonObject> getPersonalTenantInfos();

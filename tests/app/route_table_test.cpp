@@ -102,6 +102,9 @@
 #include "features/neighborhood_certification/neighborhood_certification_approval_controller.h"
 #include "features/neighborhood_certification/neighborhood_certification_binding.h"
 #include "features/neighborhood_certification/neighborhood_certification_controller.h"
+// Staff and join applications.
+#include "features/application_management/application_management_binding.h"
+#include "features/application_management/staff_management_controller.h"
 #include "features/position_management/position_management_binding.h"
 #include "features/position_management/position_management_controller.h"
 #include "features/tenant_verification/tenant_verification_binding.h"
@@ -355,6 +358,9 @@ const std::vector<Row>& table()
         {Routes::partnerApplication(), "PartnerApplicationDetailScreen", {PartnerApplicationDetailBinding::dependencies},
          RTL, &PartnerApplicationDetailController::staticMetaObject,
          QVariantMap{{"id", qint64(1790000000000040001)}, {"type", u"INVESTMENT"_s}}, u"四十"_s},
+        // Staff and join applications.
+        {Routes::applicationManagement(), "ApplicationManagementScreen", {ApplicationManagementBinding::dependencies},
+         RTL, &StaffManagementController::staticMetaObject},
     };
     return rows;
 }
@@ -365,9 +371,8 @@ const std::vector<Row>& table()
 const QStringList& stillToBuild()
 {
     static const QStringList names{
-        Routes::partnerSelection(),       Routes::myPartnerApplications(),
-        // The work hub hides the cards of these until they are registered.
-        Routes::applicationManagement(),
+        Routes::partnerSelection(),
+        Routes::myPartnerApplications(),
     };
     return names;
 }

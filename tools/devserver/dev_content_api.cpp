@@ -776,13 +776,8 @@ Reply DevContentApi::sign(const RecordedRequest& request)
     return envelope();
 }
 
-Reply DevContentApi::staffs(const RecordedRequest& request)
+QJsonArray DevContentApi::staffOf(qint64 tenantId) const
 {
-    const Viewer v = viewerOf(request);
-    if (!v.user) return DevApi::unauthorized();
-    const auto tenantId = idParam(request, "id");
-    if (!tenantId || !_accounts.data().tenant(*tenantId)) return notFound(QStringLiteral("服务号"));
-    if (!v.tenant || v.tenant->id() != *tenantId) return forbidden(QStringLiteral("只有本服务号可以查看员工"));
     // A staff record's id is its own, not the user's.
     constexpr qint64 kFirstStaffRecordId = 1790000000000050001;
     QJsonArray out;
@@ -790,13 +785,13 @@ Reply DevContentApi::staffs(const RecordedRequest& request)
     for (qsizetype i = 0; i < users.size(); ++i) {
         const SampleUser& u = users[i];
         for (const Membership& m : u.memberships) {
-            if (m.tenantId != *tenantId) continue;
+            if (m.tenantId != tenantId) continue;
             const QJsonArray roles = m.role.value("roles").toArray();
             const bool owner = std::any_of(roles.begin(), roles.end(), [](const QJsonValue& r) {
                 return r.toObject().value("code").toString() == u"OWNER";
             });
             QJsonObject staff{{"id", kFirstStaffRecordId + i},
-                              {"tenantId", *tenantId},
+                              {"tenantId", tenantId},
                               {"userId", u.id},
                               {"enabled", true},
                               {"nickname", u.nickname},
@@ -807,6 +802,17 @@ Reply DevContentApi::staffs(const RecordedRequest& request)
             out.append(staff);
         }
     }
+    return out;
+}
+
+Reply DevContentApi::staffs(const RecordedRequest& request)
+{
+    const Viewer v = viewerOf(request);
+    if (!v.user) return DevApi::unauthorized();
+    const auto tenantId = idParam(request, "id");
+    if (!tenantId || !_accounts.data().tenant(*tenantId)) return notFound(QStringLiteral("服务号"));
+    if (!v.tenant || v.tenant->id() != *tenantId) return forbidden(QStringLiteral("只有本服务号可以查看员工"));
+    const QJsonArray out = staffOf(*tenantId);
     // The choice wants every member: no paging.
     return envelope(test::pageOf(out, 1, qMax(1, int(out.size()))));
 }

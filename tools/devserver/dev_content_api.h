@@ -31,6 +31,8 @@ public:
     void install(test::RestServer& server);
 
     const ContentSamples& samples() const { return _samples; }
+    /// The staff records of an organisation's members, in the sample users' order.
+    QJsonArray staffOf(qint64 tenantId) const;
 
 private:
     using Route = test::Reply (DevContentApi::*)(const test::RecordedRequest&);

@@ -185,6 +185,10 @@ Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
                                          {"enabled", r.value("enabled")}});
         }
     }
+    if (grantedPositions) {
+        for (const QJsonValue& granted : grantedPositions(tenantId, user->id))
+            positions.append(granted);
+    }
     QJsonObject info{{"userId", user->id},
                      {"username", user->username},
                      {"nickname", user->nickname},
@@ -503,6 +507,20 @@ Reply DevUserApi::decideCertification(const RecordedRequest& request)
     return notFound(QStringLiteral("申请不存在"));
 }
 
+std::optional<QJsonObject> DevUserApi::positionOf(qint64 tenantId, qint64 positionId) const
+{
+    for (const PositionEntry& p : _positions) {
+        if (p.tenantId != tenantId || p.id != positionId) continue;
+        return QJsonObject{{"id", p.id},
+                           {"tenantId", p.tenantId},
+                           {"positionName", p.name},
+                           {"positionCode", QStringLiteral("P%1").arg(p.id % 1000)},
+                           {"builtin", p.builtin},
+                           {"enabled", true}};
+    }
+    return std::nullopt;
+}
+
 Reply DevUserApi::positionList(const RecordedRequest& request)
 {
     SampleUser* user = nullptr;
@@ -510,13 +528,7 @@ Reply DevUserApi::positionList(const RecordedRequest& request)
     if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
     QJsonArray own;
     for (const PositionEntry& p : _positions) {
-        if (p.tenantId != tenant->id()) continue;
-        own.append(QJsonObject{{"id", p.id},
-                               {"tenantId", p.tenantId},
-                               {"positionName", p.name},
-                               {"positionCode", QStringLiteral("P%1").arg(p.id % 1000)},
-                               {"builtin", p.builtin},
-                               {"enabled", true}});
+        if (p.tenantId == tenant->id()) own.append(*positionOf(p.tenantId, p.id));
     }
     return envelope(pageOfRequest(own, request));
 }

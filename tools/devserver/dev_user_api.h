@@ -4,10 +4,12 @@
 
 #include "support/rest_server.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nestvale::devserver {
@@ -31,6 +33,13 @@ public:
 
     /// The address of a sample avatar ("demo" → ".../dev/avatars/demo.png").
     QString avatarAddress(const QString& name) const;
+
+    /// The organisation's position with this id as the position list gives
+    /// it; none when the organisation has no such position.
+    std::optional<QJsonObject> positionOf(qint64 tenantId, qint64 positionId) const;
+    /// The positions granted to a member (by the staff area); the member's
+    /// identity record lists them after those of their roles.
+    std::function<QJsonArray(qint64 tenantId, qint64 userId)> grantedPositions;
 
 private:
     using Handler = test::Reply (DevUserApi::*)(const test::RecordedRequest&);

@@ -17,6 +17,7 @@
 #include "dev_publishing_api.h"
 #include "dev_questionnaire_api.h"
 #include "dev_registration_api.h"
+#include "dev_staff_api.h"
 #include "dev_user_api.h"
 #include "server_tls.h"
 
@@ -164,6 +165,10 @@ int main(int argc, char* argv[])
                                (*portNumber == 443 ? QString() : QStringLiteral(":%1").arg(*portNumber));
     devserver::DevUserApi user(api, publicBase);
     user.install(server);
+    // Installed after the content area: its staff list, with grants and
+    // resignations, takes the place of the content area's.
+    devserver::DevStaffApi staff(api, content, user);
+    staff.install(server);
 
     devserver::DevChat chat(
         [&api](const QByteArray& authorization) { return api.signedInClaims(authorization); });

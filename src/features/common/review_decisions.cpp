@@ -58,13 +58,14 @@ QCoro::Task<> ReviewDecisions::decide(Live live, qint64 id, std::function<QCoro:
             if (self) self->setBusy(id, false);
         }
     } release{self, id};
+    const auto place = texts.atBottom ? Feedback::SnackbarPlace::Bottom : Feedback::SnackbarPlace::Top;
     try {
         co_await live(send());
     } catch (const std::exception& e) {
-        Feedback::instance().showSnackbar(texts.failureTitle, texts.failurePrefix + errorText(e));
+        Feedback::instance().showSnackbar(texts.failureTitle, texts.failurePrefix + errorText(e), place);
         co_return;
     }
-    Feedback::instance().showSnackbar(texts.successTitle, texts.successText);
+    Feedback::instance().showSnackbar(texts.successTitle, texts.successText, place);
     _list->refresh();
     co_await live(untilLoaded());
 }

@@ -35,6 +35,8 @@ public:
         QString failureTitle;
         /// Put before the error's text form.
         QString failurePrefix;
+        /// Both snackbars at the bottom of the window instead of the top.
+        bool atBottom = false;
     };
 
     ReviewDecisions(ListModelBase* list, QObject* parent = nullptr);

@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+// The organisation's people in three tabs: its staff, the member list (still
+// to come) and the pending applications to join it.
+Page {
+    id: root
+    objectName: "applicationManagementScreen"
+    required property StaffManagementController controller
+    required property ApplicationManagementController applicationsController
+    title: qsTr("application_management")
+
+    header: PageHeader {
+        title: root.title
+        onBackClicked: Router.back()
+        bottomContent: TabBar {
+            id: tabs
+            objectName: "tabs"
+            Layout.fillWidth: true
+            TabButton { objectName: "staffTab"; text: qsTr("staff_management") }
+            TabButton { objectName: "memberTab"; text: qsTr("member_list") }
+            TabButton { objectName: "applicationsTab"; text: qsTr("application_management") }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: tabs.currentIndex
+        StaffManagementTab {
+            controller: root.controller
+        }
+        MemberListTab {}
+        Item {
+            PagedListView {
+                objectName: "applicationList"
+                anchors.fill: parent
+                visible: !root.applicationsController.isLoading
+                model: root.applicationsController.applications
+                rowController: root.applicationsController
+                refreshable: false
+                emptyText: qsTr("no_pending_applications")
+                endText: ""
+                delegate: Component {
+                    ItemDelegate {
+                        id: card
+                        required property string applicationId
+                        required property string nickname
+                        required property string avatarUri
+                        required property string applyIdType
+                        readonly property PagedListView scaffold:
+                            ListView.view ? ListView.view.parent as PagedListView : null
+                        readonly property ApplicationManagementController controller:
+                            scaffold ? scaffold.rowController as ApplicationManagementController : null
+                        // The ids of the rows whose decision runs.
+                        readonly property var busyIds: controller ? controller.decisions.busyIds : []
+                        readonly property bool deciding: busyIds.indexOf(applicationId) >= 0
+                        readonly property bool isGroup: controller ? controller.isGroupAccount : false
+                        objectName: "application_" + applicationId
+                        width: ListView.view ? ListView.view.width : 0
+                        hoverEnabled: isGroup
+                        down: false
+                        contentItem: RowLayout {
+                            spacing: Theme.gapM
+                            Avatar {
+                                source: card.avatarUri
+                                iconWhenBroken: true
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.gapXs
+                                Label {
+                                    objectName: "applicantName"
+                                    Layout.fillWidth: true
+                                    text: card.nickname
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Theme.fontBody
+                                    color: Theme.textStrong
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    objectName: "applyIdTypeLine"
+                                    Layout.fillWidth: true
+                                    text: qsTr("apply_to_join") + card.applyIdType
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Theme.fontSmall
+                                    color: Theme.textMuted
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            BusyIndicator {
+                                objectName: "decisionSpinner"
+                                visible: card.deciding
+                                running: visible
+                                Layout.preferredWidth: Theme.iconSize * 1.5
+                                Layout.preferredHeight: Theme.iconSize * 1.5
+                            }
+                            Button {
+                                objectName: "rejectButton"
+                                flat: true
+                                enabled: !card.deciding
+                                text: qsTr("reject")
+                                Material.foreground: Theme.error
+                                onClicked: if (card.controller) card.controller.processApplication(card.applicationId, false)
+                            }
+                            Button {
+                                objectName: "approveButton"
+                                highlighted: true
+                                enabled: !card.deciding && !card.isGroup
+                                text: qsTr("approve")
+                                readonly property string tipText:
+                                    card.isGroup ? qsTr("group_account_no_employees_tooltip") : ""
+                                ToolTip.text: tipText
+                                // A disabled button takes no hover: the tooltip follows the row's.
+                                ToolTip.visible: card.isGroup && card.hovered
+                                onClicked: if (card.controller) card.controller.processApplication(card.applicationId, true)
+                            }
+                        }
+                    }
+                }
+            }
+            BusyIndicator {
+                objectName: "applicationsLoadingSpinner"
+                anchors.centerIn: parent
+                running: root.applicationsController.isLoading
+                visible: running
+            }
+        }
+    }
+}
