@@ -1,6 +1,10 @@
 #include "partner_binding.h"
 
 #include "config/app_config.h"
+#include "features/partner/my_partner_applications_controller.h"
+#include "features/partner/partner_application_controller.h"
+#include "features/partner/partner_tenant_selection_controller.h"
+#include "platform/navigation/router.h"
 #include "platform/http/api_client.h"
 #include "repositories/file_repository.h"
 #include "repositories/partner_repository.h"
@@ -21,6 +25,23 @@ void PartnerBinding::dependencies(ServiceRegistry& registry, const RouteContext&
     registry.lazyPut<TenantRepository>([&registry] {
         return std::make_unique<TenantRepository>(*registry.find<ApiClient>(),
                                                   [reg = &registry] { return reg->tryFind<AuthService>(); });
+    });
+
+    // The form reads the path parameters of the route it is built for, which
+    // need not be the route whose binding registered it (the picker's).
+    registry.lazyPut<PartnerApplicationController>([&registry] {
+        const RouteContext* context = Router::instance().currentContext();
+        return std::make_unique<PartnerApplicationController>(
+            *registry.find<PartnerRepository>(), *registry.find<FileRepository>(), *registry.find<TenantRepository>(),
+            context ? context->params : QVariantMap{});
+    });
+
+    registry.lazyPut<MyPartnerApplicationsController>(
+        [&registry] { return std::make_unique<MyPartnerApplicationsController>(*registry.find<PartnerRepository>()); });
+
+    registry.lazyPut<PartnerTenantSelectionController>([&registry] {
+        return std::make_unique<PartnerTenantSelectionController>(*registry.find<TenantRepository>(),
+                                                                  *registry.find<ApiClient>());
     });
 }
 
