@@ -88,16 +88,11 @@ Page {
         onPressed: root.controller.retry()
     }
 
-    // Rebuilt each time the form shows again, from the controller's values.
-    Loader {
-        anchors.fill: parent
-        active: root.view === "form"
-        sourceComponent: form
-    }
-
-    Component {
-        id: form
-        FormScroll {
+    // Its fields follow the controller's values, so after a failure the
+    // form shows again as it was left.
+    FormScroll {
+            anchors.fill: parent
+            visible: root.view === "form"
             spacing: Theme.gapM
 
             FormTextField {
@@ -208,5 +203,4 @@ Page {
                 }
             }
         }
-    }
 }

@@ -5,8 +5,9 @@ import Nestvale
 import Nestvale.Core
 
 // The chosen files of a partner form as square tiles wrapping into rows,
-// in the order chosen: a video as a play mark on a plain tile, anything
-// else as its picture cropped to the tile; each tile's mark removes it.
+// in the order chosen: a picture cropped to the tile, a video as a play
+// mark and any other file as a file mark on a plain tile; each tile's mark
+// removes it.
 Item {
     id: grid
     required property AttachmentListModel model
@@ -39,9 +40,9 @@ Item {
                     clip: true
                     Image {
                         anchors.fill: parent
-                        visible: tile.resourceType !== "VIDEO"
+                        visible: tile.resourceType === "IMAGE"
                         // Only the user's own local files come here.
-                        source: tile.resourceType !== "VIDEO" ? tile.url : ""
+                        source: tile.resourceType === "IMAGE" ? tile.url : ""
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         sourceSize.width: 256
@@ -49,8 +50,8 @@ Item {
                     }
                     Icon {
                         anchors.centerIn: parent
-                        visible: tile.resourceType === "VIDEO"
-                        name: "play_circle_outline"
+                        visible: tile.resourceType !== "IMAGE"
+                        name: tile.resourceType === "VIDEO" ? "play_circle_outline" : "insert_drive_file"
                         size: Theme.iconL
                         color: Theme.grey
                     }
