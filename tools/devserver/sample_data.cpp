@@ -142,7 +142,8 @@ SampleData SampleData::standard()
 
     // Community organisations spread over the region tree (districts, their
     // sub-districts and estates), more than one page of the regional
-    // partner programme's picker; the last has no summary.
+    // partner programme's picker; the last has no summary. They carry no
+    // subtype, so the directory's kind tabs stay as they were.
     {
         const QStringList districts{QStringLiteral("中西區"), QStringLiteral("灣仔區"), QStringLiteral("東區")};
         for (int n = 1; n <= 22; ++n) {
@@ -160,7 +161,6 @@ SampleData SampleData::standard()
                 {"tenantName", QStringLiteral("%1社区服务站 %2").arg(districts[district - 1]).arg(n, 2, 10, QLatin1Char('0'))},
                 {"contactMobile", QStringLiteral("+8523100%1").arg(1000 + n)},
                 {"type", "COMMUNITY"},
-                {"subtype", "ORGANIZATION"},
                 {"adCode", code},
                 {"adName", districts[district - 1]},
                 {"adLevel", 3},
