@@ -57,20 +57,24 @@ Page {
         spacing: 0
 
         Item {
+            id: regionColumn
             objectName: "regionColumn"
+            // The first page of organisations holds back the region failure too.
+            readonly property bool waiting: (root.controller.regionsLoading || root.controller.tenants.loading)
+                                            && !root.controller.hasRegions
             Layout.preferredWidth: Theme.avatarLarge * 1.5
             Layout.fillHeight: true
 
             BusyIndicator {
                 anchors.centerIn: parent
-                running: root.controller.regionsLoading && root.controller.regionRows.length === 0
+                running: regionColumn.waiting
                 visible: running
             }
             Label {
                 objectName: "regionsMessage"
                 anchors.centerIn: parent
                 width: parent.width - 2 * Theme.gapS
-                visible: !root.controller.regionsLoading && root.controller.regionRows.length === 0
+                visible: !regionColumn.waiting && !root.controller.hasRegions
                 text: root.controller.regionsError.length > 0 ? root.controller.regionsError : "没有可用的区域"
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
@@ -83,24 +87,18 @@ Page {
                 objectName: "regionList"
                 anchors.fill: parent
                 clip: true
-                visible: root.controller.regionRows.length > 0
+                visible: root.controller.hasRegions
                 model: root.controller.regionRows
-                header: RegionRow {
-                    objectName: "allRegionsRow"
-                    width: regionList.width
-                    label: "全部区域"
-                    selected: root.controller.allRegions
-                    onClicked: root.controller.selectAllRegions()
-                }
                 delegate: RegionRow {
                     required property var modelData
-                    objectName: "region_" + modelData.code
+                    objectName: modelData.all ? "allRegionsRow" : "region_" + modelData.code
                     label: modelData.name
                     depth: modelData.depth
                     selected: modelData.selected
                     expandable: !modelData.leaf
                     expanded: modelData.expanded
-                    onClicked: root.controller.tapRegion(modelData.code)
+                    onClicked: modelData.all ? root.controller.selectAllRegions()
+                                             : root.controller.tapRegion(modelData.code)
                 }
             }
         }

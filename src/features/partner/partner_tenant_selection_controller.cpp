@@ -174,7 +174,8 @@ void PartnerTenantSelectionController::appendRows(QVariantList& out, const QList
                            {QStringLiteral("depth"), depth},
                            {QStringLiteral("leaf"), leaf},
                            {QStringLiteral("expanded"), expanded},
-                           {QStringLiteral("selected"), _selected && _selected->code == region.code}};
+                           {QStringLiteral("selected"), _selected && _selected->code == region.code},
+                           {QStringLiteral("all"), false}};
         if (expanded) appendRows(out, region.children, depth + 1);
     }
 }
@@ -182,6 +183,11 @@ void PartnerTenantSelectionController::appendRows(QVariantList& out, const QList
 QVariantList PartnerTenantSelectionController::regionRows() const
 {
     QVariantList out;
+    // The first row scrolls with the regions.
+    out << QVariantMap{{QStringLiteral("code"), QString()},      {QStringLiteral("name"), QStringLiteral("全部区域")},
+                       {QStringLiteral("depth"), 0},             {QStringLiteral("leaf"), true},
+                       {QStringLiteral("expanded"), false},      {QStringLiteral("selected"), !_selected.has_value()},
+                       {QStringLiteral("all"), true}};
     appendRows(out, _regions, 0);
     return out;
 }

@@ -31,9 +31,11 @@ class PartnerTenantSelectionController : public nestvale::Controller
     QML_UNCREATABLE("Built by the route's binding")
     /// Roles: tenantId, name, summary, avatar (an address, or empty).
     Q_PROPERTY(nestvale::ListModelBase* tenants READ tenants CONSTANT)
-    /// The region column, flattened: one map per row on view with code,
-    /// name, depth, leaf, expanded and selected.
+    /// The region column, flattened: "全部区域" (all: true), then one map per
+    /// region on view with code, name, depth, leaf, expanded and selected.
     Q_PROPERTY(QVariantList regionRows READ regionRows NOTIFY regionsChanged)
+    /// The top regions have come.
+    Q_PROPERTY(bool hasRegions READ hasRegions NOTIFY regionsChanged)
     Q_PROPERTY(bool regionsLoading READ regionsLoading NOTIFY regionsChanged)
     Q_PROPERTY(QString regionsError READ regionsError NOTIFY regionsChanged)
     /// No region is chosen: every region.
@@ -49,6 +51,7 @@ public:
     ListModelBase* tenants() const { return _list; }
     const QList<Tenant>& tenantList() const { return _list->items(); }
     QVariantList regionRows() const;
+    bool hasRegions() const { return !_regions.isEmpty(); }
     bool regionsLoading() const { return _regionsLoading; }
     QString regionsError() const { return _regionsError; }
     bool allRegions() const { return !_selected.has_value(); }

@@ -287,7 +287,7 @@ TEST_F(PartnerPagesTest, ThePickerPagesUntilAShortPageAndARefreshNeverMixesOldAn
     EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("adCodeContains"), "AS156-810000-01");
 
     // "全部区域" reloads from page 1 without a region, then pages to the short page 3.
-    picker.selectAllRegions();
+    tap("allRegionsRow");
     ASSERT_TRUE(waitUntil([&] { return picker.tenantList().size() == 20; }, 3s));
     picker.tenants()->fetchMore();
     ASSERT_TRUE(waitUntil([&] { return picker.tenantList().size() == 40; }, 3s));
