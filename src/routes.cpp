@@ -116,6 +116,14 @@
 #include "features/partner_review/partner_review_binding.h"
 #include "features/partner_review/platform_partner_applications_controller.h"
 #include "features/partner_review/platform_regional_partner_controller.h"
+// The partner programmes, the applicant's side.
+#include "features/partner/my_partner_applications_controller.h"
+#include "features/partner/partner_application_controller.h"
+#include "features/partner/partner_selection_binding.h"
+#include "features/partner/partner_selection_controller.h"
+#include "features/partner/partner_tenant_selection_controller.h"
+#include "features/partner/supplementary_materials_binding.h"
+#include "features/partner/supplementary_materials_controller.h"
 
 namespace nestvale {
 
@@ -309,6 +317,34 @@ const std::vector<RouteDefinition>& AppRoutes::routes()
         {Routes::contactUs(), page("features/contact_us/ContactUsScreen.qml"), {}, Transition::RightToLeft,
          [](ServiceRegistry&, const RouteContext&) {
              return QVariantMap{{QStringLiteral("contactNumber"), AppConfig::contactNumber()}};
+         }},
+        // The partner programmes, the applicant's side.
+        pageRoute<PartnerSelectionController>(Routes::partnerSelection(), "features/partner/PartnerSelectionScreen.qml",
+                                              {PartnerSelectionBinding::dependencies}, Transition::RightToLeft),
+        {Routes::partnerInvestmentInfo(), page("features/partner/InvestmentPartnerInfoScreen.qml"),
+         {InvestmentPartnerInfoBinding::dependencies}, Transition::RightToLeft, {}},
+        {Routes::partnerRegionalInfo(), page("features/partner/RegionalPartnerInfoScreen.qml"),
+         {RegionalPartnerInfoBinding::dependencies}, Transition::RightToLeft, {}},
+        pageRoute<PartnerApplicationController>(Routes::partnerApplyInvestment(),
+                                                "features/partner/PartnerApplicationScreen.qml",
+                                                {PartnerBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<PartnerApplicationController>(Routes::partnerApplyRegional(),
+                                                "features/partner/PartnerApplicationScreen.qml",
+                                                {PartnerBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<PartnerTenantSelectionController>(Routes::partnerTenantSelection(),
+                                                    "features/partner/PartnerTenantSelectionScreen.qml",
+                                                    {PartnerBinding::dependencies}, Transition::RightToLeft),
+        pageRoute<MyPartnerApplicationsController>(Routes::myPartnerApplications(),
+                                                   "features/partner/MyPartnerApplicationsScreen.qml",
+                                                   {PartnerBinding::dependencies}, Transition::RightToLeft),
+        // Without an application id the binding registers no controller and
+        // the page says so.
+        {Routes::partnerSupplementaryMaterials(), page("features/partner/SupplementaryMaterialsScreen.qml"),
+         {PartnerBinding::dependencies, SupplementaryMaterialsBinding::dependencies}, Transition::RightToLeft,
+         [](ServiceRegistry& registry, const RouteContext&) {
+             return QVariantMap{{QStringLiteral("controller"),
+                                 QVariant::fromValue(static_cast<QObject*>(
+                                     registry.tryFind<SupplementaryMaterialsController>()))}};
          }},
     };
     return table;

@@ -52,6 +52,21 @@ QString AppConfig::contactNumber()
     return QStringLiteral(NESTVALE_CONTACT_NUMBER);
 }
 
+QString AppConfig::partnerServiceId()
+{
+    return QStringLiteral(NESTVALE_PARTNER_SERVICE_ID);
+}
+
+QString AppConfig::partnerServiceUsername()
+{
+    return QStringLiteral(NESTVALE_PARTNER_SERVICE_USERNAME);
+}
+
+QString AppConfig::partnerServiceNickname()
+{
+    return QString::fromUtf8(NESTVALE_PARTNER_SERVICE_NICKNAME);
+}
+
 QString AppConfig::defaultAvatarUrl()
 {
     return QStringLiteral(NESTVALE_DEFAULT_AVATAR_URL);

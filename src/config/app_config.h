@@ -28,6 +28,11 @@ public:
 
     /// The operator's contact number (the same on every channel).
     static QString contactNumber();
+    /// The platform's partner-service chat peer: user id, user name and
+    /// display name, settings of the deployment.
+    static QString partnerServiceId();
+    static QString partnerServiceUsername();
+    static QString partnerServiceNickname();
     /// Picture shown for an account without an avatar.
     static QString defaultAvatarUrl();
 

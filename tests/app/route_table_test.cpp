@@ -16,6 +16,14 @@
 #include "support/async.h"
 #include "support/qml_warnings.h"
 #include "features/account_selection/account_selection_binding.h"
+#include "features/partner/my_partner_applications_controller.h"
+#include "features/partner/partner_application_controller.h"
+#include "features/partner/partner_binding.h"
+#include "features/partner/partner_selection_binding.h"
+#include "features/partner/partner_selection_controller.h"
+#include "features/partner/partner_tenant_selection_controller.h"
+#include "features/partner/supplementary_materials_binding.h"
+#include "features/partner/supplementary_materials_controller.h"
 #include "features/activity/activity_list_binding.h"
 #include "features/activity/activity_list_controller.h"
 #include "features/activity/my_activities_binding.h"
@@ -361,6 +369,25 @@ const std::vector<Row>& table()
         // Staff and join applications.
         {Routes::applicationManagement(), "ApplicationManagementScreen", {ApplicationManagementBinding::dependencies},
          RTL, &StaffManagementController::staticMetaObject},
+        // The partner programmes, the applicant's side.
+        {Routes::partnerSelection(), "PartnerSelectionScreen", {PartnerSelectionBinding::dependencies}, RTL,
+         &PartnerSelectionController::staticMetaObject},
+        {Routes::partnerInvestmentInfo(), "InvestmentPartnerInfoScreen", {InvestmentPartnerInfoBinding::dependencies},
+         RTL, nullptr},
+        {Routes::partnerRegionalInfo(), "RegionalPartnerInfoScreen", {RegionalPartnerInfoBinding::dependencies}, RTL,
+         nullptr},
+        {Routes::partnerApplyInvestment(), "PartnerApplicationScreen", {PartnerBinding::dependencies}, RTL,
+         &PartnerApplicationController::staticMetaObject},
+        {Routes::partnerApplyRegional(), "PartnerApplicationScreen", {PartnerBinding::dependencies}, RTL,
+         &PartnerApplicationController::staticMetaObject},
+        {Routes::partnerTenantSelection(), "PartnerTenantSelectionScreen", {PartnerBinding::dependencies}, RTL,
+         &PartnerTenantSelectionController::staticMetaObject},
+        {Routes::myPartnerApplications(), "MyPartnerApplicationsScreen", {PartnerBinding::dependencies}, RTL,
+         &MyPartnerApplicationsController::staticMetaObject},
+        {Routes::partnerSupplementaryMaterials(), "SupplementaryMaterialsScreen",
+         {PartnerBinding::dependencies, SupplementaryMaterialsBinding::dependencies}, RTL,
+         &SupplementaryMaterialsController::staticMetaObject,
+         QVariantMap{{"id", qint64(1790000000000040007)}, {"type", u"INVESTMENT"_s}}, QVariantMap{{"type", u"REGIONAL"_s}}},
     };
     return rows;
 }
@@ -371,8 +398,6 @@ const std::vector<Row>& table()
 const QStringList& stillToBuild()
 {
     static const QStringList names{
-        Routes::partnerSelection(),
-        Routes::myPartnerApplications(),
     };
     return names;
 }

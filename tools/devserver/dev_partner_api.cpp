@@ -51,6 +51,10 @@ DevPartnerApi::DevPartnerApi(DevApi& session, const QDateTime& now) : _session(&
         {1790000000000040006, demo, kRegional, community, 3, QStringLiteral("PENDING"),
          QStringLiteral("再次申请：附上近两年的义工服务记录。"), plan("volunteer-record.pdf"), std::nullopt,
          day.addDays(-1)},
+        // The applicant's side: the platform asks for materials.
+        {1790000000000040007, demo, kInvestment, std::nullopt, 10, QStringLiteral("SUPPLEMENT_MATERIALS"),
+         QStringLiteral("投资社区长者食堂，需补充资金证明。"), plan("canteen.pdf"),
+         QStringLiteral("请补充近三个月的资金证明。"), day.addDays(-5)},
     };
     // For the operator's review: each programme also has one application
     // passed at the first review and one waiting for materials.
@@ -282,10 +286,14 @@ Reply DevPartnerApi::supplement(const RecordedRequest& request, const QString& t
     if (!user) return DevApi::unauthorized();
     Application* a = find(request, type);
     if (!a || a->applicantId != user->id) return notFound(QStringLiteral("申请不存在"));
+    // Materials are taken only while the platform asks for them; the
+    // application then waits for its review again.
+    if (a->status != u"SUPPLEMENT_MATERIALS") return refused(QStringLiteral("该申请当前无需补充资料"));
     const QJsonArray files = request.json().toObject().value(QStringLiteral("resources")).toArray();
     if (files.isEmpty()) return refused(QStringLiteral("请上传补充资料"));
     for (const QJsonValue& file : files)
         a->resources.append(resourceFrom(file));
+    a->status = QStringLiteral("PENDING");
     return envelope();
 }
 

@@ -140,6 +140,37 @@ SampleData SampleData::standard()
         });
     }
 
+    // Community organisations spread over the region tree (districts, their
+    // sub-districts and estates), more than one page of the regional
+    // partner programme's picker; the last has no summary. They carry no
+    // subtype, so the directory's kind tabs stay as they were.
+    {
+        const QStringList districts{QStringLiteral("中西區"), QStringLiteral("灣仔區"), QStringLiteral("東區")};
+        for (int n = 1; n <= 22; ++n) {
+            const int district = (n - 1) % 3 + 1;
+            const int part = (n - 1) / 3 % 2 + 1;
+            const int estate = (n - 1) / 6 % 3 + 1;
+            const QString code = QStringLiteral("AS156-810000-%1-%2-%3")
+                                     .arg(district, 2, 10, QLatin1Char('0'))
+                                     .arg(part, 2, 10, QLatin1Char('0'))
+                                     .arg(estate, 2, 10, QLatin1Char('0'));
+            QJsonObject record{
+                {"id", kFirstCommunityTenantId + n},
+                {"createTime", "2024-05-01T09:00:00Z"},
+                {"updateTime", "2024-05-01T09:00:00Z"},
+                {"tenantName", QStringLiteral("%1社区服务站 %2").arg(districts[district - 1]).arg(n, 2, 10, QLatin1Char('0'))},
+                {"contactMobile", QStringLiteral("+8523100%1").arg(1000 + n)},
+                {"type", "COMMUNITY"},
+                {"adCode", code},
+                {"adName", districts[district - 1]},
+                {"adLevel", 3},
+                {"enabled", true},
+            };
+            if (n < 22) record.insert("summary", QStringLiteral("服务本区居民，招募区域合伙人。"));
+            data._tenants.append(SampleTenant{record, QJsonArray{}});
+        }
+    }
+
     SampleUser demo;
     demo.id = kDemoUserId;
     demo.username = QStringLiteral("demo");

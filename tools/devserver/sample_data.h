@@ -71,6 +71,9 @@ public:
     static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
     /// The directory's sample organisations follow this id (see standard()).
     static constexpr qint64 kFirstDirectoryTenantId = 1790000000000000700;
+    /// The community organisations under the region tree follow this id:
+    /// the regional partner programme's picker pages through them.
+    static constexpr qint64 kFirstCommunityTenantId = 1790000000000000800;
 
     // The sample activities and questionnaires: their areas hold them, and
     // the home feed's items name them by these ids.

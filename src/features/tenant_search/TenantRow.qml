@@ -9,6 +9,8 @@ ItemDelegate {
     id: row
     required property var model
     property bool showJoin: false
+    /// The avatar's icon while the organisation has no picture.
+    property string avatarIcon: "groups"
     signal joinClicked()
 
     objectName: "tenant_" + row.model.tenantId
@@ -21,7 +23,7 @@ ItemDelegate {
             Layout.preferredWidth: Theme.avatarSize
             Layout.preferredHeight: Theme.avatarSize
             source: row.model.avatar
-            iconName: "groups"
+            iconName: row.avatarIcon
             iconSize: Theme.iconSize
         }
         ColumnLayout {

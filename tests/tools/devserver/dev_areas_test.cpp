@@ -408,7 +408,8 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
         return each(list, [](const PartnerApplication& a) { return a.status; });
     };
     signIn(kDemo);
-    EXPECT_EQ(statuses(awaitTask(partners.getMyInvestmentPartnerApplications())), QStringList{"PENDING"});
+    EXPECT_EQ(statuses(awaitTask(partners.getMyInvestmentPartnerApplications())),
+              (QStringList{"PENDING", "SUPPLEMENT_MATERIALS"}));
     EXPECT_EQ(statuses(awaitTask(partners.getMyFranchiseApplications())),
               (QStringList{"PENDING", "REJECTED"}));
     EXPECT_EQ(outcomeOf(partners.getPlatformPartnerApplications()),
@@ -455,11 +456,11 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
     awaitTask(partners.applyForRegionalPartner(SampleData::kNeighbourhoodId, request));
     const QList<PartnerApplication> staffRegional = awaitTask(partners.getMyFranchiseApplications());
     EXPECT_EQ(statuses(staffRegional), (QStringList{"PENDING", "APPROVED"}));
-    awaitTask(partners.submitRegionalSupplementaryMaterials(
-        staffRegional[0].id,
-        {ResourcePutRequest{"r.pdf", "记录.pdf", "/docs/r.pdf", 3, "FILE", std::nullopt, std::nullopt}}));
-    EXPECT_EQ(awaitTask(partners.getRegionalPartnerApplicationDetail(staffRegional[0].id)).resources->size(),
-              1);
+    // Materials only while the platform asks for them.
+    const QList<ResourcePutRequest> record{
+        ResourcePutRequest{"r.pdf", "记录.pdf", "/docs/r.pdf", 3, "FILE", std::nullopt, std::nullopt}};
+    EXPECT_EQ(outcomeOf(partners.submitRegionalSupplementaryMaterials(staffRegional[0].id, record)),
+              Outcome::business("提交补充资料失败: 该申请当前无需补充资料"));
     EXPECT_EQ(outcomeOf(partners.getRegionalPartnerApplicationDetail(1790000000000040004)),
               Outcome::business("获取区域合伙人申请详情失败: 申请不存在"))
         << "another applicant's";
@@ -468,6 +469,14 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
     awaitTask(partners.applyForPartner(request));
     EXPECT_EQ(outcomeOf(partners.applyForPartner(request)),
               Outcome::business("提交合伙人申请失败: 您已有一份待审核的申请"));
+
+    // The applicant sends the materials asked for; the application waits for its review again.
+    signIn(kDemo);
+    const QList<PartnerApplication> demoInvestment = awaitTask(partners.getMyInvestmentPartnerApplications());
+    ASSERT_EQ(demoInvestment.size(), 2);
+    awaitTask(partners.submitInvestmentSupplementaryMaterials(demoInvestment[1].id, record));
+    EXPECT_EQ(statuses(awaitTask(partners.getMyInvestmentPartnerApplications())),
+              (QStringList{"APPROVED", "PENDING"}));
 }
 
 } // namespace
