@@ -351,6 +351,8 @@ const QString kAddedKeys[] = {
     // The activity creation form's checks.
     u"error_time_required"_s, u"error_end_not_after_start"_s, u"error_age_negative"_s, u"error_age_order"_s,
     u"error_fee_required"_s,
+    // The platform's confirmation of a review step that cannot be undone.
+    u"partner_review_final_decision"_s,
 };
 
 class TablesTest : public ::testing::Test

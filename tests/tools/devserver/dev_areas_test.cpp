@@ -418,7 +418,8 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
     signIn(kOperator, SampleData::kPlatformId);
     const QList<PartnerApplication> investment = awaitTask(partners.getPlatformPartnerApplications());
     EXPECT_EQ(statuses(investment),
-              (QStringList{"PENDING", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED", "REJECTED"}));
+              (QStringList{"PENDING", "SUPPLEMENT_MATERIALS", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED",
+                           "REJECTED"}));
     EXPECT_EQ(
         statuses(awaitTask(partners.getPlatformPartnerApplications(QString("PENDING"), QString("REGIONAL")))),
         QStringList{"PENDING"});
