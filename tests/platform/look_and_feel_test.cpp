@@ -136,8 +136,10 @@ TEST_F(QmlPieceTest, AScrollingTabBarNarrowedAfterItsTabsStartsAtItsLeadingEdge)
 
     // The last tab, once current, is scrolled fully into view.
     bar->setProperty("currentIndex", 7);
-    ASSERT_TRUE(test::waitUntil([&] { return view->property("contentX").toReal() > 0; }, 2s));
-    EXPECT_NEAR(view->property("contentX").toReal() + 420, view->property("contentWidth").toReal(), 1.0);
+    const auto atEnd = [&] {
+        return std::abs(view->property("contentX").toReal() + 420 - view->property("contentWidth").toReal()) < 1.0;
+    };
+    EXPECT_TRUE(test::waitUntil(atEnd, 2s)) << view->property("contentX").toReal();
 }
 
 TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)
