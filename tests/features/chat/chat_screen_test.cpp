@@ -289,8 +289,15 @@ TEST_F(ChatScreenTest, APictureGoesOutAsItsUploadWithTheEchosId)
     EXPECT_EQ(echo.thumbnailUrl, path);
     EXPECT_EQ(echo.fullImageUrl, path);
     settle();
+    // Under load the list may build the echo's row a few frames later.
+    ASSERT_TRUE(waitUntil([&] { return isShown("message_" + echo.uuid); }, 3s));
     EXPECT_TRUE(item("message_" + echo.uuid)->property("localPicture").toBool());
-    EXPECT_TRUE(waitUntil([&] { return item("messagePicture")->property("status").toInt() == 1; }, 2s))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* picture = findItem(page(), "messagePicture");
+            return picture && picture->property("status").toInt() == 1;
+        },
+        2s))
         << "the echo shows its file";
 
     ASSERT_TRUE(stomp.waitForFrames("SEND", 1));
