@@ -348,7 +348,6 @@ Page {
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            implicitHeight: root.height / 2
             spacing: Theme.gapS
             TextField {
                 objectName: "staffSearchField"
@@ -366,9 +365,11 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
+            // A layout works out its own implicit height, so the list's
+            // share of the page is asked for here.
             Item {
                 Layout.fillWidth: true
-                Layout.fillHeight: true
+                Layout.preferredHeight: root.height * 0.4
                 BusyIndicator {
                     anchors.centerIn: parent
                     visible: root.controller.isLoadingStaff

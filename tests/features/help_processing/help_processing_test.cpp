@@ -84,8 +84,10 @@ TEST_F(HelpProcessingTest, AssigningAProcessorSendsTheChosenStaffMember)
     click(shownItem("assignButton"));
     ASSERT_TRUE(waitUntil([&] { return shownItem("staff_9") != nullptr; }, 3s)) << snackbars().join("\n").toStdString();
     serveItems({record(11, "INIT", {{"processorId", 9}})});
-    // The row's own tap: the dialog closes and the choice goes out.
-    QMetaObject::invokeMethod(shownItem("staff_9"), "clicked");
+    // The list has room for its rows, and a click on one closes the dialog
+    // and sends the choice.
+    EXPECT_GE(shownItem("staffList")->height(), shownItem("staff_9")->height());
+    click(shownItem("staff_9"));
     ASSERT_TRUE(waitUntil([&] { return !controller().isAssigningProcessor(); }, 3s));
     ASSERT_EQ(bodies("POST", kItems + "/11/processors").size(), 1);
     EXPECT_EQ(bodies("POST", kItems + "/11/processors").first(), (QJsonObject{{"processorId", 9}}));
