@@ -58,6 +58,8 @@ ItemDelegate {
             visible: row.decidable
             enabled: !row.deciding
             flat: true
+            // The texts as given ("Approve"), not the style's capitals.
+            font.capitalization: Font.MixedCase
             text: row.approveText
             onClicked: row.approveClicked()
         }
@@ -66,6 +68,7 @@ ItemDelegate {
             visible: row.decidable
             enabled: !row.deciding
             flat: true
+            font.capitalization: Font.MixedCase
             text: row.rejectText
             onClicked: row.rejectClicked()
         }
