@@ -224,6 +224,11 @@ void TenantProfileController::refreshCurrentTab()
     _contents->refresh();
 }
 
+TenantProfileController::~TenantProfileController()
+{
+    *_alive = false;
+}
+
 QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
 {
     Page<FeedItem> result;
@@ -244,12 +249,14 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
     ContentRepository* repository = &_contentRepository;
     ContentState* state = _state;
     const qint64 tenantId = *_tenantId;
+    const std::shared_ptr<bool> alive = _alive;
 
     // A content-type tab keeps asking until it has a page of its own type or
     // the server has no more, so that a page of other types does not read
     // as the end of the list.
     while (!cursor->done && result.items.size() < kPageSize) {
         const Page<FeedItem> got = co_await repository->getContentsByTenantId(tenantId, cursor->serverPage, category);
+        if (!*alive) co_return result;
         ++cursor->serverPage;
         if (got.items.size() < kPageSize) cursor->done = true;
         for (const FeedItem& item : got.items)
