@@ -377,6 +377,9 @@ TEST_F(PostFormTest, AFailedUploadKeepsEverythingAndARetrySendsAllFilesAgain)
     EXPECT_TRUE(waitUntil([&] { return store.attempts().size() == 6; }, 5s)) << store.attempts().size();
     spin(50ms);
 
+    // An attempt the client gave up on before it reached the store leaves a
+    // refusal unspent; the retry starts with none.
+    store.failNext(0);
     store.clearAttempts();
     publishAndAnswer(/*back=*/false);
     EXPECT_EQ(publications().size(), 1);
