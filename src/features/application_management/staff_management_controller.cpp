@@ -151,11 +151,12 @@ std::optional<qint64> StaffManagementController::currentUserId() const
     return -1;
 }
 
-QCoro::Task<QList<Position>> StaffManagementController::allPositions(TenantRepository* tenants)
+QCoro::Task<QList<Position>> StaffManagementController::allPositions(TenantRepository* tenants,
+                                                                     QPointer<QObject> owner)
 {
     // Every position can be granted, not only the first 20.
     QList<Position> all;
-    for (int pageNumber = 1;; ++pageNumber) {
+    for (int pageNumber = 1; owner; ++pageNumber) {
         Page<Position> page = co_await tenants->getPositionsPage(pageNumber, 20);
         const qsizetype count = page.items.size();
         all << page.items;
@@ -190,7 +191,7 @@ QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(int pageNumbe
     // All five are asked at once; the staff shows only once all are in.
     QCoro::Task<Page<TenantStaff>> staffTask = tenants->getTenantStaffsPage(tenantId, 1, pageSize);
     QCoro::Task<QList<RoleModel>> rolesTask = tenants->getRoles();
-    QCoro::Task<QList<Position>> positionsTask = allPositions(tenants);
+    QCoro::Task<QList<Position>> positionsTask = allPositions(tenants, self.data());
     QCoro::Task<QJsonObject> infosTask = tenants->getPersonalTenantInfos();
     QCoro::Task<QList<RoleModel>> myRolesTask = tenants->getMyPersonalRoles();
     std::exception_ptr failure;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "features/common/review_decisions.h"
 #include "models/position.h"
 #include "models/role_model.h"
@@ -107,7 +109,9 @@ private:
         std::optional<qint64> myUserId;
     };
     QCoro::Task<Page<TenantStaff>> loadPage(int pageNumber, int pageSize);
-    static QCoro::Task<QList<Position>> allPositions(TenantRepository* tenants);
+    /// Stops paging once `owner` is gone, so no request goes to a repository
+    /// that closed with it.
+    static QCoro::Task<QList<Position>> allPositions(TenantRepository* tenants, QPointer<QObject> owner);
     /// The current user's own record shows their own roles and positions.
     static void applyOwnRecord(QList<TenantStaff>& staff, const Extras& extras);
     std::optional<qint64> currentUserId() const;
