@@ -12,6 +12,8 @@
 #include "support/model_check.h"
 #include "features/work_activity/work_activity_fixture.h"
 
+#include <algorithm>
+
 #include <QImage>
 
 using namespace nestvale;
@@ -284,7 +286,11 @@ TEST_F(PartnerPagesTest, ThePickerPagesUntilAShortPageAndARefreshNeverMixesOldAn
     ASSERT_EQ(picker.tenantList().size(), 3) << "the late page 2 was appended to the filtered list";
     EXPECT_EQ(picker.tenantList()[0].id, 900);
     EXPECT_TRUE(picker.tenants()->atEnd()) << "a page shorter than 20 ends the paging";
-    EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("adCodeContains"), "AS156-810000-01");
+    // Requests on two connections can reach the server in either order.
+    const QList<RecordedRequest> listed = server.requestsTo("GET", "/tenants");
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const RecordedRequest& r) {
+        return r.queryValue("adCodeContains") == "AS156-810000-01";
+    }));
 
     // "全部区域" reloads from page 1 without a region, then pages to the short page 3.
     tap("allRegionsRow");
@@ -368,6 +374,8 @@ TEST_F(PartnerPagesTest, TheListNamesEachProgrammeByItsListAndSendsMaterialsToTh
     EXPECT_TRUE(snackbars().contains("成功|补充资料提交成功！")) << snackbars().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/personal/user/partners/applications").size() == 2; }, 3s))
         << "the list reloads after the materials went in";
+    ASSERT_TRUE(waitUntil([&] { return !list.isLoading() && list.applications().size() == 3; }, 3s));
+    settle();
 
     // The regional list's record sends to the regional endpoint.
     tap("materialsButton_0");
