@@ -141,10 +141,12 @@ TEST_F(AppTest, TheWindowOpensTheFileDialogThatThePickerAsksFor)
 {
     build(QStringLiteral("/dashboard"));
     test::spin(50ms);
-    QObject* dialog = app->window()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
-    ASSERT_NE(dialog, nullptr);
     auto task = MediaPicker::instance().pickVideo(QStringLiteral("Video"));
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }, 2s));
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = app->window()->findChild<QObject*>(QStringLiteral("mediaFileDialog"));
+        return dialog && dialog->property("visible").toBool();
+    }, 2s));
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(test::awaitTask(std::move(task), 2s).cancelled);
 }

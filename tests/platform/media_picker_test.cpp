@@ -219,11 +219,15 @@ TEST_F(MediaPickerTest, TheLayerOpensTheDialogAndReportsACancel)
     ASSERT_NE(layer, nullptr) << component.errorString().toStdString();
     layer->setParentItem(window.contentItem());
     window.show();
-    QObject* dialog = layer->findChild<QObject*>(u"mediaFileDialog"_s);
-    ASSERT_NE(dialog, nullptr);
+    // The dialog is built at the first request.
+    EXPECT_EQ(layer->findChild<QObject*>(u"mediaFileDialog"_s), nullptr);
 
     auto task = picker.pickPictures(u"Pictures"_s, 2);
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->property("visible").toBool(); }, 2s));
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = layer->findChild<QObject*>(u"mediaFileDialog"_s);
+        return dialog && dialog->property("visible").toBool();
+    }, 2s));
     EXPECT_EQ(dialog->property("title").toString(), u"Pictures"_s);
     EXPECT_EQ(dialog->property("nameFilters").toStringList(), picker.openRequest()->nameFilters);
 

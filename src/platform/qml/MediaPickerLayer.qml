@@ -1,34 +1,31 @@
 import QtQuick
-import QtQuick.Dialogs
 import Nestvale.Core
 
 // Opens the file dialog that MediaPicker asks for and hands back the files
-// chosen (none when cancelled).
+// chosen (none when cancelled). The dialog is built at the first request
+// and kept for the next ones.
 Item {
     id: layer
-    property int requestId: 0
 
-    FileDialog {
+    Loader {
         id: dialog
-        objectName: "mediaFileDialog"
+        active: false
+        source: "MediaFileDialog.qml"
         // Followed, not found once: the layer may join its window late.
-        parentWindow: layer.Window.window
-        onAccepted: MediaPicker.answer(layer.requestId, dialog.selectedFiles)
-        onRejected: MediaPicker.answer(layer.requestId, [])
+        onLoaded: item.parentWindow = Qt.binding(() => layer.Window.window)
     }
 
     Connections {
         target: MediaPicker
         function onPickRequested(id, title, nameFilters, multiple) {
-            layer.requestId = id
-            dialog.title = title
-            dialog.nameFilters = nameFilters
-            dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
-            dialog.open()
+            dialog.active = true
+            const picker = dialog.item as MediaFileDialog
+            picker.ask(id, title, nameFilters, multiple)
         }
         function onPickClosed(id) {
-            if (id === layer.requestId && dialog.visible)
-                dialog.close()
+            const picker = dialog.item as MediaFileDialog
+            if (picker)
+                picker.closeFor(id)
         }
     }
 }
