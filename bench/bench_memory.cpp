@@ -1,5 +1,5 @@
 // Resident memory of the idle dashboard (start-up done, a personal account
-// signed in, every tab built) against a minimal Qt Quick window, both
+// signed in, the home tab shown) against a minimal Qt Quick window, both
 // measured in this run. Each probe is
 // a fresh child process (this program in probe mode) that settles for a
 // second after its first frame and reports its resident set size.

@@ -5,8 +5,9 @@ import Nestvale
 import Nestvale.Core
 
 // The app's main page: the tab pages of the current account kind above a
-// bottom bar. Every tab page stays built, so a tab keeps its state while
-// another is shown. A tab whose page is not there yet shows its title.
+// bottom bar. A tab's page is built when the tab is first shown and stays
+// built, so a tab keeps its state while another is shown. A tab whose page
+// is not there yet shows its title.
 Page {
     id: page
     objectName: "dashboard"
@@ -37,16 +38,29 @@ Page {
         Repeater {
             model: page.controller.tabs
             delegate: Loader {
+                id: tabPage
                 required property var modelData
+                required property int index
                 objectName: "tabPage_" + modelData.key
-                Component.onCompleted: {
-                    if (modelData.page)
-                        setSource("qrc:/Nestvale/" + modelData.page, {controller: page.tabControllers[modelData.key]})
+                /// Handed over by the repeater below, as for the tab buttons.
+                property int shownIndex: -1
+                readonly property bool shown: shownIndex === tabPage.index
+                property bool built: false
+                onShownChanged: build()
+                Component.onCompleted: build()
+                function build() {
+                    if (tabPage.built || !tabPage.shown)
+                        return
+                    tabPage.built = true
+                    const tab = tabPage.modelData
+                    if (tab.page)
+                        tabPage.setSource("qrc:/Nestvale/" + tab.page, {controller: page.tabControllers[tab.key]})
                     else
-                        setSource("qrc:/Nestvale/features/dashboard/TabStandIn.qml",
-                                  {iconName: modelData.selectedIcon, titleKey: modelData.key})
+                        tabPage.setSource("qrc:/Nestvale/features/dashboard/TabStandIn.qml",
+                                          {iconName: tab.selectedIcon, titleKey: tab.key})
                 }
             }
+            onItemAdded: (index, item) => { item.shownIndex = Qt.binding(() => page.controller.shownIndex) }
         }
     }
 

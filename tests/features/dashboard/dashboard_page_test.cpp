@@ -95,3 +95,20 @@ TEST_F(DashboardPageTest, TheRedDotShowsWhileMessagesAreUnread)
 }
 
 } // namespace
+
+TEST_F(DashboardPageTest, ATabPageIsBuiltWhenFirstShownAndKeptWhileAnotherIsShown)
+{
+    auto tabPage = [&](const char* key) {
+        QQuickItem* loader = findItem(page(), QStringLiteral("tabPage_") + key);
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    };
+    ASSERT_NE(tabPage("home"), nullptr);
+    EXPECT_EQ(tabPage("profile"), nullptr) << "a tab not yet shown costs nothing";
+    controller->changeIndex(3);
+    QQuickItem* profile = tabPage("profile");
+    ASSERT_NE(profile, nullptr);
+    controller->changeIndex(0);
+    controller->changeIndex(3);
+    EXPECT_EQ(tabPage("profile"), profile) << "shown again, not built again";
+    EXPECT_TRUE(profile->isVisible());
+}
