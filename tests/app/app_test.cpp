@@ -122,10 +122,13 @@ TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
     EXPECT_TRUE(feedback.snackbarVisible());
     ASSERT_EQ(feedback.snackbarHistory().size(), 1);
     EXPECT_EQ(feedback.snackbarHistory()[0].second, QString::fromUtf8("操作失敗"));
-    // The overlay in the window shows the C++ instance's snackbar.
-    auto* snackbar = app->window()->findChild<QQuickItem*>("snackbar");
+    // The overlay in the window (built after the first frame) shows the C++ instance's snackbar.
+    QQuickItem* snackbar = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] {
+        snackbar = app->window()->findChild<QQuickItem*>("snackbar");
+        return snackbar && snackbar->isVisible();
+    }, 2s));
     ASSERT_NE(snackbar, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return snackbar->isVisible(); }, 2s));
     // At the top unless asked for the bottom; an error one is red.
     const qreal half = app->window()->height() / 2.0;
     EXPECT_LT(snackbar->y(), half);
@@ -135,6 +138,23 @@ TEST_F(AppTest, FeedbackAnswersThroughItsAwaitables)
     test::spin(20ms);
     EXPECT_GT(snackbar->y(), half);
     EXPECT_EQ(snackbar->property("color").value<QColor>(), QColor(u"#b3261e"_s));
+}
+
+TEST_F(AppTest, AnOverlayAskedForBeforeTheLayerIsBuiltShowsOnceItIs)
+{
+    build(QStringLiteral("/dashboard"));
+    Feedback& feedback = Feedback::instance();
+    ASSERT_EQ(app->window()->findChild<QObject*>(QStringLiteral("promptDialog")), nullptr)
+        << "the layer comes after the first frame";
+    auto typed = feedback.prompt("舉報", "原因", "取消", "確定");
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = app->window()->findChild<QObject*>(QStringLiteral("promptDialog"));
+        return dialog && dialog->property("visible").toBool();
+    }, 2s));
+    EXPECT_EQ(dialog->property("title").toString(), QString::fromUtf8("舉報"));
+    feedback.dismissAll();
+    EXPECT_FALSE(test::awaitTask(std::move(typed), 2s).has_value());
 }
 
 TEST_F(AppTest, TheWindowOpensTheFileDialogThatThePickerAsksFor)

@@ -57,6 +57,12 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
     request.id = _nextId++;
     auto channel = std::make_shared<PendingAnswer>();
     _pending[request.id] = Pending{request, channel};
+    announce(request);
+    return channel;
+}
+
+void Feedback::announce(const Request& request)
+{
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
                              request.dismissible, request.destructive);
@@ -67,7 +73,6 @@ std::shared_ptr<PendingAnswer> Feedback::open(Request request)
     else
         emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
                              request.destructive);
-    return channel;
 }
 
 QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
@@ -148,6 +153,12 @@ std::vector<Feedback::Request> Feedback::openRequests() const
     for (const auto& [id, p] : _pending)
         out.push_back(p.request);
     return out;
+}
+
+void Feedback::announceOpenRequests()
+{
+    for (const Request& request : openRequests())
+        announce(request);
 }
 
 } // namespace nestvale

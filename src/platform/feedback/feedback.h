@@ -114,6 +114,9 @@ public:
 
     /// The overlays open now, oldest first.
     std::vector<Request> openRequests() const;
+    /// Sends the overlays open now, oldest first, again: for a layer that
+    /// joins after they were asked for.
+    Q_INVOKABLE void announceOpenRequests();
 
 signals:
     void snackbarChanged();
@@ -134,6 +137,7 @@ private:
         std::shared_ptr<PendingAnswer> channel;
     };
     std::shared_ptr<PendingAnswer> open(Request request);
+    void announce(const Request& request);
 
     QString _snackbarTitle;
     QString _snackbarMessage;

@@ -124,8 +124,20 @@ ApplicationWindow {
         onActivated: if (Router.depth > 1) Router.back()
     }
 
-    FeedbackOverlay {
+    // Snackbars, dialogs and sheets: built once the first frame is out, so
+    // they cost the start nothing; anything asked for before comes then.
+    Loader {
+        id: feedbackLayer
+        objectName: "feedbackLayer"
         anchors.fill: parent
+        active: false
+        source: "FeedbackOverlay.qml"
+        onLoaded: Feedback.announceOpenRequests()
+    }
+    Connections {
+        target: window
+        enabled: !feedbackLayer.active
+        function onFrameSwapped() { feedbackLayer.active = true }
     }
     MediaPickerLayer {
         anchors.fill: parent
