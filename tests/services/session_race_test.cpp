@@ -137,3 +137,19 @@ TEST_F(SessionRaceTest, ARenameEndedByASignOutWritesNothing)
     EXPECT_EQ(accountsChanged.count(), 1);
     EXPECT_EQ(currentChanged.count(), 1);
 }
+
+// The rename is asked for while the sign-out's clear is still under way
+// (a reply that came in meanwhile, say): its write would land after the
+// clear's deletes and bring the signed-out account back at the next start.
+TEST_F(SessionRaceTest, ARenameAskedForWhileTheSignOutClearsWritesNothing)
+{
+    store({personal(userToken("user-7"))}, "7");
+    AuthService& s = startService();
+
+    auto signOut = s.logout();
+    auto rename = s.updateCurrentAccountInfo("新名字");
+    awaitTask(std::move(signOut));
+    awaitTask(std::move(rename));
+
+    expectSignedOut(s);
+}

@@ -115,6 +115,7 @@ QCoro::Task<bool> AccountFlows::switchTo(Live live, Account target)
             co_return false;
         }
         target = target.copyWith({.token = fresh});
+        live.check(); // the write is queued when asked for: after a sign-out began it would land after the clear
         co_await live(_store->upsert(target));
         _state->putEntry(target);
     }
@@ -190,6 +191,7 @@ QCoro::Task<> AccountFlows::rebuild(Live live, bool switchWhenCurrentLost)
     QList<AccountsCompanion> records;
     for (const QVariantMap& d : descriptions)
         records.append(AccountFromMap::fromMap(d));
+    live.check(); // before the write is queued, as in switchTo
     co_await live(_store->replaceAll(std::move(records)));
     QList<Account> rows = co_await live(_store->loadAll());
     if (!rows.isEmpty()) _state->setAccounts(std::move(rows));
@@ -223,6 +225,7 @@ QCoro::Task<std::optional<QString>> AccountFlows::tokenFor(QString accountId, QS
     try {
         const QString fresh = co_await live(_auth->getTokenForAccount(account->accountId, tokens::kindOf(*account)));
         const Account copy = account->copyWith({.token = fresh});
+        live.check(); // before the write is queued, as in switchTo
         co_await live(_store->upsert(copy));
         _state->putEntry(copy);
         co_return fresh;
@@ -291,6 +294,7 @@ QCoro::Task<> AccountFlows::addTenant(Tenant tenant)
                               tenant.summary.value_or(QStringLiteral("暂无简介")),
                               tenant.subtype,
                               tenant.roleName};
+        live.check(); // before the write is queued, as in switchTo
         co_await live(_store->upsert(account));
 
         // The row keeps a stored token when none came; so does the list.
@@ -324,6 +328,7 @@ QCoro::Task<> AccountFlows::rename(QString name, std::optional<QString> newAvata
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<Account> base = _state->find(target.accountId, target.type);
             if (!base) co_return;
+            live.check(); // before the write is queued, as in switchTo
             co_await live(_store->upsert(renamed(*base)));
             if (_state->find(target.accountId, target.type) != base) continue;
             _state->putEntry(renamed(*base));
@@ -341,16 +346,16 @@ QCoro::Task<> AccountFlows::rename(QString name, std::optional<QString> newAvata
 QCoro::Task<> AccountFlows::clear()
 {
     // Before the deletes are queued: a write queued earlier runs before them,
-    // work that goes on later finds its session ended. Again at the end, for
-    // work that began while the clear ran.
-    _state->endSessionWork();
+    // work that goes on later finds its session ended, and work asked for
+    // while the clear runs starts ended (each write checks before it is queued).
+    _state->beginClear();
     const Live live = _state->stateLive();
     try {
         co_await live(_store->clearAll());
     } catch (const ActionAbandoned&) {
         throwIfGone(live);
     }
-    _state->endSessionWork();
+    _state->endClear();
     _state->setToken(std::nullopt);
     _state->setCurrent(std::nullopt);
     _state->setAccounts({});

@@ -53,14 +53,27 @@ public:
     std::optional<Account> find(const QString& accountId, const QString& type) const;
     std::optional<Account> firstPersonal() const;
 
-    Live sessionLive() { return Live(_scope, &_session, _session.generation); }
-    Live accountLive() { return Live(_scope, &_account, _account.generation); }
+    /// While a clear runs, work asked for starts ended: the writes it would
+    /// queue would land after the clear's deletes.
+    Live sessionLive() { return Live(_scope, &_session, _session.generation - (_clearing ? 1 : 0)); }
+    Live accountLive() { return Live(_scope, &_account, _account.generation - (_clearing ? 1 : 0)); }
     /// Ends only when the state goes (the session's own end runs on it).
     Live stateLive() { return Live(_scope, nullptr, 0); }
     /// The session was cleared or another starts: its work writes nothing more.
     void endSessionWork();
     /// Another account is being chosen: work acting for the current one ends.
     void endAccountWork() { ++_account.generation; }
+    /// Around a clear: the session's work ends at the start, and none counts until it is done.
+    void beginClear()
+    {
+        endSessionWork();
+        _clearing = true;
+    }
+    void endClear()
+    {
+        _clearing = false;
+        endSessionWork();
+    }
 
     static bool sameAccount(const Account& a, const Account& b)
     {
@@ -88,6 +101,7 @@ private:
     LiveScope* _scope;
     LatestSlot _session;
     LatestSlot _account;
+    bool _clearing = false;
 };
 
 } // namespace nestvale
