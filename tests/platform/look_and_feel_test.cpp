@@ -1,5 +1,7 @@
 // The theme, the icon font and the network image item, each opened in a
 // window of its own under the offscreen platform.
+#include "platform/i18n/app_locale.h"
+#include "platform/i18n/translations.h"
 #include "platform/icons/icon_font.h"
 #include "platform/images/network_images.h"
 #include "support/async.h"
@@ -106,6 +108,39 @@ TEST_F(QmlPieceTest, TheTimeWheelsTurnWithTheMouseWheel)
     EXPECT_EQ(hours->property("currentIndex").toInt(), 11);
     QMetaObject::invokeMethod(picker, "accept");
     EXPECT_EQ(item->property("picked").toString(), u"11:30"_s);
+}
+
+TEST_F(QmlPieceTest, TheDatePickerNamesTheDaysInTheAppsLanguage)
+{
+    window.resize(400, 600);
+    Translations& i18n = Translations::instance();
+    struct Restore
+    {
+        Translations& i18n;
+        AppLocale locale;
+        ~Restore() { i18n.setCurrentLocale(locale); }
+    } restore{i18n, i18n.currentLocale()};
+    i18n.setCurrentLocale(AppLocale(QStringLiteral("zh"), QStringLiteral("HK")));
+    QQuickItem* item = show(uR"(
+        DatePickerPopup { objectName: "picker"; earliest: "2026-01-01"; latest: "2027-12-31" }
+    )"_s);
+    ASSERT_NE(item, nullptr);
+    QObject* picker = item->findChild<QObject*>(u"picker"_s);
+    ASSERT_NE(picker, nullptr);
+    QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, u"2026-12-16"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return picker->property("opened").toBool(); }, 2s));
+    QQuickItem* weekdays = find("weekdays");
+    ASSERT_NE(weekdays, nullptr);
+    auto* row = weekdays->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(row, nullptr);
+    QStringList shown;
+    for (QQuickItem* day : row->childItems())
+        if (day->property("text").isValid()) shown << day->property("text").toString();
+    // Named in the app's language, from the day its week starts on.
+    const QLocale hk(u"zh_HK"_s);
+    ASSERT_EQ(shown.size(), 7) << shown.join(u' ').toStdString();
+    EXPECT_EQ(shown.first(), hk.dayName(hk.firstDayOfWeek(), QLocale::ShortFormat)) << shown.join(u' ').toStdString();
+    EXPECT_FALSE(shown.contains(u"Mon"_s));
 }
 
 TEST_F(QmlPieceTest, AScrollingTabBarNarrowedAfterItsTabsStartsAtItsLeadingEdge)

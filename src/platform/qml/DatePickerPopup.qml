@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
+import Nestvale.Core
 
 // The kit's date picker: a month at a time; only the days from `earliest`
 // to `latest` (both "yyyy-MM-dd") can be picked. Picking a day closes it
@@ -78,9 +79,15 @@ Popup {
                 onClicked: picker.step(1)
             }
         }
+        // The app's language, not the system's, names the days and starts the
+        // week. Bound through Binding: the lint of this Qt has no type for `locale`.
         DayOfWeekRow {
+            id: weekdays
+            objectName: "weekdays"
             Layout.fillWidth: true
         }
+        Binding { target: weekdays; property: "locale"; value: Qt.locale(I18n.locale) }
+        Binding { target: grid; property: "locale"; value: Qt.locale(I18n.locale) }
         MonthGrid {
             id: grid
             objectName: "monthGrid"
