@@ -265,8 +265,9 @@ Page {
         }
     }
 
-    QuestionnaireDeadlinePicker {
+    DatePickerPopup {
         id: deadlinePicker
+        objectName: "deadlinePicker"
         earliest: root.controller.earliestDate
         latest: root.controller.latestDate
         onPicked: (isoDate) => root.controller.pickDeadline(isoDate)
