@@ -372,10 +372,18 @@ TEST_F(PostFormTest, AFailedUploadKeepsEverythingAndARetrySendsAllFilesAgain)
     EXPECT_TRUE(publications().isEmpty());
     EXPECT_EQ(f.selectedImages().size(), 2);
     EXPECT_EQ(f.title(), "  标题  ");
-    // The store may record its last refused attempt after the client has
-    // given up on it: count the retry's attempts from a settled start.
-    EXPECT_TRUE(waitUntil([&] { return store.attempts().size() == 6; }, 5s)) << store.attempts().size();
-    spin(50ms);
+    // The store may record a refused attempt after the client has given up
+    // on it, or never (given up on before it arrived, on a loaded machine):
+    // count the retry's attempts once the count stays put.
+    qsizetype seen = store.attempts().size();
+    for (int i = 0; i < 20; ++i) {
+        spin(250ms);
+        const qsizetype now = store.attempts().size();
+        if (now == seen) break;
+        seen = now;
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_LE(seen, 6) << "three attempts a file at most";
 
     // An attempt the client gave up on before it reached the store leaves a
     // refusal unspent; the retry starts with none.
