@@ -17,6 +17,8 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace nestvale {
@@ -224,11 +226,6 @@ void TenantProfileController::refreshCurrentTab()
     _contents->refresh();
 }
 
-TenantProfileController::~TenantProfileController()
-{
-    *_alive = false;
-}
-
 QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
 {
     Page<FeedItem> result;
@@ -249,14 +246,16 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
     ContentRepository* repository = &_contentRepository;
     ContentState* state = _state;
     const qint64 tenantId = *_tenantId;
-    const std::shared_ptr<bool> alive = _alive;
+    // Gone once the page closed: the paging stops at its next wait rather
+    // than reach the freed repository.
+    const QPointer<TenantProfileController> self(this);
 
     // A content-type tab keeps asking until it has a page of its own type or
     // the server has no more, so that a page of other types does not read
     // as the end of the list.
     while (!cursor->done && result.items.size() < kPageSize) {
         const Page<FeedItem> got = co_await repository->getContentsByTenantId(tenantId, cursor->serverPage, category);
-        if (!*alive) co_return result;
+        if (!self) co_return result;
         ++cursor->serverPage;
         if (got.items.size() < kPageSize) cursor->done = true;
         for (const FeedItem& item : got.items)

@@ -80,7 +80,6 @@ public:
 
     /// `argument`: the organisation's id, an integer; anything else shows "无效的服务号ID".
     TenantProfileController(Dependencies dependencies, const QVariant& argument, QObject* parent = nullptr);
-    ~TenantProfileController() override;
 
     bool isTabsInitialized() const { return _tabsInitialized; }
     bool isLoading() const { return _loading; }
@@ -170,9 +169,6 @@ private:
     bool _isMyBusinessAccount = false;
     QString _loadError;
     std::shared_ptr<Cursor> _cursor;
-    /// False once the controller is gone: a content page still asking the
-    /// server stops at its next wait rather than reach freed parts.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     PagedListModel<FeedItem>* _contents;
     LatestSlot _loadSlot;
     BusyFlag _opening{[this] { emit openingChanged(); }};
