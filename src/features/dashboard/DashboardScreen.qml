@@ -45,13 +45,11 @@ Page {
                 /// Handed over by the repeater below, as for the tab buttons.
                 property int shownIndex: -1
                 readonly property bool shown: shownIndex === tabPage.index
-                property bool built: false
                 onShownChanged: build()
                 Component.onCompleted: build()
                 function build() {
-                    if (tabPage.built || !tabPage.shown)
+                    if (tabPage.status !== Loader.Null || !tabPage.shown)
                         return
-                    tabPage.built = true
                     const tab = tabPage.modelData
                     if (tab.page)
                         tabPage.setSource("qrc:/Nestvale/" + tab.page, {controller: page.tabControllers[tab.key]})
