@@ -58,7 +58,11 @@ void checkSqliteEngine()
 
 void checkMediaRuntime()
 {
-    createMpvHandle(MpvUse::ServerMedia, "null", false);
+    // The libraries themselves are linked: without them the process never
+    // reaches main. What is left to check is that the loaded libmpv speaks
+    // our client API; each player starts its own core when it is needed, so
+    // start-up builds none (a throwaway core cost 4 MB and its threads).
+    checkMpvClientApi();
 }
 
 namespace {

@@ -32,6 +32,21 @@ void restrictMpvProtocols(mpv_handle* handle, MpvUse use)
     setOption(handle, "demuxer-lavf-o", protocolWhitelist(use));
 }
 
+bool mpvClientApiServes(unsigned long loaded, unsigned long built)
+{
+    return (loaded >> 16) == (built >> 16) && loaded >= built;
+}
+
+void checkMpvClientApi()
+{
+    const unsigned long loaded = mpv_client_api_version();
+    if (mpvClientApiServes(loaded, MPV_CLIENT_API_VERSION)) return;
+    auto version = [](unsigned long v) { return std::to_string(v >> 16) + '.' + std::to_string(v & 0xffff); };
+    throw std::runtime_error("libmpv serves client API " + version(loaded) + ", but this build needs " +
+                             version(MPV_CLIENT_API_VERSION) + " or a later " +
+                             std::to_string(MPV_CLIENT_API_VERSION >> 16) + ".x");
+}
+
 MpvHandle createMpvHandle(MpvUse use, const char* videoOutput, bool audio)
 {
     // libmpv refuses to start unless numbers are formatted the C way.

@@ -30,6 +30,15 @@ enum class MpvUse
 /// `audio` is false. Throws when libmpv cannot be created or initialised.
 MpvHandle createMpvHandle(MpvUse use, const char* videoOutput, bool audio);
 
+/// Whether a libmpv reporting client API `loaded` serves a build made
+/// against `built`: the same major version, and no older minor one.
+bool mpvClientApiServes(unsigned long loaded, unsigned long built);
+
+/// Throws unless the libmpv this process loaded serves the client API the
+/// app was built against. Cheap: it starts no core (a player makes its own
+/// when it is first needed).
+void checkMpvClientApi();
+
 /// Sets which protocols the demuxer may open for the next file.
 void restrictMpvProtocols(mpv_handle* handle, MpvUse use);
 

@@ -43,6 +43,24 @@ TEST(MpvHandleTest, EveryCoreIsHardenedAndOnlyAPickedFileMayOpenFiles)
     }
 }
 
+TEST(MpvHandleTest, TheLoadedClientApiMustBeTheBuildsMajorAndNoOlderMinor)
+{
+    constexpr unsigned long built = MPV_MAKE_VERSION(2, 1);
+    const std::pair<unsigned long, bool> cases[] = {
+        {MPV_MAKE_VERSION(2, 1), true},
+        {MPV_MAKE_VERSION(2, 5), true},
+        {MPV_MAKE_VERSION(2, 0), false},
+        {MPV_MAKE_VERSION(1, 109), false},
+        {MPV_MAKE_VERSION(3, 0), false},
+    };
+    for (const auto& [loaded, serves] : cases) {
+        SCOPED_TRACE(loaded);
+        EXPECT_EQ(mpvClientApiServes(loaded, built), serves);
+    }
+    // The library this test runs with is the one the app is built against.
+    EXPECT_NO_THROW(checkMpvClientApi());
+}
+
 TEST(MpvHandleTest, OnlyHttpAndHttpsAddressesOfAServerAreAccepted)
 {
     const std::pair<const char*, std::optional<QString>> cases[] = {
