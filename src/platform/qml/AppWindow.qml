@@ -126,11 +126,15 @@ ApplicationWindow {
 
     // Snackbars, dialogs and sheets: built once the first frame is out, so
     // they cost the start nothing; anything asked for before comes then.
+    // Built in slices between frames: the software renderer reports the
+    // frame from inside its own render call, and a layer built right there
+    // would hold up whatever waits for that frame.
     Loader {
         id: feedbackLayer
         objectName: "feedbackLayer"
         anchors.fill: parent
         active: false
+        asynchronous: true
         source: "FeedbackOverlay.qml"
         onLoaded: Feedback.announceOpenRequests()
     }
