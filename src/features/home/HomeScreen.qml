@@ -165,9 +165,15 @@ Page {
                         source = ""
                 }
             }
-            HelpTab {
-                controller: root.controller
-                delegate: cardDelegate
+            // Built when first shown, and kept: its list loads on showing.
+            Loader {
+                objectName: "helpTab"
+                readonly property bool shown: tabs.currentIndex === 2
+                onShownChanged: {
+                    if (shown && status === Loader.Null)
+                        setSource("qrc:/Nestvale/features/home/HelpTab.qml",
+                                  {controller: root.controller, delegate: cardDelegate})
+                }
             }
             // Built each time it is shown, when it loads its first page again.
             Loader {
