@@ -2,6 +2,7 @@
 
 #include "platform/i18n/app_translations.h"
 #include "platform/feedback/feedback.h"
+#include "platform/fonts/font_configuration_warm_up.h"
 #include "platform/i18n/translations.h"
 #include "platform/images/network_images.h"
 #include "platform/navigation/router.h"
@@ -51,6 +52,7 @@ void MyApp::prepareStyle()
 
 void MyApp::build()
 {
+    FontConfigurationWarmUp::start();
     prepareStyle();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
@@ -71,6 +73,7 @@ void MyApp::build()
     router.setRoutes(AppRoutes::routes());
     router.setEngine(_engine.get());
 
+    FontConfigurationWarmUp::wait();
     _engine->load(kRootView);
     if (_engine->rootObjects().isEmpty()) throw std::runtime_error("The root view could not be loaded");
     _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
