@@ -1,6 +1,7 @@
 // Resident memory of the idle dashboard (start-up done, a personal account
 // signed in, the home tab shown) against a minimal Qt Quick window, both
-// measured in this run. Each probe is
+// measured in this run; beside them, for scale, the app showing a simple
+// page (the language settings). Each probe is
 // a fresh child process (this program in probe mode) that settles for a
 // second after its first frame and reports its resident set size.
 #include "models/account.h"
@@ -86,7 +87,8 @@ QCoro::Task<> storePreviousSession()
     co_await db.setKv(QStringLiteral("current_account_id"), QStringLiteral("7"));
 }
 
-int probeDashboard(int argc, char** argv)
+/// The app signed in and showing `route`.
+int probeApp(int argc, char** argv, const QString& route)
 {
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
@@ -98,7 +100,7 @@ int probeDashboard(int argc, char** argv)
             co_await nestvale::startUp(nestvale::ServiceRegistry::instance());
             // Without a secret store the token cannot come back: say so.
             std::printf("signed-in %d\n", nestvale::AuthService::currentToken() ? 1 : 0);
-            myApp = std::make_unique<nestvale::MyApp>(QStringLiteral("/dashboard"), std::nullopt);
+            myApp = std::make_unique<nestvale::MyApp>(route, std::nullopt);
             myApp->build();
             reportWhenSettled(myApp->window());
         } catch (const std::exception& e) {
@@ -120,8 +122,8 @@ long runProbe(const std::string& self, const char* mode)
     const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(self, mode);
     const auto at = run.out.find("rss ");
     if (!run.ok || at == std::string::npos) return -1;
-    if (std::strcmp(mode, "dashboard") == 0 && run.out.find("signed-in 1") == std::string::npos)
-        std::printf("note: the dashboard probe ran as a guest (no secret store in this session)\n");
+    if (std::strcmp(mode, "minimal") != 0 && run.out.find("signed-in 1") == std::string::npos)
+        std::printf("note: the %s probe ran as a guest (no secret store in this session)\n", mode);
     return std::stol(run.out.substr(at + 4));
 }
 
@@ -137,21 +139,31 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::strcmp(argv[2], "dashboard") == 0 ? probeDashboard(1, argv) : probeMinimal(1, argv);
+        if (std::strcmp(argv[2], "dashboard") == 0) return probeApp(1, argv, QStringLiteral("/dashboard"));
+        if (std::strcmp(argv[2], "simple") == 0) return probeApp(1, argv, QStringLiteral("/language-setting"));
+        return probeMinimal(1, argv);
     }
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     const std::string self = n > 0 ? std::string(path, size_t(n)) : std::string(argv[0]);
 
     std::vector<long> minimal;
+    std::vector<long> simple;
     std::vector<long> dashboard;
-    for (int i = 0; i < kRuns; ++i) { // alternating, so load changes hit both alike
+    for (int i = 0; i < kRuns; ++i) { // alternating, so load changes hit all alike
         minimal.push_back(runProbe(self, "minimal"));
+        simple.push_back(runProbe(self, "simple"));
         dashboard.push_back(runProbe(self, "dashboard"));
     }
     const long m = median(minimal);
+    const long s = median(simple);
     const long d = median(dashboard);
-    std::printf("resident memory, median of %d: minimal window %ld KiB, idle dashboard %ld KiB\n", kRuns, m, d);
+    std::printf("resident memory, median of %d: minimal window %ld KiB, simple page %ld KiB, idle dashboard %ld KiB\n",
+                kRuns, m, s, d);
+    // What every page costs before its own content: the start-up services,
+    // the controls style, the fonts and the secure connection.
+    if (m > 0 && s > 0)
+        std::printf("resident memory, simple page (language settings) / minimal window: %.2f\n", double(s) / double(m));
     if (m > 0 && d > 0)
         std::printf("ratio resident-memory dashboard/minimal-window: %.2f\n", double(d) / double(m));
     else

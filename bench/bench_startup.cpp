@@ -3,7 +3,8 @@
 // fresh child process (this program in probe mode) that reports, through a
 // pipe, when each of its steps ended (the app's probe runs on until start-up
 // has finished, so the steps behind the splash page show too). Printed at
-// the end: where the time goes, step by step, then the ratio of the medians.
+// the end: where the time goes, step by step, then the median of the pairs'
+// ratios (see g_pairRatios).
 #include "my_app.h"
 #include "platform/instance/single_instance.h"
 #include "platform/registry/service_registry.h"
@@ -28,9 +29,11 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +124,9 @@ std::map<std::string, StepTimes> g_steps;
 /// Runs one child; its time to the first frame in seconds, or -1.
 double runProbe(const char* mode)
 {
+    // What the previous start left to finish (its exit, the secret store's
+    // answer to it) would otherwise land on this start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(g_self, mode);
     if (!run.ok) return -1;
     const std::string& out = run.out;
@@ -154,10 +160,52 @@ double runProbe(const char* mode)
 // machine's load (other builds, a secret store still busy with the previous
 // start) weighs on both alike. Both benchmarks have the same iterations.
 std::deque<double> g_appTimes;
+// Each pair's own ratio. The virtual processors of these machines run at
+// speeds that differ from one to the next and change over a run (their
+// hosts are shared), and that alone moves a start by a quarter. Both starts
+// of a pair therefore run on the same two processors, chosen afresh for each
+// pair, so that a pair's ratio compares like with like; the figure is the
+// median of the pairs' ratios.
+std::vector<double> g_pairRatios;
+
+/// Keeps this process (and so the probes it starts) on two processors until
+/// it goes out of scope; does nothing where the machine has fewer than two.
+class PairProcessors
+{
+public:
+    explicit PairProcessors(int pair)
+    {
+        _held = sched_getaffinity(0, sizeof(_before), &_before) == 0;
+        std::vector<int> allowed;
+        for (int cpu = 0; _held && cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &_before)) allowed.push_back(cpu);
+        if (allowed.size() < 2) {
+            _held = false;
+            return;
+        }
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        const size_t first = size_t(pair * 2) % allowed.size();
+        CPU_SET(allowed[first], &two);
+        CPU_SET(allowed[(first + 1) % allowed.size()], &two);
+        _held = sched_setaffinity(0, sizeof(two), &two) == 0;
+    }
+    ~PairProcessors()
+    {
+        if (_held) sched_setaffinity(0, sizeof(_before), &_before);
+    }
+    PairProcessors(const PairProcessors&) = delete;
+    PairProcessors& operator=(const PairProcessors&) = delete;
+
+private:
+    cpu_set_t _before;
+    bool _held = false;
+};
 
 void BM_FirstFrameMinimalWindow(benchmark::State& state)
 {
     for (auto _ : state) {
+        const PairProcessors processors(int(g_pairRatios.size()));
         const double minimal = runProbe("minimal");
         const double app = runProbe("app");
         if (minimal < 0 || app < 0) {
@@ -165,6 +213,7 @@ void BM_FirstFrameMinimalWindow(benchmark::State& state)
             break;
         }
         g_appTimes.push_back(app);
+        g_pairRatios.push_back(app / minimal);
         state.SetIterationTime(minimal);
     }
 }
@@ -212,13 +261,13 @@ void printSteps(const char* mode, const char* title)
 
 BENCHMARK(BM_FirstFrameMinimalWindow)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(9)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameSplash)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(9)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
@@ -237,13 +286,21 @@ int main(int argc, char** argv)
     g_self = n > 0 ? std::string(buf, size_t(n)) : std::string(argv[0]);
 
     benchmark::Initialize(&argc, argv);
+    // One pair first, not counted: the first start after a build reads the
+    // program and its libraries from disk.
+    runProbe("minimal");
+    runProbe("app");
+    g_steps.clear();
     nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSteps("minimal", "the minimal window");
     printSteps("app", "the app");
     // Last, so that a caller that keeps only the tail still sees it.
-    reporter.printRatio("first-frame splash/minimal-window", "BM_FirstFrameSplash",
-                        "BM_FirstFrameMinimalWindow");
+    if (g_pairRatios.empty())
+        std::printf("ratio first-frame splash/minimal-window: unavailable (a probe failed)\n");
+    else
+        std::printf("ratio first-frame splash/minimal-window: %.2f (median of %zu pairs)\n", median(g_pairRatios),
+                    g_pairRatios.size());
     benchmark::Shutdown();
     return 0;
 }
