@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 using namespace nestvale;
 using namespace nestvale::test;
 
@@ -152,4 +154,28 @@ TEST_F(SessionRaceTest, ARenameAskedForWhileTheSignOutClearsWritesNothing)
     awaitTask(std::move(rename));
 
     expectSignedOut(s);
+}
+
+// The store refuses the sign-out's clear: the session stays, and work asked
+// for after it writes as usual instead of counting as ended.
+TEST_F(SessionRaceTest, ARefusedClearLeavesTheSessionWorking)
+{
+    store({personal(userToken("user-7"))}, "7");
+    AuthService& s = startService();
+    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("%1/nestvale_db.sqlite").arg(databases)));
+    auto exec = [&](const char* sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.constData(), &raw), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 2000);
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    };
+    exec("CREATE TRIGGER refuse_clear BEFORE DELETE ON accounts BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    EXPECT_ANY_THROW(awaitTask(s.logout()));
+    exec("DROP TRIGGER refuse_clear");
+    awaitTask(s.updateCurrentAccountInfo("新名字"));
+
+    ASSERT_EQ(storedAccounts().size(), 1);
+    EXPECT_EQ(storedAccounts().at(0).name, "新名字");
 }

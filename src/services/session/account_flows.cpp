@@ -354,6 +354,11 @@ QCoro::Task<> AccountFlows::clear()
         co_await live(_store->clearAll());
     } catch (const ActionAbandoned&) {
         throwIfGone(live);
+    } catch (...) {
+        // The store refused the clear (the state is still there: only a
+        // gone state abandons). The session goes on, and so must its work.
+        _state->endClear();
+        throw;
     }
     _state->endClear();
     _state->setToken(std::nullopt);
