@@ -82,6 +82,9 @@ FocusScope {
     function maybeFetchMore() {
         if (!root.waitingForMore || !root.visible)
             return
+        // The view lays out new rows once per frame: until then a page that
+        // just arrived looks like an empty view and would ask for the next.
+        list.forceLayout()
         const extent = list.contentHeight - list.height
         const scrolled = list.contentY - list.originY
         if (extent <= 0 || (root.fetchWithin > 0 ? scrolled >= extent - root.fetchWithin

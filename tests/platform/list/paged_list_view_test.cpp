@@ -217,6 +217,31 @@ TEST_F(PagedListViewTest, KeysScrollTheList)
     EXPECT_TRUE(waitUntil([&] { return y() == 0; }, 2s)) << y();
 }
 
+TEST_F(PagedListViewTest, APageThatFillsTheViewAsksForNoMoreUntilScrolled)
+{
+    // The scaffold looks at the end as soon as a load ends, which can be
+    // before the view has had a frame to lay the new rows out: it must not
+    // take the unlaid view for an empty one.
+    auto* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    QQuickItem* scaffold = list->parentItem();
+    QObject::connect(&model, &ListModelBase::loadingChanged, scaffold, [&] {
+        if (!model.loading())
+            QMetaObject::invokeMethod(scaffold, "maybeFetchMore");
+    });
+    model.refresh();
+    QList<Item> full;
+    for (int i = 1; i <= 20; ++i)
+        full << item(i);
+    server.answer(0, pageOf(full, 1, 3));
+    spin(50ms);
+    EXPECT_EQ(server.calls.size(), 1);
+
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 2; }, 2s));
+    EXPECT_EQ(server.asked().last(), 2);
+}
+
 class HeaderedListViewTest : public PagedListViewTest
 {
 protected:
