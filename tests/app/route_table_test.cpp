@@ -492,8 +492,22 @@ protected:
         ServiceRegistry& registry = ServiceRegistry::instance();
         const int depthBefore = router.depth();
         ASSERT_TRUE(router.push(row.name, argument));
-        test::spin(50ms);
         const ServiceRegistry::RouteId id = router.topRouteId();
+        test::spin(50ms);
+        const auto backToTheDashboard = [&] {
+            EXPECT_TRUE(test::qmlWarnings().isEmpty()) << test::qmlWarnings().join(u'\n').toStdString();
+            if (router.currentRoute() != Routes::dashboard()) router.offAll(Routes::dashboard());
+            test::spin(30ms);
+        };
+        // On a loaded machine a page that refuses a bad argument may have
+        // closed itself already: there is nothing of it left to look at.
+        if (!leavesByItself(row.name) && router.topRouteId() != id) {
+            EXPECT_FALSE(expectController) << "the page closed itself with its callers' argument";
+            EXPECT_EQ(router.depth(), depthBefore);
+            EXPECT_TRUE(registry.instancesOwnedBy(id).empty());
+            backToTheDashboard();
+            return;
+        }
         QQuickItem* page = router.currentPage();
         ASSERT_NE(page, nullptr);
         EXPECT_NE(page->objectName(), u"errorView"_s) << "the page did not build";
@@ -529,9 +543,7 @@ protected:
         if (controller && !ownedByRoute) {
             EXPECT_FALSE(controller.isNull()) << "a controller of the whole run went with one route";
         }
-        EXPECT_TRUE(test::qmlWarnings().isEmpty()) << test::qmlWarnings().join(u'\n').toStdString();
-        if (router.currentRoute() != Routes::dashboard()) router.offAll(Routes::dashboard());
-        test::spin(30ms);
+        backToTheDashboard();
     }
 };
 
