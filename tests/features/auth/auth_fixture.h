@@ -137,7 +137,10 @@ protected:
     /// The item of the current page with this object name; fails the test when none.
     QQuickItem* item(const QString& name) const
     {
-        QQuickItem* found = findItem(page(), name);
+        // Rows are made on the frame after their data arrives, which on a
+        // loaded machine can come late: give it that frame.
+        QQuickItem* found = nullptr;
+        waitUntil([&] { return (found = findItem(page(), name)) != nullptr; }, 2s);
         EXPECT_NE(found, nullptr) << "no item " << name.toStdString() << " on " << currentRoute();
         return found;
     }
