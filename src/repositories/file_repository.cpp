@@ -144,6 +144,14 @@ QCoro::Task<std::optional<QString>> putOnce(QNetworkAccessManager& client, QNetw
     if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
         co_return QStringLiteral("HTTP status %1")
             .arg(status.isValid() ? status.toString() : QStringLiteral("none"));
+    // A connection closed in the middle of the reply can end it with no
+    // error at all: then only its length tells that the store's answer, and
+    // so whether it kept the object, never arrived whole. (A compressed
+    // reply is counted before it is unpacked, so its length says nothing.)
+    const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 received = r->readAll().size();
+    if (announced.isValid() && r->rawHeader("Content-Encoding").isEmpty() && received != announced.toLongLong())
+        co_return QStringLiteral("reply cut short: %1 of %2 bytes").arg(received).arg(announced.toLongLong());
     co_return std::nullopt;
 }
 
