@@ -3,6 +3,7 @@
 #include "platform/i18n/app_translations.h"
 #include "platform/feedback/feedback.h"
 #include "platform/fonts/font_configuration_warm_up.h"
+#include "platform/fonts/han_typeface.h"
 #include "platform/i18n/translations.h"
 #include "platform/images/network_images.h"
 #include "platform/navigation/router.h"
@@ -74,6 +75,7 @@ void MyApp::build()
     router.setEngine(_engine.get());
 
     FontConfigurationWarmUp::wait();
+    HanTypeface::applyTo(translations.currentLocale());
     _engine->load(kRootView);
     if (_engine->rootObjects().isEmpty()) throw std::runtime_error("The root view could not be loaded");
     _window = qobject_cast<QQuickWindow*>(_engine->rootObjects().constFirst());
