@@ -21,7 +21,7 @@ bool isInteger(const QJsonValue& value);
 /// "number", "text", "object", ... for error messages ("nothing" for an
 /// absent value).
 QString typeName(const QJsonValue& value);
-/// The value as Dart-like text: strings as they are, integers in decimal,
+/// The value as plain text: strings as they are, integers in decimal,
 /// booleans as "true"/"false", null as "null"; objects and lists as compact JSON.
 QString textForm(const QJsonValue& value);
 /// An ISO-8601 date-time; nullopt when the text does not parse. A trailing "Z"
