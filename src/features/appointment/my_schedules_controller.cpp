@@ -1,14 +1,13 @@
 #include "my_schedules_controller.h"
 
 #include "features/appointment/appointment_texts.h"
+#include "features/appointment/schedule_list_load.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/appointment_repository.h"
 #include "route_names.h"
-
-#include <algorithm>
 
 namespace nestvale {
 
@@ -62,20 +61,8 @@ void MySchedulesController::fetchSchedules()
     runLatest(
         _loads, QStringLiteral("My schedules"),
         [this](Live live) -> QCoro::Task<> {
-            QString failure;
-            try {
-                QList<Schedule> found = co_await live(_appointments.getMySchedules());
-                const QDateTime now = _clock.now();
-                std::stable_sort(found.begin(), found.end(), [&now](const Schedule& a, const Schedule& b) {
-                    return a.startTime.value_or(now) > b.startTime.value_or(now);
-                });
-                _list->setRows(std::move(found));
-            } catch (const std::exception& e) {
-                failure = errorText(e);
-            }
-            if (!failure.isEmpty())
-                Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("加载排班列表失败: ") + failure);
-            _list->stopLoading();
+            co_await loadScheduleList(live, _appointments.getMySchedules(), *_list, _clock,
+                                      ScheduleOrder::LatestFirst);
             setIsLoading(false);
         },
         options);

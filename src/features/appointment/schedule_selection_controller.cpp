@@ -1,6 +1,7 @@
 #include "schedule_selection_controller.h"
 
 #include "features/appointment/appointment_texts.h"
+#include "features/appointment/schedule_list_load.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
@@ -91,20 +92,8 @@ void ScheduleSelectionController::fetchSchedules()
     runLatest(
         _loads, QStringLiteral("Schedules of a staff member"),
         [this, tenantId, userId](Live live) -> QCoro::Task<> {
-            QString failure;
-            try {
-                QList<Schedule> found = co_await live(_appointments.getSchedulesForPersonnel(tenantId, userId));
-                const QDateTime now = _clock.now();
-                std::stable_sort(found.begin(), found.end(), [&now](const Schedule& a, const Schedule& b) {
-                    return a.startTime.value_or(now) < b.startTime.value_or(now);
-                });
-                _list->setRows(std::move(found));
-            } catch (const std::exception& e) {
-                failure = errorText(e);
-            }
-            if (!failure.isEmpty())
-                Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("加载排班列表失败: ") + failure);
-            _list->stopLoading();
+            co_await loadScheduleList(live, _appointments.getSchedulesForPersonnel(tenantId, userId), *_list, _clock,
+                                      ScheduleOrder::EarliestFirst);
             setIsLoading(false);
         },
         options);

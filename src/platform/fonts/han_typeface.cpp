@@ -49,8 +49,8 @@ QString familyFor(const AppLocale& locale)
     if (!match) return {};
     // The best match may be a font without Han characters at all.
     FcLangSet* covered = nullptr;
-    if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &covered) != FcResultMatch
-        || FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(tag.constData())) == FcLangDifferentLang)
+    if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &covered) != FcResultMatch ||
+        FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(tag.constData())) == FcLangDifferentLang)
         return {};
     FcChar8* family = nullptr;
     if (FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
@@ -68,9 +68,9 @@ void applyTo(const AppLocale& locale)
     // A base family with Han glyphs of its own would draw them in its own
     // forms: the Han family takes its place then.
     const QList<QFontDatabase::WritingSystem> written = QFontDatabase::writingSystems(base);
-    const bool baseDrawsHan = written.contains(QFontDatabase::SimplifiedChinese)
-                              || written.contains(QFontDatabase::TraditionalChinese)
-                              || written.contains(QFontDatabase::Japanese);
+    const bool baseDrawsHan = written.contains(QFontDatabase::SimplifiedChinese) ||
+                              written.contains(QFontDatabase::TraditionalChinese) ||
+                              written.contains(QFontDatabase::Japanese);
     QFont font = QGuiApplication::font();
     font.setFamilies(baseDrawsHan ? QStringList{han} : QStringList{base, han});
     QGuiApplication::setFont(font);
