@@ -20,6 +20,8 @@
 
 namespace nestvale {
 
+static_assert(AppDatabase::schemaVersion == AppSchema::schemaVersion);
+
 ChatMessageConflictError::ChatMessageConflictError(const QString& message)
     : std::runtime_error(message.toStdString())
 {
@@ -393,14 +395,15 @@ QCoro::Task<bool> AppDatabase::tokensPersist()
 
 namespace {
 
-// The uuid is made by the sending peer, and it alone is the key: a peer must
-// not be able to overwrite a row of another conversation. An own message may
-// replace an own one whatever its sender: an organisation account's echo is
-// sent as the personal id, the server's copy comes from "<user>_<organisation>".
+// The uuid is made by the sending peer and keys a row together with its
+// owner: one message sent to two accounts of this computer (a personal
+// account writing to its own organisation) is a row of each. Within one
+// owner a peer must not be able to overwrite a row of another conversation.
+// An own message may replace an own one whatever its sender: an
+// organisation account's echo is sent as the personal id, the server's copy
+// comes from "<user>_<organisation>".
 const QString kSameConversation =
-    QStringLiteral("\"chat_messages\".\"owner_id\" = excluded.\"owner_id\" AND "
-                   "\"chat_messages\".\"owner_type\" = excluded.\"owner_type\" AND "
-                   "\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
+    QStringLiteral("\"chat_messages\".\"chat_target_id\" = excluded.\"chat_target_id\" AND "
                    "(\"chat_messages\".\"sender\" = excluded.\"sender\" OR "
                    "(\"chat_messages\".\"is_me\" = 1 AND excluded.\"is_me\" = 1))");
 
@@ -419,7 +422,8 @@ void storeMessageRow(SqliteConnection& db, const ChatMessage& message)
     if (db.changes() == 0)
         throw ChatMessageConflictError(
             QStringLiteral(
-                "Chat message %1 is already stored for another conversation; it was not stored again")
+                "Chat message %1 is already stored for another conversation of this account; it was not "
+                "stored again")
                 .arg(message.uuid));
 }
 
@@ -454,9 +458,11 @@ namespace {
 Conversation storeIncoming(SqliteConnection& db, const ChatMessage& message)
 {
     // A message delivered again (a redelivery, the server's copy of an
-    // echo) updates its row but is not unread a second time.
-    auto& known = db.prepare(QStringLiteral("SELECT 1 FROM \"chat_messages\" WHERE \"uuid\" = ?"));
-    known.bind({message.uuid});
+    // echo) updates its row but is not unread a second time; the same
+    // message held by another local account is news to this one.
+    auto& known =
+        db.prepare(QStringLiteral("SELECT 1 FROM \"chat_messages\" WHERE \"uuid\" = ? AND ") + kOwnerFilter);
+    known.bind({message.uuid, message.ownerId, message.ownerType});
     const bool seenBefore = known.step();
     known.reset();
     storeMessageRow(db, message);

@@ -24,7 +24,7 @@ namespace nestvale {
 class SqliteWorker;
 class TokenCipher;
 
-/// An incoming chat row whose uuid is already stored for another owner,
+/// An incoming chat row whose uuid the same owner already holds for another
 /// partner or sender; the stored row is kept and the new one not written.
 class ChatMessageConflictError : public std::runtime_error
 {
@@ -50,7 +50,7 @@ public:
 class AppDatabase : public NotificationStore
 {
 public:
-    static constexpr int schemaVersion = 9;
+    static constexpr int schemaVersion = 10;
     static constexpr const char* fileName = "nestvale_db.sqlite";
     /// Secret-store entry of the token key.
     static constexpr const char* secretService = "nestvale";
@@ -107,17 +107,20 @@ public:
 
     // --- chat messages ----------------------------------------------------------
 
-    /// Stores the message under its uuid, overwriting an earlier row of the
-    /// same owner, partner and sender (an own message overwrites an own row
-    /// whatever its sender: the server's copy of an echo). A stored row of
-    /// anyone else is kept and the call fails with ChatMessageConflictError.
+    /// Stores the message under its uuid and owner, overwriting the owner's
+    /// earlier row of the same partner and sender (an own message overwrites
+    /// an own row whatever its sender: the server's copy of an echo). The
+    /// owner's row of another partner or sender is kept and the call fails
+    /// with ChatMessageConflictError; another owner's row is its own and
+    /// stays as it is.
     QCoro::Task<> addMessage(ChatMessage message);
     /// Stores an incoming message and updates its conversation in one
     /// transaction: the conversation row is made when missing (no name yet,
     /// unread 0 for the owner's own message, else 1), else its unread count
-    /// rises by one unless the message is the owner's own, and its preview
-    /// and time become the message's unless the stored ones are newer. A
-    /// uuid stored for another conversation fails the whole call with
+    /// rises by one unless the message is the owner's own or the owner had
+    /// it already, and its preview and time become the message's unless the
+    /// stored ones are newer. A uuid the owner holds for another
+    /// conversation fails the whole call with
     /// ChatMessageConflictError and writes nothing. Answers the stored
     /// conversation. Messages handed in while the worker is still busy are
     /// stored together, in one job and one transaction, each in a savepoint

@@ -172,6 +172,56 @@ TEST_F(StompChatServiceTest, AMessageBecomesAStoredRowAPublishedMessageAndANamed
     EXPECT_EQ(rows[0].ownerType, "personal");
 }
 
+TEST_F(StompChatServiceTest, OneMessageForTwoLocalAccountsIsStoredForBoth)
+{
+    // Personal account 12 and its organisation 34 are both signed in on this
+    // computer; the server sends each message of their conversation, under
+    // one uuid, to both connections.
+    userProfile(12, "阿十二");
+    rest.on("GET", "/u/tenants/34", envelope(QJsonObject{{"id", 34}, {"tenantName", "街坊会"}}));
+    start();
+    const int personalPeer = stomp.lastPeer();
+    auto organisation = std::make_unique<StompChatService>(
+        StompChatService::Identity{token, "34", "business", "12_34", stomp.url()}, deps(), settings());
+    ASSERT_TRUE(waitUntil([&] { return organisation->status() == StompConnectionStatus::connected; }));
+    const int organisationPeer = stomp.lastPeer();
+    ASSERT_TRUE(stomp.waitForSubscription(organisationPeer, "/user/queue/private"));
+    for (int peer : {personalPeer, organisationPeer}) {
+        EXPECT_TRUE(stomp.sendMessage(peer, "/user/queue/private", textFrame("u1", "12", "12_34", kT, "给机构")));
+        EXPECT_TRUE(
+            stomp.sendMessage(peer, "/user/queue/private", textFrame("u2", "12_34", "12", kT + 1, "机构回复")));
+    }
+
+    struct Side
+    {
+        const char* who;
+        QString partner, owner, type;
+        QString name;
+        QList<bool> own; // of u1, u2
+    };
+    for (const Side& side : {Side{"the personal account", "12_34", "12", "personal", "街坊会 - 阿十二", {true, false}},
+                             Side{"the organisation", "12", "34", "business", "阿十二", {false, true}}}) {
+        SCOPED_TRACE(side.who);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto c = conversation(side.partner, side.owner, side.type);
+            return c && c->nickname == side.name && messages(side.partner, side.owner, side.type).size() == 2;
+        }));
+        const Conversation c = *conversation(side.partner, side.owner, side.type);
+        EXPECT_EQ(c.unreadCount, 1) << "the other side's message";
+        EXPECT_EQ(c.lastMessage, "机构回复");
+        const QList<ChatMessage> rows = messages(side.partner, side.owner, side.type);
+        EXPECT_EQ(rows.at(0).uuid, "u1");
+        EXPECT_EQ(rows.at(0).isMe, side.own.at(0));
+        EXPECT_EQ(rows.at(1).uuid, "u2");
+        EXPECT_EQ(rows.at(1).isMe, side.own.at(1));
+        std::unique_ptr<LiveQuery<qint64>> total(db->watchTotalUnreadCount(side.owner, side.type, nullptr));
+        EXPECT_TRUE(waitUntil([&] { return total->hasValue() && total->value() == 1; }));
+    }
+    EXPECT_FALSE(log.contains("failed")) << log.lines.join(u'\n').toStdString();
+    spin(100ms);
+    organisation.reset();
+}
+
 TEST_F(StompChatServiceTest, PartnersAreNamedByTheirProfileOrOrganisation)
 {
     userProfile(7, "阿明");

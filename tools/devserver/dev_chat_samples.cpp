@@ -77,6 +77,12 @@ QList<SampleConversation> conversations()
         {speakingFor(op, platform),
          speakingFor(demo, centre),
          {{true, "贵中心的机构认证已经通过，可以开始发布活动了。", 2000}, {false, "收到，谢谢！", 1990}}},
+        // One person's two accounts: both sides are kept on one computer.
+        {personal(demo),
+         speakingFor(demo, centre),
+         {{true, "下周的长者探访名单我放在共享文件夹了，请中心确认。", 800},
+          {false, "已收到，中心这边确认无误。", 760},
+          {false, "", 759}}},
     };
 }
 

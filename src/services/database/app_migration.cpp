@@ -49,6 +49,24 @@ void rebuildConversations(SqliteConnection& db)
     db.exec(QStringLiteral("DROP TABLE conversations_backup;"));
 }
 
+// Until version 10 a message's uuid alone was its key; now its owner is part
+// of it. No two stored rows can collide on the wider key, so every row is
+// kept, in its stored order (the order of messages sent at one moment).
+void rekeyChatMessages(SqliteConnection& db)
+{
+    const SqlTable& table = AppSchema::chatMessages();
+    QStringList columns;
+    for (const SqlColumn& column : table.columns())
+        columns << SqlTable::quote(column.name);
+    const QString list = columns.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("ALTER TABLE \"chat_messages\" RENAME TO \"chat_messages_backup\";"));
+    db.exec(table.createSql());
+    db.exec(QStringLiteral("INSERT INTO \"chat_messages\" (%1) SELECT %1 FROM \"chat_messages_backup\" "
+                           "ORDER BY rowid;")
+                .arg(list));
+    db.exec(QStringLiteral("DROP TABLE \"chat_messages_backup\";"));
+}
+
 } // namespace
 
 const std::vector<AppMigration::Step>& AppMigration::steps()
@@ -67,6 +85,7 @@ const std::vector<AppMigration::Step>& AppMigration::steps()
         add(8, AppSchema::accounts(), QStringLiteral("position")),
         add(9, AppSchema::chatMessages(), QStringLiteral("owner_id")),
         add(9, AppSchema::chatMessages(), QStringLiteral("owner_type")),
+        {10, QStringLiteral("key chat_messages by owner"), &rekeyChatMessages},
     };
     return list;
 }

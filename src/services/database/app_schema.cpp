@@ -75,7 +75,8 @@ const SqlTable& AppSchema::chatMessages()
                                     nullableText("thumbnail_url", "thumbnailUrl"),
                                     nullableText("full_image_url", "fullImageUrl"),
                                 },
-                                {"uuid"});
+                                // One message sent to two accounts of this computer is a row of each.
+                                {"uuid", "owner_id", "owner_type"});
     return table;
 }
 

@@ -10,7 +10,9 @@ namespace nestvale {
 class AppSchema
 {
 public:
-    static constexpr int schemaVersion = 9;
+    /// 10: a chat message is keyed by its uuid and its owner, so one message
+    /// sent to two accounts of this computer is kept for both.
+    static constexpr int schemaVersion = 10;
 
     static const SqlTable& accounts();
     static const SqlTable& kVStore();

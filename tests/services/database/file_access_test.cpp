@@ -102,7 +102,7 @@ TEST_F(FileAccessTest, OperationsWaitForAnotherConnectionsLockAndSucceed)
         EXPECT_EQ(awaitTask(db->getConversation("9", "7", "personal"))->unreadCount, 2);
         EXPECT_GE(waited, 900) << "the write waited for the lock";
         lock.release();
-        EXPECT_EQ(raw()->userVersion(), 9);
+        EXPECT_EQ(raw()->userVersion(), AppDatabase::schemaVersion);
         EXPECT_EQ(column(*raw(), R"(SELECT "value" FROM "k_v_store" WHERE "key" = 'current_account_id')"),
                   QStringList{"7"});
     }
@@ -142,7 +142,7 @@ TEST_F(FileAccessTest, OpeningThatFindsTheFileLockedIsTriedAgainLater)
     lock.release();
     awaitTask(db.setKv("k", QString("later")));
     EXPECT_EQ(awaitTask(db.getKv("k")), QString("later"));
-    EXPECT_EQ(raw()->userVersion(), 9);
+    EXPECT_EQ(raw()->userVersion(), AppDatabase::schemaVersion);
 }
 
 /// The permission bits of a file or folder.

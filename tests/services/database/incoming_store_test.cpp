@@ -203,12 +203,7 @@ TEST_F(IncomingStoreTest, TheServersCopyOfAnOwnMessageReplacesTheEchoAndNoOtherC
     fromPartner.isMe = false;
     ChatMessage otherPartner = copy();
     otherPartner.receiver = otherPartner.chatTargetId = "10";
-    ChatMessage otherOwner = copy();
-    otherOwner.ownerId = "7";
-    otherOwner.ownerType = "personal";
-    for (const Refused& r :
-         {Refused{"the partner's", fromPartner}, Refused{"of another partner", otherPartner},
-          Refused{"of another owner", otherOwner}}) {
+    for (const Refused& r : {Refused{"the partner's", fromPartner}, Refused{"of another partner", otherPartner}}) {
         SCOPED_TRACE(r.what);
         awaitTask(db->addMessage(echo()));
         EXPECT_THROW(awaitTask(db->storeIncomingMessage(r.message)), ChatMessageConflictError);
@@ -230,6 +225,42 @@ TEST_F(IncomingStoreTest, TheServersCopyOfAnOwnMessageReplacesTheEchoAndNoOtherC
     // The chat screen stores the same copy again.
     awaitTask(db->addMessage(copy()));
     EXPECT_EQ(awaitTask(db->getMessagesForConversation("9", "34", "business")).size(), 1);
+
+    // The same uuid under another owner is that owner's row: it neither
+    // replaces the organisation's nor is refused.
+    ChatMessage otherOwner = copy();
+    otherOwner.ownerId = "7";
+    otherOwner.ownerType = "personal";
+    otherOwner.thumbnailUrl = QStringLiteral("https://bucket.test/im/other.png");
+    awaitTask(db->storeIncomingMessage(otherOwner));
+    EXPECT_EQ(awaitTask(db->getMessagesForConversation("9", "34", "business")).at(0).thumbnailUrl,
+              "https://bucket.test/im/garden.png");
+    EXPECT_EQ(awaitTask(db->getMessagesForConversation("9", "7", "personal")).size(), 1);
+}
+
+TEST_F(IncomingStoreTest, OneMessageForTwoLocalAccountsIsNewsToEach)
+{
+    // Personal account 7 writes to its own organisation 34, whose account is
+    // also on this computer: the server delivers the one message, under one
+    // uuid, to both sides.
+    ChatMessage sent = own("u1", "7_34", 1000);
+    const Conversation mine = awaitTask(db->storeIncomingMessage(sent));
+    EXPECT_EQ(mine.unreadCount, 0);
+
+    ChatMessage received = incoming("u1", "7", 1000, "mine");
+    received.receiver = "7_34";
+    received.ownerId = "34";
+    received.ownerType = "business";
+    const Conversation theirs = awaitTask(db->storeIncomingMessage(received));
+    EXPECT_EQ(theirs.chatTargetId, "7");
+    EXPECT_EQ(theirs.unreadCount, 1) << "not seen before by this account";
+    EXPECT_EQ(theirs.lastMessage, "mine");
+    // Delivered again to the organisation: still one unread, one row each.
+    EXPECT_EQ(awaitTask(db->storeIncomingMessage(received)).unreadCount, 1);
+    EXPECT_EQ(column(*raw(), R"(SELECT "owner_id" || ' ' || "chat_target_id" || ' ' || "is_me"
+                               FROM "chat_messages" ORDER BY rowid)"),
+              (QStringList{"7 7_34 1", "34 7 0"}));
+    EXPECT_EQ(stored("7_34")->unreadCount, 0);
 }
 
 } // namespace

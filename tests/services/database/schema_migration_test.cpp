@@ -19,7 +19,8 @@ namespace {
 // version, as the upgrade steps imply: accounts was replaced at 4 and grew
 // subtype (5) and position (8); chat_messages and conversations came at 2,
 // pictures at 3, conversations gained owners at 6, notifications came at 7,
-// and chat messages gained owners at 9. k_v_store never changed.
+// chat messages gained owners at 9, which joined their key at 10. k_v_store
+// never changed.
 const QHash<int, QStringList> kHistory{
     {1,
      {R"(CREATE TABLE "accounts" ("account_id" TEXT NOT NULL, "name" TEXT NOT NULL, "avatar_url" TEXT NOT NULL,
@@ -56,7 +57,12 @@ const QHash<int, QStringList> kHistory{
          "received_at" INTEGER NOT NULL, "is_read" INTEGER NOT NULL CHECK ("is_read" IN (0, 1)),
          "owner_id" TEXT NOT NULL, "owner_type" TEXT NOT NULL, PRIMARY KEY ("id"));)"}},
     {8, {R"(ALTER TABLE "accounts" ADD COLUMN "position" TEXT NULL;)"}},
+    {9,
+     {R"(ALTER TABLE "chat_messages" ADD COLUMN "owner_id" TEXT NOT NULL DEFAULT '';)",
+      R"(ALTER TABLE "chat_messages" ADD COLUMN "owner_type" TEXT NOT NULL DEFAULT 'USER';)"}},
 };
+
+constexpr int kLastVersion = 9;
 
 /// A file at `version` with the tables of that version and a few rows.
 void buildOldFile(const QString& path, int version)
@@ -83,6 +89,14 @@ void buildOldFile(const QString& path, int version)
                    1700000000123);)");
         if (version >= 3)
             db.exec(R"(UPDATE "chat_messages" SET "thumbnail_url" = 'https://t/1.jpg';)");
+    }
+    if (version >= 9) {
+        // Owned messages, stored after the one from before owners, and one
+        // stored earlier than it was sent: the upgrade keeps the stored order.
+        db.exec(R"(INSERT INTO "chat_messages" ("uuid", "content", "type", "sender", "receiver", "is_me",
+                   "chat_target_id", "is_read", "send_time", "owner_id", "owner_type") VALUES
+                   ('m3', 'later', 'text', '9', '7', 0, '9', 1, 1700000000500, '7', 'personal'),
+                   ('m2', 'same time', 'text', '9', '7', 0, '9', 0, 1700000000500, '7', 'personal');)");
     }
     if (version >= 2 && version < 6) {
         db.exec(R"(INSERT INTO "conversations" ("chat_target_id", "owner_user_id", "username", "nickname",
@@ -163,7 +177,7 @@ class SchemaTest : public DatabaseTest
 {
 };
 
-TEST_F(SchemaTest, NewFileHasTheFiveTablesAtVersionNine)
+TEST_F(SchemaTest, NewFileHasTheFiveTablesAtTheCurrentVersion)
 {
     ASSERT_FALSE(QFile::exists(path()));
     auto db = open();
@@ -172,7 +186,7 @@ TEST_F(SchemaTest, NewFileHasTheFiveTablesAtVersionNine)
     EXPECT_EQ(awaitTask(db->getKv("current_account_id")), std::nullopt);
     ASSERT_TRUE(QFile::exists(path()));
     auto conn = raw();
-    EXPECT_EQ(conn->userVersion(), 9);
+    EXPECT_EQ(conn->userVersion(), 10);
     EXPECT_EQ(column(*conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
               QStringList({"accounts", "k_v_store", "chat_messages", "conversations", "notifications"}));
     for (const char* table : {"accounts", "k_v_store", "chat_messages", "conversations", "notifications"})
@@ -199,7 +213,8 @@ TEST_F(SchemaTest, NewTablesAreDeclaredExactly)
           R"("is_me" INTEGER NOT NULL CHECK ("is_me" IN (0, 1)))", R"("chat_target_id" TEXT NOT NULL)",
           R"("is_read" INTEGER NOT NULL CHECK ("is_read" IN (0, 1)))", R"("send_time" INTEGER NOT NULL)",
           R"("owner_id" TEXT NOT NULL DEFAULT '')", R"("owner_type" TEXT NOT NULL DEFAULT 'USER')",
-          R"("thumbnail_url" TEXT NULL)", R"("full_image_url" TEXT NULL)", R"(PRIMARY KEY ("uuid"))"}},
+          R"("thumbnail_url" TEXT NULL)", R"("full_image_url" TEXT NULL)",
+          R"(PRIMARY KEY ("uuid", "owner_id", "owner_type"))"}},
         {"conversations",
          {R"("chat_target_id" TEXT NOT NULL)", R"("owner_id" TEXT NOT NULL DEFAULT '')",
           R"("owner_type" TEXT NOT NULL DEFAULT 'USER')", R"("username" TEXT NULL)", R"("nickname" TEXT NULL)",
@@ -230,7 +245,7 @@ TEST_F(SchemaTest, EveryOlderVersionUpgradesToTheNewSchemaAndKeepsItsRows)
     }
     const auto fresh = schemaOf(freshPath);
 
-    for (int version = 1; version <= 8; ++version) {
+    for (int version = 1; version <= kLastVersion; ++version) {
         SCOPED_TRACE("from version " + std::to_string(version));
         QFile::remove(path());
         buildOldFile(path(), version);
@@ -240,7 +255,8 @@ TEST_F(SchemaTest, EveryOlderVersionUpgradesToTheNewSchemaAndKeepsItsRows)
         EXPECT_EQ(awaitTask(db->getKv("empty")), std::nullopt);
         EXPECT_EQ(schemaOf(path()), fresh);
         auto conn = raw();
-        EXPECT_EQ(conn->userVersion(), 9);
+        EXPECT_EQ(conn->userVersion(), 10);
+        EXPECT_FALSE(conn->tableExists("chat_messages_backup"));
 
         // accounts: dropped by the upgrade to 4, then only gaining columns.
         const QList<Account> accounts = awaitTask(db->getAllAccounts());
@@ -265,6 +281,16 @@ TEST_F(SchemaTest, EveryOlderVersionUpgradesToTheNewSchemaAndKeepsItsRows)
             EXPECT_EQ(legacy[0].thumbnailUrl,
                       version >= 3 ? std::optional<QString>("https://t/1.jpg") : std::nullopt);
             EXPECT_EQ(legacy[0].fullImageUrl, std::nullopt);
+        }
+        if (version >= 9) {
+            // Every row of the old key, in its stored order.
+            EXPECT_EQ(column(*conn, R"(SELECT "uuid" || '|' || "owner_id" || '|' || "is_read" FROM "chat_messages"
+                                       ORDER BY rowid)"),
+                      QStringList({"m1||0", "m3|7|1", "m2|7|0"}));
+            QStringList owned;
+            for (const ChatMessage& m : awaitTask(db->getMessagesForConversation("9", "7", "personal")))
+                owned << m.uuid;
+            EXPECT_EQ(owned, QStringList({"m3", "m2"})) << "sent at one moment: in stored order";
         }
 
         // Conversations: before 6 the owner was owner_user_id; it moves to
@@ -323,7 +349,7 @@ TEST_F(SchemaTest, OldKeyWithSeveralOwnerlessRowsOfOnePartnerStillUpgrades)
         SCOPED_TRACE(run == 0 ? "the upgrade" : "the next start");
         auto db = open();
         EXPECT_EQ(awaitTask(db->getKv("current_account_id")), QString("7"));
-        ASSERT_EQ(raw()->userVersion(), 9);
+        ASSERT_EQ(raw()->userVersion(), 10);
     }
     auto conn = raw();
     // Per partner, the row with the newest message; the last stored among
@@ -388,7 +414,7 @@ TEST_F(SchemaTest, FailingUpgradeLeavesTheFileAsItWasAndFailsEveryOperation)
 
 TEST_F(SchemaTest, CurrentOrNewerFileRunsNoStepAndKeepsItsVersion)
 {
-    for (int version : {9, 10}) {
+    for (int version : {10, 11}) {
         SCOPED_TRACE(version);
         QFile::remove(path());
         // The tables of version 8: a step that ran would add the owner

@@ -117,41 +117,51 @@ TEST_F(StoreTest, MessageRoundTripsEveryColumn)
     EXPECT_FALSE(r.agentNickname.has_value()) << "not stored";
 }
 
-TEST_F(StoreTest, SameUuidOverwritesOnlyTheSameConversation)
+TEST_F(StoreTest, SameUuidOverwritesOnlyTheSameConversationOfTheSameOwner)
 {
+    enum Outcome { Overwrites, Refused, StoredForItsOwner };
     struct Case
     {
         const char* what;
         ChatMessage second;
-        bool overwrites;
+        Outcome outcome;
     };
     ChatMessage update = message("m1");
     update.content = "edited";
     update.isRead = true;
+    ChatMessage otherAccount = message("m1", "8");
+    otherAccount.content = "for 8";
+    ChatMessage otherType = message("m1");
+    otherType.ownerType = "business";
+    otherType.content = "for the organisation";
     const std::vector<Case> cases{
-        {"the same owner, partner and sender", update, true},
-        {"another local account", message("m1", "8"), false},
-        {"the same owner under another type", [] {
-             ChatMessage m = message("m1");
-             m.ownerType = "business";
-             return m;
-         }(), false},
-        {"another partner", message("m1", "7", "10", "10"), false},
-        {"another sender in the same conversation", message("m1", "7", "9", "7"), false},
+        {"the same owner, partner and sender", update, Overwrites},
+        // One message sent to two accounts of this computer is kept for each.
+        {"another local account", otherAccount, StoredForItsOwner},
+        {"the same owner id under another type", otherType, StoredForItsOwner},
+        {"another partner", message("m1", "7", "10", "10"), Refused},
+        {"another sender in the same conversation", message("m1", "7", "9", "7"), Refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         awaitTask(db->addMessage(message("m1")));
-        if (c.overwrites) {
-            awaitTask(db->addMessage(c.second));
-        } else {
+        if (c.outcome == Refused) {
             EXPECT_THROW(awaitTask(db->addMessage(c.second)), ChatMessageConflictError);
+        } else {
+            awaitTask(db->addMessage(c.second));
         }
         const QList<ChatMessage> kept = awaitTask(db->getMessagesForConversation("9", "7", "personal"));
         ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(kept[0].content, c.overwrites ? "edited" : "hello");
-        EXPECT_EQ(kept[0].isRead, c.overwrites);
-        EXPECT_EQ(column(*raw(), R"(SELECT COUNT(*) FROM "chat_messages")"), QStringList{"1"});
+        EXPECT_EQ(kept[0].content, c.outcome == Overwrites ? "edited" : "hello");
+        EXPECT_EQ(kept[0].isRead, c.outcome == Overwrites);
+        if (c.outcome == StoredForItsOwner) {
+            const QList<ChatMessage> theirs = awaitTask(
+                db->getMessagesForConversation("9", c.second.ownerId, c.second.ownerType));
+            ASSERT_EQ(theirs.size(), 1);
+            EXPECT_EQ(theirs[0].content, c.second.content);
+        }
+        EXPECT_EQ(column(*raw(), R"(SELECT COUNT(*) FROM "chat_messages")"),
+                  QStringList{c.outcome == StoredForItsOwner ? "2" : "1"});
         raw()->exec(R"(DELETE FROM "chat_messages")");
     }
 }

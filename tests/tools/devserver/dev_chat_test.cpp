@@ -294,6 +294,79 @@ TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerFo
         << "only for a signed-in user";
 }
 
+TEST_F(DevChatTest, AccountsSharingOneComputerEachKeepTheSampleMessagesSentToThem)
+{
+    DevObjectStore store("nestvale-dev");
+    DevChatSamples samples(devApi);
+    samples.keepConversations(chat, store);
+    samples.install(rest);
+    const QString centre = kCommunityCentreId;
+    const QString platform = QString::number(SampleData::kPlatformId);
+    const QString demoAtCentre = kDemoUserId + "_" + centre;
+    const QString operatorAtPlatform = QStringLiteral("%1_%2").arg(SampleData::kOperatorUserId).arg(platform);
+
+    auto tokenFor = [this](const QString& phone, const std::optional<QString>& tenant) {
+        const QString token = signIn(phone);
+        if (!tenant) return token;
+        AuthService::publish(SessionSnapshot{token, std::nullopt, false});
+        return awaitTask(auth.getTokenForAccount(*tenant, "tenant"));
+    };
+    struct Step
+    {
+        Account account;
+        QString address;
+    };
+    const QString demoToken = tokenFor("+85260000001", std::nullopt);
+    const QList<Step> steps{
+        {personal(kDemoUserId, demoToken), kDemoUserId},
+        {Account{centre, "栖谷社区服务中心", "https://a/c.png", tokenFor("+85260000001", centre), "business", "",
+                 std::nullopt, std::nullopt},
+         demoAtCentre},
+        {Account{platform, "栖谷平台运营", "https://a/p.png", tokenFor("+85260000004", platform), "business", "",
+                 std::nullopt, std::nullopt},
+         operatorAtPlatform},
+    };
+    AuthService::publish(SessionSnapshot{demoToken, std::nullopt, false});
+
+    // One data directory; the accounts are signed in one after the other,
+    // as switching accounts does.
+    open(a, 1, steps[0].account, *steps[0].account.token, stomp.url());
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].address.toStdString());
+        if (i > 0) {
+            a.account = steps[i].account;
+            a.sessionToken = *steps[i].account.token;
+            a.im->handleAccountChange();
+        }
+        ASSERT_TRUE(waitUntil([&] { return a.connected() && a.chat()->stompId() == steps[i].address; }));
+        ASSERT_TRUE(waitUntil([&] { return stomp.framesOf("SUBSCRIBE").size() == i + 1; }));
+        spin(300ms);
+    }
+
+    struct Expected
+    {
+        QString partner, owner, type;
+        int messages, unread;
+    };
+    for (const Expected& e : {
+             // 陈大文 and his own organisation: each keeps the whole conversation.
+             Expected{demoAtCentre, kDemoUserId, "personal", 3, 2},
+             Expected{kDemoUserId, centre, "business", 3, 1},
+             // The platform and the centre, both organisation accounts here.
+             Expected{demoAtCentre, platform, "business", 2, 1},
+             Expected{operatorAtPlatform, centre, "business", 2, 1},
+         }) {
+        SCOPED_TRACE((e.owner + " with " + e.partner).toStdString());
+        ASSERT_TRUE(waitUntil([&] {
+            return awaitTask(a.db->getMessagesForConversation(e.partner, e.owner, e.type)).size() == e.messages;
+        }));
+        const auto c = awaitTask(a.db->getConversation(e.partner, e.owner, e.type));
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->unreadCount, e.unread);
+    }
+    EXPECT_FALSE(log.contains("already stored")) << log.lines.join(u'\n').toStdString();
+}
+
 TEST_F(DevChatTest, ATokenOfNobodyIsRefused)
 {
     const QString foreign = TokenIssuer().issue({1790000000000000001, "USER", std::nullopt});
