@@ -11,11 +11,14 @@ const QString kCountry = QStringLiteral("AS156");
 const QString kTop = QStringLiteral("AS156-810000");
 
 /// The children's names per level below the top; codes grow by a two-digit
-/// suffix per level ("AS156-810000-01-02-03").
+/// suffix per level ("AS156-810000-01-02-03-01-02"). The fifth level (the
+/// floors of a block) has no children: the pickers' leaf rows.
 const QList<QStringList> kNames{
     {QStringLiteral("中西區"), QStringLiteral("灣仔區"), QStringLiteral("東區")},
     {QStringLiteral("第一分區"), QStringLiteral("第二分區")},
     {QStringLiteral("海景苑"), QStringLiteral("山景邨"), QStringLiteral("松柏園")},
+    {QStringLiteral("第一座"), QStringLiteral("第二座")},
+    {QStringLiteral("低層"), QStringLiteral("高層")},
 };
 
 } // namespace

@@ -55,6 +55,9 @@ DevPartnerApi::DevPartnerApi(DevApi& session, const QDateTime& now) : _session(&
         {1790000000000040007, demo, kInvestment, std::nullopt, 10, QStringLiteral("SUPPLEMENT_MATERIALS"),
          QStringLiteral("投资社区长者食堂，需补充资金证明。"), plan("canteen.pdf"),
          QStringLiteral("请补充近三个月的资金证明。"), day.addDays(-5)},
+        {1790000000000040008, demo, kRegional, community, 2, QStringLiteral("SUPPLEMENT_MATERIALS"),
+         QStringLiteral("负责东区街坊会的长者陪诊服务。"), QJsonArray{},
+         QStringLiteral("请补充陪诊服务的培训证明。"), day.addDays(-3)},
     };
     // For the operator's review: each programme also has one application
     // passed at the first review and one waiting for materials.

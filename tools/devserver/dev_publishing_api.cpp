@@ -7,11 +7,13 @@
 
 namespace nestvale::devserver {
 
-DevPublishingApi::DevPublishingApi(DevApi& session)
-    : _session(session),
-      _categories{QJsonObject{{"id", kStoriesCategoryId}, {"customCategory", "社区故事"}, {"order", 1}},
-                  QJsonObject{{"id", kVolunteeringCategoryId}, {"customCategory", "义工招募"}, {"order", 2}}}
+DevPublishingApi::DevPublishingApi(DevApi& session) : _session(session)
 {
+    _categories.insert(SampleData::kCommunityCentreId,
+                       QJsonArray{QJsonObject{{"id", kStoriesCategoryId}, {"customCategory", "社区故事"}, {"order", 1}},
+                                  QJsonObject{{"id", kVolunteeringCategoryId}, {"customCategory", "义工招募"}, {"order", 2}}});
+    _categories.insert(SampleData::kVolunteerGroupId,
+                       QJsonArray{QJsonObject{{"id", kBeachCategoryId}, {"customCategory", "净滩日记"}, {"order", 1}}});
 }
 
 void DevPublishingApi::install(test::RestServer& server)
@@ -48,10 +50,34 @@ test::Reply DevPublishingApi::searchTenants(const test::RecordedRequest& request
     return test::envelope(pageFor(matches, request));
 }
 
+std::optional<qint64> DevPublishingApi::categoryOwner(const test::RecordedRequest& request)
+{
+    bool ok = false;
+    const qint64 asked = request.queryValue(QStringLiteral("tenantId")).value_or(QString()).toLongLong(&ok);
+    if (ok) return asked;
+    return _session.caller(request).tenantId;
+}
+
 test::Reply DevPublishingApi::customCategories(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
-    return test::envelope(_categories);
+    // Open to guests: an organisation's page shows its tabs to anyone.
+    const std::optional<qint64> owner = categoryOwner(request);
+    if (!owner) return _session.signedIn(request) ? test::envelope(QJsonArray{}) : DevApi::unauthorized();
+    return test::envelope(_categories.value(*owner));
+}
+
+QJsonArray* DevPublishingApi::ownCategories(const test::RecordedRequest& request, test::Reply& refusal)
+{
+    const DevApi::Caller caller = _session.caller(request);
+    if (!caller) {
+        refusal = DevApi::unauthorized();
+        return nullptr;
+    }
+    if (!caller.tenantId) {
+        refusal = refused(QStringLiteral("请先切换到服务号账号"));
+        return nullptr;
+    }
+    return &_categories[*caller.tenantId];
 }
 
 namespace {
@@ -70,31 +96,37 @@ qsizetype categoryIndex(const QJsonArray& categories, const test::RecordedReques
 
 test::Reply DevPublishingApi::createCategory(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
+    test::Reply refusal;
+    QJsonArray* categories = ownCategories(request, refusal);
+    if (!categories) return refusal;
     const QString name = request.json().toObject().value("customCategory").toString();
     if (name.trimmed().isEmpty()) return refused(QStringLiteral("分类名称不能为空"));
-    _categories.append(QJsonObject{
-        {"id", _nextCategoryId++}, {"customCategory", name}, {"order", int(_categories.size()) + 1}});
+    categories->append(QJsonObject{
+        {"id", _nextCategoryId++}, {"customCategory", name}, {"order", int(categories->size()) + 1}});
     return test::envelope();
 }
 
 test::Reply DevPublishingApi::renameCategory(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
-    const qsizetype i = categoryIndex(_categories, request);
+    test::Reply refusal;
+    QJsonArray* categories = ownCategories(request, refusal);
+    if (!categories) return refusal;
+    const qsizetype i = categoryIndex(*categories, request);
     if (i < 0) return notFound(QStringLiteral("分类"));
-    QJsonObject category = _categories[i].toObject();
+    QJsonObject category = (*categories)[i].toObject();
     category.insert("customCategory", request.json().toObject().value("customCategory").toString());
-    _categories[i] = category;
+    (*categories)[i] = category;
     return test::envelope();
 }
 
 test::Reply DevPublishingApi::deleteCategory(const test::RecordedRequest& request)
 {
-    if (!_session.signedIn(request)) return DevApi::unauthorized();
-    const qsizetype i = categoryIndex(_categories, request);
+    test::Reply refusal;
+    QJsonArray* categories = ownCategories(request, refusal);
+    if (!categories) return refusal;
+    const qsizetype i = categoryIndex(*categories, request);
     if (i < 0) return notFound(QStringLiteral("分类"));
-    _categories.removeAt(i);
+    categories->removeAt(i);
     return test::envelope();
 }
 

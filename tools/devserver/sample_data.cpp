@@ -115,6 +115,25 @@ SampleData SampleData::standard()
         QJsonArray{},
     });
 
+    data._tenants.append(SampleTenant{
+        QJsonObject{
+            {"id", kUnverifiedTenantId},
+            {"createTime", "2024-06-01T09:00:00Z"},
+            {"updateTime", "2024-06-01T09:00:00Z"},
+            {"tenantName", QStringLiteral("大文街坊互助社")},
+            {"contactMobile", "+85230000005"},
+            {"domain", "mutual-aid"},
+            {"summary", QStringLiteral("街坊之间互相照应的小组，尚待资格认证。")},
+            {"type", "PUBLIC"},
+            {"subtype", "ENTERPRISE"},
+            {"adCode", "AS156-810000"},
+            {"adName", QStringLiteral("香港特别行政区")},
+            {"adLevel", 1},
+            {"enabled", true},
+        },
+        QJsonArray{},
+    });
+
     // The organisation directory: enough groups for the search to page, and a
     // few businesses; nobody among the sample users belongs to them.
     for (int n = 1; n <= 26; ++n) {
@@ -166,6 +185,12 @@ SampleData SampleData::standard()
                 {"adLevel", 3},
                 {"enabled", true},
             };
+            // The first of each district sits on a block's low floors, a
+            // leaf of the region tree.
+            if (n <= 3) {
+                record.insert("adCode", code + QStringLiteral("-01-01"));
+                record.insert("adLevel", 5);
+            }
             if (n < 22) record.insert("summary", QStringLiteral("服务本区居民，招募区域合伙人。"));
             data._tenants.append(SampleTenant{record, QJsonArray{}});
         }
@@ -192,6 +217,11 @@ SampleData SampleData::standard()
                                                       {"code", "OWNER"},
                                                       {"enabled", true}}}}}},
         {kVolunteerGroupId, QJsonObject{{"idType", "VOLUNTEER"}}},
+        {kUnverifiedTenantId,
+         QJsonObject{{"roles", QJsonArray{QJsonObject{{"id", Q_INT64_C(1790000000000000303)},
+                                                      {"name", QStringLiteral("超级管理员")},
+                                                      {"code", "OWNER"},
+                                                      {"enabled", true}}}}}},
     };
     data._users.append(demo);
 

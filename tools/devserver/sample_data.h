@@ -69,6 +69,9 @@ public:
     /// A community organisation (type "COMMUNITY"), the target of regional
     /// partner applications; nobody of the sample users belongs to it.
     static constexpr qint64 kNeighbourhoodId = 1790000000000000104;
+    /// An organisation of the demo user that has never been verified: its
+    /// profile row opens the verification page.
+    static constexpr qint64 kUnverifiedTenantId = 1790000000000000105;
     /// The directory's sample organisations follow this id (see standard()).
     static constexpr qint64 kFirstDirectoryTenantId = 1790000000000000700;
     /// The community organisations under the region tree follow this id:

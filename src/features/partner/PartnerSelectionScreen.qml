@@ -32,6 +32,16 @@ Page {
             color: card.down ? Theme.surfaceHover : Theme.surface
             border.width: Theme.hairline
             border.color: Theme.cardBorder
+            Rectangle {
+                // Raised: a soft shadow under the card.
+                objectName: "cardShadow"
+                z: -1
+                anchors.fill: parent
+                anchors.topMargin: Theme.shadowOffset
+                anchors.bottomMargin: -Theme.shadowOffset
+                radius: parent.radius
+                color: Theme.cardShadow
+            }
         }
         contentItem: RowLayout {
             spacing: Theme.gapL

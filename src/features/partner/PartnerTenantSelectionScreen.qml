@@ -90,15 +90,19 @@ Page {
                 visible: root.controller.hasRegions
                 model: root.controller.regionRows
                 delegate: RegionRow {
-                    required property var modelData
-                    objectName: modelData.all ? "allRegionsRow" : "region_" + modelData.code
-                    label: modelData.name
-                    depth: modelData.depth
-                    selected: modelData.selected
-                    expandable: !modelData.leaf
-                    expanded: modelData.expanded
-                    onClicked: modelData.all ? root.controller.selectAllRegions()
-                                             : root.controller.tapRegion(modelData.code)
+                    id: regionEntry
+                    required property string code
+                    required property string name
+                    required property bool leaf
+                    required property bool all
+                    required depth
+                    required selected
+                    required expanded
+                    objectName: regionEntry.all ? "allRegionsRow" : "region_" + regionEntry.code
+                    label: regionEntry.name
+                    expandable: !regionEntry.leaf
+                    onClicked: regionEntry.all ? root.controller.selectAllRegions()
+                                               : root.controller.tapRegion(regionEntry.code)
                 }
             }
         }
@@ -140,15 +144,11 @@ Page {
                 refreshable: false
                 // Only the very end of the list asks for the next page.
                 fetchAt: 1.0
-                rowController: root.controller
                 delegate: Component {
                     TenantRow {
                         id: row
-                        readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                        readonly property PartnerTenantSelectionController picker:
-                            scaffold ? scaffold.rowController as PartnerTenantSelectionController : null
                         avatarIcon: "business"
-                        onClicked: if (row.picker) row.picker.selectTenant(row.model.tenantId)
+                        onClicked: root.controller.selectTenantRow(row.model.tenantId)
                     }
                 }
             }

@@ -100,7 +100,7 @@ QString PartnerApplicationController::tenureError(const QString& text) const
         return {};
     }
     // A regional term of zero or fewer years would be accepted by nobody.
-    if (years < 1) return QStringLiteral("请输入有效的数字");
+    if (years < 1) return QStringLiteral("合作年限必须为正数");
     return {};
 }
 

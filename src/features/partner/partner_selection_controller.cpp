@@ -25,8 +25,9 @@ void PartnerSelectionController::showContactDialog()
         // page returns here.
         QStringList options;
         options << tr_(QStringLiteral("contact_methods")) << tr_(QStringLiteral("nestvale_conversation"));
-        const int chosen = co_await live(Feedback::instance().listDialog(tr_(QStringLiteral("contact_us")), options,
-                                                                         tr_(QStringLiteral("cancel"))));
+        // Its two options only: Escape or a tap beside it leaves it.
+        const int chosen =
+            co_await live(Feedback::instance().listDialog(tr_(QStringLiteral("contact_us")), options, QString()));
         if (chosen == 0) Router::instance().push(Routes::contactUs());
         if (chosen == 1) openPartnerServiceChat();
     }, options);

@@ -30,7 +30,7 @@ PartnerTenantSelectionController::PartnerTenantSelectionController(TenantReposit
     connect(_searchTimer, &QTimer::timeout, this, [this] { _list->reload(); });
 
     const PagedListModel<Tenant>::Roles roles{
-        {"tenantId", [](const Tenant& t) { return QVariant(t.id); }},
+        {"tenantId", [](const Tenant& t) { return QVariant(QString::number(t.id)); }},
         {"name", [](const Tenant& t) { return QVariant(t.tenantName.value_or(QStringLiteral("未知服务号"))); }},
         {"summary", [](const Tenant& t) { return QVariant(t.summary.value_or(QStringLiteral("暂无简介"))); }},
         {"avatar", [](const Tenant& t) { return QVariant(t.fullAvatarUrl().value_or(QString())); }},
@@ -40,6 +40,19 @@ PartnerTenantSelectionController::PartnerTenantSelectionController(TenantReposit
                                    }};
     _list = new PagedListModel<Tenant>(
         roles, &Tenant::id, [this](int number, int) { return page(number); }, options, this);
+
+    using R = RegionColumnRow;
+    _regionRows = new HeldListModel<R, QString>({{"code", &R::code},
+                                                 {"name", &R::name},
+                                                 {"depth", &R::depth},
+                                                 {"leaf", &R::leaf},
+                                                 {"expanded", &R::expanded},
+                                                 {"selected", &R::selected},
+                                                 {"all", &R::all}},
+                                                &R::code, this);
+    connect(this, &PartnerTenantSelectionController::regionsChanged, this,
+            &PartnerTenantSelectionController::showRegions);
+    showRegions();
 }
 
 void PartnerTenantSelectionController::onInit()
@@ -115,10 +128,21 @@ void PartnerTenantSelectionController::tapRegion(const QString& code)
     fetchChildrenForRegion(code);
 }
 
-void PartnerTenantSelectionController::selectTenant(qint64 tenantId)
+void PartnerTenantSelectionController::selectTenant(const Tenant& tenant)
 {
-    if (!_list->find(tenantId)) return;
-    Router::instance().push(Routes::partnerApplyRegionalFor(QString::number(tenantId)));
+    Router::instance().push(Routes::partnerApplyRegionalFor(QString::number(tenant.id)));
+}
+
+void PartnerTenantSelectionController::selectTenantRow(const QString& tenantId)
+{
+    bool ok = false;
+    const qint64 id = tenantId.toLongLong(&ok);
+    const Tenant* tenant = ok ? _list->find(id) : nullptr;
+    if (!tenant) {
+        logger().warning(QStringLiteral("Community picker: no listed organisation ") + tenantId);
+        return;
+    }
+    selectTenant(*tenant);
 }
 
 void PartnerTenantSelectionController::fetchRegions()
@@ -164,32 +188,27 @@ Region* PartnerTenantSelectionController::findRegion(QList<Region>& list, const 
     return nullptr;
 }
 
-void PartnerTenantSelectionController::appendRows(QVariantList& out, const QList<Region>& list, int depth) const
+void PartnerTenantSelectionController::appendRows(QList<RegionColumnRow>& out, const QList<Region>& list,
+                                                  int depth) const
 {
     for (const Region& region : list) {
         const bool leaf = isLeaf(region);
         const bool expanded = !leaf && _expanded.contains(region.code);
-        out << QVariantMap{{QStringLiteral("code"), region.code},
-                           {QStringLiteral("name"), region.name},
-                           {QStringLiteral("depth"), depth},
-                           {QStringLiteral("leaf"), leaf},
-                           {QStringLiteral("expanded"), expanded},
-                           {QStringLiteral("selected"), _selected && _selected->code == region.code},
-                           {QStringLiteral("all"), false}};
+        out << RegionColumnRow{region.code, region.name, depth, leaf, expanded,
+                               _selected && _selected->code == region.code, false};
         if (expanded) appendRows(out, region.children, depth + 1);
     }
 }
 
-QVariantList PartnerTenantSelectionController::regionRows() const
+void PartnerTenantSelectionController::showRegions()
 {
-    QVariantList out;
-    // The first row scrolls with the regions.
-    out << QVariantMap{{QStringLiteral("code"), QString()},      {QStringLiteral("name"), QStringLiteral("全部区域")},
-                       {QStringLiteral("depth"), 0},             {QStringLiteral("leaf"), true},
-                       {QStringLiteral("expanded"), false},      {QStringLiteral("selected"), !_selected.has_value()},
-                       {QStringLiteral("all"), true}};
-    appendRows(out, _regions, 0);
-    return out;
+    QList<RegionColumnRow> rows;
+    if (!_regions.isEmpty()) {
+        // The first row scrolls with the regions.
+        rows << RegionColumnRow{QString(), QStringLiteral("全部区域"), 0, true, false, !_selected.has_value(), true};
+        appendRows(rows, _regions, 0);
+    }
+    _regionRows->setRows(std::move(rows));
 }
 
 } // namespace nestvale

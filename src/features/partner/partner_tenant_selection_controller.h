@@ -3,11 +3,11 @@
 #include "models/region.h"
 #include "models/tenant.h"
 #include "platform/controller/controller.h"
+#include "platform/list/held_list_model.h"
 #include "platform/list/paged_list_model.h"
 #include "repositories/geography_repository.h"
 
 #include <QSet>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -19,6 +19,19 @@ namespace nestvale {
 class ApiClient;
 class TenantRepository;
 
+/// One row of the region column: "全部区域" (`all`), or a region on view at
+/// its depth in the tree.
+struct RegionColumnRow
+{
+    QString code;
+    QString name;
+    int depth = 0;
+    bool leaf = true;
+    bool expanded = false;
+    bool selected = false;
+    bool all = false;
+};
+
 /// "/partner/tenant-selection": the community organisations a regional
 /// partner may apply for, filtered by a region tree and a name search, in
 /// pages of 20 until a shorter page comes back. Only the newest filter
@@ -29,11 +42,13 @@ class PartnerTenantSelectionController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the route's binding")
-    /// Roles: tenantId, name, summary, avatar (an address, or empty).
+    /// Roles: tenantId (decimal text: ids pass 2^53), name, summary, avatar
+    /// (an address, or empty).
     Q_PROPERTY(nestvale::ListModelBase* tenants READ tenants CONSTANT)
-    /// The region column, flattened: "全部区域" (all: true), then one map per
+    /// The region column, flattened: "全部区域" (all: true), then one row per
     /// region on view with code, name, depth, leaf, expanded and selected.
-    Q_PROPERTY(QVariantList regionRows READ regionRows NOTIFY regionsChanged)
+    /// Rows change in place, so the column keeps its scroll position.
+    Q_PROPERTY(nestvale::ListModelBase* regionRows READ regionRows CONSTANT)
     /// The top regions have come.
     Q_PROPERTY(bool hasRegions READ hasRegions NOTIFY regionsChanged)
     Q_PROPERTY(bool regionsLoading READ regionsLoading NOTIFY regionsChanged)
@@ -50,7 +65,8 @@ public:
 
     ListModelBase* tenants() const { return _list; }
     const QList<Tenant>& tenantList() const { return _list->items(); }
-    QVariantList regionRows() const;
+    ListModelBase* regionRows() const { return _regionRows; }
+    const QList<RegionColumnRow>& regionRowList() const { return _regionRows->items(); }
     bool hasRegions() const { return !_regions.isEmpty(); }
     bool regionsLoading() const { return _regionsLoading; }
     QString regionsError() const { return _regionsError; }
@@ -66,7 +82,9 @@ public:
     /// "全部区域": no region filter.
     Q_INVOKABLE void selectAllRegions();
     /// Opens the regional application form for the listed organisation.
-    Q_INVOKABLE void selectTenant(qint64 tenantId);
+    void selectTenant(const Tenant& tenant);
+    /// The same for a row, by its tenantId role; an id not listed is logged.
+    Q_INVOKABLE void selectTenantRow(const QString& tenantId);
 
 signals:
     void regionsChanged();
@@ -82,11 +100,14 @@ private:
     void fetchRegions();
     void fetchChildrenForRegion(const QString& code);
     Region* findRegion(QList<Region>& list, const QString& code);
-    void appendRows(QVariantList& out, const QList<Region>& list, int depth) const;
+    void appendRows(QList<RegionColumnRow>& out, const QList<Region>& list, int depth) const;
+    /// Shows the tree's state in the region column.
+    void showRegions();
 
     TenantRepository& _tenantRepository;
     GeographyRepository _geography;
     PagedListModel<Tenant>* _list;
+    HeldListModel<RegionColumnRow, QString>* _regionRows;
     QTimer* _searchTimer;
     QList<Region> _regions;
     QSet<QString> _expanded;

@@ -120,6 +120,8 @@ Page {
                         objectName: "materialPicture"
                         anchors.fill: parent
                         visible: tile.picture
+                        // A business's documents: never kept in the picture cache.
+                        cacheable: false
                         source: tile.picture ? tile.modelData.address : ""
                     }
                     Icon {

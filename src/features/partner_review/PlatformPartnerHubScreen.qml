@@ -60,7 +60,9 @@ Page {
                         Label {
                             objectName: "hubCardTitle"
                             Layout.fillWidth: true
-                            text: card.modelData.title + qsTr("application_management")
+                            // Chinese runs the two parts together; English needs a space.
+                            text: card.modelData.title + (I18n.language === "en" ? " " : "")
+                                  + qsTr("application_management")
                             textFormat: Text.PlainText
                             font.bold: true
                             font.pixelSize: Theme.fontLarge

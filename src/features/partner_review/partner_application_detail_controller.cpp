@@ -3,6 +3,7 @@
 #include "features/partner/partner_application_labels.h"
 #include "features/partner_review/partner_review_actions.h"
 #include "features/partner_review/platform_operator_guard.h"
+#include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
@@ -105,40 +106,59 @@ QCoro::Task<> PartnerApplicationDetailController::load(Live live)
     setIsLoading(false);
 }
 
-void PartnerApplicationDetailController::approveApplication(const QString& status, const QString& feedback)
+PartnerReviewNotices& PartnerReviewNotices::instance()
 {
-    if (_deciding.isOn()) return;
-    ActionOptions options;
-    options.clearMessages = false;
-    options.flag = &_deciding;
-    runAction(
-        QStringLiteral("Partner review decision"),
-        [this, status, feedback](Live live) { return decide(live, status, feedback); }, options);
+    static PartnerReviewNotices notices;
+    return notices;
 }
 
-QCoro::Task<> PartnerApplicationDetailController::decide(Live live, QString status, QString feedback)
+void PartnerApplicationDetailController::approveApplication(const QString& status, const QString& feedback)
 {
+    if (_deciding.isOn() || isClosed()) return;
     if (!platformOperatorIsCurrent(_session)) {
         Feedback::instance().showSnackbar(QStringLiteral("失败"), platformOperatorRequiredText());
-        co_return;
+        return;
     }
-    if (!_applicationId || !_application) co_return;
+    if (!_applicationId || !_application) return;
     // The review offers only the steps out of the status on show.
-    if (!partnerReviewAction(_application->status, status)) co_return;
+    if (!partnerReviewAction(_application->status, status)) return;
     const std::optional<QString> sent = feedback.isEmpty() ? std::nullopt : std::optional<QString>(feedback);
+    _deciding.set(true);
+    // Not an action of the page: the operator may leave while it runs, and
+    // the server applies it all the same.
+    runDetached(decide(QPointer(this), _partners, _applicationType, *_applicationId, status, sent),
+                QStringLiteral("Partner review decision"));
+}
+
+QCoro::Task<> PartnerApplicationDetailController::decide(QPointer<PartnerApplicationDetailController> page,
+                                                         PartnerRepository partners, QString programme, qint64 id,
+                                                         QString status, std::optional<QString> feedback)
+{
+    bool done = false;
     try {
-        if (_applicationType == u"INVESTMENT")
-            co_await live(_partners.approvePartnerApplication(*_applicationId, status, sent));
+        if (programme == u"INVESTMENT")
+            co_await partners.approvePartnerApplication(id, status, feedback);
         else
-            co_await live(_partners.approveRegionalPartnerApplication(*_applicationId, status, sent));
+            co_await partners.approveRegionalPartnerApplication(id, status, feedback);
+        done = true;
     } catch (const std::exception& e) {
         Feedback::instance().showSnackbar(QStringLiteral("失败"), errorText(e));
+    }
+    if (done) Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("操作成功"));
+    if (!page || page->isClosed()) {
+        if (done) emit PartnerReviewNotices::instance().decidedAfterClose(programme);
         co_return;
     }
-    _decided = true;
-    Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("操作成功"));
-    // The buttons stay waiting until the new status and its actions are in.
-    co_await load(live);
+    if (done) {
+        page->_decided = true;
+        // The buttons stay waiting until the new status and its actions are in.
+        ActionOptions options;
+        options.clearMessages = false;
+        co_await page->background(
+            QStringLiteral("Partner application detail"),
+            [raw = page.data()](Live live) { return raw->load(live); }, options);
+    }
+    if (page) page->_deciding.set(false);
 }
 
 void PartnerApplicationDetailController::takeDecision(const QString& decision)
@@ -161,11 +181,17 @@ QCoro::Task<> PartnerApplicationDetailController::ask(Live live, QString decisio
     if (action->asksFeedback) {
         const QString title = tr_(decision == u"REJECTED" ? QStringLiteral("enter_rejection_reason")
                                                           : QStringLiteral("enter_supplementary_info"));
-        // An empty feedback is refused and asked for again; blanks are sent as typed.
+        // One line; an empty feedback is refused with the dialog left open.
+        // Blanks are sent as typed.
+        Feedback::PromptStyle style;
+        style.singleLine = true;
+        style.dismissible = false;
+        style.emptyTitle = tr_(QStringLiteral("tip"));
+        style.emptyText = tr_(QStringLiteral("feedback_cannot_be_empty"));
         for (;;) {
             const std::optional<QString> typed = co_await live(Feedback::instance().prompt(
                 title, tr_(QStringLiteral("feedback_info")), tr_(QStringLiteral("cancel")),
-                tr_(QStringLiteral("confirm")), decision == u"REJECTED"));
+                tr_(QStringLiteral("confirm")), decision == u"REJECTED", style));
             if (!typed) co_return;
             if (!typed->isEmpty()) {
                 feedback = *typed;

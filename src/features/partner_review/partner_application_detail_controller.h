@@ -3,6 +3,7 @@
 #include "models/partner/partner_application.h"
 #include "platform/controller/controller.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -14,10 +15,29 @@ namespace nestvale {
 class AuthService;
 class PartnerRepository;
 
+/// Tells the operator's review lists that a decision taken on a detail page
+/// went through after that page was closed, so the list on show loads again.
+class PartnerReviewNotices : public QObject
+{
+    Q_OBJECT
+
+public:
+    static PartnerReviewNotices& instance();
+
+signals:
+    /// `programme`: "INVESTMENT" or "REGIONAL".
+    void decidedAfterClose(const QString& programme);
+
+private:
+    using QObject::QObject;
+};
+
 /// One partner application of either programme for the platform operator:
 /// its fields and materials, and the review decisions its status offers.
 /// A decision waits for its reply before another can start; closing the
 /// page after one answers "refresh" so that the list beneath loads again.
+/// A decision runs on when the page is closed meanwhile: its outcome is
+/// still told, and the lists hear of it (PartnerReviewNotices).
 class PartnerApplicationDetailController : public nestvale::Controller
 {
     Q_OBJECT
@@ -64,7 +84,10 @@ protected:
 
 private:
     QCoro::Task<> load(Live live);
-    QCoro::Task<> decide(Live live, QString status, QString feedback);
+    /// Holds only what outlives the page: a copy of the repository (over
+    /// the permanent client) and a guarded pointer to the page.
+    static QCoro::Task<> decide(QPointer<PartnerApplicationDetailController> page, PartnerRepository partners,
+                                QString programme, qint64 id, QString status, std::optional<QString> feedback);
     QCoro::Task<> ask(Live live, QString decision);
     void setIsLoading(bool on);
     /// Where a material's picture loads from; empty: nowhere.

@@ -1,5 +1,6 @@
 #include "partner_review_list_controller.h"
 
+#include "features/partner_review/partner_application_detail_controller.h"
 #include "features/partner_review/partner_review_actions.h"
 #include "features/partner_review/platform_operator_guard.h"
 #include "platform/feedback/feedback.h"
@@ -23,6 +24,11 @@ void PartnerReviewListController::setUpDecisions(ListModelBase* rows)
 
 void PartnerReviewListController::onInit()
 {
+    // A decision that ended after its detail page was closed changed a row here.
+    connect(&PartnerReviewNotices::instance(), &PartnerReviewNotices::decidedAfterClose, this,
+            [this](const QString& decided) {
+                if (!isClosed() && decided == programme()) startLoad();
+            });
     startLoad();
 }
 

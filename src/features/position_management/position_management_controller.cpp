@@ -42,10 +42,12 @@ void PositionManagementController::fetchPositions()
     _list->refresh();
 }
 
-QCoro::Task<Page<Position>> PositionManagementController::loadPage(int pageNumber, int pageSize)
+QCoro::Task<Page<Position>> PositionManagementController::loadPage(int, int)
 {
     if (!organisationAccountIsCurrent(_session)) throw OrganisationAccountRequired();
-    co_return co_await _tenants.getPositionsPage(pageNumber, pageSize);
+    // One request for the whole list ("paginationNeeded" false): with pages,
+    // a row removed in place would shift the next page past one entry.
+    co_return wholeList(co_await _tenants.getPositions());
 }
 
 bool PositionManagementController::saveName(const QString& positionId, const QString& name)

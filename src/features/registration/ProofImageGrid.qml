@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
+import Nestvale.Core
 
 // The proof images: a heading, the picked pictures with a remove button
 // each, and the way to add more. `asGrid` lays them out four per row with
@@ -44,9 +45,10 @@ ColumnLayout {
                 width: flow.cell
                 height: flow.cell
                 NetworkImage {
+                    objectName: "proofPicture_" + thumb.index
                     anchors.fill: parent
                     chosenHere: true
-                    source: thumb.modelData
+                    source: NetworkImages.chosenFileUrl(thumb.modelData)
                 }
                 RoundButton {
                     objectName: "removeProof"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
+import Nestvale.Core
 
 // The avatar of a registration: the chosen picture, else an icon, and the
 // optional-pick caption under it. Either the circle or the caption (as a
@@ -27,7 +28,7 @@ ColumnLayout {
         Accessible.name: qsTr("select_images")
         onClicked: root.pick()
         background: Avatar {
-            source: root.path
+            source: NetworkImages.chosenFileUrl(root.path)
             chosenHere: true
             iconName: root.iconName
             pictureObjectName: "avatarPicture"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
@@ -99,27 +100,65 @@ Page {
             text: root.controller.contactMobile
             field.onTextEdited: root.controller.contactMobile = field.text
         }
-        Label {
-            text: "简介"
-            textFormat: Text.PlainText
-            color: Theme.grey
-        }
-        TextArea {
-            objectName: "summaryField"
+        // Outlined like the fields above: one line at first, growing to
+        // three, then scrolling.
+        ColumnLayout {
             Layout.fillWidth: true
-            Layout.minimumHeight: Theme.fieldHeight
-            wrapMode: TextEdit.Wrap
-            text: root.controller.summary
-            onTextChanged: if (text !== root.controller.summary) root.controller.summary = text
+            spacing: 2
+            Label {
+                text: "简介"
+                textFormat: Text.PlainText
+                color: summaryField.activeFocus ? summaryField.Material.accent : Theme.textMuted
+                font.pixelSize: Theme.fontLabel
+                font.weight: Font.Medium
+            }
+            ScrollView {
+                id: summaryScroll
+                // The field wraps at the width the column gives, and asks for
+                // none of its own (its wrapped text would ask for it again).
+                implicitWidth: 0
+                contentWidth: availableWidth
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(summaryField.implicitHeight,
+                                                 3 * summaryLines.lineSpacing + summaryField.topPadding
+                                                 + summaryField.bottomPadding)
+                TextArea {
+                    id: summaryField
+                    objectName: "summaryField"
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: Theme.fontBody
+                    selectByMouse: true
+                    text: root.controller.summary
+                    onTextChanged: if (text !== root.controller.summary) root.controller.summary = text
+                }
+            }
+            FontMetrics {
+                id: summaryLines
+                font: summaryField.font
+            }
         }
-        FormTextField {
-            objectName: "regionField"
+        // The whole field opens the picker, its text too: a read-only text
+        // field would take the tap for itself.
+        Item {
             Layout.fillWidth: true
-            label: "地区"
-            text: root.controller.adName
-            field.readOnly: true
-            trailing: Icon { name: "arrow_drop_down" }
-            TapHandler { onTapped: root.controller.selectRegion() }
+            implicitHeight: regionField.implicitHeight
+            FormTextField {
+                id: regionField
+                objectName: "regionField"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                label: "地区"
+                text: root.controller.adName
+                field.readOnly: true
+                trailing: Icon { name: "arrow_drop_down" }
+                onAccepted: root.controller.selectRegion()
+            }
+            MouseArea {
+                objectName: "regionTapArea"
+                anchors.fill: regionField
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.controller.selectRegion()
+            }
         }
     }
 }

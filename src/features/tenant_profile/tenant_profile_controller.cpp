@@ -57,6 +57,7 @@ TenantProfileController::TenantProfileController(Dependencies d, const QVariant&
     if (_state) _state->follow(_contents);
     connect(this, &Controller::closing, _contents, &ListModelBase::cancel);
     connect(&_session, &AuthService::currentAccountChanged, this, &TenantProfileController::canEditChanged);
+    connect(this, &TenantProfileController::tenantChanged, this, &TenantProfileController::canEditChanged);
 }
 
 void TenantProfileController::onInit()
@@ -91,7 +92,9 @@ QVariantMap TenantProfileController::tenantMap() const
 bool TenantProfileController::canEdit() const
 {
     const std::optional<Account> current = _session.currentLocalAccount();
-    return _tenantId && _session.isTenant() && current && current->accountId == QString::number(*_tenantId);
+    // Until the record is in there is nothing to edit: the join button shows.
+    return _tenant && _tenantId && _session.isTenant() && current &&
+           current->accountId == QString::number(*_tenantId);
 }
 
 QVariantList TenantProfileController::tabRows() const
@@ -107,6 +110,8 @@ void TenantProfileController::setCurrentTab(int index)
     if (index < 0 || index >= _tabs.size() || index == _currentTab) return;
     _currentTab = index;
     emit currentTabChanged();
+    // The old tab's scan stops at its next reply.
+    if (_cursor) _cursor->abandoned = true;
     // The tabs share one list: the new tab's rows replace the old at once.
     _contents->reload();
 }
@@ -236,7 +241,10 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
     if (tabId == kAbout || tabId == kQa) co_return result; // no request
     // Page 1 starts the tab's paging again; a later page goes on from where
     // the earlier one stopped on the server.
-    if (pageNumber == 1 || !_cursor) _cursor = std::make_shared<Cursor>();
+    if (pageNumber == 1 || !_cursor) {
+        if (_cursor) _cursor->abandoned = true;
+        _cursor = std::make_shared<Cursor>();
+    }
     const std::shared_ptr<Cursor> cursor = _cursor;
 
     // Nothing of the controller is read after a wait.
@@ -250,12 +258,16 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
     // than reach the freed repository.
     const QPointer<TenantProfileController> self(this);
 
-    // A content-type tab keeps asking until it has a page of its own type or
-    // the server has no more, so that a page of other types does not read
-    // as the end of the list.
-    while (!cursor->done && result.items.size() < kPageSize) {
+    // A content-type tab asks a few pages for a page of its own type, so
+    // that one page of other types does not read as the end of the list;
+    // past that bound, or once the tab is left, it asks no more.
+    for (int scanned = 0; !cursor->done && result.items.size() < kPageSize; ++scanned) {
+        if (scanned == kScanPages) {
+            cursor->done = true;
+            break;
+        }
         const Page<FeedItem> got = co_await repository->getContentsByTenantId(tenantId, cursor->serverPage, category);
-        if (!self) co_return result;
+        if (!self || cursor->abandoned) co_return result;
         ++cursor->serverPage;
         if (got.items.size() < kPageSize) cursor->done = true;
         for (const FeedItem& item : got.items)

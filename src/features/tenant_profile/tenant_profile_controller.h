@@ -63,6 +63,9 @@ class TenantProfileController : public nestvale::Controller
 
 public:
     static constexpr int kPageSize = 20;
+    /// A content-type tab reads at most this many server pages for one page
+    /// of its own type; short of that, its list ends there.
+    static constexpr int kScanPages = 3;
 
     struct Dependencies
     {
@@ -138,6 +141,8 @@ private:
     {
         int serverPage = 1;
         bool done = false;
+        /// Its tab was left, or the list loaded again: the scan stops.
+        bool abandoned = false;
     };
 
     QCoro::Task<> load(Live live);

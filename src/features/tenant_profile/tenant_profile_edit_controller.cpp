@@ -123,7 +123,10 @@ QCoro::Task<> TenantProfileEditController::save(Live live)
     // Both requests change the current account's organisation, whichever
     // record the page was given: checked at the moment of saving.
     if (!isCurrentOrganisation()) throw ActionFailure(QStringLiteral("只能编辑当前服务号的资料"));
-    if (_tenantName.trimmed().isEmpty()) throw ActionFailure(QStringLiteral("服务号名称不能为空"));
+    // A name typed away to blanks is refused; a record that came without
+    // one may still change its avatar or other fields.
+    if (_tenantName != _stored.tenantName && _tenantName.trimmed().isEmpty())
+        throw ActionFailure(QStringLiteral("服务号名称不能为空"));
 
     // The form as it is when the save starts.
     const std::optional<QString> avatar = _selectedAvatar;

@@ -9,9 +9,13 @@ Page {
     required property GenericTenantSelectionController controller
     objectName: "genericTenantSelectionScreen"
 
+    // The search field has the keyboard when the page shows.
+    StackView.onActivated: searchBox.takeFocus()
+
     header: PageHeader {
         onBackClicked: Router.back()
         titleContent: TenantSearchField {
+            id: searchBox
             text: root.controller.core.searchText
             placeholderText: "搜索服务号..."
             onEdited: (text) => root.controller.core.searchText = text

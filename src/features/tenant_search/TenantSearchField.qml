@@ -11,6 +11,12 @@ Rectangle {
     property alias placeholderText: field.placeholderText
     signal edited(string text)
 
+    /// Gives the field the keyboard focus (the bar around it is a focus
+    /// scope of its own, which a field's `focus` alone does not reach).
+    function takeFocus() {
+        field.forceActiveFocus()
+    }
+
     Layout.fillWidth: true
     Layout.preferredHeight: Theme.fieldHeight
     radius: Theme.radiusSmall

@@ -10,9 +10,13 @@ Page {
     required property TenantSearchController controller
     objectName: "tenantSearchScreen"
 
+    // The search field has the keyboard when the page shows.
+    StackView.onActivated: searchBox.takeFocus()
+
     header: PageHeader {
         onBackClicked: Router.back()
         titleContent: TenantSearchField {
+            id: searchBox
             text: root.controller.core.searchText
             placeholderText: "搜索/加入服务号..."
             onEdited: (text) => root.controller.core.searchText = text

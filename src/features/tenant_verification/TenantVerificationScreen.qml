@@ -49,20 +49,38 @@ Page {
             font.pixelSize: Theme.fontSmall
             color: Theme.textMuted
         }
-        TextArea {
-            id: descriptionField
-            objectName: "descriptionField"
+        // At most five lines on view; past them the field scrolls.
+        ScrollView {
+            id: descriptionScroll
+            // The field wraps at the view's width rather than widening it.
+            contentWidth: availableWidth
+            objectName: "descriptionScroll"
             Layout.fillWidth: true
-            Layout.maximumHeight: font.pixelSize * 7.5 + topPadding + bottomPadding
-            placeholderText: "请简要描述您的认证目的或机构背景"
-            wrapMode: TextEdit.Wrap
-            text: root.controller.description
-            onTextChanged: root.controller.description = text
-            background: Rectangle {
-                radius: Theme.radiusXs
-                color: Theme.surface
-                border.color: descriptionField.activeFocus ? Theme.primary : Theme.cardBorder
+            Layout.preferredHeight: Math.min(descriptionField.implicitHeight,
+                                             5 * descriptionLines.lineSpacing + descriptionField.topPadding
+                                             + descriptionField.bottomPadding)
+            TextArea {
+                id: descriptionField
+                objectName: "descriptionField"
+                placeholderText: "请简要描述您的认证目的或机构背景"
+                wrapMode: TextEdit.Wrap
+                // Inside its box, clear of the border.
+                leftPadding: Theme.gapS
+                rightPadding: Theme.gapS
+                topPadding: Theme.gapXs
+                bottomPadding: Theme.gapXs
+                text: root.controller.description
+                onTextChanged: root.controller.description = text
+                background: Rectangle {
+                    radius: Theme.radiusXs
+                    color: Theme.surface
+                    border.color: descriptionField.activeFocus ? Theme.primary : Theme.cardBorder
+                }
             }
+        }
+        FontMetrics {
+            id: descriptionLines
+            font: descriptionField.font
         }
         Label {
             text: "资质证明 (图片)"
@@ -87,9 +105,10 @@ Page {
                     width: grid.cell
                     height: grid.cell
                     NetworkImage {
+                        objectName: "picture_" + cell.index
                         anchors.fill: parent
                         chosenHere: true
-                        source: cell.modelData
+                        source: NetworkImages.chosenFileUrl(cell.modelData)
                     }
                     ToolButton {
                         objectName: "removeImageButton"

@@ -3,6 +3,7 @@
 #include "config/upload_biz_type.h"
 #include "features/common/organisation_guard.h"
 #include "models/request/resource_put_request.h"
+#include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/media/media_picker.h"
@@ -76,26 +77,35 @@ void TenantVerificationController::submitVerification()
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("请输入认证描述"));
         return;
     }
-    ActionOptions options = ActionOptions::snackbar(QStringLiteral("提交失败"));
-    options.clearMessages = false;
-    options.flag = &_submitting;
-    runAction(QStringLiteral("Organisation verification"), [this](Live live) { return submit(live); }, options);
+    if (_submitting.isOn() || isClosed()) return;
+    _submitting.set(true);
+    runDetached(submit(QPointer(this), &_files, &_tenants, _images, _description),
+                QStringLiteral("Organisation verification"));
 }
 
-QCoro::Task<> TenantVerificationController::submit(Live live)
+QCoro::Task<> TenantVerificationController::submit(QPointer<TenantVerificationController> page,
+                                                   FileRepository* files, TenantRepository* tenants,
+                                                   QStringList images, QString description)
 {
-    const QStringList images = _images;
-    const QString description = _description;
-    QList<ResourcePutRequest> resources;
-    // One after another, in the order picked; a failure stops at its picture.
-    for (const QString& path : images) {
-        const UploadResult result = co_await live(
-            _files.uploadFile(UploadBizType::tenantVerification, path, std::nullopt, &cancelToken()));
-        resources.append(ResourcePutRequest::fromJson(json::toQt(result.toJson())));
+    try {
+        QList<ResourcePutRequest> resources;
+        // One after another, in the order picked; a failure stops at its picture.
+        for (const QString& path : images) {
+            const UploadResult result =
+                co_await files->uploadFile(UploadBizType::tenantVerification, path, std::nullopt, nullptr);
+            resources.append(ResourcePutRequest::fromJson(json::toQt(result.toJson())));
+        }
+        co_await tenants->submitVerification(description, resources);
+    } catch (const std::exception& e) {
+        if (page) page->_submitting.set(false);
+        Feedback::instance().showSnackbar(QStringLiteral("提交失败"), errorText(e));
+        co_return;
     }
-    co_await live(_tenants.submitVerification(description, resources));
-    // Closes only this page, and only while it is on top.
-    closeOwnRoute(true);
+    if (page) {
+        page->_submitting.set(false);
+        // Closes only this page, and only while it is on top.
+        page->closeOwnRoute(true);
+    }
     Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("认证申请已提交"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/controller/controller.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -14,8 +15,9 @@ class TenantRepository;
 
 /// The current organisation's qualification sent for verification: a
 /// description and one or more pictures. An accepted submission closes the
-/// page with `true`; one that ends after the page was left does nothing
-/// more. With a personal account current the page shows the guard's text.
+/// page with `true`. Leaving the page does not stop a submission: it goes on
+/// and tells its outcome, closing no other page. With a personal account
+/// current the page shows the guard's text.
 class TenantVerificationController : public nestvale::Controller
 {
     Q_OBJECT
@@ -57,7 +59,10 @@ protected:
     void onInit() override;
 
 private:
-    QCoro::Task<> submit(Live live);
+    /// Holds only what outlives the page: the two permanent repositories
+    /// and a guarded pointer to the page.
+    static QCoro::Task<> submit(QPointer<TenantVerificationController> page, FileRepository* files,
+                                TenantRepository* tenants, QStringList images, QString description);
 
     FileRepository& _files;
     TenantRepository& _tenants;

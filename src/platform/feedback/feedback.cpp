@@ -72,7 +72,8 @@ void Feedback::announce(const Request& request)
         emit listRequested(request.id, request.title, request.entries, request.cancelText);
     else
         emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
-                             request.destructive);
+                             request.destructive, request.dismissible, request.singleLine, request.emptyTitle,
+                             request.emptyText);
 }
 
 QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
@@ -117,9 +118,20 @@ QCoro::Task<int> Feedback::listDialog(QString title, QStringList entries, QStrin
 QCoro::Task<std::optional<QString>> Feedback::prompt(QString title, QString hint, QString cancelText,
                                                     QString confirmText, bool destructive)
 {
+    return prompt(std::move(title), std::move(hint), std::move(cancelText), std::move(confirmText), destructive,
+                  PromptStyle{});
+}
+
+QCoro::Task<std::optional<QString>> Feedback::prompt(QString title, QString hint, QString cancelText,
+                                                    QString confirmText, bool destructive, PromptStyle style)
+{
     Request request{0, Kind::Prompt, title, {}, cancelText, confirmText, {}};
     request.hint = hint;
     request.destructive = destructive;
+    request.dismissible = style.dismissible;
+    request.singleLine = style.singleLine;
+    request.emptyTitle = style.emptyTitle;
+    request.emptyText = style.emptyText;
     auto channel = open(std::move(request));
     const QVariant value = co_await PendingAnswer::wait(channel);
     if (value.typeId() != QMetaType::QString)

@@ -60,6 +60,22 @@ public:
         QStringList icons = {};
         /// A sheet on the window's canvas colour rather than the card colour.
         bool onCanvas = false;
+        /// A prompt of one line, whose Enter confirms it (else a growing area).
+        bool singleLine = false;
+        /// A prompt confirmed empty stays open and shows this snackbar
+        /// (title, text); none: an empty text is answered like any other.
+        QString emptyTitle = {};
+        QString emptyText = {};
+    };
+
+    /// How a prompt looks and what it takes; the defaults are the plain
+    /// prompt's: a growing area, dismissed by a tap beside it, empty allowed.
+    struct PromptStyle
+    {
+        bool singleLine = false;
+        bool dismissible = true;
+        QString emptyTitle = {};
+        QString emptyText = {};
     };
 
     static Feedback& instance();
@@ -95,6 +111,9 @@ public:
     /// confirm action was taken, none when cancelled or dismissed.
     QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
                                                QString confirmText, bool destructive = false);
+    /// The same, drawn and checked as `style` says.
+    QCoro::Task<std::optional<QString>> prompt(QString title, QString hint, QString cancelText,
+                                               QString confirmText, bool destructive, PromptStyle style);
 
     /// The overlay reports an answer: a bool for a dialog's action (anything
     /// else dismisses it), an int for sheets, the text for a confirmed prompt
@@ -126,7 +145,8 @@ signals:
                         bool onCanvas);
     void listRequested(int id, const QString& title, const QStringList& entries, const QString& cancelText);
     void promptRequested(int id, const QString& title, const QString& hint, const QString& cancelText,
-                         const QString& confirmText, bool destructive);
+                         const QString& confirmText, bool destructive, bool dismissible, bool singleLine,
+                         const QString& emptyTitle, const QString& emptyText);
     /// An overlay was answered or dismissed; the QML layer closes it.
     void requestClosed(int id);
 

@@ -46,6 +46,11 @@ QUrl NetworkImages::localFileUrl(const QUrl& source)
     return source.isLocalFile() ? source : QUrl();
 }
 
+QUrl NetworkImages::chosenFileUrl(const QString& path)
+{
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
 QString NetworkImages::cacheDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");

@@ -42,6 +42,9 @@ public:
 
     /// A local file's address as it stands; empty for anything else.
     Q_INVOKABLE static QUrl localFileUrl(const QUrl& source);
+    /// The address of a file the user chose on this machine, given by its
+    /// path (a path alone is no address: it would resolve against the page).
+    Q_INVOKABLE static QUrl chosenFileUrl(const QString& path);
 
     /// The folder of the picture disk cache, under the user's XDG cache dir.
     static QString cacheDirectory();

@@ -9,6 +9,39 @@ import Nestvale.Core
 Item {
     id: overlay
 
+    // A prompt's field: a growing area, or one line whose Enter confirms.
+    component PromptField: Item {
+        id: promptBody
+        property bool singleLine: false
+        property string hint
+        readonly property string text: singleLine ? line.text : area.text
+        signal accepted()
+        implicitWidth: singleLine ? line.implicitWidth : area.implicitWidth
+        implicitHeight: singleLine ? line.implicitHeight : area.implicitHeight
+        TextArea {
+            id: area
+            objectName: promptBody.singleLine ? "" : "promptField"
+            anchors.fill: parent
+            visible: !promptBody.singleLine
+            placeholderText: promptBody.hint
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            // Three lines before it grows.
+            implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
+            focus: !promptBody.singleLine
+        }
+        TextField {
+            id: line
+            objectName: promptBody.singleLine ? "promptField" : ""
+            anchors.left: parent.left
+            anchors.right: parent.right
+            visible: promptBody.singleLine
+            placeholderText: promptBody.hint
+            focus: promptBody.singleLine
+            onAccepted: promptBody.accepted()
+        }
+    }
+
     // --- snackbar -----------------------------------------------------------
     Rectangle {
         id: snackbar
@@ -106,18 +139,23 @@ Item {
             property string confirmText
             property bool destructive: false
             property bool answered: false
+            property bool dismissible: true
+            /// One line, whose Enter confirms, instead of a growing area.
+            property bool singleLine: false
+            /// Set: confirming an empty text shows this snackbar and stays open.
+            property string emptyTitle
+            property string emptyText
+            /// The field's text, as typed.
+            property string typed
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 400)
             modal: true
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            contentItem: TextArea {
-                objectName: "promptField"
-                placeholderText: prompt.hint
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                // Three lines before it grows.
-                implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
-                focus: true
+            closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
+            contentItem: PromptField {
+                singleLine: prompt.singleLine
+                hint: prompt.hint
+                onTextChanged: prompt.typed = text
+                onAccepted: prompt.confirm()
             }
             footer: DialogActions {
                 cancelText: prompt.cancelText
@@ -125,14 +163,21 @@ Item {
                 destructive: prompt.destructive
                 confirmName: "promptConfirm"
                 onCancelClicked: prompt.reject()
-                onConfirmClicked: prompt.accept()
+                onConfirmClicked: prompt.confirm()
+            }
+            function confirm() {
+                if (prompt.emptyText.length > 0 && prompt.typed.length === 0) {
+                    Feedback.showSnackbar(prompt.emptyTitle, prompt.emptyText)
+                    return
+                }
+                prompt.accept()
             }
             function finish(value) {
                 if (answered) return
                 answered = true
                 Feedback.answer(requestId, value)
             }
-            onAccepted: finish((prompt.contentItem as TextArea).text)
+            onAccepted: finish(prompt.typed)
             onRejected: finish(null)
             onClosed: { finish(null); destroy() }
             Component.onCompleted: open()
@@ -312,10 +357,12 @@ Item {
                 requestId: id, title: title, entries: entries, cancelText: cancelText
             })
         }
-        function onPromptRequested(id, title, hint, cancelText, confirmText, destructive) {
+        function onPromptRequested(id, title, hint, cancelText, confirmText, destructive, dismissible, singleLine,
+                                   emptyTitle, emptyText) {
             const p = promptComponent.createObject(overlay, {
                 requestId: id, title: title, hint: hint, cancelText: cancelText,
-                confirmText: confirmText, destructive: destructive
+                confirmText: confirmText, destructive: destructive, dismissible: dismissible,
+                singleLine: singleLine, emptyTitle: emptyTitle, emptyText: emptyText
             })
             overlay.openPopups[id] = p
         }

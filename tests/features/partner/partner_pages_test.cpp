@@ -2,11 +2,14 @@
 // personal account, against the loopback server and object store: both
 // application forms, the community picker and its races, the applicant's
 // list with its labels, and the supplementary materials.
+#include "config/app_config.h"
+#include "features/chat/chat_controller.h"
 #include "features/partner/my_partner_applications_controller.h"
 #include "features/partner/partner_application_controller.h"
 #include "features/partner/partner_attachments.h"
 #include "features/partner/partner_tenant_selection_controller.h"
 #include "features/partner/supplementary_materials_controller.h"
+#include "platform/i18n/translations.h"
 #include "platform/list/list_model_base.h"
 #include "route_names.h"
 #include "support/model_check.h"
@@ -15,6 +18,8 @@
 #include <algorithm>
 
 #include <QImage>
+#include <QQuickItem>
+#include <QSignalSpy>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -93,8 +98,8 @@ TEST_F(PartnerPagesTest, TheTenureIsAPositiveWholeNumberAndForInvestmentAMultipl
     const Case cases[] = {
         {"", "请输入合作年限", "请输入合作年限"},
         {"abc", "请输入有效的数字", "请输入有效的数字"},
-        {"0", "请输入5的倍数", "请输入有效的数字"},
-        {"-5", "请输入5的倍数", "请输入有效的数字"},
+        {"0", "请输入5的倍数", "合作年限必须为正数"},
+        {"-5", "请输入5的倍数", "合作年限必须为正数"},
         {"12", "请输入5的倍数", ""},
         {"15", "", ""},
     };
@@ -109,7 +114,7 @@ TEST_F(PartnerPagesTest, TheTenureIsAPositiveWholeNumberAndForInvestmentAMultipl
     // A refused tenure stays on the form and sends nothing.
     form().setSelectedSource("朋友");
     submitWithTenure("0");
-    EXPECT_EQ(tenureMessage(), "请输入有效的数字");
+    EXPECT_EQ(tenureMessage(), "合作年限必须为正数");
     EXPECT_TRUE(server.requestsTo("POST", "/tenants/801/franchises/applications").isEmpty());
 }
 
@@ -230,32 +235,145 @@ TEST_F(PartnerPagesTest, AFailedOrganisationLoadOpensTheRegionalFormOnItsFailure
 
 TEST_F(PartnerPagesTest, ThePickerOpensTheRegionalFormForTheTappedOrganisation)
 {
+    // Ids past 2^53, as the server gives them: the tapped one and the one a
+    // double would round it to are both listed.
+    const qint64 tapped = 1790000000000000801;
+    const qint64 rounded = 1790000000000000800;
+    const QString tappedText = QString::number(tapped);
     server.on("GET", "/geography/administrativeDivisions/:code/children", envelope(QJsonArray{}));
-    server.on("GET", "/tenants", envelope(pageOf(QJsonArray{community(801, "东区服务站"), QJsonObject{{"id", 803}}})));
+    server.on("GET", "/tenants", envelope(pageOf(QJsonArray{community(rounded, "西区服务站"),
+                                                            community(tapped, "东区服务站"), QJsonObject{{"id", 803}}})));
+    server.on("GET", "/tenants/" + tappedText, envelope(QJsonObject{{"id", tapped}, {"tenantName", "东区服务站"}}));
+    server.on("POST", "/tenants/" + tappedText + "/franchises/applications", envelope());
     open(Routes::partnerTenantSelection());
     auto& picker = controllerOf<PartnerTenantSelectionController>();
-    ASSERT_TRUE(waitUntil([&] { return picker.tenantList().size() == 2; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return picker.tenantList().size() == 3; }, 3s));
     const RecordedRequest first = server.requestsTo("GET", "/tenants").value(0);
     EXPECT_EQ(first.queryValue("type"), "COMMUNITY");
     EXPECT_FALSE(first.queryValue("adCodeContains").has_value());
     EXPECT_FALSE(first.queryValue("tenantName").has_value());
     EXPECT_EQ(textOf("name_803"), "未知服务号");
     EXPECT_EQ(textOf("summary_803"), "暂无简介");
+    EXPECT_EQ(textOf("name_" + tappedText), "东区服务站");
 
-    tap("tenant_801");
-    ASSERT_TRUE(waitUntil([&] { return page() && page()->objectName() == "partnerApplicationScreen"; }, 3s));
-    EXPECT_EQ(form().tenantId(), 801);
-    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/tenants/801").isEmpty(); }, 3s));
+    // The row itself is tapped, through the window.
+    click(item("tenant_" + tappedText));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->objectName() == "partnerApplicationScreen"; }, 3s))
+        << currentRoute();
+    EXPECT_EQ(form().tenantId(), tapped);
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/tenants/" + tappedText).isEmpty(); }, 3s));
     type("descriptionField", "熟悉东区");
     form().setSelectedSource("朋友");
     form().setReference("阿明");
     submitWithTenure("2");
     ASSERT_TRUE(waitUntil([&] { return form().isSuccess(); }, 5s)) << form().errorMessage().toStdString();
-    const QJsonObject body = bodiesTo("POST", "/tenants/801/franchises/applications").value(0);
+    const QJsonObject body = bodiesTo("POST", "/tenants/" + tappedText + "/franchises/applications").value(0);
     EXPECT_EQ(QStringList(body.keys()), QStringList({"description", "resources", "tenure"}));
     EXPECT_EQ(body["tenure"].toInt(), 2);
+    EXPECT_TRUE(server.requestsTo("POST", "/tenants/" + QString::number(rounded) + "/franchises/applications").isEmpty());
     Router::instance().back();
     EXPECT_EQ(currentRoute(), Routes::partnerTenantSelection().toStdString());
+}
+
+TEST_F(PartnerPagesTest, TheRegionColumnChangesRowsInPlaceAndKeepsItsPosition)
+{
+    // Thirty districts, so that the column scrolls; the last one has children.
+    QJsonArray districts;
+    for (int i = 1; i <= 30; ++i)
+        districts.append(QJsonObject{{"code", QStringLiteral("AS156-810000-%1").arg(i, 2, 10, QChar('0'))},
+                                     {"name", QStringLiteral("区 %1").arg(i)},
+                                     {"level", 3}});
+    server.on("GET", "/geography/administrativeDivisions/AS156-810000/children", envelope(districts));
+    server.on("GET", "/geography/administrativeDivisions/AS156-810000-30/children",
+              envelope(QJsonArray{QJsonObject{{"code", "AS156-810000-30-1"}, {"name", "街道甲"}, {"level", 5}}}));
+    server.on("GET", "/tenants", envelope(pageOf(communities(100, 3))));
+    open(Routes::partnerTenantSelection());
+    auto& picker = controllerOf<PartnerTenantSelectionController>();
+    ModelCheck check(picker.regionRows());
+    ASSERT_TRUE(waitUntil([&] { return picker.regionRowList().size() == 31; }, 3s));
+    settle();
+    QQuickItem* column = item("regionList");
+    ASSERT_NE(column, nullptr);
+    const auto contentY = [column] { return column->property("contentY").toReal(); };
+    column->setProperty("contentY", column->property("contentHeight").toReal() - column->height());
+    settle();
+    const qreal scrolled = contentY();
+    ASSERT_GT(scrolled, 0);
+
+    QSignalSpy resets(picker.regionRows(), &QAbstractItemModel::modelReset);
+    click(item("region_AS156-810000-30"));
+    ASSERT_TRUE(waitUntil([&] { return picker.regionRowList().size() == 32; }, 3s));
+    settle();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(contentY(), scrolled - 1) << "the column jumped back to its top";
+    EXPECT_EQ(picker.selectedRegion()->code, "AS156-810000-30");
+    EXPECT_EQ(picker.regionRowList().at(31).depth, 1);
+    EXPECT_TRUE(picker.regionRowList().at(31).leaf);
+    const qreal opened = contentY();
+    click(item("region_AS156-810000-30-1"));
+    EXPECT_EQ(picker.selectedRegion()->code, "AS156-810000-30-1");
+    EXPECT_GE(contentY(), opened - 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(PartnerPagesTest, TheRegionTreeOpensItsRowsOnceFiltersByLeavesAndSaysWhatFailed)
+{
+    // A district without a level and one of level 4 open; one of level 5 is a leaf.
+    server.on("GET", "/geography/administrativeDivisions/AS156-810000/children",
+              envelope(QJsonArray{QJsonObject{{"code", "A"}, {"name", "甲区"}},
+                                  QJsonObject{{"code", "B"}, {"name", "乙区"}, {"level", 4}},
+                                  QJsonObject{{"code", "C"}, {"name", "丙楼"}, {"level", 5}}}));
+    server.on("GET", "/geography/administrativeDivisions/A/children",
+              envelope(QJsonArray{QJsonObject{{"code", "A1"}, {"name", "甲一"}, {"level", 5}}}));
+    server.on("GET", "/geography/administrativeDivisions/B/children", businessError(1, "暂无数据"));
+    server.on("GET", "/tenants", envelope(pageOf(communities(100, 2))));
+    open(Routes::partnerTenantSelection());
+    auto& picker = controllerOf<PartnerTenantSelectionController>();
+    ASSERT_TRUE(waitUntil([&] { return picker.regionRowList().size() == 4; }, 3s));
+    settle();
+    EXPECT_FALSE(picker.regionRowList().at(1).leaf) << "no level counts as level 4";
+    EXPECT_FALSE(picker.regionRowList().at(2).leaf);
+    EXPECT_TRUE(picker.regionRowList().at(3).leaf);
+    EXPECT_TRUE(picker.regionRowList().at(0).selected) << "全部区域 while none is chosen";
+
+    // A leaf filters only.
+    click(item("region_C"));
+    EXPECT_EQ(picker.selectedRegion()->code, "C");
+    ASSERT_TRUE(waitUntil([&] {
+        return server.requestsTo("GET", "/tenants").last().queryValue("adCodeContains") == "C"; }, 3s));
+    EXPECT_TRUE(server.requestsTo("GET", "/geography/administrativeDivisions/C/children").isEmpty());
+
+    // Opening filters and loads the children; closing and opening again loads nothing more.
+    click(item("region_A"));
+    ASSERT_TRUE(waitUntil([&] { return picker.regionRowList().size() == 5; }, 3s));
+    EXPECT_EQ(picker.selectedRegion()->code, "A");
+    EXPECT_TRUE(picker.regionRowList().at(2).leaf);
+    click(item("region_A"));
+    EXPECT_EQ(picker.regionRowList().size(), 4);
+    EXPECT_EQ(picker.selectedRegion()->code, "A") << "closing does nothing else";
+    click(item("region_A"));
+    EXPECT_EQ(picker.regionRowList().size(), 5);
+    spin(200ms);
+    EXPECT_EQ(server.requestsTo("GET", "/geography/administrativeDivisions/A/children").size(), 1);
+
+    // A failed child load tells it and asks again at the next opening.
+    click(item("region_B"));
+    ASSERT_TRUE(waitUntil([&] { return !snackbars().isEmpty(); }, 3s));
+    EXPECT_TRUE(snackbars().last().startsWith("错误|加载子区域失败: ")) << snackbars().last().toStdString();
+    click(item("region_B"));
+    click(item("region_B"));
+    ASSERT_TRUE(waitUntil([&] {
+        return server.requestsTo("GET", "/geography/administrativeDivisions/B/children").size() == 2; }, 3s));
+}
+
+TEST_F(PartnerPagesTest, AFailedRegionLoadShowsItsTextInTheColumn)
+{
+    server.on("GET", "/geography/administrativeDivisions/:code/children", businessError(1, "服务繁忙"));
+    server.on("GET", "/tenants", envelope(pageOf(communities(100, 2))));
+    open(Routes::partnerTenantSelection());
+    ASSERT_TRUE(waitUntil([&] { return isShown("regionsMessage") && textOf("regionsMessage") != "没有可用的区域"; }, 3s));
+    EXPECT_TRUE(textOf("regionsMessage").startsWith("加载地区列表失败: ")) << textOf("regionsMessage").toStdString();
+    EXPECT_FALSE(isShown("regionList"));
 }
 
 TEST_F(PartnerPagesTest, ThePickerPagesUntilAShortPageAndARefreshNeverMixesOldAndNewRows)
@@ -423,6 +541,7 @@ TEST_F(PartnerPagesTest, TheMaterialsPageRefusesWhatItCannotSend)
 TEST_F(PartnerPagesTest, TheEntryLeadsToEachPageAndItsChatGoesToThePartnerService)
 {
     open(Routes::partnerSelection());
+    EXPECT_NE(item("cardShadow"), nullptr) << "the cards are raised";
     tap("investmentInfoCard");
     EXPECT_EQ(currentRoute(), Routes::partnerInvestmentInfo().toStdString());
     EXPECT_EQ(textOf("programmeText").size(), 766);
@@ -434,11 +553,41 @@ TEST_F(PartnerPagesTest, TheEntryLeadsToEachPageAndItsChatGoesToThePartnerServic
     settle();
 
     tap("contactButton");
+    // The contact dialog offers its two options, and no third.
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
+    EXPECT_EQ(dialog().entries, QStringList({tr_("contact_methods"), tr_("nestvale_conversation")}));
+    EXPECT_TRUE(dialog().cancelText.isEmpty());
     chooseInDialog(1);
     ASSERT_TRUE(waitUntil([&] { return currentRoute() == Routes::chat().toStdString(); }, 3s));
     EXPECT_TRUE(Feedback::instance().openRequests().empty()) << "the dialog closed before the chat opened";
+    // The chat is with the partner service, owned by the current account.
+    const std::optional<Conversation> chat = controllerOf<ChatController>().conversation();
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->chatTargetId, AppConfig::partnerServiceId());
+    EXPECT_EQ(chat->username, AppConfig::partnerServiceUsername());
+    EXPECT_EQ(chat->nickname, AppConfig::partnerServiceNickname());
+    EXPECT_FALSE(chat->isGroup);
+    EXPECT_EQ(chat->unreadCount, 0);
+    EXPECT_EQ(chat->ownerId, session().currentLocalAccount()->accountId);
+    EXPECT_EQ(chat->ownerType, "personal");
     Router::instance().back();
     settle();
+    EXPECT_EQ(currentRoute(), Routes::partnerSelection().toStdString());
+    tap("contactButton");
+    chooseInDialog(0);
+    EXPECT_TRUE(waitUntil([&] { return currentRoute() == Routes::contactUs().toStdString(); }, 3s));
+}
+
+TEST_F(PartnerPagesTest, AGuestsConversationOptionSaysWhyAndOpensNothingButTheContactPageOpens)
+{
+    awaitTask(session().clearSession());
+    ASSERT_FALSE(session().currentLocalAccount().has_value());
+    Feedback::instance().clearHistory();
+    open(Routes::partnerSelection());
+    tap("contactButton");
+    chooseInDialog(1);
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().snackbarHistory().isEmpty(); }, 2s));
+    EXPECT_EQ(snackbars().last(), tr_("error") + "|" + tr_("error_get_user_info"));
     EXPECT_EQ(currentRoute(), Routes::partnerSelection().toStdString());
     tap("contactButton");
     chooseInDialog(0);

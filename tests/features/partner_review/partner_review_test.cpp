@@ -7,6 +7,7 @@
 #include "features/partner_review/platform_partner_applications_controller.h"
 #include "features/partner_review/platform_regional_partner_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
+#include "platform/i18n/translations.h"
 #include "support/qml_warnings.h"
 #include "route_names.h"
 
@@ -94,6 +95,25 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !detail().isLoading(); }, 3s));
         settle();
     }
+    /// The investment list and the detail serve application 5 in `status`,
+    /// which a decision changes (its reply comes 300 ms late); opens the list
+    /// and taps the row.
+    void openDetailFromList(QString& status)
+    {
+        QString* shown = &status;
+        server.on("GET", kInvestmentList,
+                  [shown](const RecordedRequest&) { return envelope(pageOf({application(5, *shown)})); });
+        server.on("GET", "/platform/partners/joinApplications/:id",
+                  [shown](const RecordedRequest&) { return envelope(application(5, *shown)); });
+        server.on("POST", "/platform/partners/joinApplications/:id/approve", [shown](const RecordedRequest& r) {
+            *shown = r.json().toObject().value("status").toString();
+            return envelope().after(300ms);
+        });
+        open(Routes::partnerApplications());
+        ASSERT_TRUE(waitUntil([&] { return isShown("application_5"); }, 3s));
+        settle();
+        click(item("rowTitle"));
+    }
     Feedback::Request openRequest() const
     {
         const auto open = Feedback::instance().openRequests();
@@ -107,6 +127,14 @@ TEST_F(PartnerReviewTest, TheHubsCardsOpenTheTwoReviewLists)
     server.on("GET", kRegionalList, envelope(pageOf({})));
     open(Routes::platformPartnerHub());
     EXPECT_EQ(textOf("hubCardTitle"), tr_(u"partner_type_investment"_s) + tr_(u"application_management"_s));
+    // English puts a space between the two parts.
+    Translations& translations = Translations::instance();
+    const AppLocale before(QLocale(translations.localeName()));
+    translations.setCurrentLocale(AppLocale(QLocale(u"en_US"_s)));
+    settle();
+    EXPECT_EQ(textOf("hubCardTitle"), u"Investment Partner Application Management"_s);
+    translations.setCurrentLocale(before);
+    settle();
     tap("hubCard_investment");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::partnerApplications(); }, 3s));
     Router::instance().back();
@@ -305,6 +333,9 @@ TEST_F(PartnerReviewTest, TheDetailShowsItsFieldsAndItsMaterialsFromTheObjectSto
     EXPECT_TRUE(materials[3].toMap().value("address").toString().isEmpty());
     EXPECT_TRUE(isShown("materialFile"));
     EXPECT_TRUE(isShown("materialVideo"));
+    // A business's documents stay out of the picture cache.
+    ASSERT_NE(item("materialPicture"), nullptr);
+    EXPECT_FALSE(item("materialPicture")->property("cacheable").toBool());
     Router::instance().back();
     settle();
     clearQmlWarnings();
@@ -337,18 +368,7 @@ TEST_F(PartnerReviewTest, ADetailOpenedByItsRouteAloneLoadsAndAnUnknownTypeSaysS
 TEST_F(PartnerReviewTest, DetailDecisionsWaitForTheirReplyAskForFeedbackAndTheListReloadsAfterwards)
 {
     QString status = u"PENDING"_s;
-    server.on("GET", kInvestmentList,
-              [&](const RecordedRequest&) { return envelope(pageOf({application(5, status)})); });
-    server.on("GET", "/platform/partners/joinApplications/:id",
-              [&](const RecordedRequest&) { return envelope(application(5, status)); });
-    server.on("POST", "/platform/partners/joinApplications/:id/approve", [&](const RecordedRequest& r) {
-        status = r.json().toObject().value("status").toString();
-        return envelope().after(300ms);
-    });
-    open(Routes::partnerApplications());
-    ASSERT_TRUE(waitUntil([&] { return isShown("application_5"); }, 3s));
-    settle();
-    click(item("rowTitle"));
+    openDetailFromList(status);
     ASSERT_TRUE(waitUntil(
         [&] { return Router::instance().currentRoute() == Routes::partnerApplicationFor(u"5"_s); }, 3s));
     ASSERT_TRUE(waitUntil([&] { return !detail().isLoading() && isShown("reviewActions"); }, 3s));
@@ -363,16 +383,32 @@ TEST_F(PartnerReviewTest, DetailDecisionsWaitForTheirReplyAskForFeedbackAndTheLi
     EXPECT_EQ(bodiesTo("POST", "/platform/partners/joinApplications/5/approve"),
               (QList<QJsonObject>{QJsonObject{{"status", "PRE_APPROVED"}}}));
 
-    // Rejection asks for a reason: an empty one is refused, blanks are sent as typed.
+    // Rejection asks for a reason in one line that has the keyboard: an
+    // empty one is refused with the same dialog left open, blanks are sent
+    // as typed, Enter confirms.
     tap("decision_REJECTED");
     ASSERT_TRUE(waitUntil([&] { return openRequest().kind == Feedback::Kind::Prompt; }, 3s));
     EXPECT_EQ(openRequest().title, tr_(u"enter_rejection_reason"_s));
-    Feedback::instance().answer(openRequest().id, QString());
+    const int asked = openRequest().id;
+    ASSERT_TRUE(waitUntil([&] { return overlayItem("promptField") && overlayItem("promptField")->hasActiveFocus(); },
+                          3s));
+    QQuickItem* field = overlayItem("promptField");
+    EXPECT_TRUE(field->inherits("QQuickTextField")) << "a single-line field";
+    tapOverlay("promptConfirm");
     ASSERT_TRUE(waitUntil(
         [&] { return snackbars().contains(tr_(u"tip"_s) + "|" + tr_(u"feedback_cannot_be_empty"_s)); }, 3s));
-    ASSERT_TRUE(waitUntil([&] { return openRequest().kind == Feedback::Kind::Prompt; }, 3s));
+    spin(100ms);
+    EXPECT_EQ(openRequest().id, asked) << "the dialog stays open";
+    EXPECT_TRUE(field->isVisible());
+    // A tap beside the dialog leaves it open too.
+    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    settle();
+    EXPECT_EQ(openRequest().id, asked);
     EXPECT_EQ(requestCount("POST", "/platform/partners/joinApplications/5/approve"), 1);
-    Feedback::instance().answer(openRequest().id, u"  "_s);
+    field->forceActiveFocus();
+    QTest::keyClick(app->window(), Qt::Key_Space);
+    QTest::keyClick(app->window(), Qt::Key_Space);
+    QTest::keyClick(app->window(), Qt::Key_Return);
     waitForPopupsToClose();
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 2; }, 3s));
@@ -387,20 +423,42 @@ TEST_F(PartnerReviewTest, DetailDecisionsWaitForTheirReplyAskForFeedbackAndTheLi
     ASSERT_TRUE(waitUntil([&] { return quickButtons("application_5").isEmpty(); }, 3s));
 }
 
-TEST_F(PartnerReviewTest, ClosingTheDetailWhileADecisionRunsWritesNothing)
+TEST_F(PartnerReviewTest, ClosingTheDetailWhileADecisionRunsStillSaysItsOutcomeAndTheListReloads)
 {
-    server.on("GET", "/platform/partners/joinApplications/:id", envelope(application(5, "PRE_APPROVED")));
-    server.on("POST", "/platform/partners/joinApplications/:id/approve", envelope().after(300ms));
-    openDetail(5, u"INVESTMENT"_s);
+    QString status = u"PRE_APPROVED"_s;
+    openDetailFromList(status);
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->objectName() == "partnerApplicationDetailScreen"; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return !detail().isLoading() && isShown("reviewActions"); }, 3s));
+    settle();
     tap("decision_APPROVED");
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
     answerDialog(true);
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 1; }, 3s));
-    Router::instance().back();
-    spin(500ms);
-    EXPECT_FALSE(snackbars().contains(u"成功|操作成功"_s));
+    const int loads = requestCount("GET", kInvestmentList);
+    tap("backButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::partnerApplications(); }, 3s));
+
+    // The decision ends after the page went: its outcome shows, and the
+    // list on show loads again; the closed detail asks for nothing.
+    ASSERT_TRUE(waitUntil([&] { return snackbars().contains(u"成功|操作成功"_s); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return requestCount("GET", kInvestmentList) == loads + 1; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return quickButtons("application_5").isEmpty(); }, 3s));
     EXPECT_EQ(requestCount("GET", "/platform/partners/joinApplications/5"), 1);
+}
+
+TEST_F(PartnerReviewTest, ADecisionRefusedAfterTheDetailClosedSaysWhy)
+{
+    server.on("GET", "/platform/partners/joinApplications/:id", envelope(application(5, "PENDING")));
+    server.on("POST", "/platform/partners/joinApplications/:id/approve",
+              businessError(1, "申请已被处理").after(300ms));
+    openDetail(5, u"INVESTMENT"_s);
+    tap("decision_PRE_APPROVED");
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 1; }, 3s));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([&] { return !snackbars().isEmpty(); }, 3s));
+    EXPECT_EQ(snackbars().last(), u"失败|Exception: 审批合伙人申请失败: 申请已被处理"_s);
 }
 
 TEST(PartnerReviewActionsTest, EveryStepLeadsOutOfPendingOrPreApprovedOnly)

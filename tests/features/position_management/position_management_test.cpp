@@ -1,5 +1,5 @@
 // Positions against the loopback server, acting for organisation 34:
-// paging past the first 20, the protection of built-in positions, the name
+// the whole list in one request, the protection of built-in positions, the name
 // dialog's changes, a failed load, and the guard for a personal account.
 #include "features/position_management/position_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
@@ -18,14 +18,20 @@ QJsonObject position(qint64 id, const QString& name, bool builtin = false)
     return {{"id", id}, {"tenantId", 34}, {"positionName", name}, {"builtin", builtin}, {"enabled", true}};
 }
 
-/// `count` positions from id 101, "岗位1".., the first one built in, 20 a page.
+/// `count` positions from id 101, "岗位1".., the first one built in. Like
+/// the real server: the whole list when "paginationNeeded" is false, else
+/// pages of 20 of the list as it stands.
 Handler positionPages(int count)
 {
     return [count](const RecordedRequest& r) {
+        QJsonArray all;
+        for (int i = 0; i < count; ++i)
+            all.append(position(101 + i, u"岗位%1"_s.arg(i + 1), i == 0));
+        if (r.queryValue("paginationNeeded") == u"false"_s) return envelope(pageOf(all, 1, count, count, 1));
         const int page = r.queryValue("pageNumber").value_or(u"1"_s).toInt();
         QJsonArray records;
         for (int i = (page - 1) * 20; i < std::min(count, page * 20); ++i)
-            records.append(position(101 + i, u"岗位%1"_s.arg(i + 1), i == 0));
+            records.append(all.at(i));
         return envelope(pageOf(records, page, 20, count, (count + 19) / 20));
     };
 }
@@ -50,35 +56,49 @@ protected:
     }
 };
 
-TEST_F(PositionManagementTest, PagesPastTwentySoThatTheLastPositionCanBeDeleted)
+TEST_F(PositionManagementTest, OneRequestListsEveryPositionAndADeletionSkipsNone)
 {
-    server.on("GET", "/tenant/positions", positionPages(25));
-    server.on("DELETE", "/tenant/positions/:id", envelope());
+    // The server's list shrinks with each deletion, as the real one does.
+    int count = 25;
+    server.on("GET", "/tenant/positions", [&count](const RecordedRequest& r) { return positionPages(count)(r); });
+    server.on("DELETE", "/tenant/positions/:id", [&count](const RecordedRequest&) {
+        --count;
+        return envelope();
+    });
     openLoaded();
-    // The next page comes once the end is near (at once when 20 rows fit).
-    scrollToEnd();
     ASSERT_TRUE(waitUntil([&] { return controller().positionList().size() == 25; }, 3s));
     const auto requests = server.requestsTo("GET", "/tenant/positions");
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[1].queryValue("pageNumber"), u"2"_s);
-    EXPECT_EQ(requests[1].queryValue("paginationNeeded"), u"true"_s);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].queryValue("paginationNeeded"), u"false"_s);
+    EXPECT_EQ(requests[0].queryValue("pageNumber"), u"1"_s);
+    EXPECT_EQ(requests[0].queryValue("pageSize"), u"20"_s);
 
-    scrollToEnd();
-    QQuickItem* last = item("position_125");
-    ASSERT_NE(last, nullptr);
-    QQuickItem* deleteButton = findItem(last, "deletePositionButton");
+    // A row of the first twenty goes; scrolling to the end then loses none.
+    QQuickItem* third = item("position_103");
+    ASSERT_NE(third, nullptr);
+    QQuickItem* deleteButton = findItem(third, "deletePositionButton");
     ASSERT_NE(deleteButton, nullptr);
     QMetaObject::invokeMethod(deleteButton, "clicked");
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
     EXPECT_EQ(dialog().title, u"确认删除"_s);
-    EXPECT_EQ(dialog().message, u"您确定要删除岗位 \"岗位25\" 吗？"_s);
+    EXPECT_EQ(dialog().message, u"您确定要删除岗位 \"岗位3\" 吗？"_s);
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return controller().positionList().size() == 24; }, 3s));
-    EXPECT_EQ(server.requestsTo("DELETE", "/tenant/positions/125").size(), 1);
+    EXPECT_EQ(server.requestsTo("DELETE", "/tenant/positions/103").size(), 1);
     EXPECT_TRUE(snackbars().contains(u"成功|岗位删除成功"_s));
-    // Removed in place: no reload, the others keep their order.
-    EXPECT_EQ(loads(), 2);
-    EXPECT_EQ(controller().positionList().last().id, 124);
+    scrollToEnd();
+    spin(300ms);
+    scrollToEnd();
+    // Removed in place: no reload, the others keep their order, none skipped.
+    EXPECT_EQ(loads(), 1);
+    QList<qint64> ids;
+    for (const Position& p : controller().positionList())
+        ids << p.id;
+    QList<qint64> expected;
+    for (qint64 id = 101; id <= 125; ++id)
+        if (id != 103) expected << id;
+    EXPECT_EQ(ids, expected);
+    EXPECT_NE(item("position_125"), nullptr);
 }
 
 TEST_F(PositionManagementTest, BuiltInPositionsRefuseEditingAndDeletionWithoutAsking)

@@ -156,6 +156,20 @@ TEST_F(GroupRegistrationTest, EveryPickedProofIsKeptWhateverTheirNumber)
     EXPECT_TRUE(snackbars().isEmpty());
 }
 
+TEST_F(GroupRegistrationTest, PickedPicturesShowAsTheyAreBeforeAnythingIsSent)
+{
+    open(kRoute);
+    pick("avatarButton", {"logo.png"});
+    pick("addProofCell", {"p1.png", "p2.png"});
+    for (const char* name : {"avatarPicture", "proofPicture_0", "proofPicture_1"}) {
+        QQuickItem* shown = findItem(page(), name);
+        ASSERT_NE(shown, nullptr) << name;
+        ASSERT_TRUE(waitUntil([&] { return !shown->property("loading").toBool(); }, 3s));
+        EXPECT_FALSE(shown->property("broken").toBool()) << name << " shows the broken-picture icon";
+    }
+    EXPECT_TRUE(objectStore.attempts().isEmpty());
+}
+
 TEST_F(GroupRegistrationTest, WithoutAvatarOrMaterialNameThoseKeysAreLeftOut)
 {
     acceptCreation();

@@ -174,6 +174,34 @@ TEST_F(TenantProfileTest, AContentTabPagesUntilItIsFullOrTheServerHasNoMore)
     EXPECT_TRUE(contentRequests().isEmpty());
 }
 
+TEST_F(TenantProfileTest, AContentTabScansAFewPagesAtMostAndStopsWhenItsTabIsLeft)
+{
+    // A server that never runs out, and has no "INFO" item on any page.
+    server.on("GET", "/contents", [](const RecordedRequest& r) {
+        const int page = r.queryValue("pageNumber").value_or("1").toInt();
+        QJsonArray records;
+        for (int i = 0; i < 20; ++i)
+            records.append(content(page * 100 + i, "ACTIVITY"));
+        return envelope(pageOf(records, page, 20)).after(50ms);
+    });
+    open(qint64(35));
+    EXPECT_EQ(contentRequests().size(), TenantProfileController::kScanPages);
+    EXPECT_TRUE(profile().filteredContents().isEmpty());
+    EXPECT_TRUE(profile().contents()->atEnd()) << "the list ends after its bounded scan";
+    EXPECT_TRUE(isShown("emptyText"));
+    spin(300ms);
+    EXPECT_EQ(contentRequests().size(), TenantProfileController::kScanPages);
+
+    // A scan left behind by a tab switch asks no more.
+    server.clearRequests();
+    profile().refreshCurrentTab();
+    ASSERT_TRUE(waitUntil([&] { return contentRequests().size() == 1; }, 3s));
+    profile().setCurrentTab(int(tabIds().indexOf("about")));
+    spin(500ms);
+    EXPECT_EQ(contentRequests().size(), 1);
+    EXPECT_TRUE(isShown("aboutView"));
+}
+
 TEST_F(TenantProfileTest, TheAboutTabShowsTheRecordAndWhatIsMissing)
 {
     server.on("GET", "/tenants/36", envelope(QJsonObject{{"id", 36}, {"tenantName", "无名"}}));
@@ -315,6 +343,21 @@ TEST_F(TenantProfileEditTest, OnlyTheCurrentOrganisationsOwnPageOffersEditing)
     settle();
     open(qint64(34));
     EXPECT_TRUE(profile().isMyBusinessAccount());
+    EXPECT_TRUE(isShown("editAction"));
+    EXPECT_FALSE(isShown("joinAction"));
+}
+
+TEST_F(TenantProfileEditTest, TheOwnPageOffersJoiningUntilItsRecordIsIn)
+{
+    ASSERT_TRUE(switchToSampleOrganisation());
+    server.on("GET", "/tenants/34",
+              envelope(QJsonObject{{"id", 34}, {"tenantName", "机构34"}, {"subtype", "GROUP"}}).after(500ms));
+    ASSERT_TRUE(Router::instance().push(Routes::tenantProfile(), qint64(34)));
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::tenantProfile() && page(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return isShown("joinAction"); }, 3s));
+    EXPECT_FALSE(isShown("editAction")) << "nothing to edit before the record is in";
+    ASSERT_TRUE(waitUntil([&] { return profile().hasTenant(); }, 3s));
+    settle();
     EXPECT_TRUE(isShown("editAction"));
     EXPECT_FALSE(isShown("joinAction"));
 }

@@ -281,4 +281,24 @@ TEST_F(TenantSearchTest, ThePickerFiltersBySubtypeAndHandsBackTheTappedOrganisat
     EXPECT_FALSE(result.isValid());
 }
 
+TEST_F(TenantSearchTest, TheSearchFieldHasTheKeyboardWhenEitherListOpens)
+{
+    open();
+    QQuickItem* field = item("searchField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 2s));
+    QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, QStringLiteral("街坊"), Qt::NoModifier);
+    EXPECT_EQ(core().searchText(), "街坊") << "typing goes into the field";
+    Router::instance().back();
+    settle();
+
+    ASSERT_TRUE(Router::instance().push(Routes::genericTenantSelection()));
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::genericTenantSelection() && page(); },
+                          3s));
+    settle();
+    QQuickItem* pickerField = item("searchField");
+    ASSERT_NE(pickerField, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return pickerField->hasActiveFocus(); }, 2s));
+}
+
 } // namespace

@@ -1,12 +1,14 @@
 // Organisation verification against the loopback server and object store,
 // acting for organisation 34: the checks before sending, the pictures'
-// order, a refusal, a submission that ends after its page was left, and
-// the guard for a personal account.
+// order, a refusal, a submission that ends after its page was left, the
+// previews of the picked pictures, the description's scrolling, and the
+// guard for a personal account.
 #include "features/tenant_verification/tenant_verification_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
 
 #include <QImage>
+#include <QQuickItem>
 #include <QJsonArray>
 
 using namespace nestvale;
@@ -89,21 +91,62 @@ TEST_F(TenantVerificationTest, ARefusalKeepsThePageWithItsPicturesAndDescription
     EXPECT_TRUE(isShown("submitButton"));
 }
 
-TEST_F(TenantVerificationTest, ASubmissionEndingAfterThePageWasLeftClosesNothingElse)
+TEST_F(TenantVerificationTest, LeavingThePageLetsTheSubmissionFinishAndClosesNothingElse)
 {
-    server.on("POST", "/tenant/verifications", envelope().after(400ms));
+    // The upload's credentials are slow: the page is left before anything was sent.
+    server.on("GET", "/oss/acs/sts", envelope(upload::credentialJson("/covers")).after(400ms));
+    server.on("POST", "/tenant/verifications", envelope().after(200ms));
     server.on("GET", "/tenant/positions", envelope(pageOf({})));
     open(Routes::tenantVerification());
     form().addImages({picture("a.png")});
     form().setDescription(u"街坊会"_s);
     tap("submitButton");
-    ASSERT_TRUE(waitUntil([&] { return !submitted().isEmpty(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("GET", "/oss/acs/sts").isEmpty(); }, 5s));
     Router::instance().back();
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
     open(Routes::positionManagement());
-    spin(800ms);
+    ASSERT_TRUE(waitUntil([&] { return snackbars().contains(u"成功|认证申请已提交"_s); }, 5s))
+        << snackbars().join("\n").toStdString();
+    ASSERT_EQ(submitted().size(), 1) << "the submission went on after the page was left";
+    EXPECT_EQ(submitted().at(0)["resources"].toArray().size(), 1);
     EXPECT_EQ(Router::instance().currentRoute(), Routes::positionManagement());
-    EXPECT_FALSE(snackbars().contains(u"成功|认证申请已提交"_s));
+}
+
+TEST_F(TenantVerificationTest, PickedPicturesShowBeforeTheyAreSent)
+{
+    open(Routes::tenantVerification());
+    form().addImages({picture("a.png"), picture("b.png")});
+    settle();
+    for (const char* name : {"picture_0", "picture_1"}) {
+        QQuickItem* shown = item(name);
+        ASSERT_NE(shown, nullptr) << name;
+        ASSERT_TRUE(waitUntil([&] { return !shown->property("loading").toBool(); }, 3s));
+        EXPECT_FALSE(shown->property("broken").toBool()) << name << " shows the broken-picture icon";
+    }
+}
+
+TEST_F(TenantVerificationTest, TheDescriptionScrollsOnceItsFiveLinesAreFull)
+{
+    open(Routes::tenantVerification());
+    QQuickItem* scroll = item("descriptionScroll");
+    ASSERT_NE(scroll, nullptr);
+    const qreal oneLine = scroll->height();
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << u"第%1行"_s.arg(i);
+    form().setDescription(lines.join('\n'));
+    settle();
+    const qreal full = scroll->height();
+    EXPECT_GT(full, oneLine * 2) << "the field grows with its lines";
+    QQuickItem* field = item("descriptionField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->height(), full) << "twelve lines do not all fit: the rest scroll";
+    // The last line can be scrolled to.
+    auto* flickable = qobject_cast<QQuickItem*>(field->parentItem()->parentItem());
+    ASSERT_NE(flickable, nullptr);
+    ASSERT_TRUE(flickable->inherits("QQuickFlickable"));
+    flickable->setProperty("contentY", field->height() - full);
+    EXPECT_GT(flickable->property("contentY").toReal(), 0);
 }
 
 TEST_F(TenantVerificationTest, APersonalAccountGetsTheGuardAndSendsNothing)

@@ -113,7 +113,7 @@ TEST_F(DevServerTest, PasswordSignInGivesTheSessionItsUserTokensAndOrganisations
     EXPECT_EQ(claim(awaitTask(auth.getTokenForAccount(kDemoUserId, "USER")), "id_type"), "USER");
 
     const QList<Tenant> mine = awaitTask(tenants.getTenants());
-    ASSERT_EQ(mine.size(), 2);
+    ASSERT_EQ(mine.size(), 3);
     EXPECT_EQ(mine[0].tenantName, QStringLiteral("栖谷社区服务中心"));
     EXPECT_EQ(mine[0].subtype, QStringLiteral("ORGANIZATION"));
     EXPECT_EQ(mine[0].roleName, QStringLiteral("超级管理员"));
@@ -128,6 +128,11 @@ TEST_F(DevServerTest, PasswordSignInGivesTheSessionItsUserTokensAndOrganisations
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].status, TenantVerificationStatus::rejected);
     EXPECT_EQ(records[1].status, TenantVerificationStatus::verified);
+
+    // His third organisation has never been verified.
+    EXPECT_EQ(mine[2].id, SampleData::kUnverifiedTenantId);
+    useToken(awaitTask(auth.getTokenForAccount(QString::number(mine[2].id), "tenant")), true);
+    EXPECT_TRUE(awaitTask(tenants.getVerifications()).isEmpty());
 }
 
 TEST_F(DevServerTest, RefusesWrongCredentialsForeignAccountsAndMissingTokens)

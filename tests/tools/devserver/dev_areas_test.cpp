@@ -410,8 +410,9 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
     signIn(kDemo);
     EXPECT_EQ(statuses(awaitTask(partners.getMyInvestmentPartnerApplications())),
               (QStringList{"PENDING", "SUPPLEMENT_MATERIALS"}));
+    // A regional application of his awaits materials too.
     EXPECT_EQ(statuses(awaitTask(partners.getMyFranchiseApplications())),
-              (QStringList{"PENDING", "REJECTED"}));
+              (QStringList{"PENDING", "SUPPLEMENT_MATERIALS", "REJECTED"}));
     EXPECT_EQ(outcomeOf(partners.getPlatformPartnerApplications()),
               Outcome::business("获取平台合伙人申请列表失败: 仅平台运营账户可以审核申请"));
 
@@ -425,7 +426,8 @@ TEST_F(DevAreasTest, PartnerApplicationsInEachStatusAndTheOperatorsReview)
         QStringList{"PENDING"});
     EXPECT_EQ(each(awaitTask(partners.getRegionalPartnerApplications()),
                    [](const RegionalPartnerApplication& a) { return a.status; }),
-              (QStringList{"PENDING", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED", "REJECTED"}));
+              (QStringList{"PENDING", "SUPPLEMENT_MATERIALS", "PRE_APPROVED", "SUPPLEMENT_MATERIALS", "APPROVED",
+                           "REJECTED"}));
     const PartnerApplication detail =
         awaitTask(partners.getInvestmentPartnerApplicationDetail(investment[0].id));
     EXPECT_EQ(detail.type, "INVESTMENT");

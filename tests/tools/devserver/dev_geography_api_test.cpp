@@ -18,7 +18,7 @@ using namespace nestvale::test;
 
 namespace {
 
-TEST(DevGeographyApiTest, ThreeLevelsUnderTheTopDivisionThenNothing)
+TEST(DevGeographyApiTest, FiveLevelsUnderTheTopDivisionThenNothing)
 {
     DevApi session{SampleData::standard(), TokenIssuer()};
     DevGeographyApi area{session};
@@ -34,13 +34,13 @@ TEST(DevGeographyApiTest, ThreeLevelsUnderTheTopDivisionThenNothing)
     EXPECT_EQ(districts[1].name, QString::fromUtf8("灣仔區"));
 
     QString code = districts[1].code;
-    for (int level = 2; level <= 3; ++level) {
+    for (int level = 2; level <= 5; ++level) {
         const QList<Region> children = awaitTask(geography.getChildrenForCode(code));
         ASSERT_FALSE(children.isEmpty()) << "level " << level;
         EXPECT_EQ(children.first().level, level);
         code = children.first().code;
     }
-    EXPECT_TRUE(awaitTask(geography.getChildrenForCode(code)).isEmpty()) << "the estates are the last level";
+    EXPECT_TRUE(awaitTask(geography.getChildrenForCode(code)).isEmpty()) << "a block's floors are the last level";
     EXPECT_TRUE(awaitTask(geography.getChildrenForCode("AS156-999999")).isEmpty());
     const QList<Region> country = awaitTask(geography.getChildrenForCode("AS156"));
     ASSERT_EQ(country.size(), 1);

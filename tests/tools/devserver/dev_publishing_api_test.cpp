@@ -112,13 +112,26 @@ TEST_F(DevPublishingApiTest, ProvidersBySubtypeAndNameForGuestsAndSignedInUsers)
     EXPECT_TRUE(none.records.isEmpty());
 }
 
-TEST_F(DevPublishingApiTest, AnOrganisationsOwnCategories)
+TEST_F(DevPublishingApiTest, EachOrganisationHasItsOwnCategoriesAndAGuestMaySeeThem)
 {
-    signIn();
-    const QList<CustomContentCategory> list =
+    // A guest asks by the organisation's id.
+    const QList<CustomContentCategory> centre =
         awaitTask(categories.getCustomContentCategories(SampleData::kCommunityCentreId));
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list.first().id, DevPublishingApi::kStoriesCategoryId);
+    ASSERT_EQ(centre.size(), 2);
+    EXPECT_EQ(centre.first().id, DevPublishingApi::kStoriesCategoryId);
+    const QList<CustomContentCategory> group =
+        awaitTask(categories.getCustomContentCategories(SampleData::kVolunteerGroupId));
+    ASSERT_EQ(group.size(), 1);
+    EXPECT_EQ(group.first().id, DevPublishingApi::kBeachCategoryId);
+    EXPECT_TRUE(awaitTask(categories.getCustomContentCategories(SampleData::kPlatformId)).isEmpty());
+    EXPECT_ANY_THROW(awaitTask(categories.getCustomContentCategories(std::nullopt)))
+        << "a guest names the organisation";
+
+    // A personal account that names none has none of its own; a change needs an organisation.
+    signIn();
+    EXPECT_TRUE(awaitTask(categories.getCustomContentCategories(std::nullopt)).isEmpty());
+    EXPECT_ANY_THROW(awaitTask(categories.createCustomContentCategory("邻里互助")));
+    EXPECT_EQ(awaitTask(categories.getCustomContentCategories(SampleData::kCommunityCentreId)).size(), 2);
 }
 
 /// Publishing through the forms against the development server: each

@@ -107,6 +107,7 @@ TEST_F(DevRegistrationApiTest, ARegistrationThatDoesNotFitIsRefused)
         {"no proof", [](CreateBusinessTenantArgs& a) { a.verificationResources.clear(); }},
         {"no enterprise name", [](CreateBusinessTenantArgs& a) { a.enterpriseName.clear(); }},
     };
+    const qsizetype before = myTenantNames().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CreateBusinessTenantArgs a = business();
@@ -114,7 +115,7 @@ TEST_F(DevRegistrationApiTest, ARegistrationThatDoesNotFitIsRefused)
         EXPECT_EQ(outcomeOf(tenants.createBusinessTenant(a)),
                   Outcome::business("创建商业服务号失败: 请求参数错误"));
     }
-    EXPECT_EQ(myTenantNames().size(), 2) << "nothing was stored";
+    EXPECT_EQ(myTenantNames().size(), before) << "nothing was stored";
 }
 
 TEST_F(DevRegistrationApiTest, AVerificationIsStoredUnderReviewAndCannotBeSentTwice)
