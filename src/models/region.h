@@ -8,6 +8,17 @@
 #include <optional>
 
 namespace nestvale {
+struct Region;
+} // namespace nestvale
+
+// Region holds a list of itself; Qt's detection of operator== would recurse
+// through QList<Region> when a Region goes into a QVariant. Declared before
+// the struct, whose defaulted operator== already asks the trait.
+template <> struct QTypeTraits::has_operator_equal<nestvale::Region> : std::true_type
+{
+};
+
+namespace nestvale {
 
 /// One administrative division. Built as `Region{.code = ..., .name = ...}`;
 /// pages use an empty code and name as a placeholder.
@@ -32,9 +43,3 @@ struct Region
 };
 
 } // namespace nestvale
-
-// Region holds a list of itself; Qt's detection of operator== would recurse
-// through QList<Region> when a Region goes into a QVariant.
-template <> struct QTypeTraits::has_operator_equal<nestvale::Region> : std::true_type
-{
-};
