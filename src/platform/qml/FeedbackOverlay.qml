@@ -10,9 +10,11 @@ Item {
     id: overlay
 
     // --- snackbar -----------------------------------------------------------
+    // In the window's overlay, above any dialog or sheet and its dim.
     Rectangle {
         id: snackbar
         objectName: "snackbar"
+        parent: Overlay.overlay
         readonly property bool atBottom: Feedback.snackbarPlace === Feedback.Bottom
         readonly property bool error: Feedback.snackbarStyle === Feedback.Error
         anchors.horizontalCenter: parent.horizontalCenter
@@ -23,7 +25,7 @@ Item {
         color: error ? Theme.error : Theme.inverseSurface
         opacity: Feedback.snackbarVisible ? 1 : 0
         visible: opacity > 0
-        z: 10
+        z: 1000
         Behavior on opacity { NumberAnimation { duration: 150 } }
         // It takes no input: a tap on it reaches what lies below, such as
         // the back arrow of the app bar it covers for a moment.
@@ -54,7 +56,7 @@ Item {
     // --- dialogs and sheets ---------------------------------------------------
     Component {
         id: dialogComponent
-        Dialog {
+        AppDialog {
             id: dlg
             property int requestId
             property string bodyText
@@ -63,14 +65,13 @@ Item {
             property bool answered: false
             property bool dismissible: true
             property bool destructive: false
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 400)
-            modal: true
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
-            contentItem: Label {
+            Label {
+                objectName: "dialogText"
                 text: dlg.bodyText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
             footer: DialogActions {
                 cancelText: dlg.cancelText
@@ -97,7 +98,7 @@ Item {
 
     Component {
         id: promptComponent
-        Dialog {
+        AppDialog {
             id: prompt
             objectName: "promptDialog"
             property int requestId
@@ -106,11 +107,9 @@ Item {
             property string confirmText
             property bool destructive: false
             property bool answered: false
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 400)
-            modal: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            contentItem: TextArea {
+            TextArea {
+                id: promptField
                 objectName: "promptField"
                 placeholderText: prompt.hint
                 textFormat: TextEdit.PlainText
@@ -118,6 +117,17 @@ Item {
                 // Three lines before it grows.
                 implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
                 focus: true
+                Layout.fillWidth: true
+                // The caret stays on view as the text grows past the dialog.
+                onCursorRectangleChanged: if (activeFocus) prompt.showCaret()
+            }
+            function showCaret() {
+                const view = prompt.bodyView
+                const caret = promptField.mapToItem(view.contentItem, promptField.cursorRectangle)
+                if (caret.y < view.contentY)
+                    view.contentY = caret.y
+                else if (caret.y + caret.height > view.contentY + view.height)
+                    view.contentY = caret.y + caret.height - view.height
             }
             footer: DialogActions {
                 cancelText: prompt.cancelText
@@ -132,7 +142,8 @@ Item {
                 answered = true
                 Feedback.answer(requestId, value)
             }
-            onAccepted: finish((prompt.contentItem as TextArea).text)
+            onOpened: promptField.forceActiveFocus()
+            onAccepted: finish(promptField.text)
             onRejected: finish(null)
             onClosed: { finish(null); destroy() }
             Component.onCompleted: open()
@@ -141,44 +152,35 @@ Item {
 
     Component {
         id: listComponent
-        Dialog {
+        AppDialog {
             id: list
             objectName: "listDialog"
             property int requestId
             property var entries: []
             property string cancelText
             property bool answered: false
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 2 * Theme.gapXl, Theme.dialogMaxWidth)
-            modal: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            // The popup's one child: it takes the rows' size.
-            ColumnLayout {
-                width: parent.width
-                spacing: 0
-                Repeater {
-                    // Each entry carries its request, as a delegate cannot see the dialog.
-                    model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
-                    ItemDelegate {
-                        id: listEntry
-                        required property int index
-                        required property var modelData
-                        objectName: "listEntry" + index
-                        text: modelData.text
-                        Layout.fillWidth: true
-                        contentItem: Label {
-                            text: listEntry.text
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                        }
-                        // Feedback closes the dialog through requestClosed.
-                        onClicked: Feedback.answer(modelData.requestId, index)
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        FocusMark {
-                            anchors.margins: 0
-                            shown: listEntry.visualFocus
-                        }
+            bodySpacing: 0
+            Repeater {
+                // Each entry carries its request, as a delegate cannot see the dialog.
+                model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
+                TapDelegate {
+                    id: listEntry
+                    required property int index
+                    required property var modelData
+                    objectName: "listEntry" + index
+                    text: modelData.text
+                    Layout.fillWidth: true
+                    contentItem: Label {
+                        text: listEntry.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                    // Feedback closes the dialog through requestClosed.
+                    onClicked: Feedback.answer(modelData.requestId, index)
+                    FocusMark {
+                        anchors.margins: 0
+                        shown: listEntry.visualFocus
                     }
                 }
             }
@@ -212,6 +214,8 @@ Item {
             property bool answered: false
             edge: Qt.BottomEdge
             width: parent.width
+            // It takes the keyboard while open; closing hands it back to the page.
+            focus: true
             height: sheetColumn.implicitHeight + 2 * Theme.gapM
             // Rounded top corners on the canvas colour; the lower corners
             // are hidden below the window's edge.
@@ -238,12 +242,30 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: Theme.gapM
                 spacing: 0
+                // The title, centred over a divider, in the medium title style.
                 Label {
+                    objectName: "sheetTitle"
                     text: sheet.sheetTitle
                     textFormat: Text.PlainText
-                    font.bold: true
+                    font.pixelSize: Theme.fontTitleMedium
+                    font.weight: Font.Medium
+                    color: Theme.textStrong
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     visible: text.length > 0
-                    Layout.margins: Theme.gapL
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.gapL
+                    Layout.rightMargin: Theme.gapL
+                    Layout.topMargin: Theme.gapXs
+                    Layout.bottomMargin: Theme.gapM
+                }
+                Rectangle {
+                    objectName: "sheetDivider"
+                    visible: sheet.sheetTitle.length > 0
+                    color: Theme.cardBorder
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.hairline
+                    Layout.bottomMargin: Theme.gapXs
                 }
                 Repeater {
                     // Each entry carries its request, as a delegate cannot see the sheet.
