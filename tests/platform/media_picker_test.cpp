@@ -6,6 +6,7 @@
 #include "platform/media/desktop_file_dialogs.h"
 #include "platform/media/media_picker.h"
 #include "support/async.h"
+#include "support/scoped_locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,14 +305,7 @@ protected:
 TEST_F(FileChooserTest, WithoutADesktopChooserTheAppsOwnPicksSeveralFilesInTheAppsLanguage)
 {
     ASSERT_FALSE(picker.desktopChooser()) << "no desktop answers under the test platform";
-    Translations& i18n = Translations::instance();
-    struct Restore
-    {
-        Translations& i18n;
-        AppLocale locale;
-        ~Restore() { i18n.setCurrentLocale(locale); }
-    } restore{i18n, i18n.currentLocale()};
-    i18n.setCurrentLocale(AppLocale(u"zh"_s, u"HK"_s));
+    const test::ScopedLocale hongKong(AppLocale(u"zh"_s, u"HK"_s));
     QDir(dir.path()).mkdir(u"album"_s);
     const QUrl first = makeFile(u"first.jpg"_s, 2000);
     const QUrl second = makeFile(u"second-picture-with-a-rather-long-name-from-a-camera.png"_s, 5000);

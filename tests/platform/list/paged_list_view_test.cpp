@@ -172,6 +172,20 @@ protected:
         return out;
     }
 
+    /// Loads one page of `count` rows, well taller than the view.
+    QQuickItem* loadManyRows(int count = 40)
+    {
+        model.refresh();
+        QList<Item> many;
+        for (int i = 1; i <= count; ++i)
+            many << item(i);
+        server.answer(int(server.calls.size()) - 1, pageOf(many, 1, 1));
+        auto* list = piece("listView");
+        EXPECT_NE(list, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return list && list->property("contentHeight").toReal() > 1000; }, 2s));
+        return list;
+    }
+
     PendingPages server;
     PagedListModel<Item> model{
         itemRoles<PagedListModel<Item>>(), &Item::id, server.loader(), {.pageSize = 2}};
@@ -233,14 +247,8 @@ TEST_F(PagedListViewTest, EachStateShowsItsPiece)
 
 TEST_F(PagedListViewTest, KeysScrollTheList)
 {
-    model.refresh();
-    QList<Item> many;
-    for (int i = 1; i <= 40; ++i)
-        many << item(i);
-    server.answer(0, pageOf(many, 1, 1));
-    auto* list = piece("listView");
+    QQuickItem* list = loadManyRows();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > 1000; }, 2s));
     const auto y = [&] { return list->property("contentY").toReal(); };
 
     QTest::keyClick(window, Qt::Key_Down);
@@ -432,13 +440,8 @@ protected:
 
 TEST_F(KeyboardListViewTest, TabGoesThroughTheRowsInTheirOrderWhereverTheListWasScrolled)
 {
-    model.refresh();
-    QList<Item> many;
-    for (int i = 1; i <= 40; ++i)
-        many << item(i);
-    server.answer(0, pageOf(many, 1, 1));
-    auto* list = piece("listView");
-    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > 1000; }, 2s));
+    QQuickItem* list = loadManyRows();
+    ASSERT_NE(list, nullptr);
     // Rows made in another order than their own: far down, then back up.
     list->setProperty("contentY", 1200);
     spin(30ms);
