@@ -60,7 +60,8 @@ Dialog {
         focus: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
-            policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            // Shown for as long as there is more to see (a pixel of rounding is not).
+            policy: scroll.contentHeight > scroll.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
         // Arrows and Page Up/Down scroll a long body.
         Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
