@@ -4,6 +4,7 @@
 #include "my_app.h"
 #include "platform/http/dev_trust.h"
 #include "platform/instance/single_instance.h"
+#include "platform/media/desktop_file_dialogs.h"
 #include "platform/player/video_view.h"
 #include "platform/registry/service_registry.h"
 #include "services/database_service.h"
@@ -58,6 +59,8 @@ std::optional<int> claimDataDirectory(nestvale::SingleInstance& instance)
 int main(int argc, char* argv[])
 {
     nestvale::VideoView::preferOpenGL();
+    // The desktop's own file chooser where it is reached through its portal.
+    nestvale::desktopfiledialogs::choosePlatformTheme();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale"));
     QGuiApplication::setOrganizationName(QStringLiteral("nestvale"));

@@ -8,6 +8,7 @@
 #include "support/pictures.h"
 #include "support/qml_piece.h"
 #include "support/qml_warnings.h"
+#include "support/scoped_locale.h"
 #include "support/rest_server.h"
 
 #include <QBuffer>
@@ -113,14 +114,7 @@ TEST_F(QmlPieceTest, TheTimeWheelsTurnWithTheMouseWheel)
 TEST_F(QmlPieceTest, TheDatePickerNamesTheDaysInTheAppsLanguage)
 {
     window.resize(400, 600);
-    Translations& i18n = Translations::instance();
-    struct Restore
-    {
-        Translations& i18n;
-        AppLocale locale;
-        ~Restore() { i18n.setCurrentLocale(locale); }
-    } restore{i18n, i18n.currentLocale()};
-    i18n.setCurrentLocale(AppLocale(QStringLiteral("zh"), QStringLiteral("HK")));
+    const test::ScopedLocale hongKong(AppLocale(QStringLiteral("zh"), QStringLiteral("HK")));
     QQuickItem* item = show(uR"(
         DatePickerPopup { objectName: "picker"; earliest: "2026-01-01"; latest: "2027-12-31" }
     )"_s);

@@ -1,10 +1,17 @@
 // The media picker: the limits on what was picked, the awaitable service,
 // and the dialog layer that answers it.
+#include "platform/i18n/app_locale.h"
+#include "platform/i18n/app_translations.h"
+#include "platform/i18n/translations.h"
+#include "platform/media/desktop_file_dialogs.h"
 #include "platform/media/media_picker.h"
 #include "support/async.h"
+#include "support/scoped_locale.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QTest>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -235,6 +242,170 @@ TEST_F(MediaPickerTest, TheLayerOpensTheDialogAndReportsACancel)
     const PicturePick pick = test::awaitTask(std::move(task), 2s);
     EXPECT_TRUE(pick.cancelled);
     EXPECT_TRUE(pick.accepted.isEmpty());
+}
+
+class FileChooserTest : public MediaPickerTest
+{
+protected:
+    void SetUp() override
+    {
+        // The app's tables answer qsTr, as in the app.
+        Translations& i18n = Translations::instance();
+        i18n.install(AppTranslations::keys(), AppTranslations::defaultLocale(), AppTranslations::fallbackLocale());
+        i18n.attach(*QCoreApplication::instance());
+        engine.addImportPath(u"qrc:/"_s);
+        window.resize(420, 820);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Nestvale\nMediaPickerLayer { anchors.fill: parent }\n",
+                          QUrl(u"qrc:/piece-test/layer.qml"_s));
+        layer.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_NE(layer, nullptr) << component.errorString().toStdString();
+        layer->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override { Translations::instance().detach(); }
+    /// The open dialog, once it shows; it is the app's own chooser here.
+    QObject* openDialog()
+    {
+        QObject* dialog = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            dialog = layer->findChild<QObject*>(u"mediaFileDialog"_s);
+            return dialog && dialog->property("opened").toBool();
+        }, 2s));
+        return dialog;
+    }
+    QQuickItem* shown(const QString& name) const { return find(window.contentItem(), name); }
+    static QQuickItem* find(QQuickItem* root, const QString& name)
+    {
+        if (root->objectName() == name && root->isVisible()) return root;
+        for (QQuickItem* child : root->childItems()) {
+            if (QQuickItem* hit = find(child, name)) return hit;
+        }
+        return nullptr;
+    }
+    void click(QQuickItem* item, Qt::KeyboardModifiers modifiers = {})
+    {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, modifiers, centre.toPoint());
+        test::spin(30ms);
+    }
+    /// Whether two items' boxes overlap on the window.
+    static bool overlap(QQuickItem* a, QQuickItem* b)
+    {
+        return a->mapRectToScene(a->boundingRect()).intersects(b->mapRectToScene(b->boundingRect()));
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> layer;
+};
+
+TEST_F(FileChooserTest, WithoutADesktopChooserTheAppsOwnPicksSeveralFilesInTheAppsLanguage)
+{
+    ASSERT_FALSE(picker.desktopChooser()) << "no desktop answers under the test platform";
+    const test::ScopedLocale hongKong(AppLocale(u"zh"_s, u"HK"_s));
+    QDir(dir.path()).mkdir(u"album"_s);
+    const QUrl first = makeFile(u"first.jpg"_s, 2000);
+    const QUrl second = makeFile(u"second-picture-with-a-rather-long-name-from-a-camera.png"_s, 5000);
+    makeFile(u"notes.txt"_s, 10);
+
+    auto task = picker.pickPictureFiles(u"選擇圖片"_s);
+    QObject* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("folder", QUrl::fromLocalFile(dir.path()));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_first.jpg"_s) != nullptr; }, 2s));
+    auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(dialogItem, nullptr);
+
+    // Only the filter's files, after the folders; each row's name and its
+    // size and date stand apart, within a phone-wide window.
+    EXPECT_NE(shown(u"chooserEntry_album"_s), nullptr);
+    EXPECT_EQ(shown(u"chooserEntry_notes.txt"_s), nullptr);
+    QQuickItem* row = shown(u"chooserEntry_second-picture-with-a-rather-long-name-from-a-camera.png"_s);
+    ASSERT_NE(row, nullptr);
+    QQuickItem* details = find(row, u"chooserDetails"_s);
+    ASSERT_NE(details, nullptr);
+    EXPECT_LE(row->mapRectToScene(row->boundingRect()).right(), window.width());
+    for (QQuickItem* label : row->findChildren<QQuickItem*>()) {
+        if (label != details && label->inherits("QQuickText") && label->isVisible()) {
+            EXPECT_FALSE(overlap(label, details)) << label->property("text").toString().toStdString();
+            EXPECT_LE(label->mapRectToScene(label->boundingRect()).right(),
+                      row->mapRectToScene(row->boundingRect()).right());
+        }
+    }
+    EXPECT_EQ(shown(u"chooserOpen"_s)->property("text").toString(), u"打開"_s);
+    EXPECT_EQ(shown(u"chooserCancel"_s)->property("text").toString(), u"取消"_s);
+    EXPECT_FALSE(shown(u"chooserOpen"_s)->isEnabled()) << "nothing ticked yet";
+
+    // A tap ticks, a Ctrl-click too; both come back in the order ticked.
+    click(row);
+    click(shown(u"chooserEntry_first.jpg"_s), Qt::ControlModifier);
+    EXPECT_EQ(shown(u"chooserOpen"_s)->property("text").toString(), u"打開 (2)"_s);
+    click(shown(u"chooserOpen"_s));
+    EXPECT_EQ(test::awaitTask(std::move(task), 2s), (QStringList{second.toLocalFile(), first.toLocalFile()}));
+
+    // The next pick opens where this one was, with nothing ticked; a folder
+    // opens with a tap and Backspace goes back up.
+    auto next = picker.pickPictureFiles(u"選擇圖片"_s);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(dir.path()));
+    EXPECT_FALSE(shown(u"chooserOpen"_s)->isEnabled()) << "nothing ticked from the last pick";
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_album"_s) != nullptr; }, 2s));
+    click(shown(u"chooserEntry_album"_s));
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(dir.filePath(u"album"_s)));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"chooserEmpty"_s) != nullptr; }, 2s));
+    QTest::keyClick(&window, Qt::Key_Backspace);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return dialog->property("folder").toUrl() == QUrl::fromLocalFile(dir.path()); }, 2s));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(next), 2s).isEmpty());
+}
+
+TEST(DesktopFileDialogsTest, ThePortalIsUsedWhereItServesTheDesktopsFileChooser)
+{
+    QTemporaryDir data;
+    QDir root(data.path());
+    const auto write = [&](const QString& path, const QByteArray& text) {
+        root.mkpath(QFileInfo(root.filePath(path)).path());
+        QFile f(root.filePath(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(u"xdg-desktop-portal/portals/kde.portal"_s,
+          "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.kde\n"
+          "Interfaces=org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.Settings;\nUseIn=KDE\n");
+    write(u"xdg-desktop-portal/portals/wlr.portal"_s,
+          "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.wlr\n"
+          "Interfaces=org.freedesktop.impl.portal.Screenshot;\nUseIn=wlroots;sway\n");
+    const QStringList dirs{data.path()};
+    // Without the portal service itself, no portal answers.
+    EXPECT_FALSE(desktopfiledialogs::portalServesFileChooser("KDE", dirs));
+    write(u"dbus-1/services/org.freedesktop.portal.Desktop.service"_s, "[D-BUS Service]\n");
+
+    struct Case
+    {
+        const char* desktops;
+        bool portal;
+        bool gtk;
+    };
+    const Case cases[] = {
+        {"KDE", true, false},
+        {"kde", true, false},
+        {"ubuntu:KDE", true, false},
+        {"sway", false, false},   // its portal offers no file chooser
+        {"GNOME", false, true},   // Qt's GTK integration gives GTK's chooser
+        {"ubuntu:GNOME", false, true},
+        {"XFCE", false, true},
+        {"", false, false},       // no desktop: the app's own chooser
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktops);
+        EXPECT_EQ(desktopfiledialogs::portalServesFileChooser(c.desktops, dirs), c.portal);
+        EXPECT_EQ(desktopfiledialogs::gtkDesktop(c.desktops), c.gtk);
+    }
 }
 
 } // namespace

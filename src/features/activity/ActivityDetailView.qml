@@ -207,22 +207,42 @@ Page {
             }
 
             Repeater {
+                id: sessionCards
+                /// The card the keyboard ticked, which keeps the focus as the
+                /// cards are made anew with the changed choice.
+                property int refocusIndex: -1
                 model: root.controller.sessions
-                delegate: Rectangle {
+                onItemAdded: (index, item) => {
+                    if (index === refocusIndex) {
+                        refocusIndex = -1
+                        item.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                }
+                // A session that can be chosen is a tick-box card: Tab
+                // stops on it, Space or Enter ticks it, as a tap does.
+                delegate: TapDelegate {
                     id: card
                     required property var modelData
+                    required property int index
                     readonly property bool selectable: modelData.form === "select"
                     objectName: "sessionCard_" + modelData.id
                     Layout.fillWidth: true
                     implicitHeight: cardRow.implicitHeight + 2 * Theme.gapM
-                    radius: Theme.radiusSmall
-                    color: modelData.form === "plain" ? Theme.disabledTonal : Theme.surface
-                    border.color: Theme.cardBorder
-
-                    MouseArea {
-                        anchors.fill: parent
-                        enabled: card.selectable
-                        onClicked: root.controller.toggleItemSelection(card.modelData.id)
+                    focusPolicy: selectable ? Qt.StrongFocus : Qt.NoFocus
+                    hoverEnabled: selectable
+                    onClicked: {
+                        if (!card.selectable)
+                            return
+                        if (card.visualFocus)
+                            sessionCards.refocusIndex = card.index
+                        root.controller.toggleItemSelection(card.modelData.id)
+                    }
+                    background: Rectangle {
+                        radius: Theme.radiusSmall
+                        color: card.modelData.form === "plain" ? Theme.disabledTonal
+                             : !card.selectable ? Theme.surface
+                             : card.down ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
+                        border.color: Theme.cardBorder
                     }
 
                     RowLayout {
@@ -234,6 +254,8 @@ Page {
                         CheckBox {
                             objectName: "sessionCheck"
                             visible: card.selectable
+                            // The card takes the keyboard and the tap for it.
+                            focusPolicy: Qt.NoFocus
                             checked: card.modelData.selected
                             onClicked: root.controller.toggleItemSelection(card.modelData.id)
                         }

@@ -230,8 +230,9 @@ Item {
     }
 
     // The roles (or positions) as tick-boxes: ticking grants and closes;
-    // unticking is refused and the box goes back.
-    Dialog {
+    // unticking is refused and the box goes back. A long list scrolls in
+    // the dialog's body.
+    AppDialog {
         id: choiceDialog
         objectName: "staffChoiceDialog"
         property string staffId
@@ -250,14 +251,10 @@ Item {
             open()
         }
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 2 * Theme.gapL : 0, Theme.dialogMaxWidth)
-        modal: true
         title: (forRoles ? "配置权限: " : "配置岗位: ") + nickname
 
         ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
+            Layout.fillWidth: true
             spacing: 0
             Label {
                 objectName: "noChoices"
@@ -269,8 +266,8 @@ Item {
                 objectName: "choiceList"
                 visible: choiceDialog.rows.length > 0
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(contentHeight, root.height * 0.6)
-                clip: true
+                Layout.preferredHeight: contentHeight
+                interactive: false
                 model: choiceDialog.rows
                 delegate: CheckDelegate {
                     id: choice

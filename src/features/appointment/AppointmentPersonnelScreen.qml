@@ -37,7 +37,7 @@ Page {
         endText: ""
         emptyText: "该服务号暂无可预约的人员。"
         delegate: Component {
-            ItemDelegate {
+            TapDelegate {
                 id: row
                 required property int index
                 required property string userId

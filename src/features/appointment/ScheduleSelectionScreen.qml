@@ -59,7 +59,7 @@ Page {
         endText: ""
         emptyText: "该人员暂无可用排班。"
         delegate: Component {
-            ItemDelegate {
+            TapDelegate {
                 id: tile
                 required property int index
                 required property string scheduleId

@@ -6,7 +6,7 @@ import Nestvale.Core
 
 // One conversation: avatar, name, the preview of the last message and the
 // unread badge. Every text here comes from a peer and shows as plain text.
-ItemDelegate {
+TapDelegate {
     id: row
     required property string chatTargetId
     required property string nickname

@@ -39,7 +39,7 @@ Page {
         // All agents come at once: no end row.
         endText: ""
         delegate: Component {
-            ItemDelegate {
+            TapDelegate {
                 id: agentRow
                 readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
                 readonly property CustomerServiceController controller:

@@ -35,7 +35,7 @@ Page {
         // The whole list is local: no end row.
         endText: ""
         delegate: Component {
-            ItemDelegate {
+            TapDelegate {
                 id: entry
                 readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
                 readonly property NotificationController controller:

@@ -62,17 +62,19 @@ Page {
         }
     }
 
-    footer: Rectangle {
+    // A control, so that on a wide window its tabs stand in the page's column.
+    footer: Control {
         objectName: "dashboardTabs"
         implicitHeight: Theme.tabBarHeight
-        color: Theme.surface
-        Rectangle {
-            width: parent.width
-            height: Theme.hairline
-            color: Theme.cardBorder
+        background: Rectangle {
+            color: Theme.surface
+            Rectangle {
+                width: parent.width
+                height: Theme.hairline
+                color: Theme.cardBorder
+            }
         }
-        RowLayout {
-            anchors.fill: parent
+        contentItem: RowLayout {
             spacing: 0
             Repeater {
                 model: page.controller.tabs

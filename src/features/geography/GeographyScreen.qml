@@ -103,7 +103,7 @@ Page {
             endText: ""
             emptyText: root.controller.pathNames.length > 0 ? "已经是最后一级了" : "没有可供选择的地区"
             delegate: Component {
-                ItemDelegate {
+                TapDelegate {
                     id: row
                     required property int index
                     required property var model

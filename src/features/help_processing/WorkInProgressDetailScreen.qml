@@ -389,7 +389,7 @@ Page {
                     clip: true
                     visible: !root.controller.isLoadingStaff
                     model: root.controller.filteredStaffList
-                    delegate: ItemDelegate {
+                    delegate: TapDelegate {
                         id: staffRow
                         required property string userId
                         required property string nickname

@@ -44,7 +44,7 @@ Page {
         clip: true
         visible: !root.controller.isLoading && root.controller.applications.length > 0
         model: root.controller.applications
-        delegate: ItemDelegate {
+        delegate: TapDelegate {
             id: row
             required property int index
             required property var modelData

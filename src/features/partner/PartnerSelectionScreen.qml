@@ -20,7 +20,7 @@ Page {
     }
 
     // One raised card: icon, bold title over a grey subtitle, chevron.
-    component ChoiceCard: ItemDelegate {
+    component ChoiceCard: TapDelegate {
         id: card
         property string iconName
         property string heading

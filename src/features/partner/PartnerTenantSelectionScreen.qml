@@ -20,7 +20,7 @@ Page {
     }
 
     // One row of the region column, indented by its depth.
-    component RegionRow: ItemDelegate {
+    component RegionRow: TapDelegate {
         id: regionRow
         property string label
         property int depth: 0

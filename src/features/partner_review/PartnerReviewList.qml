@@ -44,7 +44,7 @@ Item {
         emptyText: root.emptyText
         endText: ""
         delegate: Component {
-            ItemDelegate {
+            TapDelegate {
                 id: row
                 required property string applicationId
                 required property string applyUserId

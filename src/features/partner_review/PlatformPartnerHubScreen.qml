@@ -34,7 +34,7 @@ Page {
                   subtitle: qsTr("review_and_manage_regional_partner_applications"),
                   route: Routes.platformRegionalPartnerApplications }
             ]
-            delegate: ItemDelegate {
+            delegate: TapDelegate {
                 id: card
                 required property var modelData
                 objectName: "hubCard_" + modelData.key

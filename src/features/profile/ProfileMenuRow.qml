@@ -6,7 +6,7 @@ import Nestvale.Core
 
 // One row of the profile menu: icon, title, an optional trailing text and a
 // chevron; a thin divider above every row but the first.
-ItemDelegate {
+TapDelegate {
     id: row
     property ProfileController controller
     required property var modelData

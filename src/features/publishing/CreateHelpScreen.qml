@@ -148,7 +148,7 @@ Page {
                     objectName: "phoneError"
                     text: root.controller.phoneError
                 }
-                ItemDelegate {
+                TapDelegate {
                     objectName: "regionRow"
                     Layout.fillWidth: true
                     contentItem: RowLayout {
@@ -187,7 +187,7 @@ Page {
                 }
 
                 Heading { text: qsTr("publish_settings") }
-                ItemDelegate {
+                TapDelegate {
                     objectName: "providerRow"
                     Layout.fillWidth: true
                     // The publication holds the providers it checked.

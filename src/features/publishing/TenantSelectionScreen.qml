@@ -120,7 +120,7 @@ Page {
             emptyText: qsTr("no_service_providers_found")
             rowController: root.controller
             delegate: Component {
-                ItemDelegate {
+                TapDelegate {
                     id: row
                     required property var model
                     readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null

@@ -100,7 +100,7 @@ Page {
                 }
             }
 
-            ItemDelegate {
+            TapDelegate {
                 objectName: "deadlineRow"
                 Layout.fillWidth: true
                 onClicked: deadlinePicker.openAt(root.controller.pickerDate)

@@ -6,7 +6,7 @@ import Nestvale
 // One questionnaire of the user's own lists ("/my-questionnaires"): its
 // title, a subtitle the list chooses and the "已提交" chip; an expired one
 // is greyed.
-ItemDelegate {
+TapDelegate {
     id: row
     required property string questionnaireId
     required property string title

@@ -5,7 +5,7 @@ import Nestvale
 
 // One organisation of a list: avatar, name, one line of summary and, where
 // the list offers joining, a "加入" button at the end.
-ItemDelegate {
+TapDelegate {
     id: row
     required property var model
     property bool showJoin: false

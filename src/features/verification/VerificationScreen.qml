@@ -109,7 +109,7 @@ Page {
                 onActivated: index => root.controller.setGender(genderBox.model[index])
             }
 
-            ItemDelegate {
+            TapDelegate {
                 objectName: "birthdayRow"
                 enabled: !root.readOnly
                 Layout.fillWidth: true

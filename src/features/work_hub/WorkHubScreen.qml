@@ -29,7 +29,7 @@ Page {
             width: grid.cellWidth
             height: grid.cellHeight
             // A gap around each card; the whole card is the tap target.
-            ItemDelegate {
+            TapDelegate {
                 id: card
                 objectName: "workCard_" + cell.modelData.key
                 anchors.fill: parent

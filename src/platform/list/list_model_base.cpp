@@ -45,6 +45,11 @@ void ListModelBase::setErrorText(const QString& value)
     assign(this, _errorText, value, &ListModelBase::errorTextChanged);
 }
 
+void ListModelBase::setNextPageFailed(bool value)
+{
+    assign(this, _nextPageFailed, value, &ListModelBase::nextPageFailedChanged);
+}
+
 void ListModelBase::updateCount()
 {
     assign(this, _count, rowCount(), &ListModelBase::countChanged);

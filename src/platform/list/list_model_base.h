@@ -30,6 +30,9 @@ class ListModelBase : public QAbstractListModel
     Q_PROPERTY(bool atEnd READ atEnd NOTIFY atEndChanged)
     /// The text of the last failure; empty once a load succeeds or starts again.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    /// That failure was a further page's: the rows stand, and retry() asks
+    /// for the same page again (the scaffold does at the next scroll to the end).
+    Q_PROPERTY(bool nextPageFailed READ nextPageFailed NOTIFY nextPageFailedChanged)
 
 public:
     explicit ListModelBase(QObject* parent = nullptr);
@@ -40,6 +43,7 @@ public:
     bool loadingMore() const { return _loadingMore; }
     bool atEnd() const { return _atEnd; }
     QString errorText() const { return _errorText; }
+    bool nextPageFailed() const { return _nextPageFailed; }
 
     /// Loads the first page again; its rows replace the shown ones.
     Q_INVOKABLE virtual void refresh() {}
@@ -63,6 +67,7 @@ signals:
     void loadingMoreChanged();
     void atEndChanged();
     void errorTextChanged();
+    void nextPageFailedChanged();
     /// A load failed with `text` (also kept in errorText), for a page that
     /// shows failures in a snackbar as well.
     void failed(const QString& text);
@@ -73,6 +78,7 @@ protected:
     void setLoadingMore(bool value);
     void setAtEnd(bool value);
     void setErrorText(const QString& value);
+    void setNextPageFailed(bool value);
 
 private:
     void updateCount();
@@ -83,6 +89,7 @@ private:
     bool _loadingMore = false;
     bool _atEnd = false;
     QString _errorText;
+    bool _nextPageFailed = false;
 };
 
 } // namespace nestvale

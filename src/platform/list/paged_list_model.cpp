@@ -74,6 +74,7 @@ void PagedListModelBase::start(bool replaces)
 {
     const Request request{++_generation, replaces ? 1 : _nextPage, _options.pageSize, replaces};
     setErrorText({});
+    setNextPageFailed(false);
     if (replaces) {
         setLoadingMore(false);
         setLoading(rowCount() == 0);
@@ -105,6 +106,7 @@ void PagedListModelBase::failRequest(const Request& request, const std::exceptio
     setRefreshing(false);
     setLoadingMore(false);
     setErrorText(text);
+    setNextPageFailed(!request.replaces);
     emit failed(text);
 }
 

@@ -1,10 +1,13 @@
 #include "media_picker.h"
 
+#include "platform/media/desktop_file_dialogs.h"
 #include "platform/registry/qml_singleton.h"
 #include "utils/logger.h"
 
 #include <QCoroSignal>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace nestvale {
 
@@ -102,6 +105,17 @@ void MediaPicker::answer(int id, const QList<QUrl>& files)
 void MediaPicker::cancel()
 {
     if (_open) answer(_open->id, {});
+}
+
+bool MediaPicker::desktopChooser() const
+{
+    return desktopfiledialogs::nativeAvailable();
+}
+
+QUrl MediaPicker::startFolder() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
 }
 
 QList<PickedFile> MediaPicker::describe(const QList<QUrl>& files)

@@ -41,6 +41,11 @@ class MediaPicker : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    /// The dialog is the desktop's own file chooser; without one (no
+    /// desktop, CI) the layer draws the app's own.
+    Q_PROPERTY(bool desktopChooser READ desktopChooser CONSTANT)
+    /// Where the app's own chooser opens first: the user's pictures, or home.
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
     /// The open dialog, as the layer (or a test) sees it.
@@ -76,6 +81,9 @@ public:
     Q_INVOKABLE void cancel();
 
     std::optional<Request> openRequest() const { return _open; }
+
+    bool desktopChooser() const;
+    QUrl startFolder() const;
 
     /// Sizes and locality of picked files, for the limits.
     static QList<PickedFile> describe(const QList<QUrl>& files);

@@ -57,22 +57,37 @@ ApplicationWindow {
         onBusyChanged: Router.setTransitionRunning(busy)
 
         // Enter and Return press the focused button or row of a page, as
-        // Space does (a key the control itself takes never comes here).
+        // Space does; Escape goes back as the page's arrow does (a key the
+        // control itself takes never comes here).
         Keys.onPressed: (event) => {
-            event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                             && window.press(window.activeFocusItem)
+            if (event.key === Qt.Key_Escape)
+                event.accepted = window.goBack()
+            else
+                event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                 && window.press(window.activeFocusItem)
         }
     }
 
     /// On a window wider than a phone a page's body keeps a readable column
     /// in the middle (its header and background still span the window); a
     /// page that shows media over the whole window says `fullWindow: true`.
+    /// Its app bar and its footer keep their backgrounds across the window
+    /// and their contents in the same column.
     readonly property real sideMargin: Math.max(0, (stack.width - Theme.contentMaxWidth) / 2)
     function fitToColumn(page) {
-        const control = page as T.Control
         // Any page may say it; Item itself has no such property.
         const optOut = "fullWindow"
-        if (!control || page[optOut] === true)
+        if (!(page as T.Control) || page[optOut] === true)
+            return
+        padToColumn(page as T.Control)
+        const framed = page as T.Page
+        if (framed) {
+            padToColumn(framed.header as T.Control)
+            padToColumn(framed.footer as T.Control)
+        }
+    }
+    function padToColumn(control) {
+        if (!control)
             return
         const left = control.leftPadding, right = control.rightPadding
         control.leftPadding = Qt.binding(() => left + window.sideMargin)
@@ -118,10 +133,138 @@ ApplicationWindow {
         }
     }
 
-    // Alt+Left goes back, as a browser does.
+    /// Goes back as the page's own back arrow does, with the result its
+    /// page gives: nothing while a dialog, sheet or popup is open, nor on a
+    /// page whose bar shows no arrow; a page without an app bar goes back
+    /// plainly. Answers whether it went back.
+    function goBack(): bool {
+        if (overlayShown())
+            return false
+        const page = stack.currentItem as T.Page
+        const header = page ? page.header as PageHeader : null
+        if (header)
+            return header.goBack()
+        if (Router.depth < 2)
+            return false
+        Router.back()
+        return true
+    }
+    /// Whether a popup (dialog, sheet, menu, picker, file dialog) or its dim
+    /// is on view; the snackbar, which takes no input, does not count.
+    function overlayShown(): bool {
+        const shown = stack.Overlay.overlay.children
+        for (let i = 0; i < shown.length; ++i) {
+            if (shown[i].visible && shown[i].objectName !== "snackbar")
+                return true
+        }
+        return false
+    }
+
+    // Alt+Left and the Back key go back, as in a browser.
     Shortcut {
-        sequence: "Alt+Left"
-        onActivated: if (Router.depth > 1) Router.back()
+        sequences: ["Alt+Left", "Back"]
+        onActivated: window.goBack()
+    }
+    // So does the mouse's back button, anywhere over the pages; the other
+    // buttons go through to what lies below.
+    MouseArea {
+        objectName: "backButtonArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: window.goBack()
+    }
+
+    // --- the keyboard's place ---------------------------------------------
+    // Tab goes through a list's or grid's rows in their order.
+    ListTabOrder {
+        window: window
+    }
+    // Every list or scrolling body around the control the keyboard moved to
+    // brings it into view (once its focus has settled).
+    onActiveFocusItemChanged: settledFocus.restart()
+    Timer {
+        id: settledFocus
+        interval: 0
+        onTriggered: window.followKeyboard()
+    }
+    function followKeyboard() {
+        const item = window.activeFocusItem
+        const keyboard = item !== null && window.byKeyboard(item)
+        window.markedItem = keyboard && !window.marksItself(item, 3) ? item : null
+        if (keyboard)
+            window.bringIntoView(item)
+    }
+    /// The control the window's ring marks: the keyboard's, unless it draws its own.
+    property Item markedItem: null
+    /// Whether the keyboard (Tab, Shift+Tab, a shortcut) brought the focus
+    /// to the item: a control's own `visualFocus`, a text field's reason.
+    function byKeyboard(item): bool {
+        const control = item as T.Control
+        if (control)
+            return control.visualFocus
+        const field = item as T.TextField
+        const area = item as T.TextArea
+        const reason = field ? field.focusReason : area ? area.focusReason : Qt.OtherFocusReason
+        return reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason || reason === Qt.ShortcutFocusReason
+    }
+    /// Whether a FocusMark of the item's own shows (on it, its background
+    /// or its content, a few levels down).
+    function marksItself(item, depth): bool {
+        if (item.objectName === "focusMark" && item.visible)
+            return true
+        if (depth === 0)
+            return false
+        const inner = item.children
+        for (let i = 0; i < inner.length; ++i) {
+            if (inner[i] !== keyboardMark && window.marksItself(inner[i], depth - 1))
+                return true
+        }
+        return false
+    }
+    /// Scrolls every flickable around the item, innermost first, just far
+    /// enough that the item and a small margin around it are on view.
+    function bringIntoView(item) {
+        for (let p = item.parent; p; p = p.parent) {
+            const flick = p as Flickable
+            if (!flick || !flick.contentItem)
+                continue
+            const r = item.mapToItem(flick.contentItem, 0, 0, item.width, item.height)
+            const margin = Theme.gapS
+            if (flick.contentHeight > flick.height)
+                flick.contentY = window.within(flick.contentY, flick.height, r.y - margin, r.height + 2 * margin,
+                                               flick.originY, flick.contentHeight)
+            if (flick.contentWidth > flick.width)
+                flick.contentX = window.within(flick.contentX, flick.width, r.x - margin, r.width + 2 * margin,
+                                               flick.originX, flick.contentWidth)
+        }
+    }
+    /// The scroll position nearest to `at` that shows [start, start + size)
+    /// in a view `span` long over content of `extent` from `origin`.
+    function within(at, span, start, size, origin, extent): real {
+        let next = at
+        if (start < at)
+            next = start
+        else if (start + size > at + span)
+            next = Math.min(start, start + size - span)
+        return Math.max(origin, Math.min(origin + extent - span, next))
+    }
+
+    // One ring for the whole window, placed in the control the keyboard is
+    // on, so that it moves and clips with it: unlike the hover fill that
+    // every control draws. A control that draws its own FocusMark keeps it.
+    FocusMark {
+        id: keyboardMark
+        objectName: "keyboardFocusMark"
+        readonly property Item target: window.markedItem
+        parent: (shown ? target : stack) as Item
+        z: 100
+        // Hidden again at once when the focus leaves, or comes by the mouse.
+        shown: target !== null && target === window.activeFocusItem && window.byKeyboard(target)
+        radius: {
+            const control = target as T.Control
+            const face = control ? control.background as Rectangle : null
+            return face && face.radius > 0 ? face.radius + Theme.focusMarkGap : Theme.radiusSmall
+        }
     }
 
     // Snackbars, dialogs and sheets: built once the first frame is out, so

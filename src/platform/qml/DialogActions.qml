@@ -15,6 +15,7 @@ Item {
     property string confirmName
     property string cancelName
     property bool confirmVisible: true
+    property bool confirmEnabled: true
     signal cancelClicked()
     signal confirmClicked()
 
@@ -43,6 +44,7 @@ Item {
             text: root.confirmText
             flat: true
             visible: root.confirmVisible
+            enabled: root.confirmEnabled
             Material.foreground: root.destructive ? Theme.error : root.Material.foreground
             onClicked: root.confirmClicked()
             Keys.onReturnPressed: clicked()

@@ -9,43 +9,12 @@ import Nestvale.Core
 Item {
     id: overlay
 
-    // A prompt's field: a growing area, or one line whose Enter confirms.
-    component PromptField: Item {
-        id: promptBody
-        property bool singleLine: false
-        property string hint
-        readonly property string text: singleLine ? line.text : area.text
-        signal accepted()
-        implicitWidth: singleLine ? line.implicitWidth : area.implicitWidth
-        implicitHeight: singleLine ? line.implicitHeight : area.implicitHeight
-        TextArea {
-            id: area
-            objectName: promptBody.singleLine ? "" : "promptField"
-            anchors.fill: parent
-            visible: !promptBody.singleLine
-            placeholderText: promptBody.hint
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
-            // Three lines before it grows.
-            implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
-            focus: !promptBody.singleLine
-        }
-        TextField {
-            id: line
-            objectName: promptBody.singleLine ? "promptField" : ""
-            anchors.left: parent.left
-            anchors.right: parent.right
-            visible: promptBody.singleLine
-            placeholderText: promptBody.hint
-            focus: promptBody.singleLine
-            onAccepted: promptBody.accepted()
-        }
-    }
-
     // --- snackbar -----------------------------------------------------------
+    // In the window's overlay, above any dialog or sheet and its dim.
     Rectangle {
         id: snackbar
         objectName: "snackbar"
+        parent: Overlay.overlay
         readonly property bool atBottom: Feedback.snackbarPlace === Feedback.Bottom
         readonly property bool error: Feedback.snackbarStyle === Feedback.Error
         anchors.horizontalCenter: parent.horizontalCenter
@@ -56,7 +25,7 @@ Item {
         color: error ? Theme.error : Theme.inverseSurface
         opacity: Feedback.snackbarVisible ? 1 : 0
         visible: opacity > 0
-        z: 10
+        z: 1000
         Behavior on opacity { NumberAnimation { duration: 150 } }
         // It takes no input: a tap on it reaches what lies below, such as
         // the back arrow of the app bar it covers for a moment.
@@ -87,7 +56,7 @@ Item {
     // --- dialogs and sheets ---------------------------------------------------
     Component {
         id: dialogComponent
-        Dialog {
+        AppDialog {
             id: dlg
             property int requestId
             property string bodyText
@@ -96,14 +65,13 @@ Item {
             property bool answered: false
             property bool dismissible: true
             property bool destructive: false
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 400)
-            modal: true
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
-            contentItem: Label {
+            Label {
+                objectName: "dialogText"
                 text: dlg.bodyText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
             footer: DialogActions {
                 cancelText: dlg.cancelText
@@ -130,7 +98,7 @@ Item {
 
     Component {
         id: promptComponent
-        Dialog {
+        AppDialog {
             id: prompt
             objectName: "promptDialog"
             property int requestId
@@ -146,16 +114,38 @@ Item {
             property string emptyTitle
             property string emptyText
             /// The field's text, as typed.
-            property string typed
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 400)
-            modal: true
+            readonly property string typed: singleLine ? promptLine.text : promptArea.text
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
-            contentItem: PromptField {
-                singleLine: prompt.singleLine
-                hint: prompt.hint
-                onTextChanged: prompt.typed = text
+            TextArea {
+                id: promptArea
+                objectName: prompt.singleLine ? "" : "promptField"
+                visible: !prompt.singleLine
+                placeholderText: prompt.hint
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                // Three lines before it grows.
+                implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
+                focus: !prompt.singleLine
+                Layout.fillWidth: true
+                // The caret stays on view as the text grows past the dialog.
+                onCursorRectangleChanged: if (activeFocus) prompt.showCaret()
+            }
+            TextField {
+                id: promptLine
+                objectName: prompt.singleLine ? "promptField" : ""
+                visible: prompt.singleLine
+                placeholderText: prompt.hint
+                focus: prompt.singleLine
+                Layout.fillWidth: true
                 onAccepted: prompt.confirm()
+            }
+            function showCaret() {
+                const view = prompt.bodyView
+                const caret = promptArea.mapToItem(view.contentItem, promptArea.cursorRectangle)
+                if (caret.y < view.contentY)
+                    view.contentY = caret.y
+                else if (caret.y + caret.height > view.contentY + view.height)
+                    view.contentY = caret.y + caret.height - view.height
             }
             footer: DialogActions {
                 cancelText: prompt.cancelText
@@ -177,6 +167,7 @@ Item {
                 answered = true
                 Feedback.answer(requestId, value)
             }
+            onOpened: (prompt.singleLine ? promptLine : promptArea).forceActiveFocus()
             onAccepted: finish(prompt.typed)
             onRejected: finish(null)
             onClosed: { finish(null); destroy() }
@@ -186,44 +177,35 @@ Item {
 
     Component {
         id: listComponent
-        Dialog {
+        AppDialog {
             id: list
             objectName: "listDialog"
             property int requestId
             property var entries: []
             property string cancelText
             property bool answered: false
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 2 * Theme.gapXl, Theme.dialogMaxWidth)
-            modal: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            // The popup's one child: it takes the rows' size.
-            ColumnLayout {
-                width: parent.width
-                spacing: 0
-                Repeater {
-                    // Each entry carries its request, as a delegate cannot see the dialog.
-                    model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
-                    ItemDelegate {
-                        id: listEntry
-                        required property int index
-                        required property var modelData
-                        objectName: "listEntry" + index
-                        text: modelData.text
-                        Layout.fillWidth: true
-                        contentItem: Label {
-                            text: listEntry.text
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                        }
-                        // Feedback closes the dialog through requestClosed.
-                        onClicked: Feedback.answer(modelData.requestId, index)
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        FocusMark {
-                            anchors.margins: 0
-                            shown: listEntry.visualFocus
-                        }
+            bodySpacing: 0
+            Repeater {
+                // Each entry carries its request, as a delegate cannot see the dialog.
+                model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
+                TapDelegate {
+                    id: listEntry
+                    required property int index
+                    required property var modelData
+                    objectName: "listEntry" + index
+                    text: modelData.text
+                    Layout.fillWidth: true
+                    contentItem: Label {
+                        text: listEntry.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                    // Feedback closes the dialog through requestClosed.
+                    onClicked: Feedback.answer(modelData.requestId, index)
+                    FocusMark {
+                        anchors.margins: 0
+                        shown: listEntry.visualFocus
                     }
                 }
             }
@@ -257,6 +239,8 @@ Item {
             property bool answered: false
             edge: Qt.BottomEdge
             width: parent.width
+            // It takes the keyboard while open; closing hands it back to the page.
+            focus: true
             height: sheetColumn.implicitHeight + 2 * Theme.gapM
             // Rounded top corners on the canvas colour; the lower corners
             // are hidden below the window's edge.
@@ -283,12 +267,30 @@ Item {
                 anchors.top: parent.top
                 anchors.topMargin: Theme.gapM
                 spacing: 0
+                // The title, centred over a divider, in the medium title style.
                 Label {
+                    objectName: "sheetTitle"
                     text: sheet.sheetTitle
                     textFormat: Text.PlainText
-                    font.bold: true
+                    font.pixelSize: Theme.fontTitleMedium
+                    font.weight: Font.Medium
+                    color: Theme.textStrong
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     visible: text.length > 0
-                    Layout.margins: Theme.gapL
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.gapL
+                    Layout.rightMargin: Theme.gapL
+                    Layout.topMargin: Theme.gapXs
+                    Layout.bottomMargin: Theme.gapM
+                }
+                Rectangle {
+                    objectName: "sheetDivider"
+                    visible: sheet.sheetTitle.length > 0
+                    color: Theme.cardBorder
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.hairline
+                    Layout.bottomMargin: Theme.gapXs
                 }
                 Repeater {
                     // Each entry carries its request, as a delegate cannot see the sheet.

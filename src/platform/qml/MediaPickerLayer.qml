@@ -2,7 +2,8 @@ import QtQuick
 import Nestvale.Core
 
 // Opens the file dialog that MediaPicker asks for and hands back the files
-// chosen (none when cancelled). The dialog is built at the first request
+// chosen (none when cancelled): the desktop's own chooser where the desktop
+// offers one, else the app's own. The dialog is built at the first request
 // and kept for the next ones.
 Item {
     id: layer
@@ -10,22 +11,33 @@ Item {
     Loader {
         id: dialog
         active: false
-        source: "MediaFileDialog.qml"
+        source: MediaPicker.desktopChooser ? "MediaFileDialog.qml" : "FileChooserDialog.qml"
         // Followed, not found once: the layer may join its window late.
-        onLoaded: item.parentWindow = Qt.binding(() => layer.Window.window)
+        onLoaded: {
+            const desktops = dialog.item as MediaFileDialog
+            if (desktops)
+                desktops.parentWindow = Qt.binding(() => layer.Window.window)
+        }
     }
 
     Connections {
         target: MediaPicker
         function onPickRequested(id, title, nameFilters, multiple) {
             dialog.active = true
-            const picker = dialog.item as MediaFileDialog
-            picker.ask(id, title, nameFilters, multiple)
+            const desktops = dialog.item as MediaFileDialog
+            const own = dialog.item as FileChooserDialog
+            if (desktops)
+                desktops.ask(id, title, nameFilters, multiple)
+            else if (own)
+                own.ask(id, title, nameFilters, multiple)
         }
         function onPickClosed(id) {
-            const picker = dialog.item as MediaFileDialog
-            if (picker)
-                picker.closeFor(id)
+            const desktops = dialog.item as MediaFileDialog
+            const own = dialog.item as FileChooserDialog
+            if (desktops)
+                desktops.closeFor(id)
+            else if (own)
+                own.closeFor(id)
         }
     }
 }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Nestvale
 
 // A page's app bar: a back arrow, an optional title, and optional content
-// below them (a tab bar). The page decides what the arrow does.
+// below them (a tab bar). The page decides what the arrow does; the
+// window's back keys and the mouse's back button run the same action.
 ToolBar {
     id: bar
     property string title
@@ -19,6 +20,15 @@ ToolBar {
     /// Buttons at the right end of the title row.
     property alias actions: trailing.data
     signal backClicked()
+
+    /// The page's back action, as the arrow runs it; answers whether there
+    /// was one (a bar without its arrow offers none).
+    function goBack(): bool {
+        if (!bar.showBack)
+            return false
+        bar.backClicked()
+        return true
+    }
 
     Material.background: Theme.surface
     Material.foreground: Theme.textStrong
@@ -35,7 +45,7 @@ ToolBar {
                 id: backButton
                 objectName: "backButton"
                 visible: bar.showBack
-                onClicked: bar.backClicked()
+                onClicked: bar.goBack()
                 contentItem: Icon {
                     name: "arrow_back"
                     color: Theme.textStrong

@@ -11,6 +11,9 @@ import Nestvale.Core
 // spinner, the footer that asks for the next page near the end (or offers a
 // button for it) and then shows the end text, the empty and the error states
 // with a retry, and scrolling by keyboard (arrows, Page Up/Down, Home/End).
+// A further page that failed is asked for again at the next scroll to the
+// end (or by the footer's retry), so a list that tells its failures in a
+// snackbar still reaches its rest.
 FocusScope {
     id: root
 
@@ -77,6 +80,39 @@ FocusScope {
     readonly property bool waitingForMore: model.count > 0 && !model.atEnd && !model.loading && !model.refreshing
                                            && !model.loadingMore && model.errorText.length === 0
 
+    /// Whether the list is scrolled to the end of its rows, the footer's line
+    /// apart (its height changes with what it shows), or has nothing to scroll.
+    function atListEnd(): bool {
+        const extent = list.contentHeight - list.height
+        const footer = list.footerItem ? list.footerItem.height : 0
+        return extent <= 0 || list.contentY - list.originY >= extent - footer - 1
+    }
+
+    // A further page that failed is asked for again once the user scrolls to
+    // the end after the failure: by coming back to the end, or by scrolling
+    // on (wheel, keys, a drag past it) while there. Never by itself, which
+    // would repeat the failure at every frame.
+    property bool retryArmed: false
+    Connections {
+        target: root.model
+        function onFailed() { root.retryArmed = !root.atListEnd() }
+    }
+    function retryAtEnd() {
+        if (!root.model.nextPageFailed || !root.visible || root.model.loadingMore)
+            return false
+        root.retryArmed = false
+        root.model.retry()
+        return true
+    }
+    function followScroll() {
+        if (!root.model.nextPageFailed)
+            return
+        if (!root.atListEnd())
+            root.retryArmed = true
+        else if (root.retryArmed)
+            root.retryAtEnd()
+    }
+
     // A failed load waits for its retry: asking again by itself would repeat
     // the failure at every scroll. A list not on view asks for nothing.
     function maybeFetchMore() {
@@ -117,7 +153,8 @@ FocusScope {
         keyNavigationEnabled: false
         boundsBehavior: root.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
 
-        onContentYChanged: root.maybeFetchMore()
+        onContentYChanged: { root.maybeFetchMore(); root.followScroll() }
+        onVerticalOvershootChanged: if (list.verticalOvershoot > root.pullThreshold / 2) root.retryAtEnd()
         onContentHeightChanged: root.maybeFetchMore()
         onHeightChanged: root.maybeFetchMore()
 
@@ -138,7 +175,13 @@ FocusScope {
             case Qt.Key_F5: if (root.refreshable) root.model.refresh(); break
             // A list view knows its ends better than its estimated height does.
             case Qt.Key_Home: list.positionViewAtBeginning(); break
-            case Qt.Key_End: list.positionViewAtEnd(); break
+            case Qt.Key_End: if (!root.atListEnd() || !root.retryAtEnd()) list.positionViewAtEnd(); break
+            case Qt.Key_Down:
+            case Qt.Key_PageDown:
+                // On past the end after a failed page: that page again.
+                if (!root.atListEnd() || !root.retryAtEnd())
+                    scroller.handle(event.key)
+                break
             default: event.accepted = scroller.handle(event.key); return
             }
             event.accepted = true
@@ -226,6 +269,17 @@ FocusScope {
                     Layout.fillWidth: true
                 }
             }
+        }
+    }
+
+    // The wheel turned on past the end asks again for a page that failed.
+    MouseArea {
+        anchors.fill: list
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => {
+            if (wheel.angleDelta.y < 0 && root.atListEnd())
+                root.retryAtEnd()
+            wheel.accepted = false
         }
     }
 

@@ -59,6 +59,9 @@ QtObject {
     readonly property color inverseTitle: "#ffffff"
     readonly property color inverseText: "#e6e0e9"
     readonly property color transparent: "transparent"
+    /// The keyboard's ring: a dark line with a light one inside it.
+    readonly property color focusRing: "#311b92"
+    readonly property color focusHalo: "#ffffff"
     /// Information blue: a plain role badge, the join action.
     readonly property color info: "#1565c0"
     readonly property color infoTint: "#e3f2fd"
@@ -83,6 +86,8 @@ QtObject {
     readonly property int fontBody: 16
     readonly property int fontLarge: 17
     readonly property int fontTitle: 20
+    /// The medium title style: a sheet's or a card's heading (with Font.Medium).
+    readonly property int fontTitleMedium: 16
     /// A form's one big action (publishing an activity).
     readonly property int fontAction: 18
     readonly property int fontHeadline: 28
@@ -206,6 +211,8 @@ QtObject {
     /// A picker dialog's width, and the most a small dialog grows.
     readonly property int pickerDialogWidth: 340
     readonly property int dialogMaxWidth: 420
+    /// The most the app's own file chooser grows.
+    readonly property int fileChooserMaxWidth: 560
     /// A video slider's track, thick and thin, and the volume slider's width.
     readonly property int sliderTrack: 4
     readonly property int sliderTrackThin: 3
@@ -231,9 +238,11 @@ QtObject {
     /// The camera badge on the profile editor's avatar, and a row led by an avatar.
     readonly property int avatarBadge: 28
     readonly property int avatarRowHeight: 64
-    /// The focus ring's line and its distance outside the control.
+    /// The focus ring's line and its distance outside the control, and the
+    /// light line inside it that keeps the ring apart from any colour beneath.
     readonly property int focusMarkWidth: 2
     readonly property int focusMarkGap: 3
+    readonly property int focusHaloWidth: 1
     /// The widest a page's column grows on a wide window (a large phone's width).
     readonly property int contentMaxWidth: 720
     /// How long a list takes to glide to its newest row.

@@ -353,6 +353,9 @@ const QString kAddedKeys[] = {
     u"error_fee_required"_s,
     // The platform's confirmation of a review step that cannot be undone.
     u"partner_review_final_decision"_s,
+    // The app's own file chooser, where the desktop offers none.
+    u"file_chooser_open"_s, u"file_chooser_open_count"_s, u"file_chooser_up"_s, u"file_chooser_file_type"_s,
+    u"file_chooser_empty"_s,
 };
 
 class TablesTest : public ::testing::Test

@@ -86,6 +86,44 @@ Window {
 }
 )";
 
+// Rows that take the keyboard, a button above the list and one below it,
+// with the window's order of Tab through rows.
+const char* kKeyboardPage = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Nestvale
+import Nestvale.Core
+
+Window {
+    id: window
+    width: 360
+    height: 400
+    visible: true
+    required property ListModelBase listModel
+    ListTabOrder { window: window }
+
+    ColumnLayout {
+        anchors.fill: parent
+        Button { objectName: "above"; text: "above" }
+        PagedListView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: window.listModel
+            endText: ""
+            delegate: TapDelegate {
+                required property string name
+                objectName: name
+                width: ListView.view.width
+                height: 40
+                text: name
+            }
+        }
+        Button { objectName: "below"; text: "below" }
+    }
+}
+)";
+
 class PagedListViewTest : public ::testing::Test
 {
 protected:
@@ -132,6 +170,20 @@ protected:
                 out << QString::fromLatin1(name);
         }
         return out;
+    }
+
+    /// Loads one page of `count` rows, well taller than the view.
+    QQuickItem* loadManyRows(int count = 40)
+    {
+        model.refresh();
+        QList<Item> many;
+        for (int i = 1; i <= count; ++i)
+            many << item(i);
+        server.answer(int(server.calls.size()) - 1, pageOf(many, 1, 1));
+        auto* list = piece("listView");
+        EXPECT_NE(list, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return list && list->property("contentHeight").toReal() > 1000; }, 2s));
+        return list;
     }
 
     PendingPages server;
@@ -195,14 +247,8 @@ TEST_F(PagedListViewTest, EachStateShowsItsPiece)
 
 TEST_F(PagedListViewTest, KeysScrollTheList)
 {
-    model.refresh();
-    QList<Item> many;
-    for (int i = 1; i <= 40; ++i)
-        many << item(i);
-    server.answer(0, pageOf(many, 1, 1));
-    auto* list = piece("listView");
+    QQuickItem* list = loadManyRows();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > 1000; }, 2s));
     const auto y = [&] { return list->property("contentY").toReal(); };
 
     QTest::keyClick(window, Qt::Key_Down);
@@ -295,6 +341,145 @@ TEST_F(HeaderedListViewTest, StatesFollowTheBodyAndFailuresLeaveTheButtonToAskAg
     model.reload();
     server.fail(5, "Exception: 网络错误");
     EXPECT_TRUE(showsOnly({"footerEmptyText"})) << shown().join(' ').toStdString();
+}
+
+TEST_F(PagedListViewTest, AFailedLaterPageIsAskedForAgainAtTheNextScrollToTheEnd)
+{
+    auto* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    const auto toEnd = [&] {
+        list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal()
+                                          - list->height());
+        spin(30ms);
+    };
+    model.refresh();
+    QList<Item> full;
+    for (int i = 1; i <= 20; ++i)
+        full << item(i);
+    server.answer(0, pageOf(full, 1, 3));
+    toEnd();
+    ASSERT_EQ(server.asked(), (QList<int>{1, 2}));
+    server.fail(1, "Exception: 网络错误");
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"footerError"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    // Staying at the end asks nothing by itself.
+    spin(100ms);
+    EXPECT_EQ(server.calls.size(), 2);
+
+    // Away from the end and back: the same page again.
+    list->setProperty("contentY", 0);
+    spin(30ms);
+    EXPECT_EQ(server.calls.size(), 2);
+    toEnd();
+    ASSERT_EQ(server.asked(), (QList<int>{1, 2, 2}));
+    server.fail(2, "Exception: 网络错误");
+
+    // At the end already: the wheel turned on, or the keys, ask again.
+    const QPointF centre(list->width() / 2, list->height() / 2);
+    QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &wheel);
+    spin(30ms);
+    ASSERT_EQ(server.asked(), (QList<int>{1, 2, 2, 2}));
+    server.fail(3, "Exception: 网络错误");
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown}) {
+        QTest::keyClick(window, key);
+        const int call = int(server.calls.size()) - 1;
+        ASSERT_EQ(server.asked().last(), 2) << key;
+        ASSERT_EQ(call, 4 + (key == Qt::Key_End ? 0 : key == Qt::Key_Down ? 1 : 2));
+        server.fail(call, "Exception: 网络错误");
+    }
+    // The footer's retry still asks too, and the list goes on once it comes.
+    toEnd();
+    click("footerRetry");
+    ASSERT_EQ(server.calls.size(), 8);
+    server.answer(7, pageOf({item(21), item(22)}, 2, 3));
+    EXPECT_EQ(model.count(), 22);
+}
+
+TEST_F(HeaderedListViewTest, AListThatTellsItsFailuresElsewhereAsksAgainAtTheEndToo)
+{
+    model.refresh();
+    server.answer(0, pageOf({item(1), item(2)}, 1, 3));
+    auto* list = piece("listView");
+    const qreal extent = list->property("contentHeight").toReal() - list->height();
+    list->setProperty("contentY", list->property("originY").toReal() + extent - 50);
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 2; }, 2s));
+    server.fail(1, "Exception: 网络错误");
+    EXPECT_FALSE(shown().contains("footerError")) << "its failures show elsewhere";
+    list->setProperty("contentY", list->property("originY").toReal());
+    spin(30ms);
+    list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal()
+                                      - list->height());
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 3; }, 2s));
+    EXPECT_EQ(server.asked().last(), 2);
+}
+
+class KeyboardListViewTest : public PagedListViewTest
+{
+protected:
+    const char* source() const override { return kKeyboardPage; }
+    QString focused() const { return window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(); }
+    /// A row, found in the item tree (rows have no object parent).
+    QQuickItem* row(const QString& name) const { return inTree(window->contentItem(), name); }
+    static QQuickItem* inTree(QQuickItem* root, const QString& name)
+    {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems()) {
+            if (QQuickItem* hit = inTree(child, name)) return hit;
+        }
+        return nullptr;
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(window, key);
+        spin(20ms);
+    }
+};
+
+TEST_F(KeyboardListViewTest, TabGoesThroughTheRowsInTheirOrderWhereverTheListWasScrolled)
+{
+    QQuickItem* list = loadManyRows();
+    ASSERT_NE(list, nullptr);
+    // Rows made in another order than their own: far down, then back up.
+    list->setProperty("contentY", 1200);
+    spin(30ms);
+    list->setProperty("contentY", 400);
+    spin(30ms);
+
+    // Into the list from above: the first row on view, then one by one,
+    // each made and scrolled into view when it is not.
+    piece("above")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "n11");
+    for (int i = 12; i <= 25; ++i) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("n%1").arg(i));
+        QQuickItem* row = window->activeFocusItem();
+        const QRectF box = row->mapRectToItem(list, row->boundingRect());
+        EXPECT_TRUE(box.top() >= 0 && box.bottom() <= list->height()) << i;
+    }
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "n24");
+
+    // After the last row, what follows the list; back from it, the last row.
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    spin(30ms);
+    piece("below")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "n40");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "below");
+    // Backwards past the first row, what stands before the list.
+    list->setProperty("contentY", 0);
+    spin(30ms);
+    ASSERT_NE(row("n2"), nullptr);
+    row("n2")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "n1");
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "above");
 }
 
 } // namespace

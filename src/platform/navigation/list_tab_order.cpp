@@ -1,0 +1,202 @@
+#include "list_tab_order.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+
+namespace nestvale {
+
+namespace {
+
+// ListView.PositionMode's Contain: the least scroll that shows the row.
+constexpr int kContain = 4;
+
+QQuickItem* itemProperty(QObject* object, const char* name)
+{
+    return object->property(name).value<QQuickItem*>();
+}
+
+bool isView(const QQuickItem* item)
+{
+    return item && item->inherits("QQuickItemView");
+}
+
+/// The view whose content the item lies in, and the child of its content
+/// (a row, the header or the footer) that holds the item.
+struct Place
+{
+    QQuickItem* view = nullptr;
+    QQuickItem* child = nullptr;
+};
+
+Place placeOf(QQuickItem* item)
+{
+    for (QQuickItem* p = item; p && p->parentItem(); p = p->parentItem()) {
+        QQuickItem* content = p->parentItem();
+        QQuickItem* view = content->parentItem();
+        if (isView(view) && itemProperty(view, "contentItem") == content) return {view, p};
+    }
+    return {};
+}
+
+bool contains(const QQuickItem* outer, const QQuickItem* item)
+{
+    for (const QQuickItem* p = item; p; p = p->parentItem()) {
+        if (p == outer) return true;
+    }
+    return false;
+}
+
+bool takesTab(const QQuickItem* item)
+{
+    return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->width() > 0
+           && item->height() > 0;
+}
+
+/// The first (or last) stop in the item and what it holds, in tree order.
+QQuickItem* stopIn(QQuickItem* item, bool first)
+{
+    if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
+    if (first && takesTab(item)) return item;
+    QList<QQuickItem*> children = item->childItems();
+    if (!first) std::reverse(children.begin(), children.end());
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = stopIn(child, first)) return found;
+    }
+    if (!first && takesTab(item)) return item;
+    return nullptr;
+}
+
+int rowCount(QQuickItem* view)
+{
+    return view->property("count").toInt();
+}
+
+int indexOf(QQuickItem* view, QQuickItem* row)
+{
+    int index = -1;
+    QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, row->x() + row->width() / 2),
+                              Q_ARG(qreal, row->y() + row->height() / 2));
+    return index;
+}
+
+/// The row at `index`, scrolled into view so that it is made.
+QQuickItem* rowAt(QQuickItem* view, int index)
+{
+    QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+    return row;
+}
+
+/// The first row on view, from its top left (or the last, from its bottom right).
+int rowOnView(QQuickItem* view, bool first)
+{
+    const qreal x = view->property("contentX").toReal();
+    const qreal y = view->property("contentY").toReal();
+    const qreal w = view->width(), h = view->height();
+    for (qreal step = 1; step < h; step += 8) {
+        int index = -1;
+        const qreal px = first ? x + 1 : x + w - 1;
+        const qreal py = first ? y + step : y + h - step;
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, px), Q_ARG(qreal, py));
+        if (index >= 0) return index;
+    }
+    return first ? 0 : rowCount(view) - 1;
+}
+
+bool focusOn(QQuickItem* item, bool forward)
+{
+    if (!item) return false;
+    item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+/// The first stop of Qt's chain from `from` that lies outside `view`.
+QQuickItem* stopBeyond(QQuickItem* view, QQuickItem* from, bool forward)
+{
+    QQuickItem* next = from;
+    // The chain is finite; a wrap back to the start ends the walk.
+    for (int i = 0; i < 2000; ++i) {
+        next = next->nextItemInFocusChain(forward);
+        if (!next || next == from) return nullptr;
+        if (!contains(view, next)) return next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ListTabOrder::ListTabOrder(QObject* parent) : QObject(parent) {}
+
+void ListTabOrder::setWindow(QQuickWindow* window)
+{
+    if (_window == window) return;
+    if (_window) _window->removeEventFilter(this);
+    _window = window;
+    if (_window) _window->installEventFilter(this);
+    emit windowChanged();
+}
+
+bool ListTabOrder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != _window || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const bool backtab = key->key() == Qt::Key_Backtab
+                         || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (key->key() != Qt::Key_Tab && !backtab) return false;
+    return move(!backtab);
+}
+
+bool ListTabOrder::move(bool forward)
+{
+    QQuickItem* focus = _window ? _window->activeFocusItem() : nullptr;
+    if (!focus) return false;
+    QQuickItem* next = focus->nextItemInFocusChain(forward);
+    const Place here = placeOf(focus);
+
+    if (!here.view) {
+        // Entering a list from outside: at the row on view nearest to where
+        // the focus comes from, not the one made first.
+        const Place there = next ? placeOf(next) : Place{};
+        if (!there.view || contains(there.view, focus) || there.child == itemProperty(there.view, "headerItem")
+            || there.child == itemProperty(there.view, "footerItem") || rowCount(there.view) == 0)
+            return false;
+        return focusOn(stopIn(rowAt(there.view, rowOnView(there.view, forward)), forward), forward);
+    }
+
+    // Within the same row (or header, or footer), Qt's chain is right.
+    if (next && contains(here.child, next)) return false;
+
+    QQuickItem* view = here.view;
+    QQuickItem* header = itemProperty(view, "headerItem");
+    QQuickItem* footer = itemProperty(view, "footerItem");
+    const int count = rowCount(view);
+    // The row to go to next; past either end, the footer or header, then
+    // out of the view.
+    int to;
+    if (here.child == header) {
+        if (!forward) return focusOn(stopBeyond(view, focus, false), false);
+        to = 0;
+    } else if (here.child == footer) {
+        if (forward) return focusOn(stopBeyond(view, focus, true), true);
+        to = count - 1;
+    } else {
+        const int index = indexOf(view, here.child);
+        if (index < 0) return false;
+        to = index + (forward ? 1 : -1);
+    }
+    // A few rows without a stop of their own (a heading) are passed over;
+    // a list whose rows have none is passed as a whole.
+    for (int tries = 0; tries < 4 && to >= 0 && to < count; ++tries, to += forward ? 1 : -1) {
+        if (QQuickItem* stop = stopIn(rowAt(view, to), forward)) return focusOn(stop, forward);
+    }
+    if (forward && to >= count) {
+        if (QQuickItem* stop = stopIn(footer, true)) return focusOn(stop, true);
+    } else if (!forward && to < 0) {
+        if (QQuickItem* stop = stopIn(header, false)) return focusOn(stop, false);
+    }
+    return focusOn(stopBeyond(view, focus, forward), forward);
+}
+
+} // namespace nestvale
