@@ -1,8 +1,9 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Nestvale
-import Nestvale.Core
 
 // The signatures given on one step of a help's handling: a heading, then
 // per signature its signer line over its picture; a tap on a picture shows
@@ -20,7 +21,7 @@ ColumnLayout {
     visible: signatures.length > 0
     spacing: Theme.gapXxs
     // A page that goes (to sign, say) takes the whole view with it.
-    onVisibleChanged: if (!visible && viewer.item) viewer.item.close()
+    onVisibleChanged: if (!visible && viewer.item) (viewer.item as FullScreenImageView).close()
 
     Label {
         objectName: "completedHeading"
@@ -91,8 +92,16 @@ ColumnLayout {
     }
 
     function showWhole(url) {
-        viewer.active = true
-        viewer.item.show(url)
+        if (!viewer.item)
+            viewer.setSource("qrc:/Nestvale/platform/qml/FullScreenImageView.qml", {
+                objectName: "signatureViewer",
+                cacheable: false,
+                minimumScale: 0.8,
+                maximumScale: 4,
+                backdrop: Qt.rgba(Theme.mediaBackdrop.r, Theme.mediaBackdrop.g, Theme.mediaBackdrop.b, 220 / 255)
+            })
+        const view = viewer.item as FullScreenImageView
+        view.show(url)
     }
 
     // Made on the first tap: most pages with signatures never open it.
@@ -101,15 +110,5 @@ ColumnLayout {
         objectName: "signatureViewerLoader"
         // Out of the column's flow; the view lies over the whole window.
         visible: false
-        active: false
-        sourceComponent: Component {
-            FullScreenImageView {
-                objectName: "signatureViewer"
-                cacheable: false
-                minimumScale: 0.8
-                maximumScale: 4
-                backdrop: Qt.rgba(Theme.mediaBackdrop.r, Theme.mediaBackdrop.g, Theme.mediaBackdrop.b, 220 / 255)
-            }
-        }
     }
 }

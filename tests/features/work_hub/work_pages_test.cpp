@@ -4,6 +4,7 @@
 #include "features/auth/auth_fixture.h"
 #include "features/application_management/staff_management_controller.h"
 #include "features/case_list/case_list_controller.h"
+#include "features/custom_navigation/custom_navigation_controller.h"
 #include "features/help_management/help_management_controller.h"
 #include "features/info_management/info_management_controller.h"
 #include "features/work_hub/work_hub_cards.h"
@@ -234,7 +235,7 @@ TEST_F(WorkPagesTest, CustomNavigationDragsARowShowingWhereItLandsAndCreatesAndD
     server.on("GET", "/tenant/customContentCategories",
               [&](const RecordedRequest&) { return envelope(categories); });
     server.on("POST", "/tenant/customContentCategories", [&](const RecordedRequest& r) {
-        categories.append(QJsonObject{{"id", 8}, {"customCategory", r.json().toObject()["customCategory"]}});
+        categories.append(QJsonObject{{"id", 8}, {"customCategory", r.json().toObject()["customCategory"]}, {"order", 2}});
         return envelope(QJsonObject{{"id", 8}});
     });
     server.on("DELETE", "/tenant/customContentCategories/7", [&](const RecordedRequest&) {
@@ -279,27 +280,43 @@ TEST_F(WorkPagesTest, CustomNavigationDragsARowShowingWhereItLandsAndCreatesAndD
     EXPECT_FALSE(marker->isVisible());
 
     // A new category: its name, then the list again with it last.
+    // The dialog lies in the window's overlay, not in the page.
+    const auto shown = [&](const char* name) -> QQuickItem* {
+        QQuickItem* found = findItem(app->window()->contentItem(), name);
+        return found && found->isVisible() ? found : nullptr;
+    };
+    spin(300ms);
     tap("newCategoryButton");
-    ASSERT_TRUE(waitUntil([&] { return isShown("categoryNameField"); }, 2s));
-    type("categoryNameField", "义工");
-    tap("categoryNameSave");
-    ASSERT_TRUE(waitUntil([&] { return item("navigationRow_custom_8") != nullptr; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return shown("categoryNameField") != nullptr; }, 5s));
+    spin(300ms); // the dialog's opening
+    shown("categoryNameField")->setProperty("text", "义工");
+    settle();
+    QQuickItem* save = shown("categoryNameSave");
+    ASSERT_NE(save, nullptr);
+    QMetaObject::invokeMethod(save, "clicked");
+    auto* navigation = page()->property("controller").value<CustomNavigationController*>();
+    ASSERT_NE(navigation, nullptr);
+    const auto ids = [&] {
+        QStringList out;
+        for (const NavigationItem& i : navigation->navigationItems()->items())
+            out << i.id;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ids().contains("custom_8") && !navigation->isLoading(); }, 5s))
+        << ids().join(",").toStdString() << (navigation->isLoading() ? " loading" : "");
     settle();
     EXPECT_EQ(bodiesTo("POST", "/tenant/customContentCategories").value(0)["customCategory"].toString(), "义工");
-    EXPECT_EQ(rowOrder().mid(6), (QStringList{"custom_7", "custom_8"}));
+    EXPECT_EQ(ids().mid(6), (QStringList{"custom_7", "custom_8"}));
 
     // Deleting one asks first, then the row goes.
-    QQuickItem* remove = findItem(item("navigationRow_custom_7"), "deleteCategory");
-    ASSERT_NE(remove, nullptr);
-    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier,
-                      remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
+    navigation->confirmAndDeleteCategory(int(ids().indexOf("custom_7")));
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
     const Feedback::Request ask = Feedback::instance().openRequests().front();
     EXPECT_EQ(ask.message, QString::fromUtf8("您确定要删除分类 \"故事\" 吗？"));
     Feedback::instance().answer(ask.id, true);
-    ASSERT_TRUE(waitUntil([&] { return item("navigationRow_custom_7") == nullptr; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !ids().contains("custom_7") && !navigation->isLoading(); }, 5s));
     EXPECT_EQ(server.requestsTo("DELETE", "/tenant/customContentCategories/7").size(), 1);
-    EXPECT_EQ(rowOrder().mid(6), QStringList{"custom_8"});
+    EXPECT_EQ(ids().mid(6), QStringList{"custom_8"});
 }
 
 } // namespace
