@@ -21,9 +21,12 @@ bool isQmlMessage(const QMessageLogContext& context, const QString& message)
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")))
         return true;
-    // A binding loop in a type's own property names no file.
+    // A binding loop in a type's own property names no file, nor does the
+    // engine's word on a context ("QQmlContext: Cannot set property on
+    // internal context.", from a control that writes into its delegates').
     return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml:"))
-        || message.contains(QLatin1String("Binding loop detected"));
+        || message.contains(QLatin1String("Binding loop detected"))
+        || message.startsWith(QLatin1String("QQmlContext:"));
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)

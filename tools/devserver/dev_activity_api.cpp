@@ -195,9 +195,11 @@ void DevActivityApi::addOrganiserSamples(const QDateTime& now)
         if (i % 4 == 3) status = QStringLiteral("PAID");
         _signUps.append({signUpId++, workshop.id, workshop.items[0].id, user, at, at, status,
                          QStringLiteral("SIGN_UP"), std::nullopt});
+        // Some of them, as the server may, name no session.
         if (i % 4 == 1 || i % 4 == 3 || (i % 4 == 0 && i % 8 == 0))
             _payments.append({paymentId++, workshop.id, workshop.items[0].id, user, 50.0, at, at,
-                              i % 4 == 3 ? QStringLiteral("PAID") : QStringLiteral("UNPAID")});
+                              i % 4 == 3 ? QStringLiteral("PAID") : QStringLiteral("UNPAID"),
+                              QStringLiteral("HKD"), i % 8 < 4});
         else if (i % 4 == 2 && i % 8 == 6)
             _payments.append({paymentId++, workshop.id, workshop.items[0].id, user, 50.0, at, at,
                               QStringLiteral("PAID")});
@@ -350,16 +352,17 @@ QJsonObject DevActivityApi::signUpJson(const SignUp& s) const
 
 QJsonObject DevActivityApi::paymentJson(const Payment& p) const
 {
-    return QJsonObject{{"id", p.id},
-                       {"createTime", isoTime(p.createTime)},
-                       {"updateTime", isoTime(p.updateTime)},
-                       {"activityId", p.activityId},
-                       {"activityItemId", p.itemId},
-                       {"attendee", actorOf(p.userId)},
-                       {"feeAmount", p.amount},
-                       {"feeCurrencyUnit", p.currency},
-                       {"paymentChannel", "OFFLINE"},
-                       {"status", p.status}};
+    QJsonObject o{{"id", p.id},
+                  {"createTime", isoTime(p.createTime)},
+                  {"updateTime", isoTime(p.updateTime)},
+                  {"activityId", p.activityId},
+                  {"attendee", actorOf(p.userId)},
+                  {"feeAmount", p.amount},
+                  {"feeCurrencyUnit", p.currency},
+                  {"paymentChannel", "OFFLINE"},
+                  {"status", p.status}};
+    if (p.namesSession) o.insert("activityItemId", p.itemId);
+    return o;
 }
 
 Reply DevActivityApi::list(const RecordedRequest& request)
@@ -488,9 +491,10 @@ Reply DevActivityApi::signUp(const RecordedRequest& request)
     for (const Item* item : chosen) {
         _signUps.append({_nextId++, a->id, item->id, user->id, now, now, QStringLiteral("PENDING"),
                          QStringLiteral("SIGN_UP"), std::nullopt});
+        // The payment a sign-up opens names no session, as the server's do not.
         if (item->needFee)
             _payments.append({_nextId++, a->id, item->id, user->id, item->feeAmount.value_or(0), now, now,
-                              QStringLiteral("UNPAID"), item->currency});
+                              QStringLiteral("UNPAID"), item->currency, false});
     }
     return envelope();
 }

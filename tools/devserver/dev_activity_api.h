@@ -89,6 +89,8 @@ private:
         /// "UNPAID" or "PAID".
         QString status;
         QString currency = QStringLiteral("HKD");
+        /// The record carries its session ("activityItemId"); not every one does.
+        bool namesSession = true;
     };
 
     test::Reply list(const test::RecordedRequest& request);

@@ -150,10 +150,10 @@ Reply DevAppointmentApi::slotsOfStaff(const RecordedRequest& request)
     const auto tenantId = idIn(request.queryValue(QStringLiteral("tenantId")).value_or(QString()));
     const auto staffId = idIn(request.queryValue(QStringLiteral("tenantUserId")).value_or(QString()));
     if (!tenantId || !staffId) return badRequest();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Ended slots are listed too, as the server does; booking one is refused.
     QJsonArray out;
     for (const Slot& s : _slots) {
-        if (s.tenantId == *tenantId && s.staffUserId == *staffId && s.endTime > now) out.append(slotJson(s));
+        if (s.tenantId == *tenantId && s.staffUserId == *staffId) out.append(slotJson(s));
     }
     return envelope(content(out));
 }
@@ -225,6 +225,8 @@ Reply DevAppointmentApi::createSlot(const RecordedRequest& request)
     if (!start || !end || !capacity.isDouble() || !position.isDouble()) return badRequest();
     if (*end <= *start) return refused(QStringLiteral("结束时间须晚于开始时间"));
     if (capacity.toInteger() < 1) return refused(QStringLiteral("可预约人数至少为 1"));
+    if (holdsPosition && !holdsPosition(*caller.tenantId, caller.user->id, position.toInteger()))
+        return refused(QStringLiteral("只能为您拥有的岗位创建排班"));
     _slots.append({_nextId++, *caller.tenantId, caller.user->id, position.toInteger(), *start, *end,
                    capacity.toInteger()});
     return envelope();

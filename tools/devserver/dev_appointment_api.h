@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace nestvale::devserver {
 
 /// The appointment area of the development server: the published slots of
@@ -23,6 +25,11 @@ public:
 
     /// Registers the routes; this object must outlive the server.
     void install(test::RestServer& server);
+
+    /// Whether the member holds the organisation's position: a slot is
+    /// created only for one of the creator's own positions. Unset, every
+    /// position is held.
+    std::function<bool(qint64 tenantId, qint64 userId, qint64 positionId)> holdsPosition;
 
 private:
     struct Slot

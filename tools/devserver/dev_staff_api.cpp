@@ -18,6 +18,7 @@ constexpr qint64 kAdminRoleId = 1790000000000000311;
 constexpr qint64 kSocialWorkerRoleId = 1790000000000000312;
 constexpr qint64 kVolunteerLeadRoleId = 1790000000000000313;
 constexpr qint64 kSocialWorkerPositionId = 1790000000000000401;
+constexpr qint64 kVolunteerCoordinatorPositionId = 1790000000000000403;
 constexpr qint64 kFirstApplicationId = 1790000000000060001;
 constexpr qint64 kFirstApplicantId = 1790000000000061001;
 constexpr qint64 kFirstJoinedStaffId = 1790000000000070001;
@@ -59,6 +60,9 @@ DevStaffApi::DevStaffApi(DevApi& accounts, DevContentApi& content, DevUserApi& u
         _grantedRoles[s.value("id").toInteger()] = {kSocialWorkerRoleId};
         _grantedPositions[{kCentre, SampleData::kStaffUserId}] = {kSocialWorkerPositionId};
     }
+    // The demo user coordinates the volunteers: a position that is not
+    // built in, so the slot form (which lists only those) offers it.
+    _grantedPositions[{kCentre, SampleData::kDemoUserId}] = {kVolunteerCoordinatorPositionId};
     _users.grantedPositions = [this](qint64 tenantId, qint64 userId) {
         QJsonArray out;
         for (qint64 id : _grantedPositions.value({tenantId, userId}))

@@ -172,23 +172,7 @@ Reply DevUserApi::tenantUserInfo(const RecordedRequest& request)
     const QJsonObject& tenant = member->record;
     const qint64 tenantId = member->id();
 
-    QJsonArray positions;
-    for (const Membership& m : user->memberships) {
-        if (m.tenantId != tenantId) continue;
-        for (const QJsonValue& role : m.role.value(QStringLiteral("roles")).toArray()) {
-            const QJsonObject r = role.toObject();
-            positions.append(QJsonObject{{"id", r.value("id")},
-                                         {"tenantId", tenantId},
-                                         {"positionName", r.value("name")},
-                                         {"positionCode", r.value("code")},
-                                         {"builtin", true},
-                                         {"enabled", r.value("enabled")}});
-        }
-    }
-    if (grantedPositions) {
-        for (const QJsonValue& granted : grantedPositions(tenantId, user->id))
-            positions.append(granted);
-    }
+    const QJsonArray positions = heldPositions(*user, tenantId);
     QJsonObject info{{"userId", user->id},
                      {"username", user->username},
                      {"nickname", user->nickname},
@@ -521,14 +505,53 @@ std::optional<QJsonObject> DevUserApi::positionOf(qint64 tenantId, qint64 positi
     return std::nullopt;
 }
 
+QJsonArray DevUserApi::heldPositions(const SampleUser& user, qint64 tenantId) const
+{
+    QJsonArray positions;
+    for (const Membership& m : user.memberships) {
+        if (m.tenantId != tenantId) continue;
+        for (const QJsonValue& role : m.role.value(QStringLiteral("roles")).toArray()) {
+            const QJsonObject r = role.toObject();
+            positions.append(QJsonObject{{"id", r.value("id")},
+                                         {"tenantId", tenantId},
+                                         {"positionName", r.value("name")},
+                                         {"positionCode", r.value("code")},
+                                         {"builtin", true},
+                                         {"enabled", r.value("enabled")}});
+        }
+    }
+    if (grantedPositions) {
+        for (const QJsonValue& granted : grantedPositions(tenantId, user.id))
+            positions.append(granted);
+    }
+    return positions;
+}
+
+bool DevUserApi::holdsPosition(qint64 tenantId, qint64 userId, qint64 positionId) const
+{
+    const SampleUser* member = _accounts.data().user(userId);
+    if (!member) return false;
+    for (const QJsonValue& held : heldPositions(*member, tenantId))
+        if (held.toObject().value("id").toInteger() == positionId) return true;
+    return false;
+}
+
 Reply DevUserApi::positionList(const RecordedRequest& request)
 {
     SampleUser* user = nullptr;
     SampleTenant* tenant = nullptr;
     if (const std::optional<Reply> refusal = refuseUnlessMember(request, &user, &tenant)) return *refusal;
+    // "builtin" and "enabled" narrow the list when given, as the server's do.
+    const auto wanted = [&](const char* key, bool value) {
+        const std::optional<QString> filter = request.queryValue(QLatin1String(key));
+        return !filter || *filter == (value ? u"true" : u"false");
+    };
     QJsonArray own;
     for (const PositionEntry& p : _positions) {
-        if (p.tenantId == tenant->id()) own.append(*positionOf(p.tenantId, p.id));
+        if (p.tenantId != tenant->id()) continue;
+        const QJsonObject position = *positionOf(p.tenantId, p.id);
+        if (wanted("builtin", position.value("builtin").toBool()) && wanted("enabled", position.value("enabled").toBool()))
+            own.append(position);
     }
     return envelope(pageOfRequest(own, request));
 }

@@ -40,6 +40,11 @@ public:
     /// The positions granted to a member (by the staff area); the member's
     /// identity record lists them after those of their roles.
     std::function<QJsonArray(qint64 tenantId, qint64 userId)> grantedPositions;
+    /// The positions a member holds, as their identity record lists them:
+    /// those of their roles, then those granted.
+    QJsonArray heldPositions(const SampleUser& user, qint64 tenantId) const;
+    /// Whether that member of the organisation holds the position.
+    bool holdsPosition(qint64 tenantId, qint64 userId, qint64 positionId) const;
 
 private:
     using Handler = test::Reply (DevUserApi::*)(const test::RecordedRequest&);

@@ -169,6 +169,9 @@ int main(int argc, char* argv[])
     // resignations, takes the place of the content area's.
     devserver::DevStaffApi staff(api, content, user);
     staff.install(server);
+    appointments.holdsPosition = [&user](qint64 tenantId, qint64 userId, qint64 positionId) {
+        return user.holdsPosition(tenantId, userId, positionId);
+    };
 
     devserver::DevChat chat(
         [&api](const QByteArray& authorization) { return api.signedInClaims(authorization); });

@@ -72,9 +72,21 @@ Page {
         font.pixelSize: Theme.fontBody
     }
 
+    // While another page (the scanner) covers this one, its header and
+    // footer are hidden and the taller view clamps the scroll back: the
+    // place is kept from while the page shows, and given back when it shows
+    // again.
+    onVisibleChanged: {
+        if (!visible) return
+        scroll.contentY = scroll.keptY
+        scroll.returnToBounds()
+    }
+
     Flickable {
         id: scroll
         objectName: "activityScroll"
+        property real keptY: 0
+        onContentYChanged: if (root.visible) keptY = contentY
         anchors.fill: parent
         visible: root.controller.hasActivity
         contentWidth: width
@@ -100,14 +112,18 @@ Page {
             width: scroll.width - 2 * Theme.gapL
             spacing: Theme.gapM
 
+            // Rounded by the kit's mask (a rounded clip would not round the
+            // picture); the software renderer draws no effect, so there the
+            // corners stay square.
             Rectangle {
                 objectName: "coverFrame"
                 visible: root.controller.hasActivity && root.activity.coverUrl.length > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: width * 9 / 16
-                radius: Theme.radiusCard
                 color: Theme.surfaceContainer
-                clip: true
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                               && GraphicsInfo.api !== GraphicsInfo.Unknown
+                layer.effect: layer.enabled ? Masks.roundedCorners() : null
                 NetworkImage {
                     objectName: "activityCover"
                     anchors.fill: parent

@@ -129,16 +129,33 @@ QCoro::Task<> ActivityDetailController::handleArguments(Live live)
 
     const std::optional<qint64> id = activityIdOf(_argument);
     if (!id) throw AppError(kInvalidArgument);
-    ActivityModel activity = co_await live(_repository.getActivityDetail(*id));
-    _activity = activity;
-    emit activityChanged();
-    emit canSignUpChanged();
-    watchWindow();
-    _activityItems = co_await live(_repository.getActivityItems(*id));
+    const ActivityModel activity = co_await live(_repository.getActivityDetail(*id));
+    QList<ActivityItemModel> items;
+    try {
+        items = co_await live(_repository.getActivityItems(*id));
+    } catch (const ActionAbandoned&) {
+        throw;
+    } catch (...) {
+        // A first load shows the activity it got; a reload keeps the page as
+        // it was, so its heading, cards and bottom bar tell of one record.
+        if (!_activity) showLoaded(activity, {}, {});
+        throw;
+    }
     QHash<qint64, QString> stages;
     if (!_session.isTenant()) stages = co_await resolveItemStages(activity, live);
+    showLoaded(activity, std::move(items), std::move(stages));
+}
+
+void ActivityDetailController::showLoaded(const ActivityModel& activity, QList<ActivityItemModel> items,
+                                          QHash<qint64, QString> stages)
+{
+    _activity = activity;
+    _activityItems = std::move(items);
     _itemStages = std::move(stages);
+    emit activityChanged();
+    emit canSignUpChanged();
     emit sessionsChanged();
+    watchWindow();
 }
 
 QCoro::Task<QHash<qint64, QString>> ActivityDetailController::resolveItemStages(ActivityModel activity, Live live)

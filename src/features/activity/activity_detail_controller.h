@@ -26,8 +26,10 @@ class SessionReader;
 /// scanned code.
 ///
 /// The route argument names the activity (the record, {"activity": record}
-/// or the id); the page always fetches it again. A reload replaces the
-/// stages only when it gets that far, so a failed reload keeps what was shown.
+/// or the id); the page always fetches it again. A load shows the activity,
+/// its sessions and the stages together, once all have come, so a failed
+/// reload keeps the whole page as it was; a first load whose sessions fail
+/// shows the activity alone.
 class ActivityDetailController : public nestvale::Controller
 {
     Q_OBJECT
@@ -100,6 +102,7 @@ private:
     QCoro::Task<> doSignUp(Live live);
     QCoro::Task<> doScan(Live live);
     void setLoading(bool on);
+    void showLoaded(const ActivityModel& activity, QList<ActivityItemModel> items, QHash<qint64, QString> stages);
     /// Tells the page when the window opens or closes.
     void watchWindow();
 

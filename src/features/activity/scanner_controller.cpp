@@ -5,7 +5,7 @@
 namespace nestvale {
 
 ScannerController::ScannerController(std::unique_ptr<FrameSource> source, QObject* parent)
-    : Controller(parent), _scanner(new CameraScanner(std::move(source), this))
+    : Controller(parent), _scanner(new CameraScanner(std::move(source), {}, this))
 {
     connect(_scanner, &CameraScanner::detected, this, &ScannerController::onDetect);
 }

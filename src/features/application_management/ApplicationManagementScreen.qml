@@ -37,6 +37,9 @@ Page {
         }
         MemberListTab {}
         Item {
+            // The applications load when their tab is first shown.
+            readonly property bool shown: tabs.currentIndex === 2
+            onShownChanged: if (shown) root.applicationsController.tabShown()
             PagedListView {
                 objectName: "applicationList"
                 anchors.fill: parent

@@ -75,8 +75,8 @@ Item {
                                 textFormat: Text.PlainText
                                 font.pixelSize: Theme.fontSmall
                                 color: Theme.textMuted
-                                // The whole id, on two lines where it must.
-                                wrapMode: Text.WrapAnywhere
+                                // The id stays whole: a narrow card puts it under its label.
+                                wrapMode: Text.WordWrap
                             }
                         }
                         BusyIndicator {

@@ -37,8 +37,10 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
             &ApplicationManagementController::isGroupAccountChanged);
 }
 
-void ApplicationManagementController::onInit()
+void ApplicationManagementController::tabShown()
 {
+    if (_shown) return;
+    _shown = true;
     fetchApplications();
 }
 

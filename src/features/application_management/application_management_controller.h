@@ -42,15 +42,14 @@ public:
     bool isGroupAccount() const;
 
     Q_INVOKABLE void fetchApplications();
+    /// The page shows the applications' tab: the first time, they load.
+    Q_INVOKABLE void tabShown();
     /// `applicationId`: decimal text; ignored while a decision on it runs.
     Q_INVOKABLE void processApplication(const QString& applicationId, bool approve);
 
 signals:
     void isLoadingChanged();
     void isGroupAccountChanged();
-
-protected:
-    void onInit() override;
 
 private:
     QCoro::Task<Page<JoinApplicationModel>> loadPage(int pageNumber, int pageSize);
@@ -59,6 +58,7 @@ private:
     AuthService& _session;
     PagedListModel<JoinApplicationModel>* _list;
     ReviewDecisions* _decisions;
+    bool _shown = false;
 };
 
 } // namespace nestvale

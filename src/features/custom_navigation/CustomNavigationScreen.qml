@@ -84,12 +84,26 @@ Page {
                 objectName: "navigationRow_" + itemId
                 width: ListView.view.width
                 implicitHeight: Theme.rowHeight
-                color: list.dropAt === row.index && list.dragFrom !== row.index ? Theme.primaryTint : Theme.surface
+                readonly property bool dragged: list.dragFrom === row.index
+                // While a row is dragged: it fades, and a line shows where it
+                // lands, above the row it passes going up, below it going down.
+                readonly property bool landsHere: list.dragFrom >= 0 && list.dropAt === row.index && !dragged
+                color: landsHere ? Theme.primaryTint : Theme.surface
+                opacity: dragged && list.dropAt !== row.index ? 0.5 : 1
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: Theme.hairline
                     color: Theme.cardBorder
+                }
+                Rectangle {
+                    objectName: "dropMarker"
+                    visible: row.landsHere
+                    readonly property bool below: list.dropAt > list.dragFrom
+                    y: below ? row.height - height : 0
+                    width: parent.width
+                    height: 3 * Theme.hairline
+                    color: Theme.primary
                 }
                 RowLayout {
                     anchors.fill: parent

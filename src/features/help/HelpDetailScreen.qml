@@ -284,59 +284,14 @@ Page {
                             }
                         }
                     }
-                    Label {
-                        objectName: "completedHeading"
-                        visible: step.modelData.completed.length > 0
-                        text: "已完成的签名:"
-                        color: Theme.success
-                        font.weight: Font.Bold
-                        font.pixelSize: Theme.fontSmall
+                    SignatureList {
+                        objectName: "completedSignatures"
+                        Layout.fillWidth: true
                         Layout.topMargin: Theme.gapS
-                    }
-                    Repeater {
-                        model: step.modelData.completed
-                        delegate: ColumnLayout {
-                            id: signature
-                            required property var modelData
-                            required property int index
-                            objectName: "signature_" + (index + 1)
-                            readonly property string url: modelData.signatureUrl
-                            spacing: Theme.gapXxs
-                            Layout.fillWidth: true
-                            Label {
-                                objectName: "signatureLabel"
-                                text: signature.modelData.label
-                                textFormat: Text.PlainText
-                                font.pixelSize: Theme.fontCaption
-                                color: Theme.textMuted
-                            }
-                            Rectangle {
-                                objectName: "signatureBox"
-                                border.color: Theme.cardBorder
-                                color: Theme.surface
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: Theme.signatureBoxHeight
-                                NetworkImage {
-                                    objectName: "signaturePicture"
-                                    anchors.fill: parent
-                                    anchors.margins: 1
-                                    visible: signature.url.length > 0
-                                    source: signature.url
-                                    placeholderSize: Theme.iconSize
-                                }
-                                Label {
-                                    anchors.centerIn: parent
-                                    visible: signature.url.length === 0
-                                    text: "无签名图片"
-                                    color: Theme.grey
-                                    font.pixelSize: Theme.fontCaption
-                                }
-                                TapHandler {
-                                    enabled: signature.url.length > 0
-                                    onTapped: viewer.show(signature.url)
-                                }
-                            }
-                        }
+                        signatures: step.modelData.completed
+                        heading: "已完成的签名:"
+                        headingSize: Theme.fontSmall
+                        noPictureText: "无签名图片"
                     }
                 }
             }

@@ -119,7 +119,7 @@ QVariantList HelpDetailController::processItemsList() const
             completed.append(QVariantMap{
                 {"label",
                  QStringLiteral("签名人: [%1] (用户ID: %2)").arg(roleName(t.signIdType)).arg(t.signUserId)},
-                {"signatureUrl", t.signResource ? addressOf(t.signResource->uri) : QString()}});
+                {"url", t.signResource ? addressOf(t.signResource->uri) : QString()}});
         out.append(QVariantMap{{"id", QString::number(step.id)},
                                {"type", step.type},
                                {"createTime", minutes(step.createTime)},

@@ -37,7 +37,7 @@ class HelpDetailController : public nestvale::Controller
     /// The pictures and videos (not the signatures): url, isVideo.
     Q_PROPERTY(QVariantList media READ media NOTIFY detailChanged)
     /// Per step: id, type, createTime, content, status, pending (taskId,
-    /// label) and completed (label, signatureUrl, empty when none).
+    /// label) and completed (label, url: the picture, empty when none).
     Q_PROPERTY(QVariantList processItems READ processItemsList NOTIFY processChanged)
 
 public:

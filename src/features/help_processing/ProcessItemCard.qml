@@ -27,8 +27,6 @@ Frame {
     required property int textRevision
     /// Opens the processor choice for this item.
     signal assignRequested()
-    /// Shows a signature whole.
-    signal signatureTapped(string url)
 
     readonly property bool busy: controller.cardBusy
     objectName: "processItem_" + itemId
@@ -60,27 +58,33 @@ Frame {
         anchors.right: parent.right
         spacing: Theme.gapS
 
-        RowLayout {
+        // Both ids whole: side by side where they fit, else one under the other.
+        GridLayout {
+            id: header
             Layout.fillWidth: true
+            columns: creatorLine.implicitWidth + columnSpacing + itemIdLine.implicitWidth <= card.availableWidth
+                     ? 2 : 1
+            columnSpacing: Theme.gapS
+            rowSpacing: Theme.gapXxs
             Label {
+                id: creatorLine
                 objectName: "creatorLine"
                 text: qsTr("creator_id") + card.creatorId
                 color: Theme.primary
                 font.bold: true
                 font.pixelSize: Theme.fontBody
+                wrapMode: Text.WordWrap
                 Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth
-                elide: Text.ElideRight
             }
-            // Both lines give way on a narrow card rather than push it wider.
             Label {
+                id: itemIdLine
+                objectName: "itemIdLine"
                 text: "ID: " + card.itemId
                 color: Theme.grey
                 font.pixelSize: Theme.fontCaption
-                horizontalAlignment: Text.AlignRight
-                elide: Text.ElideLeft
-                Layout.fillWidth: true
-                Layout.preferredWidth: implicitWidth
+                horizontalAlignment: header.columns === 2 ? Text.AlignRight : Text.AlignLeft
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: header.columns === 1
             }
         }
         MenuSeparator { Layout.fillWidth: true }
@@ -148,7 +152,7 @@ Frame {
                 background: Rectangle { radius: Theme.radiusXs; color: Theme.surfaceContainer }
                 Layout.alignment: Qt.AlignTop
             }
-            // The processor's long id wraps inside the card.
+            // The processor's long id goes under its label rather than past the card.
             ColumnLayout {
                 spacing: Theme.gapXxs
                 Layout.fillWidth: true
@@ -158,7 +162,7 @@ Frame {
                                                       : qsTr("no_processor_assigned")
                     font.pixelSize: Theme.fontSmall
                     horizontalAlignment: Text.AlignRight
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
                 Label {
@@ -252,59 +256,12 @@ Frame {
         }
 
         // The signatures given.
-        Label {
-            objectName: "completedHeading"
-            visible: card.completed.length > 0
-            text: qsTr("completed_signatures")
-            color: Theme.success
-            font.bold: true
-            font.pixelSize: Theme.fontBody
-        }
-        Repeater {
-            model: card.completed
-            delegate: ColumnLayout {
-                id: signature
-                required property var modelData
-                required property int index
-                objectName: "signature_" + (index + 1)
-                spacing: Theme.gapXxs
-                Layout.fillWidth: true
-                Label {
-                    objectName: "signerLine"
-                    text: signature.modelData.label
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontCaption
-                    color: Theme.textMuted
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                    Layout.fillWidth: true
-                }
-                Rectangle {
-                    objectName: "signatureBox"
-                    border.color: Theme.cardBorder
-                    color: Theme.surface
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Theme.signatureBoxHeight
-                    NetworkImage {
-                        objectName: "signaturePicture"
-                        anchors.fill: parent
-                        anchors.margins: 1
-                        visible: signature.modelData.url.length > 0
-                        source: signature.modelData.url
-                        placeholderSize: Theme.iconSize
-                    }
-                    Label {
-                        anchors.centerIn: parent
-                        visible: signature.modelData.url.length === 0
-                        text: qsTr("no_signature_image")
-                        color: Theme.grey
-                        font.pixelSize: Theme.fontCaption
-                    }
-                    TapHandler {
-                        enabled: signature.modelData.url.length > 0
-                        onTapped: card.signatureTapped(signature.modelData.url)
-                    }
-                }
-            }
+        SignatureList {
+            objectName: "completedSignatures"
+            Layout.fillWidth: true
+            signatures: card.completed
+            heading: qsTr("completed_signatures")
+            noPictureText: qsTr("no_signature_image")
         }
     }
 }

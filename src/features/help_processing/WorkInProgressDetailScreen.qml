@@ -18,7 +18,6 @@ Page {
     readonly property bool showFab: !controller.isLoading && controller.errorMessage.length === 0
                                     && (controller.itemCount === 0 || controller.lastItemStatus === "COMPLETED")
     title: qsTr("help_process_detail_title")
-    onVisibleChanged: if (!visible) viewer.close()
 
     header: PageHeader {
         title: root.title
@@ -144,7 +143,6 @@ Page {
                     controller: root.controller
                     Layout.fillWidth: true
                     onAssignRequested: assignDialog.openFor(itemCard.itemId)
-                    onSignatureTapped: url => viewer.show(url)
                 }
             }
 
@@ -411,11 +409,21 @@ Page {
                             ColumnLayout {
                                 spacing: 0
                                 Layout.fillWidth: true
-                                Label { text: staffRow.nickname; textFormat: Text.PlainText; font.pixelSize: Theme.fontBody }
                                 Label {
+                                    text: staffRow.nickname
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Theme.fontBody
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                }
+                                // The id stays whole: a narrow row puts it under its label.
+                                Label {
+                                    objectName: "staffUserId"
                                     text: qsTr("user_id") + staffRow.userId
                                     color: Theme.grey
                                     font.pixelSize: Theme.fontCaption
+                                    wrapMode: Text.WordWrap
+                                    Layout.fillWidth: true
                                 }
                             }
                         }
@@ -430,6 +438,4 @@ Page {
             onCancelClicked: assignDialog.close()
         }
     }
-
-    FullScreenImageView { id: viewer }
 }

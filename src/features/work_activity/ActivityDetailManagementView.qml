@@ -38,6 +38,26 @@ Page {
     }
 
     // A grey label above its value.
+    // A session's code button: its icon before its text.
+    component CodeButton: Button {
+        id: codeButton
+        property string iconName
+        font.pixelSize: Theme.fontSmall
+        contentItem: RowLayout {
+            spacing: Theme.gapXs
+            Icon {
+                objectName: "buttonIcon"
+                name: codeButton.iconName
+                size: Theme.iconS
+                color: Theme.textStrong
+            }
+            Label {
+                text: codeButton.text
+                font: codeButton.font
+                color: Theme.textStrong
+            }
+        }
+    }
     component Field: ColumnLayout {
         id: field
         property string label
@@ -303,17 +323,16 @@ Page {
                                     Layout.fillWidth: true
                                     layoutDirection: Qt.RightToLeft
                                     spacing: Theme.gapS
-                                    Button {
+                                    CodeButton {
                                         objectName: "writeOffQrButton"
                                         text: qsTr("show_writeoff_qr_button")
-                                        icon.name: ""
-                                        font.pixelSize: Theme.fontSmall
+                                        iconName: "qr_code"
                                         onClicked: root.controller.showWriteOffQrCode(card.modelData.id)
                                     }
-                                    Button {
+                                    CodeButton {
                                         objectName: "checkInQrButton"
                                         text: qsTr("show_checkin_qr_button")
-                                        font.pixelSize: Theme.fontSmall
+                                        iconName: "camera_front"
                                         Material.background: Theme.infoTint
                                         onClicked: root.controller.showCheckInQrCode(card.modelData.id)
                                     }

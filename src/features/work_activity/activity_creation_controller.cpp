@@ -15,10 +15,23 @@
 namespace nestvale {
 
 ActivityCreationController::ActivityCreationController(ActivityRepository& activities, FileRepository& files,
-                                                       const Clock& clock, QObject* parent)
-    : Controller(parent), _activities(activities), _files(files), _clock(clock)
+                                                       Clock& clock, QObject* parent)
+    : Controller(parent), _activities(activities), _files(files), _clock(clock),
+      _minuteTicker(clock.createTicker(this))
 {
     addActivityItem();
+    // The pickers read today and now when they open, however long the page was open.
+    connect(_minuteTicker, &Ticker::ticked, this, [this] {
+        emit pickerRangeChanged();
+        awaitNextMinute();
+    });
+    awaitNextMinute();
+}
+
+void ActivityCreationController::awaitNextMinute()
+{
+    const QTime now = _clock.now().toLocalTime().time();
+    _minuteTicker->start(std::chrono::milliseconds(60'000 - (now.second() * 1000 + now.msec())));
 }
 
 QString ActivityCreationController::coverUrl() const

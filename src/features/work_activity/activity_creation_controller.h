@@ -16,6 +16,7 @@ namespace nestvale {
 
 class ActivityRepository;
 class Clock;
+class Ticker;
 class FileRepository;
 
 /// The organiser's form for a new activity: its text, cover, participants,
@@ -60,13 +61,14 @@ class ActivityCreationController : public nestvale::Controller
     Q_PROPERTY(QString ageError READ ageError NOTIFY errorsChanged)
     Q_PROPERTY(QString signUpEndError READ signUpEndError NOTIFY errorsChanged)
     /// The pickers' range, "yyyy-MM-dd": today and a year on; and the time
-    /// the time picker starts at, "HH:mm" (now).
+    /// the time picker starts at, "HH:mm" (now). They follow the clock: the
+    /// change is told at every turn of the minute.
     Q_PROPERTY(QString firstDay READ firstDay NOTIFY pickerRangeChanged)
     Q_PROPERTY(QString lastDay READ lastDay NOTIFY pickerRangeChanged)
     Q_PROPERTY(QString timeNow READ timeNow NOTIFY pickerRangeChanged)
 
 public:
-    ActivityCreationController(ActivityRepository& activities, FileRepository& files, const Clock& clock,
+    ActivityCreationController(ActivityRepository& activities, FileRepository& files, Clock& clock,
                                QObject* parent = nullptr);
 
     QString coverPath() const { return _coverPath; }
@@ -88,8 +90,6 @@ public:
     /// Ignored for the first card, so one session always remains.
     Q_INVOKABLE void removeActivityItem(int position);
     Q_INVOKABLE void createActivity();
-    /// The pickers' range again (a page open past midnight).
-    Q_INVOKABLE void refreshPickerRange() { emit pickerRangeChanged(); }
 
     /// The body the form makes now, after a passed check.
     ActivityCreationRequestModel buildRequest(const ResourcePutRequest& cover) const;
@@ -106,10 +106,13 @@ signals:
 private:
     QCoro::Task<> submit(Live live);
     QCoro::Task<UploadResult> uploadCover(Live live);
+    /// Waits for the next turn of the minute on the clock.
+    void awaitNextMinute();
 
     ActivityRepository& _activities;
     FileRepository& _files;
     const Clock& _clock;
+    Ticker* _minuteTicker;
 
     QString _title, _content, _tags, _ageLow, _ageHigh, _genderLimit;
     bool _needSignUp = true;

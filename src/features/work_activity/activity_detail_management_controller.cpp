@@ -272,12 +272,12 @@ QCoro::Task<> ActivityDetailManagementController::doConfirmPayment(qint64 signUp
     }
     const qint64 activityId = _activity->id;
     const qint64 userId = *signUp.signupId.userId;
-    // Only the payments of this sign-up's session: the attendee's payments
-    // for other sessions of the activity are not this row's to confirm.
+    // A payment that names another session is not this row's to confirm; one
+    // that names none is the attendee's for the activity and counts here.
     const auto ofThisSession = [&](const QList<ActivityPaymentModel>& payments) {
         QList<ActivityPaymentModel> out;
         for (const ActivityPaymentModel& p : payments) {
-            if (p.activityItemId == signUp.activityItemId) out.append(p);
+            if (!p.activityItemId || *p.activityItemId == signUp.activityItemId) out.append(p);
         }
         return out;
     };

@@ -26,9 +26,9 @@ class ActivityRepository;
 /// payment; and its details and sessions, each session with its check-in
 /// and verification codes shown as QR codes.
 ///
-/// A payment confirmation concerns the sign-up's own session only: of the
-/// attendee's payments for the activity, those of other sessions are left
-/// alone. After a confirmation the page of sign-ups that holds the row is
+/// A payment confirmation concerns the sign-up's own session: of the
+/// attendee's payments for the activity, those that name another session
+/// are left alone, and those that name none count for every session. After a confirmation the page of sign-ups that holds the row is
 /// fetched again and its rows updated in place, so the rest of the list and
 /// the other rows' work stay as they are. While a row's request runs, that
 /// row offers no decision.

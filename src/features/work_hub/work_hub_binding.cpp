@@ -1,7 +1,11 @@
 #include "work_hub_binding.h"
 
+#include "features/application_management/staff_management_controller.h"
+#include "features/help_management/help_management_controller.h"
 #include "features/work_hub/work_hub_cards.h"
 #include "platform/navigation/router.h"
+#include "repositories/content_repository.h"
+#include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
 
 namespace nestvale {
@@ -16,6 +20,16 @@ void WorkHubBinding::dependencies(ServiceRegistry& registry, const RouteContext&
             });
         },
         recreatable);
+    // The staff and help pages' controllers, made when their page first
+    // looks them up; each page's own binding registers the same.
+    registry.lazyPut<StaffManagementController>([&registry] {
+        return std::make_unique<StaffManagementController>(*registry.find<TenantRepository>(),
+                                                           *registry.find<AuthService>());
+    });
+    registry.lazyPut<HelpManagementController>([&registry] {
+        return std::make_unique<HelpManagementController>(*registry.find<ContentRepository>(),
+                                                          *registry.find<AuthService>());
+    });
 }
 
 } // namespace nestvale

@@ -5,9 +5,9 @@
 namespace nestvale {
 
 /// The binding of "/work", which the dashboard's binding also runs for its
-/// work tab. The management pages' controllers that the hub's pages share
-/// join it here as those pages are built; the card table the page shows is
-/// registered beside them.
+/// work tab: the card table the page shows, and the staff and help
+/// management controllers, registered lazily for the pages the hub opens
+/// (the hub itself never looks them up).
 struct WorkHubBinding
 {
     static void dependencies(ServiceRegistry& registry, const RouteContext& route);

@@ -13,8 +13,8 @@ struct ActivityPaymentModel
     qint64 id = 0;
     /// "UNPAID" or "PAID"; "UNPAID" when missing.
     QString status = QStringLiteral("UNPAID");
-    /// The activity item it pays for; absent when the server sent none. The
-    /// organiser confirms the payments of one sign-up's item only.
+    /// The activity item it pays for; absent when the server sent none (the
+    /// payment is then the attendee's for the whole activity).
     std::optional<qint64> activityItemId;
 
     /// Also checks the type of the keys it does not keep (the attendee is

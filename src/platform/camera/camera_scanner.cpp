@@ -12,17 +12,20 @@ constexpr qint64 kPauseAfterDetectionMs = 250;
 
 } // namespace
 
-CameraScanner::CameraScanner(std::unique_ptr<FrameSource> source, QObject* parent)
+CameraScanner::CameraScanner(std::unique_ptr<FrameSource> source, CodeDecoder::Decode decode, QObject* parent)
     : QObject(parent), _source(source ? std::move(source) : std::make_unique<CameraFrameSource>())
 {
     qRegisterMetaType<CodeDetection>();
-    _decoder = new CodeDecoder;
-    _decoder->moveToThread(&_thread);
-    connect(&_thread, &QThread::finished, _decoder, &QObject::deleteLater);
+    // The thread has no parent: it may outlive this scanner by one decode.
+    _thread = new QThread;
+    _decoder = new CodeDecoder(std::move(decode));
+    _decoder->moveToThread(_thread);
+    connect(_thread, &QThread::finished, _decoder, &QObject::deleteLater);
+    connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
     connect(this, &CameraScanner::decodeRequested, _decoder, &CodeDecoder::decode, Qt::QueuedConnection);
     connect(_decoder, &CodeDecoder::decoded, this, &CameraScanner::onDecoded, Qt::QueuedConnection);
-    _thread.setObjectName(QStringLiteral("code decoder"));
-    _thread.start();
+    _thread->setObjectName(QStringLiteral("code decoder"));
+    _thread->start();
 
     connect(_source.get(), &FrameSource::frameArrived, this, &CameraScanner::onFrame);
     connect(_source.get(), &FrameSource::runningChanged, this, &CameraScanner::runningChanged);
@@ -41,8 +44,11 @@ void CameraScanner::dispose()
     _disposed = true;
     _source->disconnect(this);
     _source->stop();
-    _thread.quit();
-    _thread.wait();
+    // Nothing more is asked or told; the UI thread does not wait for a frame
+    // being decoded (a full-size one can take a while).
+    disconnect(this, &CameraScanner::decodeRequested, _decoder, nullptr);
+    _decoder->disconnect(this);
+    _thread->quit();
 }
 
 bool CameraScanner::available() const

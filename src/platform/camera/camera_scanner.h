@@ -44,8 +44,10 @@ public:
     };
     Q_ENUM(TorchState)
 
-    /// Without a source, the system's default camera.
-    explicit CameraScanner(std::unique_ptr<FrameSource> source = {}, QObject* parent = nullptr);
+    /// Without a source, the system's default camera; without `decode`, the
+    /// decoder's own reading of every code format.
+    explicit CameraScanner(std::unique_ptr<FrameSource> source = {}, CodeDecoder::Decode decode = {},
+                           QObject* parent = nullptr);
     ~CameraScanner() override;
 
     bool available() const;
@@ -59,8 +61,9 @@ public:
     Q_INVOKABLE void setPreview(QObject* videoSink);
     /// Switches the torch on or off, only while the camera runs and has one.
     Q_INVOKABLE void toggleTorch();
-    /// Stops the camera, releases it and ends the decoding thread; nothing is
-    /// reported afterwards.
+    /// Stops the camera, releases it and lets the decoding thread end once
+    /// its decode in progress (if any) ends, without waiting for it; nothing
+    /// is reported afterwards.
     void dispose();
 
 signals:
@@ -75,7 +78,9 @@ private:
     void onDecoded(const CodeDetection& codes, quint64 serial);
 
     std::unique_ptr<FrameSource> _source;
-    QThread _thread;
+    /// Not owned once disposed: a decode in progress ends on its own, then
+    /// the thread and its decoder delete themselves.
+    QThread* _thread;
     CodeDecoder* _decoder = nullptr;
     QPointer<QVideoSink> _preview;
     bool _decoding = false;

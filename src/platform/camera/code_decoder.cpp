@@ -35,6 +35,11 @@ CodeDetection read(const ZXing::ImageView& view)
 
 } // namespace
 
+CodeDecoder::CodeDecoder(Decode decode, QObject* parent)
+    : QObject(parent), _decode(decode ? std::move(decode) : Decode(&CodeDecoder::decodeFrame))
+{
+}
+
 QThread* CodeDecoder::lastDecodeThread()
 {
     return g_lastDecodeThread.load();
@@ -105,7 +110,7 @@ void CodeDecoder::decode(const QVideoFrame& frame, quint64 serial)
     g_lastDecodeThread.store(QThread::currentThread());
     CodeDetection codes;
     try {
-        codes = decodeFrame(frame);
+        codes = _decode(frame);
     } catch (const std::exception&) {
         // A frame that cannot be read holds no code.
     }

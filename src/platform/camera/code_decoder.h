@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QVideoFrame>
 
+#include <functional>
 #include <optional>
 
 namespace nestvale {
@@ -21,7 +22,10 @@ class CodeDecoder : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    /// How one frame is read; `decodeFrame` unless a test gives its own.
+    using Decode = std::function<CodeDetection(const QVideoFrame&)>;
+
+    explicit CodeDecoder(Decode decode = {}, QObject* parent = nullptr);
 
     /// The codes in a picture's luminance; reads YUV, packed YUV and RGB
     /// frames directly and converts anything else first.
@@ -32,6 +36,9 @@ public:
 
 public slots:
     void decode(const QVideoFrame& frame, quint64 serial);
+
+private:
+    Decode _decode;
 
 signals:
     /// One frame decoded; `codes` is empty when the frame held none.

@@ -87,30 +87,49 @@ Popup {
             Layout.fillWidth: true
         }
         Binding { target: weekdays; property: "locale"; value: Qt.locale(I18n.locale) }
-        Binding { target: grid; property: "locale"; value: Qt.locale(I18n.locale) }
-        MonthGrid {
+        // The month's weeks as days, from the week's first day in the app's
+        // language. Not the controls' MonthGrid: it writes into each day's
+        // context, which a day with required properties does not have, and
+        // Qt then warns for every day on every build and press.
+        Grid {
             id: grid
             objectName: "monthGrid"
-            year: picker.year
-            month: picker.month
+            readonly property int month: picker.month
+            readonly property var days: {
+                const first = new Date(picker.year, picker.month, 1)
+                const weekStart = Qt.locale(I18n.locale).firstDayOfWeek % 7
+                const from = new Date(picker.year, picker.month, 1 - (first.getDay() - weekStart + 7) % 7)
+                const out = []
+                for (let i = 0; i < 42; ++i) {
+                    const d = new Date(from.getFullYear(), from.getMonth(), from.getDate() + i)
+                    out.push({year: d.getFullYear(), month: d.getMonth(), day: d.getDate()})
+                }
+                return out
+            }
+            columns: 7
             Layout.fillWidth: true
-            delegate: Label {
-                id: day
-                required property var model
-                readonly property string iso: picker.isoOf(model.year, model.month, model.day)
-                readonly property bool pickable: model.month === grid.month && iso >= picker.earliest
-                                                 && iso <= picker.latest
-                objectName: "day_" + iso
-                text: model.day
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                opacity: model.month === grid.month ? 1 : 0
-                color: pickable ? Theme.textStrong : Theme.disabledFill
-                font.pixelSize: Theme.fontSmall
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: day.pickable
-                    onClicked: picker.pick(day.iso)
+            Repeater {
+                model: grid.days
+                delegate: Label {
+                    id: day
+                    required property var modelData
+                    readonly property string iso: picker.isoOf(modelData.year, modelData.month, modelData.day)
+                    readonly property bool pickable: modelData.month === grid.month && iso >= picker.earliest
+                                                     && iso <= picker.latest
+                    objectName: "day_" + iso
+                    width: grid.width / 7
+                    height: implicitHeight + Theme.gapM
+                    text: modelData.day
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: modelData.month === grid.month ? 1 : 0
+                    color: pickable ? Theme.textStrong : Theme.disabledFill
+                    font.pixelSize: Theme.fontSmall
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: day.pickable
+                        onClicked: picker.pick(day.iso)
+                    }
                 }
             }
         }

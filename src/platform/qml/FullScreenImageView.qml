@@ -4,7 +4,7 @@ import Nestvale
 import Nestvale.Core
 
 // A picture over the whole window on black: drag to pan, wheel or pinch to
-// zoom (from half its size to five times). A tap on it, the back arrow or
+// zoom (by default from half its size to five times). A tap on it, the back arrow or
 // Escape closes it. One viewer serves a whole page: show() it with the
 // picture to see.
 Popup {
@@ -14,6 +14,12 @@ Popup {
     property string source
     /// The picture was chosen on this device (a local file may be shown).
     property bool local: false
+    /// False for personal pictures: kept in no cache (see NetworkImage).
+    property bool cacheable: true
+    /// How far the picture zooms out and in.
+    property real minimumScale: 0.5
+    property real maximumScale: 5
+    property color backdrop: Theme.mediaBackdrop
 
     function show(address, chosenHere) {
         source = address
@@ -29,7 +35,7 @@ Popup {
     height: parent ? parent.height : 0
     modal: true
     padding: 0
-    background: Rectangle { color: Theme.mediaBackdrop }
+    background: Rectangle { color: viewer.backdrop }
     onClosed: source = ""
 
     Flickable {
@@ -53,16 +59,18 @@ Popup {
             height: flick.height
             source: viewer.source
             chosenHere: viewer.local
+            cacheable: viewer.cacheable
             fillMode: Image.PreserveAspectFit
         }
         PinchHandler {
             target: picture
-            minimumScale: 0.5
-            maximumScale: 5
+            minimumScale: viewer.minimumScale
+            maximumScale: viewer.maximumScale
         }
         WheelHandler {
             onWheel: (event) => {
-                picture.scale = Math.max(0.5, Math.min(5, picture.scale * (event.angleDelta.y > 0 ? 1.1 : 0.9)))
+                picture.scale = Math.max(viewer.minimumScale, Math.min(viewer.maximumScale,
+                                         picture.scale * (event.angleDelta.y > 0 ? 1.1 : 0.9)))
             }
         }
     }

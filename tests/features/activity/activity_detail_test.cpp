@@ -6,16 +6,22 @@
 #include "features/activity/activity_detail_controller.h"
 #include "features/activity/scanner_controller.h"
 #include "features/auth/auth_fixture.h"
+#include "platform/camera/camera_scanner.h"
 #include "platform/camera/code_decoder.h"
 #include "platform/camera/generated_frame_source.h"
+#include "platform/async/detached.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
 #include "services/language_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QVideoSink>
+
+#include <atomic>
+#include <thread>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -47,8 +53,9 @@ protected:
                              {"signUpEndTime", iso(now.addDays(1))}};
         sessions = QJsonArray{sessionJson(11, false), sessionJson(12, true, 50, "HKD"), sessionJson(13, true, 12.5, "CNY")};
         server.on("GET", "/content/activities/15", [this](const RecordedRequest&) { return envelope(detail); });
-        server.on("GET", "/content/activities/15/items",
-                  [this](const RecordedRequest&) { return envelope(sessions); });
+        server.on("GET", "/content/activities/15/items", [this](const RecordedRequest&) {
+            return sessionsRefused ? businessError("500", "场次查询失败") : envelope(sessions);
+        });
         server.on("GET", "/personal/activities/signups", [this](const RecordedRequest& r) {
             const QString item = r.queryValue("activityItemId").value_or("");
             if (!signUpStatus.contains(item)) return businessError("500", "查询失败");
@@ -146,6 +153,7 @@ protected:
 
     QJsonObject detail;
     QJsonArray sessions;
+    bool sessionsRefused = false;
     QHash<QString, QString> signUpStatus;
     QString scanCode;
     std::chrono::milliseconds scanInterval = 30ms;
@@ -308,6 +316,121 @@ TEST_F(ActivityDetailTest, StagesFeesAndAFailedReloadThatKeepsThem)
     EXPECT_EQ(text(item("sessionCard_11"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
 }
 
+TEST_F(ActivityDetailTest, AReloadWhoseSessionsFailKeepsThePageAsItWas)
+{
+    // A first load: the activity shows without sessions.
+    sessionsRefused = true;
+    open();
+    EXPECT_EQ(snackbars(), (Snackbars{{"错误", "Exception: 获取活动项列表失败: 场次查询失败"}}));
+    EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座"));
+    EXPECT_TRUE(isShown("noSessionsText"));
+    EXPECT_TRUE(isShown("signUpButton"));
+
+    sessionsRefused = false;
+    controller().reloadAllData();
+    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+    settle();
+    ASSERT_TRUE(item("sessionCard_12"));
+    EXPECT_TRUE(isShown("sessionCheck"));
+
+    // Signed up elsewhere; the next reload gets the record but not its sessions.
+    attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "CHECK_IN"}}});
+    detail.insert("title", "长者健康讲座（改期）");
+    sessionsRefused = true;
+    Feedback::instance().clearHistory();
+    controller().reloadAllData();
+    ASSERT_TRUE(waitUntil([&] { return snackbars().size() == 1; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+    settle();
+    // Heading, cards and bottom bar still tell of the same record.
+    EXPECT_FALSE(controller().activity()->attended);
+    EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座"));
+    EXPECT_EQ(textOf("sessionsHeading"), tr_(QStringLiteral("select_session")));
+    EXPECT_TRUE(isShown("sessionCheck"));
+    EXPECT_TRUE(isShown("signUpButton"));
+    EXPECT_FALSE(isShown("scanButton"));
+
+    // Once both come, the page follows the new record as one.
+    sessionsRefused = false;
+    controller().reloadAllData();
+    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+    settle();
+    EXPECT_EQ(textOf("sessionsHeading"), tr_(QStringLiteral("my_signup")));
+    EXPECT_FALSE(isShown("sessionCheck"));
+    EXPECT_TRUE(isShown("scanButton"));
+    EXPECT_EQ(text(item("sessionCard_12"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
+}
+
+TEST_F(ActivityDetailTest, ARefusedSignUpKeepsTheTicks)
+{
+    server.on("POST", "/content/activities/15/signUps", businessError("400", "名额已满"));
+    open();
+    controller().toggleItemSelection("12");
+    settle();
+    tapBar("signUpButton");
+    ASSERT_TRUE(waitUntil([&] { return !controller().isSigningUp(); }, 5s));
+    settle();
+    EXPECT_EQ(snackbars(), (Snackbars{{"报名失败", "Exception: 报名失败: 名额已满"}}));
+    EXPECT_EQ(controller().selectedItemIds(), QList<qint64>{12});
+    EXPECT_TRUE(findItem(item("sessionCard_12"), "sessionCheck")->property("checked").toBool());
+    EXPECT_TRUE(isEnabled("signUpButton"));
+    // Nothing was reloaded.
+    EXPECT_EQ(server.requestsTo("GET", "/content/activities/15").size(), 1);
+}
+
+TEST_F(ActivityDetailTest, AnOrganisationAccountSeesNoStages)
+{
+    attend(QJsonArray{QJsonObject{{"activityItemId", 11}, {"stage", "CHECK_IN"}},
+                      QJsonObject{{"activityItemId", 12}, {"stage", "SIGN_UP"}}});
+    signUpStatus = {{"12", "CONFIRMED"}};
+    ASSERT_TRUE(switchToSampleOrganisation().has_value());
+    server.clearRequests();
+    open();
+    EXPECT_TRUE(controller().itemStages().isEmpty());
+    EXPECT_TRUE(server.requestsTo("GET", "/personal/activities/signups").isEmpty());
+    EXPECT_FALSE(findItem(item("sessionCard_11"), "stageChip")->isVisible());
+    EXPECT_FALSE(findItem(item("sessionCard_12"), "stageChip")->isVisible());
+}
+
+TEST_F(ActivityDetailTest, ASecondTapOnScanWhileTheScannerIsOpenOpensNoSecond)
+{
+    attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "CHECK_IN"}}});
+    open();
+    scanWillRead(QString(), 50ms);
+    tapBar("scanButton");
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::scanner(); }, 5s));
+    const int depth = Router::instance().depth();
+    controller().scanAndProcessQr();
+    settle();
+    EXPECT_EQ(Router::instance().depth(), depth);
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([&] { return !controller().isScanning(); }, 5s));
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::activityDetail());
+}
+
+TEST_F(ActivityDetailTest, TheScannerHandsBackTheCodesTextAsItStands)
+{
+    // Spaces, a line break and what the activity codes never hold: the page
+    // trims and reads nothing; its opener gets the text.
+    const QString code = QStringLiteral(" checkin_15:12 \n#1");
+    scanWillRead(code);
+    struct Outcome
+    {
+        QVariant result;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto scan = [](std::shared_ptr<Outcome> into) -> QCoro::Task<> {
+        into->result = co_await Router::instance().toNamed(Routes::scanner());
+        into->done = true;
+    };
+    runDetached(scan(outcome), "scanner");
+    const bool closed = waitUntil([&] { return outcome->done; }, 10s);
+    if (!closed) Router::instance().back();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(outcome->result.toString(), code);
+}
+
 TEST_F(ActivityDetailTest, ACodeReadByTheScannerChecksInOrWritesOffOnTheWire)
 {
     attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "CHECK_IN"}}});
@@ -351,6 +474,42 @@ TEST_F(ActivityDetailTest, ACodeReadByTheScannerChecksInOrWritesOffOnTheWire)
     scanWillRead(QStringLiteral("checkin_15:12"));
     scan();
     EXPECT_EQ(snackbars(), (Snackbars{{"操作失败", "Exception: 签到失败: 您已签到"}}));
+}
+
+TEST_F(ActivityDetailTest, ThePageKeepsItsPlaceWhenTheScannerCloses)
+{
+    // Enough sessions for the page to scroll.
+    for (qint64 id = 20; id < 28; ++id)
+        sessions.append(sessionJson(id, id % 2 == 0, 20));
+    attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "SIGN_UP"}}});
+    signUpStatus = {{"12", "CONFIRMED"}};
+    open();
+    QQuickItem* scroll = item("activityScroll");
+    ASSERT_NE(scroll, nullptr);
+    const qreal bottom = scroll->property("contentHeight").toReal() - scroll->height();
+    ASSERT_GT(bottom, 100);
+    scroll->setProperty("contentY", bottom);
+    settle();
+
+    struct Case
+    {
+        const char* name;
+        QString code;
+    };
+    for (const Case& c : {Case{"back without a code", QString()}, Case{"a check-in and its reload", "checkin_15:12"}}) {
+        SCOPED_TRACE(c.name);
+        scanWillRead(c.code, 50ms);
+        tapBar("scanButton");
+        ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::scanner(); }, 5s));
+        settle();
+        if (c.code.isEmpty()) Router::instance().back();
+        ASSERT_TRUE(waitUntil([&] { return !controller().isScanning(); }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+        settle();
+        spin(400ms); // the scanner's closing transition
+        EXPECT_EQ(scroll->property("contentY").toReal(), bottom);
+    }
+    EXPECT_EQ(server.requestsTo("POST", "/content/activities/15/checkIns").size(), 1);
 }
 
 TEST_F(ActivityDetailTest, TheScannerDecodesOnItsWorkerThreadAndClosesOnceWithTheText)
@@ -471,6 +630,33 @@ TEST(ScannerControllerTest, OnlyTheFirstCodeOfADetectionCountsAndOnlyOnce)
         EXPECT_EQ(controller.isScanning(), !c.closes);
         EXPECT_EQ(changes, c.closes ? 1 : 0);
     }
+}
+
+TEST(CameraScannerTest, ClosingDoesNotWaitForADecodeThatRuns)
+{
+    // A decode that holds its worker for a second, as a large frame can.
+    std::atomic<bool> started{false};
+    auto slowDecode = [&started](const QVideoFrame& frame) {
+        started = true;
+        std::this_thread::sleep_for(1s);
+        return CodeDecoder::decodeFrame(frame);
+    };
+    int reported = 0;
+    QObject watcher;
+    auto scanner = std::make_unique<CameraScanner>(
+        std::make_unique<GeneratedFrameSource>(QStringLiteral("checkin_1:2"), 10ms), slowDecode);
+    QObject::connect(scanner.get(), &CameraScanner::detected, &watcher, [&] { ++reported; });
+    scanner->start();
+    ASSERT_TRUE(waitUntil([&] { return started.load(); }, 2s));
+
+    QElapsedTimer closing;
+    closing.start();
+    scanner->dispose();
+    scanner.reset();
+    EXPECT_LT(closing.elapsed(), 300) << "the UI thread waited for the decode";
+    // The decode ends on its own later and reports to no one.
+    spin(1500ms);
+    EXPECT_EQ(reported, 0);
 }
 
 TEST(CodeDecoderTest, AGeneratedFrameHoldsItsCode)

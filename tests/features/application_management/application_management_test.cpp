@@ -151,6 +151,23 @@ protected:
     }
 };
 
+TEST_F(ApplicationManagementTest, TheApplicationsLoadWhenTheirTabIsFirstShown)
+{
+    serveStaffArea();
+    server.on("GET", "/tenants/:id/joinApplications", pages(3, joinApplication));
+    openStaff();
+    tap("memberTab");
+    EXPECT_EQ(applicationLoads(), 0);
+    showApplications();
+    EXPECT_EQ(applicationLoads(), 1);
+    // Shown again, the tab keeps what it loaded.
+    tap("staffTab");
+    tap("applicationsTab");
+    settle();
+    EXPECT_EQ(applicationLoads(), 1);
+    EXPECT_EQ(applications().applicationList().size(), 3);
+}
+
 TEST_F(ApplicationManagementTest, TheStaffComeWithRolesAndPositionsAndTheUsersOwnRecordShowsTheirOwn)
 {
     serveStaffArea();

@@ -191,7 +191,7 @@ TEST_F(HelpDetailTest, TheRequestWithItsAddressStepsAndSignatures)
     ASSERT_NE(findItem(first, "signButton_1"), nullptr);
     EXPECT_TRUE(findItem(first, "signButton_1")->isVisible());
     EXPECT_EQ(findItem(first, "signButton_2"), nullptr) << "the other unsigned task is not the user's";
-    EXPECT_EQ(partText("processStep_1", "signatureLabel"),
+    EXPECT_EQ(partText("processStep_1", "signerLine"),
               QString::fromUtf8("签名人: [求助处理人] (用户ID: 3)"));
     EXPECT_EQ(findItem(first, "signaturePicture")->property("source").toUrl(),
               QUrl(server.baseUrl() + "/pictures/sig.png"));

@@ -7,10 +7,14 @@
 #include "platform/async/detached.h"
 #include "features/work_activity/activity_management_controller.h"
 #include "platform/media/media_picker.h"
+#include "platform/time/clock.h"
+#include "repositories/activity_repository.h"
+#include "repositories/file_repository.h"
 #include "route_names.h"
 #include "work_activity_fixture.h"
 
 #include <QImage>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -280,6 +284,41 @@ TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroug
 
     // The list that opened the page fetched again.
     ASSERT_TRUE(waitUntil([&] { return controllerOf<ActivityManagementController>().activityList().size() == 1; }, 3s));
+}
+
+TEST_F(ActivityCreationTest, ThePagesPickersStartAtTheTimeTheyOpen)
+{
+    open(Routes::workActivityCreation());
+    QQuickItem* field = findItem(item("sessionCard_1"), "sessionStart");
+    ASSERT_NE(field, nullptr);
+    // The page stays open a while before a picker is used.
+    clock->advance(3min);
+    settle();
+    const QString now = clock->now().toLocalTime().toString("HH:mm");
+    EXPECT_EQ(field->property("initialTime").toString(), now);
+    EXPECT_EQ(item("signUpEndField")->property("initialTime").toString(), now);
+}
+
+TEST_F(ActivityCreationTest, ThePickersRangeMovesAtMidnight)
+{
+    // Opened two minutes before midnight, local time.
+    const QDate day(2030, 6, 1);
+    ManualClock clock(QDateTime(day, QTime(23, 58, 30)));
+    ActivityRepository* activities = ServiceRegistry::instance().tryFind<ActivityRepository>();
+    FileRepository* files = ServiceRegistry::instance().tryFind<FileRepository>();
+    ASSERT_TRUE(activities && files);
+    ActivityCreationController form(*activities, *files, clock);
+    QSignalSpy changes(&form, &ActivityCreationController::pickerRangeChanged);
+    EXPECT_EQ(form.firstDay(), "2030-06-01");
+    EXPECT_EQ(form.timeNow(), "23:58");
+
+    clock.advance(30s);
+    EXPECT_EQ(changes.size(), 1) << "told at the turn of the minute";
+    clock.advance(2min);
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(form.firstDay(), "2030-06-02");
+    EXPECT_EQ(form.lastDay(), QDate(2030, 6, 2).addDays(365).toString(Qt::ISODate));
+    EXPECT_EQ(form.timeNow(), "00:01");
 }
 
 TEST_F(ActivityCreationTest, ThePublishingSheetsActivityEntryOpensTheCreationPage)

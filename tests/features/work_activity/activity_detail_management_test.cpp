@@ -79,9 +79,12 @@ protected:
         s["status"] = status;
         signUps[signUpId - 1] = s;
     }
+    /// A payment of session `item`; of no named session when `item` is 0.
     static QJsonObject payment(qint64 id, qint64 item, const QString& status)
     {
-        return {{"id", id}, {"activityItemId", item}, {"status", status}};
+        QJsonObject p{{"id", id}, {"status", status}};
+        if (item != 0) p.insert("activityItemId", item);
+        return p;
     }
     static QVariant activityArgument()
     {
@@ -154,22 +157,42 @@ TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentySoTheLastCanBeConfirme
     EXPECT_TRUE(snackbars().contains("成功|该用户报名已确认"));
 }
 
-TEST_F(ActivityDetailManagementTest, AConfirmedPaymentIsOnlyThisSignUpsSession)
+TEST_F(ActivityDetailManagementTest, AConfirmationTakesThePaymentsOfThisSessionOrThoseThatNameNone)
 {
-    // User 104 signed up for session A (sign-up 4) and owes for A and B.
-    server.on("GET", "/personal/tenant/activities/payments", [](const RecordedRequest& r) {
-        if (r.queryValue("attendeeUserId") != "104") return envelope(pageOf({}));
-        if (r.queryValue("status") == "UNPAID")
-            return envelope(pageOf({payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}));
-        return envelope(pageOf({payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}));
-    });
-    openActivity();
-    ASSERT_TRUE(waitLoaded());
-    ASSERT_TRUE(shownIn(row(4), "confirmPaymentButton"));
-    awaitTask(page_().confirmPaymentNow(4));
-    EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/payments/confirm"),
-              (QList<QJsonObject>{QJsonObject{{"paymentIds", QJsonArray{41}}}}));
-    EXPECT_TRUE(snackbars().contains("成功|该用户支付已确认"));
+    // User 104 signed up for session A (sign-up 4). A payment that names its
+    // session counts only for that session; one that names none may be this
+    // session's, so it is confirmed with it.
+    struct Case
+    {
+        const char* name;
+        QJsonArray unpaid;
+        QJsonArray confirmed;
+    };
+    const QList<Case> cases{
+        {"no payment names its session", {payment(41, 0, "UNPAID"), payment(42, 0, "UNPAID")}, {41, 42}},
+        {"each names its session", {payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}, {41}},
+        {"some name theirs", {payment(42, kPaidB, "UNPAID"), payment(43, 0, "UNPAID"), payment(41, kPaidA, "UNPAID")},
+         {43, 41}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/personal/tenant/activities/payments", [&c](const RecordedRequest& r) {
+            if (r.queryValue("attendeeUserId") != "104" || r.queryValue("activityId") != "12")
+                return envelope(pageOf({}));
+            return envelope(pageOf(c.unpaid));
+        });
+        openActivity();
+        ASSERT_TRUE(waitLoaded());
+        server.clearRequests();
+        Feedback::instance().clearHistory();
+        ASSERT_TRUE(shownIn(row(4), "confirmPaymentButton"));
+        awaitTask(page_().confirmPaymentNow(4));
+        EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/payments/confirm"),
+                  (QList<QJsonObject>{QJsonObject{{"paymentIds", c.confirmed}}}));
+        EXPECT_EQ(snackbars(), QStringList{"成功|该用户支付已确认"});
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+    }
 }
 
 TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSession)
@@ -184,6 +207,8 @@ TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSessi
     };
     const QList<Case> cases{
         {"paid for this session", 4, {payment(41, kPaidA, "PAID"), payment(42, kPaidB, "UNPAID")},
+         "提示|该用户已支付，无需重复确认", "PAID"},
+        {"paid, naming no session", 4, {payment(41, 0, "PAID"), payment(42, kPaidB, "UNPAID")},
          "提示|该用户已支付，无需重复确认", "PAID"},
         {"paid only for another session", 4, {payment(42, kPaidB, "PAID")}, "提示|没有找到该用户的任何支付项目",
          "CONFIRMED"},
@@ -297,10 +322,14 @@ TEST_F(ActivityDetailManagementTest, TheQrDialogShowsTheSessionsCodesThatAReader
         const char* button;
         QString text;
         QString instruction;
+        QString icon;
     };
-    for (const Case& c : {Case{"checkInQrButton", "checkin_12:7", "向用户出示此码用于签到"},
-                          Case{"writeOffQrButton", "writeoff_12:7", "向用户出示此码用于核销"}}) {
+    for (const Case& c : {Case{"checkInQrButton", "checkin_12:7", "向用户出示此码用于签到", "camera_front"},
+                          Case{"writeOffQrButton", "writeoff_12:7", "向用户出示此码用于核销", "qr_code"}}) {
         SCOPED_TRACE(c.button);
+        QQuickItem* icon = findItem(findItem(item("session_7"), c.button), "buttonIcon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("name").toString(), c.icon);
         click(findItem(item("session_7"), c.button));
         ASSERT_EQ(page_().qrDialog().value("text").toString(), c.text);
         QQuickItem* code = shownItem("qrCode");

@@ -2,7 +2,10 @@
 // twenty and searches, information management blocks and deletes; and the
 // work tab's grid with its fixed partner text in every language.
 #include "features/auth/auth_fixture.h"
+#include "features/application_management/staff_management_controller.h"
 #include "features/case_list/case_list_controller.h"
+#include "features/custom_navigation/custom_navigation_controller.h"
+#include "features/help_management/help_management_controller.h"
 #include "features/info_management/info_management_controller.h"
 #include "features/work_hub/work_hub_cards.h"
 #include "route_names.h"
@@ -46,6 +49,15 @@ protected:
         });
     }
 };
+
+TEST_F(WorkPagesTest, TheDashboardRegistersTheHubsControllersWithoutMakingThem)
+{
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    EXPECT_TRUE(registry.isRegistered<StaffManagementController>());
+    EXPECT_TRUE(registry.isRegistered<HelpManagementController>());
+    EXPECT_FALSE(registry.hasInstance<StaffManagementController>());
+    EXPECT_FALSE(registry.hasInstance<HelpManagementController>());
+}
 
 TEST_F(WorkPagesTest, TheCaseListPagesPastTwentyToItsEnd)
 {
@@ -214,6 +226,97 @@ TEST_F(WorkPagesTest, ThePartnerCardReadsTheSameInEveryLanguage)
     }
     tap("workCard_partner_hub");
     EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::platformPartnerHub(); }, 3s));
+}
+
+TEST_F(WorkPagesTest, CustomNavigationDragsARowShowingWhereItLandsAndCreatesAndDeletesCategories)
+{
+    // The organisation's categories as the server keeps them.
+    QJsonArray categories{QJsonObject{{"id", 7}, {"customCategory", "故事"}, {"order", 1}}};
+    server.on("GET", "/tenant/customContentCategories",
+              [&](const RecordedRequest&) { return envelope(categories); });
+    server.on("POST", "/tenant/customContentCategories", [&](const RecordedRequest& r) {
+        categories.append(QJsonObject{{"id", 8}, {"customCategory", r.json().toObject()["customCategory"]}, {"order", 2}});
+        return envelope(QJsonObject{{"id", 8}});
+    });
+    server.on("DELETE", "/tenant/customContentCategories/7", [&](const RecordedRequest&) {
+        categories.removeAt(0);
+        return envelope();
+    });
+    ASSERT_TRUE(switchToSampleOrganisation().has_value());
+    Router::instance().push(Routes::customNavigation());
+    ASSERT_TRUE(waitUntil([&] { return item("navigationRow_custom_7") != nullptr; }, 5s));
+    settle();
+    const auto rowOrder = [&] {
+        QStringList out;
+        QQuickItem* list = item("navigationList");
+        for (int i = 0; i < list->property("count").toInt(); ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            out << (row ? row->objectName().mid(QStringLiteral("navigationRow_").size()) : QString("?"));
+        }
+        return out;
+    };
+    ASSERT_EQ(rowOrder().mid(0, 3), (QStringList{"info", "activity", "questionnaire"}));
+
+    // The first row by its handle, down over the third: the line shows under it.
+    QQuickItem* handle = findItem(item("navigationRow_info"), "dragHandle");
+    QQuickItem* third = item("navigationRow_questionnaire");
+    ASSERT_TRUE(handle && third);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint over = third->mapToScene(QPointF(handle->x() + handle->width() / 2, third->height() / 2)).toPoint();
+    QTest::mousePress(app->window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(app->window(), from + (over - from) * step / 5, 20);
+    settle();
+    QQuickItem* marker = findItem(third, "dropMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->y() + marker->height(), third->height()) << "below the row it passes going down";
+    EXPECT_FALSE(findItem(item("navigationRow_activity"), "dropMarker")->isVisible());
+    EXPECT_LT(item("navigationRow_info")->opacity(), 1.0);
+    QTest::mouseRelease(app->window(), Qt::LeftButton, Qt::NoModifier, over);
+    settle();
+    EXPECT_EQ(rowOrder().mid(0, 3), (QStringList{"activity", "questionnaire", "info"}));
+    EXPECT_FALSE(marker->isVisible());
+
+    // A new category: its name, then the list again with it last.
+    // The dialog lies in the window's overlay, not in the page.
+    const auto shown = [&](const char* name) -> QQuickItem* {
+        QQuickItem* found = findItem(app->window()->contentItem(), name);
+        return found && found->isVisible() ? found : nullptr;
+    };
+    spin(300ms);
+    tap("newCategoryButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("categoryNameField") != nullptr; }, 5s));
+    spin(300ms); // the dialog's opening
+    shown("categoryNameField")->setProperty("text", "义工");
+    settle();
+    QQuickItem* save = shown("categoryNameSave");
+    ASSERT_NE(save, nullptr);
+    QMetaObject::invokeMethod(save, "clicked");
+    auto* navigation = page()->property("controller").value<CustomNavigationController*>();
+    ASSERT_NE(navigation, nullptr);
+    const auto ids = [&] {
+        QStringList out;
+        for (const NavigationItem& i : navigation->navigationItems()->items())
+            out << i.id;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ids().contains("custom_8") && !navigation->isLoading(); }, 5s))
+        << ids().join(",").toStdString() << (navigation->isLoading() ? " loading" : "");
+    settle();
+    EXPECT_EQ(bodiesTo("POST", "/tenant/customContentCategories").value(0)["customCategory"].toString(), "义工");
+    EXPECT_EQ(ids().mid(6), (QStringList{"custom_7", "custom_8"}));
+
+    // Deleting one asks first, then the row goes.
+    navigation->confirmAndDeleteCategory(int(ids().indexOf("custom_7")));
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 2s));
+    const Feedback::Request ask = Feedback::instance().openRequests().front();
+    EXPECT_EQ(ask.message, QString::fromUtf8("您确定要删除分类 \"故事\" 吗？"));
+    Feedback::instance().answer(ask.id, true);
+    ASSERT_TRUE(waitUntil([&] { return !ids().contains("custom_7") && !navigation->isLoading(); }, 5s));
+    EXPECT_EQ(server.requestsTo("DELETE", "/tenant/customContentCategories/7").size(), 1);
+    EXPECT_EQ(ids().mid(6), QStringList{"custom_8"});
 }
 
 } // namespace

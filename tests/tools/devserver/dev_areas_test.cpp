@@ -217,14 +217,19 @@ TEST_F(DevAreasTest, TheOrganisersWorkshopFillsMoreThanOnePageWithPaymentsInEver
     EXPECT_EQ(statuses, (QSet<QString>{"PENDING", "CONFIRMED", "PAID"}));
 
     QSet<QString> standing;
+    QSet<bool> namingTheirSession;
     for (const Page<ActivitySignUpModel>* page : {&first, &second}) {
         for (const ActivitySignUpModel& s : page->items) {
             const QList<ActivityPaymentModel> paid =
                 awaitTask(activities.getPayments(workshop->id, s.signupId.userId.value_or(0), QString()));
             standing.insert(paid.isEmpty() ? QStringLiteral("none") : paid.first().status);
+            for (const ActivityPaymentModel& p : paid)
+                namingTheirSession.insert(p.activityItemId.has_value());
         }
     }
     EXPECT_EQ(standing, (QSet<QString>{"none", "UNPAID", "PAID"}));
+    // Payments that name their session and payments that do not.
+    EXPECT_EQ(namingTheirSession, (QSet<bool>{true, false}));
 
     // Confirming what a confirmed attendee owes makes the sign-up read as paid.
     std::optional<ActivitySignUpModel> owingOne;
@@ -276,13 +281,16 @@ TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
             awaitTask(appointments.getSchedulesForPersonnel(SampleData::kCommunityCentreId, member.userId));
         SCOPED_TRACE(member.userNickname.toStdString());
         EXPECT_GE(slotList.size(), 4);
+        int ended = 0;
         for (const Schedule& s : slotList) {
             ASSERT_TRUE(s.startTime && s.endTime);
-            EXPECT_GT(*s.endTime, now);
+            ended += *s.endTime <= now ? 1 : 0;
             EXPECT_LE(*s.startTime, now.addDays(15));
             EXPECT_EQ(s.userNickname, member.userNickname);
             EXPECT_TRUE(s.positionName);
         }
+        // An ended slot is listed too, so that the booking page shows it as such.
+        EXPECT_EQ(ended, member.userId == SampleData::kStaffUserId ? 1 : 0);
     }
 
     // The sample bookings: one past, one upcoming, one cancelled, on the app's clock.
@@ -297,11 +305,13 @@ TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
         appointments.getSchedulesForPersonnel(SampleData::kCommunityCentreId, SampleData::kStaffUserId));
     ASSERT_TRUE(socialWork[0].id);
     EXPECT_EQ(outcomeOf(appointments.bookAppointment(*socialWork[0].id)),
+              Outcome::business("预约失败: 该时段已过"));
+    EXPECT_EQ(outcomeOf(appointments.bookAppointment(*socialWork[1].id)),
               Outcome::business("预约失败: 您已预约该时段"));
-    awaitTask(appointments.bookAppointment(*socialWork[2].id));
+    awaitTask(appointments.bookAppointment(*socialWork[3].id));
     EXPECT_EQ(awaitTask(appointments.getMyBookings()).size(), 4);
     signIn(kOperator);
-    EXPECT_EQ(outcomeOf(appointments.bookAppointment(*socialWork[2].id)),
+    EXPECT_EQ(outcomeOf(appointments.bookAppointment(*socialWork[3].id)),
               Outcome::business("预约失败: 该时段已约满"));
     EXPECT_EQ(outcomeOf(appointments.cancelBooking(bookings[1].id)),
               Outcome::business("取消预约失败: 预约不存在"));
@@ -325,7 +335,7 @@ TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
     awaitTask(appointments.deleteSchedule(*after.last().id));
     EXPECT_EQ(awaitTask(appointments.getMySchedules()).size(), own);
     // A slot that a resident booked stays, with its booking.
-    EXPECT_EQ(outcomeOf(appointments.deleteSchedule(*socialWork[2].id)),
+    EXPECT_EQ(outcomeOf(appointments.deleteSchedule(*socialWork[3].id)),
               Outcome::business("删除排班失败: 该排班已有预约，无法删除"));
     EXPECT_EQ(awaitTask(appointments.getMySchedules()).size(), own);
     EXPECT_EQ(outcomeOf(appointments.deleteSchedule(*after.last().id)),

@@ -1,10 +1,13 @@
 // The development server's staff area, driven by the app's own organisation
 // repository the way the staff and join applications page uses it.
 #include "dev_accounts_fixture.h"
+#include "dev_appointment_api.h"
 #include "dev_content_api.h"
 #include "dev_object_store.h"
 #include "dev_staff_api.h"
 #include "dev_user_api.h"
+
+#include "repositories/appointment_repository.h"
 
 #include "support/async.h"
 #include "support/outcome.h"
@@ -114,6 +117,37 @@ TEST_F(DevStaffApiTest, MoreThanAPageOfApplicationsWaitAndADecisionIsTakenOnce)
 
     awaitTask(tenants.processJoinApplication(first.items[0].id, "REJECTED", kCentre));
     EXPECT_EQ(awaitTask(tenants.getJoinApplications(kCentre)).size(), first.total - 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevStaffApiTest, TheSlotFormGetsThePositionsNotBuiltInAndOnlyAHeldOneTakesASlot)
+{
+    DevAppointmentApi schedules{accounts};
+    schedules.holdsPosition = [this](qint64 tenantId, qint64 userId, qint64 positionId) {
+        return user.holdsPosition(tenantId, userId, positionId);
+    };
+    schedules.install(server);
+    AppointmentRepository appointments{client};
+
+    QStringList names;
+    QList<qint64> ids;
+    for (const Position& p : awaitTask(tenants.getPositions(false, true))) {
+        names << p.positionName;
+        ids << p.id;
+    }
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("义工统筹"), QString::fromUtf8("长者活动助理")}));
+    EXPECT_EQ(awaitTask(tenants.getPositions(true)).size(), 2);
+
+    // The demo user coordinates the volunteers, and holds no other of these.
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(2);
+    const qsizetype own = awaitTask(appointments.getMySchedules()).size();
+    EXPECT_EQ(outcomeOf(appointments.createSchedule(start, start.addSecs(3600), 3, ids[1])),
+              Outcome::business(QString::fromUtf8("创建排班失败: 只能为您拥有的岗位创建排班")));
+    awaitTask(appointments.createSchedule(start, start.addSecs(3600), 3, ids[0]));
+    EXPECT_EQ(awaitTask(appointments.getMySchedules()).size(), own + 1);
 }
 
 } // namespace
