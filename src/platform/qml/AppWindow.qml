@@ -193,6 +193,22 @@ ApplicationWindow {
         window.markedItem = keyboard && !window.marksItself(item, 3) ? item : null
         if (keyboard)
             window.bringIntoView(item)
+        window.markInside = window.markedItem !== null && window.ringWouldBeClipped(window.markedItem)
+    }
+    /// The ring is drawn just inside the control rather than around it: a
+    /// row as wide as its list, or at the list's very top, would lose the
+    /// ring's edges to the list's clipping.
+    property bool markInside: false
+    function ringWouldBeClipped(item): bool {
+        const gap = Theme.focusMarkGap
+        for (let p = item.parent; p; p = p.parent) {
+            if (!p.clip)
+                continue
+            const r = item.mapToItem(p, -gap, -gap, item.width + 2 * gap, item.height + 2 * gap)
+            if (r.x < 0 || r.y < 0 || r.x + r.width > p.width || r.y + r.height > p.height)
+                return true
+        }
+        return false
     }
     /// The control the window's ring marks: the keyboard's, unless it draws its own.
     property Item markedItem: null
@@ -260,10 +276,12 @@ ApplicationWindow {
         z: 100
         // Hidden again at once when the focus leaves, or comes by the mouse.
         shown: target !== null && target === window.activeFocusItem && window.byKeyboard(target)
+        anchors.margins: window.markInside ? 0 : -Theme.focusMarkGap
         radius: {
             const control = target as T.Control
             const face = control ? control.background as Rectangle : null
-            return face && face.radius > 0 ? face.radius + Theme.focusMarkGap : Theme.radiusSmall
+            const outside = window.markInside ? 0 : Theme.focusMarkGap
+            return face && face.radius > 0 ? face.radius + outside : Theme.radiusSmall
         }
     }
 
