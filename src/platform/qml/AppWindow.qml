@@ -61,7 +61,7 @@ ApplicationWindow {
         // control itself takes never comes here).
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Escape)
-                event.accepted = window.goBack()
+                event.accepted = window.goBack(true)
             else
                 event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                                  && window.press(window.activeFocusItem)
@@ -136,19 +136,24 @@ ApplicationWindow {
     /// Goes back as the page's own back arrow does, with the result its
     /// page gives: nothing while a dialog, sheet or popup is open, nor on a
     /// page whose bar shows no arrow; a page without an app bar goes back
-    /// plainly. Answers whether it went back.
-    function goBack(): bool {
+    /// plainly. Answers whether it went back. Back by a key marks the
+    /// control the focus comes back to, as if the keyboard had moved there.
+    function goBack(byKey: bool): bool {
         if (overlayShown())
             return false
         const page = stack.currentItem as T.Page
         const header = page ? page.header as PageHeader : null
-        if (header)
-            return header.goBack()
-        if (Router.depth < 2)
-            return false
-        Router.back()
-        return true
+        let went = false
+        if (header) {
+            went = header.goBack()
+        } else if (Router.depth >= 2) {
+            Router.back()
+            went = true
+        }
+        backByKey = went && byKey
+        return went
     }
+    property bool backByKey: false
     /// Whether a popup (dialog, sheet, menu, picker, file dialog) or its dim
     /// is on view; the snackbar, which takes no input, does not count.
     function overlayShown(): bool {
@@ -163,7 +168,7 @@ ApplicationWindow {
     // Alt+Left and the Back key go back, as in a browser.
     Shortcut {
         sequences: ["Alt+Left", "Back"]
-        onActivated: window.goBack()
+        onActivated: window.goBack(true)
     }
     // So does the mouse's back button, anywhere over the pages; the other
     // buttons go through to what lies below.
@@ -171,7 +176,7 @@ ApplicationWindow {
         objectName: "backButtonArea"
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
-        onClicked: window.goBack()
+        onClicked: window.goBack(false)
     }
 
     // --- the keyboard's place ---------------------------------------------
@@ -182,6 +187,12 @@ ApplicationWindow {
     // Every list or scrolling body around the control the keyboard moved to
     // brings it into view (once its focus has settled).
     onActiveFocusItemChanged: settledFocus.restart()
+    Connections {
+        target: stack
+        function onBusyChanged() {
+            settledFocus.restart()
+        }
+    }
     Timer {
         id: settledFocus
         interval: 0
@@ -189,6 +200,12 @@ ApplicationWindow {
     }
     function followKeyboard() {
         const item = window.activeFocusItem
+        if (window.backByKey && !stack.busy) {
+            window.backByKey = false
+            const control = item as T.Control
+            if (control && !control.visualFocus)
+                control.focusReason = Qt.BacktabFocusReason
+        }
         const keyboard = item !== null && window.byKeyboard(item)
         window.markedItem = keyboard && !window.marksItself(item, 3) ? item : null
         if (keyboard)

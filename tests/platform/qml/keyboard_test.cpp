@@ -146,6 +146,36 @@ TEST_F(KeyboardTest, TabWalksTheWorkHubThePartnerHubAndAPickerInReadingOrderAndE
     EXPECT_EQ(picked.value<Tenant>().id, 13);
 }
 
+TEST_F(KeyboardTest, BackByAKeyReturnsTheFocusToTheCardWithItsRingAndTheMousesBackShowsNone)
+{
+    open(Routes::work());
+    const QString card = u"workCard_partner_hub"_s;
+    struct Way
+    {
+        const char* name;
+        std::function<void()> goBack;
+        bool ring;
+    };
+    const Way ways[] = {
+        {"Escape", [&] { QTest::keyClick(window(), Qt::Key_Escape); }, true},
+        {"Alt+Left", [&] { QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier); }, true},
+        {"the mouse's back button", [&] { QTest::mouseClick(window(), Qt::BackButton, {}, QPoint(200, 400)); },
+         false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (focusName() != card) tabTo(card);
+        QTest::keyClick(window(), Qt::Key_Return);
+        ASSERT_TRUE(waitForRoute(Routes::platformPartnerHub()));
+        settle();
+        way.goBack();
+        ASSERT_TRUE(waitForRoute(Routes::work()));
+        settle();
+        EXPECT_EQ(focusName(), card);
+        EXPECT_EQ(ringOnFocus(), way.ring);
+    }
+}
+
 class KeyboardBackTest : public KeyboardTest
 {
 protected:
