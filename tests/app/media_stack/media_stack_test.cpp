@@ -1,11 +1,12 @@
-// The media stack is loaded when a video first needs it: the app's binary
-// links none of it, a signed-in idle dashboard maps none of it, the first
-// video still plays, and a libmpv that cannot be loaded still stops
-// start-up with its notice. A program of its own, so that no other test
+// The media stack is loaded when a video first needs it (and the camera's
+// when a page scans): the app's binary links none of it, a signed-in idle
+// dashboard maps none of it, the first video still plays, and a libmpv that
+// cannot be loaded still stops start-up with its notice. A program of its own, so that no other test
 // has loaded libmpv into this process before the first test looks; its
 // tests run in this order.
 #include "models/account.h"
 #include "my_app.h"
+#include "platform/camera/camera_scanner.h"
 #include "platform/navigation/router.h"
 #include "platform/player/mpv_player.h"
 #include "platform/player/mpv_runtime.h"
@@ -31,9 +32,11 @@ using namespace std::chrono_literals;
 namespace {
 
 /// Libraries only the media stack brings: the player and its codecs, the
-/// thumbnailer, and the speech voices of the filter library.
+/// thumbnailer, the speech voices of the filter library, and the camera's
+/// Qt Multimedia with the sound server's client and its audio codecs.
 const QRegularExpression kMediaLibrary(QStringLiteral(R"((libmpv|libavcodec|libavformat|libavfilter|)"
-                                                      R"(libffmpegthumbnailer|libflite)[^/]*\.so)"));
+                                                      R"(libffmpegthumbnailer|libflite|libQt6Multimedia|)"
+                                                      R"(libpulse|libsndfile|libnestvale_camera)[^/]*\.so)"));
 
 /// The media libraries among this process's mappings.
 QStringList mappedMediaLibraries()
@@ -129,6 +132,17 @@ TEST_F(MediaStackTest, TheFirstVideoLoadsItAndPlays)
     ASSERT_TRUE(test::waitUntil([&] { return ended; }, 15s));
     EXPECT_NE(loadedMpvApi(), nullptr);
     EXPECT_TRUE(mappedMediaLibraries().join(' ').contains(QStringLiteral("libmpv")));
+}
+
+TEST_F(MediaStackTest, TheFirstScannerLoadsTheCameraModule)
+{
+    ASSERT_FALSE(mappedMediaLibraries().join(' ').contains(QStringLiteral("libnestvale_camera")));
+    CameraScanner scanner; // the system's camera, if this machine has one
+    EXPECT_TRUE(mappedMediaLibraries().join(' ').contains(QStringLiteral("libnestvale_camera")));
+    EXPECT_TRUE(mappedMediaLibraries().join(' ').contains(QStringLiteral("libQt6Multimedia")));
+    scanner.start();
+    scanner.dispose();
+    EXPECT_FALSE(scanner.running());
 }
 
 TEST_F(MediaStackTest, ALibmpvThatCannotBeLoadedStopsStartUpWithItsNotice)
