@@ -184,11 +184,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return probeScroll(1, argv);
     }
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string self = n > 0 ? std::string(path, size_t(n)) : std::string(argv[0]);
-
-    const bench::ProbeRun run = bench::runSelfAsProbe(self, "scroll");
+    const bench::ProbeRun run = bench::runProbe(bench::selfPath(argv[0]), "scroll");
     const long idle = figure(run.out, "idle");
     const long after = figure(run.out, "after");
     std::printf("resident memory of the idle dashboard: %ld KiB\n", idle);

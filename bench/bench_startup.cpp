@@ -1,10 +1,13 @@
 // Time from process start to the first frame of "/splash", against the same
-// for a minimal Qt Quick window, measured in one run. Each iteration starts a
-// fresh child process (this program in probe mode) that reports, through a
-// pipe, when each of its steps ended (the app's probe runs on until start-up
-// has finished, so the steps behind the splash page show too). Printed at
-// the end: where the time goes, step by step, then the median of the pairs'
-// ratios (see g_pairRatios).
+// for two floors measured in one run: a program that links only Qt Quick and
+// shows a plain window ("bare window"), and one that links only Qt Quick and
+// its controls and shows one page in the app's style with Chinese text
+// ("stack floor", bench/floors). Each iteration starts the three as fresh
+// processes, one after the other, and each reports, through a pipe, when
+// each of its steps ended (the app's probe runs on until start-up has
+// finished, so the steps behind the splash page show too). Printed at the
+// end: where the time goes, step by step, then the medians of the
+// iterations' ratios (see g_ratios).
 #include "my_app.h"
 #include "platform/instance/single_instance.h"
 #include "platform/registry/service_registry.h"
@@ -14,11 +17,10 @@
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include "support/probe_process.h"
+#include "support/probe_report.h"
 #include "support/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -43,52 +45,22 @@ namespace {
 
 std::string g_self;
 
+using nestvale::bench::kFirstFrame;
+using nestvale::bench::markStep;
+
 // --- the child ------------------------------------------------------------------
-
-constexpr const char* kFirstFrame = "first frame";
-
-/// One line per step on stdout: "step <name>\t<steady clock ns>". The steady
-/// clock is the system's monotonic clock, so the parent can compare.
-void mark(const char* step)
-{
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    std::printf("step %s\t%lld\n", step, static_cast<long long>(ns));
-    std::fflush(stdout);
-}
-
-int probeMinimal(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    mark("toolkit");
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 420; height: 820; visible: true; Rectangle { "
-                    "anchors.fill: parent; color: 'white' } }");
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    if (!window) return 2;
-    mark("root view");
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [] {
-            mark(kFirstFrame);
-            QCoreApplication::exit(0);
-        },
-        Qt::QueuedConnection);
-    return QCoreApplication::exec();
-}
 
 int probeApp(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("nestvale-bench"));
-    mark("toolkit");
+    markStep("toolkit");
     // As the app's entry routine does, before anything else.
     nestvale::SingleInstance instance(QFileInfo(nestvale::AppDatabase::defaultFilePath()).absolutePath());
     if (instance.claim() != nestvale::SingleInstance::Claim::Held) return 3;
-    mark("single-instance check");
-    nestvale::setStartupStepObserver(mark);
+    markStep("single-instance check");
+    nestvale::setStartupStepObserver(markStep);
     std::unique_ptr<nestvale::MyApp> myApp;
     int rc = 0;
     // Runs until start-up has finished, so the steps after the first frame
@@ -111,8 +83,16 @@ int probeApp(int argc, char** argv)
 
 // --- the parent -----------------------------------------------------------------
 
-/// Per probe mode: each step's end, in ms since the child was started, one
-/// entry per iteration, steps in the order they were first reported.
+/// What a probe is: a label, the program and its probe mode.
+struct Probe
+{
+    const char* label;
+    std::string program;
+    const char* mode;
+};
+
+/// Per probe: each step's end, in ms since the child was started, one entry
+/// per iteration, steps in the order they were first reported.
 struct StepTimes
 {
     std::vector<std::string> order;
@@ -122,19 +102,19 @@ struct StepTimes
 std::map<std::string, StepTimes> g_steps;
 
 /// Runs one child; its time to the first frame in seconds, or -1.
-double runProbe(const char* mode)
+double runProbe(const Probe& probe)
 {
     // What the previous start left to finish (its exit, the secret store's
     // answer to it) would otherwise land on this start.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const nestvale::bench::ProbeRun run = nestvale::bench::runSelfAsProbe(g_self, mode);
+    const nestvale::bench::ProbeRun run = nestvale::bench::runProbe(probe.program, probe.mode);
     if (!run.ok) return -1;
     const std::string& out = run.out;
     const auto start = run.start;
 
     const long long startNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
-    StepTimes& times = g_steps[mode];
+    StepTimes& times = g_steps[probe.label];
     double previous = 0;
     double firstFrame = -1;
     size_t pos = 0;
@@ -155,18 +135,30 @@ double runProbe(const char* mode)
     return firstFrame;
 }
 
-// The app's probe runs right after each minimal window's, and its time waits
-// here for BM_FirstFrameSplash: the two alternate, so that a change in the
-// machine's load (other builds, a secret store still busy with the previous
-// start) weighs on both alike. Both benchmarks have the same iterations.
+Probe g_bareWindow;
+Probe g_stackFloor;
+Probe g_app;
+
+// The floors' and the app's starts of one iteration run right after each
+// other, and the later two wait here for their own benchmarks: the three
+// alternate, so that a change in the machine's load (other builds, a secret
+// store still busy with the previous start) weighs on all alike. The three
+// benchmarks have the same iterations.
+std::deque<double> g_stackTimes;
 std::deque<double> g_appTimes;
-// Each pair's own ratio. The virtual processors of these machines run at
-// speeds that differ from one to the next and change over a run (their
-// hosts are shared), and that alone moves a start by a quarter. Both starts
-// of a pair therefore run on the same two processors, chosen afresh for each
-// pair, so that a pair's ratio compares like with like; the figure is the
-// median of the pairs' ratios.
-std::vector<double> g_pairRatios;
+// Each iteration's own ratios, app to stack floor and app to bare window.
+// The virtual processors of these machines run at speeds that differ from
+// one to the next and change over a run (their hosts are shared), and that
+// alone moves a start by a quarter. The three starts of an iteration
+// therefore run on the same two processors, chosen afresh for each
+// iteration, so that its ratios compare like with like; the figures are the
+// medians of the iterations' ratios.
+struct Ratios
+{
+    std::vector<double> toStackFloor;
+    std::vector<double> toBareWindow;
+};
+Ratios g_ratios;
 
 /// Keeps this process (and so the probes it starts) on two processors until
 /// it goes out of scope; does nothing where the machine has fewer than two.
@@ -202,38 +194,53 @@ private:
     bool _held = false;
 };
 
-void BM_FirstFrameMinimalWindow(benchmark::State& state)
+void BM_FirstFrameBareWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        const PairProcessors processors(int(g_pairRatios.size()));
-        const double minimal = runProbe("minimal");
-        const double app = runProbe("app");
-        if (minimal < 0 || app < 0) {
+        const PairProcessors processors(int(g_ratios.toStackFloor.size()));
+        const double bare = runProbe(g_bareWindow);
+        const double stack = runProbe(g_stackFloor);
+        const double app = runProbe(g_app);
+        if (bare < 0 || stack < 0 || app < 0) {
             state.SkipWithError("probe failed");
             break;
         }
+        g_stackTimes.push_back(stack);
         g_appTimes.push_back(app);
-        g_pairRatios.push_back(app / minimal);
-        state.SetIterationTime(minimal);
+        g_ratios.toStackFloor.push_back(app / stack);
+        g_ratios.toBareWindow.push_back(app / bare);
+        state.SetIterationTime(bare);
     }
+}
+
+/// Takes the times the bare window's benchmark left for `probe`, or starts
+/// it when there are none (this benchmark run alone).
+void replayProbe(benchmark::State& state, const Probe& probe, std::deque<double>& times)
+{
+    for (auto _ : state) {
+        double seconds = -1;
+        if (times.empty()) {
+            seconds = runProbe(probe);
+        } else {
+            seconds = times.front();
+            times.pop_front();
+        }
+        if (seconds < 0) {
+            state.SkipWithError("probe failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_FirstFrameStackFloor(benchmark::State& state)
+{
+    replayProbe(state, g_stackFloor, g_stackTimes);
 }
 
 void BM_FirstFrameSplash(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double app = -1;
-        if (g_appTimes.empty()) {
-            app = runProbe("app");
-        } else {
-            app = g_appTimes.front();
-            g_appTimes.pop_front();
-        }
-        if (app < 0) {
-            state.SkipWithError("probe failed");
-            break;
-        }
-        state.SetIterationTime(app);
-    }
+    replayProbe(state, g_app, g_appTimes);
 }
 
 double median(std::vector<double> v)
@@ -245,12 +252,12 @@ double median(std::vector<double> v)
 
 /// Medians over every iteration; the first line is the start of the process
 /// up to main(), the rest each step's own time and where it ended.
-void printSteps(const char* mode, const char* title)
+void printSteps(const Probe& probe)
 {
-    const auto it = g_steps.find(mode);
+    const auto it = g_steps.find(probe.label);
     if (it == g_steps.end()) return;
     const StepTimes& times = it->second;
-    std::printf("\nsteps of %s (median ms)            takes    ends at\n", title);
+    std::printf("\nsteps of %-31s takes    ends at\n", (std::string(probe.label) + " (median ms)").c_str());
     bool afterFirstFrame = false;
     for (const std::string& name : times.order) {
         std::printf("  %-36s %7.1f    %7.1f%s\n", name.c_str(), median(times.takes.at(name)),
@@ -259,7 +266,13 @@ void printSteps(const char* mode, const char* title)
     }
 }
 
-BENCHMARK(BM_FirstFrameMinimalWindow)
+BENCHMARK(BM_FirstFrameBareWindow)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameStackFloor)
     ->UseManualTime()
     ->Iterations(9)
     ->Repetitions(3)
@@ -274,33 +287,40 @@ BENCHMARK(BM_FirstFrameSplash)
 
 } // namespace
 
+void printRatio(const char* label, const std::vector<double>& ratios)
+{
+    if (ratios.empty())
+        std::printf("ratio first-frame %s: unavailable (a probe failed)\n", label);
+    else
+        std::printf("ratio first-frame %s: %.2f (median of %zu iterations)\n", label, median(ratios),
+                    ratios.size());
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
-        mark("process start to main");
+        markStep("process start to main");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::strcmp(argv[2], "app") == 0 ? probeApp(1, argv) : probeMinimal(1, argv);
+        return probeApp(1, argv);
     }
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    g_self = n > 0 ? std::string(buf, size_t(n)) : std::string(argv[0]);
+    g_self = nestvale::bench::selfPath(argv[0]);
+    g_bareWindow = {"the bare window", nestvale::bench::floorProgram("floor_window"), "first-frame"};
+    g_stackFloor = {"the stack floor", nestvale::bench::floorProgram("floor_controls"), "first-frame"};
+    g_app = {"the app", g_self, "app"};
 
     benchmark::Initialize(&argc, argv);
-    // One pair first, not counted: the first start after a build reads the
-    // program and its libraries from disk.
-    runProbe("minimal");
-    runProbe("app");
+    // One round first, not counted: the first start after a build reads the
+    // programs and their libraries from disk.
+    for (const Probe* probe : {&g_bareWindow, &g_stackFloor, &g_app})
+        runProbe(*probe);
     g_steps.clear();
     nestvale::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSteps("minimal", "the minimal window");
-    printSteps("app", "the app");
+    for (const Probe* probe : {&g_bareWindow, &g_stackFloor, &g_app})
+        printSteps(*probe);
+    printRatio("splash/bare-window", g_ratios.toBareWindow);
     // Last, so that a caller that keeps only the tail still sees it.
-    if (g_pairRatios.empty())
-        std::printf("ratio first-frame splash/minimal-window: unavailable (a probe failed)\n");
-    else
-        std::printf("ratio first-frame splash/minimal-window: %.2f (median of %zu pairs)\n", median(g_pairRatios),
-                    g_pairRatios.size());
+    printRatio("splash/stack-floor", g_ratios.toStackFloor);
     benchmark::Shutdown();
     return 0;
 }

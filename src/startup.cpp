@@ -9,7 +9,7 @@
 #include "platform/geo/ip_geolocation_client.h"
 #include "platform/http/api_client.h"
 #include "platform/i18n/translations.h"
-#include "platform/player/mpv_handle.h"
+#include "platform/player/mpv_runtime.h"
 #include "platform/player/video_tools_impl.h"
 #include "platform/preferences/preference_store.h"
 #include "repositories/appointment_repository.h"
@@ -54,15 +54,6 @@ void checkSqliteEngine()
         throw std::runtime_error(("SQLite is not usable: " + message).toStdString());
     }
     sqlite3_close(db);
-}
-
-void checkMediaRuntime()
-{
-    // The libraries themselves are linked: without them the process never
-    // reaches main. What is left to check is that the loaded libmpv speaks
-    // our client API; each player starts its own core when it is needed, so
-    // start-up builds none (a throwaway core cost 4 MB and its threads).
-    checkMpvClientApi();
 }
 
 namespace {
@@ -143,9 +134,10 @@ QCoro::Task<> finishStartUp(ServiceRegistry& registry)
     checkSqliteEngine();
     stepDone("SQL engine");
 
-    // The media runtime; without it the app does not start.
+    // The media runtime; without it the app does not start. Nothing of it
+    // is loaded here: the player loads libmpv when a video first needs it.
     try {
-        checkMediaRuntime();
+        co_await MediaRuntimeCheck::outcome();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         throw;
@@ -236,6 +228,11 @@ QCoro::Task<> launchApp(ServiceRegistry& registry, std::unique_ptr<MyApp>& app)
     app->build();
     // The remaining steps run on this thread and would hold the frame back.
     const bool framed = co_await firstFrameOf(app->window(), std::chrono::seconds(2));
+    // The media runtime's check, a process of its own, starts once the first
+    // frame is out: started before, it made the frame a sixth slower on two
+    // processors. Its step waits for its answer, while the splash page shows
+    // for half a second anyway.
+    MediaRuntimeCheck::start();
     stepDone(framed ? "first frame" : "no first frame yet");
     co_await finishStartUp(registry);
 }

@@ -51,7 +51,5 @@ void startupStepDone(const char* step);
 
 /// Opens and closes one in-memory SQLite database; throws when SQLite is unusable.
 void checkSqliteEngine();
-/// Throws when the loaded media runtime does not serve the client API the app was built against.
-void checkMediaRuntime();
 
 } // namespace nestvale

@@ -19,8 +19,9 @@ struct ProbeRun
     std::chrono::steady_clock::time_point start;
 };
 
-/// Runs `self --probe <mode>` as a fresh process and collects its output.
-inline ProbeRun runSelfAsProbe(const std::string& self, const char* mode)
+/// Runs `program --probe <mode>` as a fresh process (this benchmark itself,
+/// or a floor program) and collects its output.
+inline ProbeRun runProbe(const std::string& program, const char* mode)
 {
     ProbeRun run;
     int fds[2];
@@ -29,10 +30,11 @@ inline ProbeRun runSelfAsProbe(const std::string& self, const char* mode)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode), nullptr};
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--probe"), const_cast<char*>(mode),
+                    nullptr};
     run.start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -49,5 +51,21 @@ inline ProbeRun runSelfAsProbe(const std::string& self, const char* mode)
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
+
+/// This program's own path, for running itself as a probe.
+inline std::string selfPath(const char* argv0)
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return n > 0 ? std::string(path, size_t(n)) : std::string(argv0);
+}
+
+#ifdef NESTVALE_BENCH_BIN_DIR
+/// A floor program built beside the benchmarks.
+inline std::string floorProgram(const char* name)
+{
+    return std::string(NESTVALE_BENCH_BIN_DIR) + "/" + name;
+}
+#endif
 
 } // namespace nestvale::bench

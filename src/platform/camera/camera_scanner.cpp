@@ -1,36 +1,65 @@
 #include "camera_scanner.h"
 
 #include "platform/camera/frame_source.h"
+#include "utils/logger.h"
 
-#include <QVideoSink>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace nestvale {
 
 namespace {
 
-constexpr qint64 kPauseAfterDetectionMs = 250;
+constexpr const char* kModuleFile = "libnestvale_camera.so";
+
+/// The module's entry: already in the process when a program links the
+/// module (the tests), else loaded from beside the running program or its
+/// installed place. Null when it cannot be loaded.
+MakeScannerEngine cameraModule()
+{
+    static const MakeScannerEngine entry = [] {
+        if (void* linked = dlsym(RTLD_DEFAULT, kMakeScannerEngineSymbol))
+            return reinterpret_cast<MakeScannerEngine>(linked);
+        const QDir dir(QCoreApplication::applicationDirPath());
+        QString why = QStringLiteral("%1 is missing beside %2").arg(QLatin1String(kModuleFile), dir.path());
+        for (const QString& candidate :
+             {dir.filePath(QLatin1String(kModuleFile)),
+              dir.filePath(QStringLiteral(NESTVALE_MODULES_FROM_BIN "/") + QLatin1String(kModuleFile))}) {
+            if (!QFileInfo(candidate).isFile()) continue;
+            void* module = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                why = QString::fromLocal8Bit(dlerror());
+                break;
+            }
+            if (void* make = dlsym(module, kMakeScannerEngineSymbol))
+                return reinterpret_cast<MakeScannerEngine>(make);
+            why = candidate + QStringLiteral(" has no scanner");
+            break;
+        }
+        logger().warning(QStringLiteral("No camera: ") + why);
+        return MakeScannerEngine(nullptr);
+    }();
+    return entry;
+}
 
 } // namespace
 
-CameraScanner::CameraScanner(std::unique_ptr<FrameSource> source, CodeDecoder::Decode decode, QObject* parent)
-    : QObject(parent), _source(source ? std::move(source) : std::make_unique<CameraFrameSource>())
+CameraScanner::CameraScanner(std::unique_ptr<FrameSource> source, FrameDecode decode, QObject* parent)
+    : QObject(parent)
 {
     qRegisterMetaType<CodeDetection>();
-    // The thread has no parent: it may outlive this scanner by one decode.
-    _thread = new QThread;
-    _decoder = new CodeDecoder(std::move(decode));
-    _decoder->moveToThread(_thread);
-    connect(_thread, &QThread::finished, _decoder, &QObject::deleteLater);
-    connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
-    connect(this, &CameraScanner::decodeRequested, _decoder, &CodeDecoder::decode, Qt::QueuedConnection);
-    connect(_decoder, &CodeDecoder::decoded, this, &CameraScanner::onDecoded, Qt::QueuedConnection);
-    _thread->setObjectName(QStringLiteral("code decoder"));
-    _thread->start();
-
-    connect(_source.get(), &FrameSource::frameArrived, this, &CameraScanner::onFrame);
-    connect(_source.get(), &FrameSource::runningChanged, this, &CameraScanner::runningChanged);
-    connect(_source.get(), &FrameSource::runningChanged, this, &CameraScanner::torchStateChanged);
-    connect(_source.get(), &FrameSource::torchChanged, this, &CameraScanner::torchStateChanged);
+    const MakeScannerEngine make = cameraModule();
+    if (!make) return;
+    ScannerEngineEvents events;
+    events.detected = [this](const CodeDetection& codes) { emit detected(codes); };
+    events.stateChanged = [this] {
+        emit runningChanged();
+        emit torchStateChanged();
+    };
+    _engine.reset(make(source.release(), decode, events));
 }
 
 CameraScanner::~CameraScanner()
@@ -42,64 +71,39 @@ void CameraScanner::dispose()
 {
     if (_disposed) return;
     _disposed = true;
-    _source->disconnect(this);
-    _source->stop();
-    // Nothing more is asked or told; the UI thread does not wait for a frame
-    // being decoded (a full-size one can take a while).
-    disconnect(this, &CameraScanner::decodeRequested, _decoder, nullptr);
-    _decoder->disconnect(this);
-    _thread->quit();
+    if (_engine) _engine->dispose();
 }
 
 bool CameraScanner::available() const
 {
-    return _source->isAvailable();
+    return _engine && _engine->available();
 }
 
 bool CameraScanner::running() const
 {
-    return !_disposed && _source->isRunning();
+    return !_disposed && _engine && _engine->running();
 }
 
 CameraScanner::TorchState CameraScanner::torchState() const
 {
-    if (!_source->hasTorch()) return TorchState::Unavailable;
-    return _source->torchOn() ? TorchState::On : TorchState::Off;
+    if (!_engine || !_engine->hasTorch()) return TorchState::Unavailable;
+    return _engine->torchOn() ? TorchState::On : TorchState::Off;
 }
 
 void CameraScanner::start()
 {
-    if (!_disposed) _source->start();
+    if (!_disposed && _engine) _engine->start();
 }
 
 void CameraScanner::setPreview(QObject* videoSink)
 {
-    _preview = qobject_cast<QVideoSink*>(videoSink);
+    if (_engine) _engine->setPreview(videoSink);
 }
 
 void CameraScanner::toggleTorch()
 {
-    if (_disposed || !_source->isRunning() || !_source->hasTorch()) return;
-    _source->setTorch(!_source->torchOn());
-}
-
-void CameraScanner::onFrame(const QVideoFrame& frame)
-{
-    if (_disposed) return;
-    if (_preview) _preview->setVideoFrame(frame);
-    if (_decoding) return;
-    if (_sinceDetection.isValid() && _sinceDetection.elapsed() < kPauseAfterDetectionMs) return;
-    _decoding = true;
-    emit decodeRequested(frame, ++_serial);
-}
-
-void CameraScanner::onDecoded(const CodeDetection& codes, quint64 serial)
-{
-    if (_disposed || serial != _serial) return;
-    _decoding = false;
-    if (codes.isEmpty()) return;
-    _sinceDetection.start();
-    emit detected(codes);
+    if (_disposed || !_engine || !_engine->running() || !_engine->hasTorch()) return;
+    _engine->setTorch(!_engine->torchOn());
 }
 
 } // namespace nestvale

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "platform/camera/code_decoder.h"
 #include "platform/camera/frame_source.h"
+#include "platform/camera/scanner_engine.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
-#include <QThread>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 
-class QVideoSink;
-
 namespace nestvale {
-
 
 /// The camera code scanner of a page: it shows the source's frames in the
 /// page's preview and decodes them on a worker thread, one frame at a time
 /// (frames that come while one is decoded are only shown), reporting each
 /// frame with codes as one detection and then waiting 250 ms before it
-/// detects again. Decoding errors are dropped.
+/// detects again. Decoding errors are dropped. The work is the camera
+/// module's (camera_engine.h), loaded when the first scanner is made; where
+/// it cannot be loaded, there is no camera to show.
 class CameraScanner : public QObject
 {
     Q_OBJECT
@@ -46,7 +41,7 @@ public:
 
     /// Without a source, the system's default camera; without `decode`, the
     /// decoder's own reading of every code format.
-    explicit CameraScanner(std::unique_ptr<FrameSource> source = {}, CodeDecoder::Decode decode = {},
+    explicit CameraScanner(std::unique_ptr<FrameSource> source = {}, FrameDecode decode = {},
                            QObject* parent = nullptr);
     ~CameraScanner() override;
 
@@ -70,23 +65,10 @@ signals:
     void detected(const nestvale::CodeDetection& codes);
     void runningChanged();
     void torchStateChanged();
-    /// Asks the worker to decode one frame.
-    void decodeRequested(const QVideoFrame& frame, quint64 serial);
 
 private:
-    void onFrame(const QVideoFrame& frame);
-    void onDecoded(const CodeDetection& codes, quint64 serial);
-
-    std::unique_ptr<FrameSource> _source;
-    /// Not owned once disposed: a decode in progress ends on its own, then
-    /// the thread and its decoder delete themselves.
-    QThread* _thread;
-    CodeDecoder* _decoder = nullptr;
-    QPointer<QVideoSink> _preview;
-    bool _decoding = false;
+    std::unique_ptr<ScannerEngine> _engine;
     bool _disposed = false;
-    quint64 _serial = 0;
-    QElapsedTimer _sinceDetection;
 };
 
 } // namespace nestvale

@@ -1,19 +1,12 @@
 #pragma once
 
-#include <QList>
+#include "platform/camera/scanner_engine.h"
+
 #include <QObject>
-#include <QString>
 #include <QThread>
 #include <QVideoFrame>
 
-#include <functional>
-#include <optional>
-
 namespace nestvale {
-
-/// The codes found in one camera frame, in the order the decoder gives
-/// them; each holds its text, or none when the code carries no text.
-using CodeDetection = QList<std::optional<QString>>;
 
 /// Decodes codes of every format in video frames. It lives on a worker
 /// thread: `decode` runs there, so frames never hold up the UI thread.
@@ -23,7 +16,7 @@ class CodeDecoder : public QObject
 
 public:
     /// How one frame is read; `decodeFrame` unless a test gives its own.
-    using Decode = std::function<CodeDetection(const QVideoFrame&)>;
+    using Decode = FrameDecode;
 
     explicit CodeDecoder(Decode decode = {}, QObject* parent = nullptr);
 
@@ -46,5 +39,3 @@ signals:
 };
 
 } // namespace nestvale
-
-Q_DECLARE_METATYPE(nestvale::CodeDetection)

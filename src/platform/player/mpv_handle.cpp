@@ -1,6 +1,6 @@
 #include "mpv_handle.h"
 
-#include <mpv/client.h>
+#include "mpv_runtime.h"
 
 #include <clocale>
 #include <stdexcept>
@@ -12,10 +12,11 @@ namespace {
 
 void setOption(mpv_handle* handle, const char* name, const char* value)
 {
-    const int rc = mpv_set_option_string(handle, name, value);
+    const mpv::Api& api = mpvApi();
+    const int rc = api.set_option_string(handle, name, value);
     if (rc < 0)
         throw std::runtime_error(std::string("libmpv refused the option ") + name + ": " +
-                                 mpv_error_string(rc));
+                                 api.error_string(rc));
 }
 
 const char* protocolWhitelist(MpvUse use)
@@ -32,27 +33,13 @@ void restrictMpvProtocols(mpv_handle* handle, MpvUse use)
     setOption(handle, "demuxer-lavf-o", protocolWhitelist(use));
 }
 
-bool mpvClientApiServes(unsigned long loaded, unsigned long built)
-{
-    return (loaded >> 16) == (built >> 16) && loaded >= built;
-}
-
-void checkMpvClientApi()
-{
-    const unsigned long loaded = mpv_client_api_version();
-    if (mpvClientApiServes(loaded, MPV_CLIENT_API_VERSION)) return;
-    auto version = [](unsigned long v) { return std::to_string(v >> 16) + '.' + std::to_string(v & 0xffff); };
-    throw std::runtime_error("libmpv serves client API " + version(loaded) + ", but this build needs " +
-                             version(MPV_CLIENT_API_VERSION) + " or a later " +
-                             std::to_string(MPV_CLIENT_API_VERSION >> 16) + ".x");
-}
-
 MpvHandle createMpvHandle(MpvUse use, const char* videoOutput, bool audio)
 {
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
-    MpvHandle handle(mpv_create(), [](mpv_handle* h) {
-        if (h) mpv_terminate_destroy(h);
+    const mpv::Api& api = mpvApi();
+    MpvHandle handle(api.create(), [destroy = api.terminate_destroy](mpv_handle* h) {
+        if (h) destroy(h);
     });
     if (!handle) throw std::runtime_error("libmpv could not be created");
     mpv_handle* h = handle.get();
@@ -71,9 +58,9 @@ MpvHandle createMpvHandle(MpvUse use, const char* videoOutput, bool audio)
     // Stay on the last frame at the end, and keep the core alive without a file.
     setOption(h, "keep-open", "yes");
     setOption(h, "idle", "yes");
-    const int rc = mpv_initialize(h);
+    const int rc = api.initialize(h);
     if (rc < 0)
-        throw std::runtime_error(std::string("libmpv could not be initialised: ") + mpv_error_string(rc));
+        throw std::runtime_error(std::string("libmpv could not be initialised: ") + api.error_string(rc));
     return handle;
 }
 

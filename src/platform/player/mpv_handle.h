@@ -27,17 +27,9 @@ enum class MpvUse
 /// A core that reads no configuration, scripts or site extractors, binds no
 /// keys and draws no on-screen controls, initialised with `videoOutput`
 /// ("libmpv" for the render API, "null" for none) and no audio output when
-/// `audio` is false. Throws when libmpv cannot be created or initialised.
+/// `audio` is false. Loads libmpv first if this process has not yet
+/// (mpvApi()). Throws when libmpv cannot be loaded, created or initialised.
 MpvHandle createMpvHandle(MpvUse use, const char* videoOutput, bool audio);
-
-/// Whether a libmpv reporting client API `loaded` serves a build made
-/// against `built`: the same major version, and no older minor one.
-bool mpvClientApiServes(unsigned long loaded, unsigned long built);
-
-/// Throws unless the libmpv this process loaded serves the client API the
-/// app was built against. Cheap: it starts no core (a player makes its own
-/// when it is first needed).
-void checkMpvClientApi();
 
 /// Sets which protocols the demuxer may open for the next file.
 void restrictMpvProtocols(mpv_handle* handle, MpvUse use);

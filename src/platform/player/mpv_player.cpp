@@ -1,11 +1,13 @@
 #include "mpv_player.h"
 
+#include "mpv_runtime.h"
+
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMetaObject>
 
-#include <mpv/client.h>
-
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace nestvale {
@@ -33,22 +35,54 @@ std::chrono::milliseconds fromSeconds(double seconds)
 } // namespace
 
 MpvPlayer::MpvPlayer(Output output, QObject* parent)
-    : MediaPlayer(parent),
-      _handle(output == Output::VideoView ? createMpvHandle(MpvUse::ServerMedia, "libmpv", true)
-                                          : createMpvHandle(MpvUse::ServerMedia, "null", false)),
-      _waitsForView(output == Output::VideoView)
+    : MediaPlayer(parent), _output(output), _waitsForView(output == Output::VideoView)
 {
+    if (loadedMpvApi()) {
+        startCore();
+        return;
+    }
+    // The first video of the run: libmpv loads off this thread, so the page
+    // stays live meanwhile. The watcher goes with this player.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        const QString reason = watcher->result();
+        watcher->deleteLater();
+        if (_released) return;
+        if (!reason.isEmpty()) {
+            emit failed(reason);
+            return;
+        }
+        try {
+            startCore();
+        } catch (const std::exception& error) {
+            emit failed(QString::fromUtf8(error.what()));
+            return;
+        }
+        loadWhenReady();
+    });
+    watcher->setFuture(loadMpvInBackground());
+}
+
+void MpvPlayer::startCore()
+{
+    _handle = _output == Output::VideoView ? createMpvHandle(MpvUse::ServerMedia, "libmpv", true)
+                                           : createMpvHandle(MpvUse::ServerMedia, "null", false);
+    _mpv = &mpvApi();
     mpv_handle* h = _handle.get();
-    mpv_observe_property(h, kPause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(h, kPosition, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(h, kEof, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kCachePause, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(h, kWidth, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(h, kHeight, "dheight", MPV_FORMAT_INT64);
+    _mpv->observe_property(h, kPause, "pause", mpv::FormatFlag);
+    _mpv->observe_property(h, kDuration, "duration", mpv::FormatDouble);
+    _mpv->observe_property(h, kPosition, "time-pos", mpv::FormatDouble);
+    _mpv->observe_property(h, kEof, "eof-reached", mpv::FormatFlag);
+    _mpv->observe_property(h, kCachePause, "paused-for-cache", mpv::FormatFlag);
+    _mpv->observe_property(h, kWidth, "dwidth", mpv::FormatInt64);
+    _mpv->observe_property(h, kHeight, "dheight", mpv::FormatInt64);
+    if (_volume) {
+        const QByteArray volume = QByteArray::number(*_volume);
+        _mpv->set_property_string(h, "volume", volume.constData());
+    }
     // Called on one of mpv's threads: hand the work to ours. Unset in
     // release(), which waits for a call in progress.
-    mpv_set_wakeup_callback(
+    _mpv->set_wakeup_callback(
         h,
         [](void* self) {
             auto* player = static_cast<MpvPlayer*>(self);
@@ -56,6 +90,7 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent)
                 player, [player] { player->drainEvents(); }, Qt::QueuedConnection);
         },
         this);
+    emit handleStarted();
 }
 
 MpvPlayer::~MpvPlayer()
@@ -65,7 +100,7 @@ MpvPlayer::~MpvPlayer()
 
 void MpvPlayer::open(const QString& address, bool autoplay)
 {
-    if (!_handle) return;
+    if (_released) return;
     const std::optional<QString> accepted = acceptServerMediaAddress(address);
     if (!accepted) {
         // Queued, so that reports subscribed right after open() see it.
@@ -74,13 +109,13 @@ void MpvPlayer::open(const QString& address, bool autoplay)
             Qt::QueuedConnection);
         return;
     }
-    restrictMpvProtocols(_handle.get(), MpvUse::ServerMedia);
-    load(*accepted, autoplay);
+    _pendingLoad = PendingLoad{*accepted, autoplay, MpvUse::ServerMedia};
+    loadWhenReady();
 }
 
 void MpvPlayer::openPickedFile(const QString& localPath, bool autoplay)
 {
-    if (!_handle) return;
+    if (_released) return;
     const QFileInfo file(localPath);
     if (!file.isFile()) {
         QMetaObject::invokeMethod(
@@ -88,31 +123,29 @@ void MpvPlayer::openPickedFile(const QString& localPath, bool autoplay)
             Qt::QueuedConnection);
         return;
     }
-    restrictMpvProtocols(_handle.get(), MpvUse::PickedFile);
     // An absolute path, so that mpv never reads it as a protocol prefix.
-    load(file.absoluteFilePath(), autoplay);
+    _pendingLoad = PendingLoad{file.absoluteFilePath(), autoplay, MpvUse::PickedFile};
+    loadWhenReady();
 }
 
 void MpvPlayer::renderContextAttached()
 {
     _waitsForView = false;
-    if (!_pendingLoad || !_handle) return;
-    const auto [target, autoplay] = *std::exchange(_pendingLoad, std::nullopt);
-    load(target, autoplay);
+    loadWhenReady();
 }
 
-void MpvPlayer::load(const QString& target, bool autoplay)
+void MpvPlayer::loadWhenReady()
 {
-    if (_waitsForView) {
-        _pendingLoad = std::make_pair(target, autoplay);
-        return;
-    }
-    mpv_set_property_string(_handle.get(), "pause", autoplay ? "no" : "yes");
-    const QByteArray utf8 = target.toUtf8();
+    // mpv gives up on the picture when the view has no render context yet.
+    if (!_pendingLoad || !_handle || _waitsForView) return;
+    const PendingLoad next = *std::exchange(_pendingLoad, std::nullopt);
+    restrictMpvProtocols(_handle.get(), next.use);
+    _mpv->set_property_string(_handle.get(), "pause", next.autoplay ? "no" : "yes");
+    const QByteArray utf8 = next.target.toUtf8();
     const char* command[] = {"loadfile", utf8.constData(), "replace", nullptr};
-    const int rc = mpv_command(_handle.get(), command);
+    const int rc = _mpv->command(_handle.get(), command);
     if (rc < 0) {
-        const QString message = QString::fromUtf8(mpv_error_string(rc));
+        const QString message = QString::fromUtf8(_mpv->error_string(rc));
         QMetaObject::invokeMethod(
             this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
     }
@@ -120,16 +153,22 @@ void MpvPlayer::load(const QString& target, bool autoplay)
 
 void MpvPlayer::play()
 {
-    if (!_handle) return;
+    if (!_handle) {
+        if (_pendingLoad) _pendingLoad->autoplay = true;
+        return;
+    }
     // At the end, playing again starts from the beginning.
     if (_ended) seek(std::chrono::milliseconds(0));
-    mpv_set_property_string(_handle.get(), "pause", "no");
+    _mpv->set_property_string(_handle.get(), "pause", "no");
 }
 
 void MpvPlayer::pause()
 {
-    if (!_handle) return;
-    mpv_set_property_string(_handle.get(), "pause", "yes");
+    if (!_handle) {
+        if (_pendingLoad) _pendingLoad->autoplay = false;
+        return;
+    }
+    _mpv->set_property_string(_handle.get(), "pause", "yes");
 }
 
 void MpvPlayer::seek(std::chrono::milliseconds position)
@@ -138,22 +177,26 @@ void MpvPlayer::seek(std::chrono::milliseconds position)
     const QByteArray seconds =
         QByteArray::number(double(std::max<qint64>(0, position.count())) / 1000.0, 'f', 3);
     const char* command[] = {"seek", seconds.constData(), "absolute", nullptr};
-    mpv_command_async(_handle.get(), 0, command);
+    _mpv->command_async(_handle.get(), 0, command);
 }
 
 void MpvPlayer::setVolume(int percent)
 {
+    _volume = std::clamp(percent, 0, 100);
     if (!_handle) return;
-    const QByteArray volume = QByteArray::number(std::clamp(percent, 0, 100));
-    mpv_set_property_string(_handle.get(), "volume", volume.constData());
+    const QByteArray volume = QByteArray::number(*_volume);
+    _mpv->set_property_string(_handle.get(), "volume", volume.constData());
 }
 
 void MpvPlayer::release()
 {
+    if (_released) return;
+    _released = true;
+    _pendingLoad.reset();
     if (!_handle) return;
-    mpv_set_wakeup_callback(_handle.get(), nullptr, nullptr);
+    _mpv->set_wakeup_callback(_handle.get(), nullptr, nullptr);
     const char* stop[] = {"stop", nullptr};
-    mpv_command(_handle.get(), stop);
+    _mpv->command(_handle.get(), stop);
     _handle.reset();
     _loaded = false;
     setPlaying(false);
@@ -163,30 +206,30 @@ void MpvPlayer::release()
 void MpvPlayer::drainEvents()
 {
     while (_handle) {
-        mpv_event* event = mpv_wait_event(_handle.get(), 0);
-        if (event->event_id == MPV_EVENT_NONE) break;
-        switch (event->event_id) {
-        case MPV_EVENT_START_FILE:
+        const mpv::Event* event = _mpv->wait_event(_handle.get(), 0);
+        if (event->eventId == mpv::EventNone) break;
+        switch (event->eventId) {
+        case mpv::EventStartFile:
             _loaded = false;
             setBuffering(true);
             break;
-        case MPV_EVENT_FILE_LOADED:
+        case mpv::EventFileLoaded:
             _loaded = true;
             setPlaying(!_paused && !_ended);
             break;
-        case MPV_EVENT_PLAYBACK_RESTART:
+        case mpv::EventPlaybackRestart:
             setBuffering(_cachePaused);
             break;
-        case MPV_EVENT_END_FILE: {
-            const auto* end = static_cast<mpv_event_end_file*>(event->data);
+        case mpv::EventEndFile: {
+            const auto* end = static_cast<const mpv::EndFileEvent*>(event->data);
             _loaded = false;
             setPlaying(false);
-            if (end->reason == MPV_END_FILE_REASON_ERROR)
-                emit failed(QString::fromUtf8(mpv_error_string(end->error)));
+            if (end->reason == mpv::kEndFileReasonError)
+                emit failed(QString::fromUtf8(_mpv->error_string(end->error)));
             break;
         }
-        case MPV_EVENT_PROPERTY_CHANGE: {
-            const auto* change = static_cast<mpv_event_property*>(event->data);
+        case mpv::EventPropertyChange: {
+            const auto* change = static_cast<const mpv::PropertyEvent*>(event->data);
             handleProperty(change->name, change->format, change->data);
             break;
         }
@@ -199,7 +242,7 @@ void MpvPlayer::drainEvents()
 void MpvPlayer::handleProperty(const char* name, int format, void* data)
 {
     const QByteArray key(name);
-    const bool has = format != MPV_FORMAT_NONE && data;
+    const bool has = format != mpv::FormatNone && data;
     if (key == "pause") {
         _paused = !has || *static_cast<int*>(data) != 0;
         setPlaying(_loaded && !_paused && !_ended);

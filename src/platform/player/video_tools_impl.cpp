@@ -1,6 +1,8 @@
 #include "video_tools_impl.h"
 
 #include "mpv_handle.h"
+#include "mpv_runtime.h"
+#include "thumbnailer_api.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -8,9 +10,6 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <libffmpegthumbnailer/videothumbnailerc.h>
-#include <mpv/client.h>
 
 #include <cmath>
 #include <cstring>
@@ -40,36 +39,36 @@ std::optional<VideoFacts> probeBlocking(const QString& path, std::chrono::millis
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    const mpv::Api& api = mpvApi();
     mpv_handle* h = handle.get();
-    mpv_set_property_string(h, "pause", "yes");
+    api.set_property_string(h, "pause", "yes");
     const QByteArray utf8 = path.toUtf8();
     const char* command[] = {"loadfile", utf8.constData(), nullptr};
-    if (mpv_command(h, command) < 0) return std::nullopt;
+    if (api.command(h, command) < 0) return std::nullopt;
     VideoFacts facts;
     bool loaded = false;
     while (true) {
         const qint64 left = timeout.count() - clock.elapsed();
         if (left <= 0) return std::nullopt;
-        const mpv_event* event = mpv_wait_event(h, double(left) / 1000.0);
-        if (event->event_id == MPV_EVENT_END_FILE || event->event_id == MPV_EVENT_SHUTDOWN)
-            return std::nullopt;
-        if (event->event_id == MPV_EVENT_FILE_LOADED) {
+        const mpv::Event* event = api.wait_event(h, double(left) / 1000.0);
+        if (event->eventId == mpv::EventEndFile || event->eventId == mpv::EventShutdown) return std::nullopt;
+        if (event->eventId == mpv::EventFileLoaded) {
             double seconds = 0;
-            if (mpv_get_property(h, "duration", MPV_FORMAT_DOUBLE, &seconds) < 0 || !std::isfinite(seconds) ||
+            if (api.get_property(h, "duration", mpv::FormatDouble, &seconds) < 0 || !std::isfinite(seconds) ||
                 seconds <= 0)
                 return std::nullopt;
             facts.duration = std::chrono::milliseconds(std::llround(seconds * 1000.0));
             loaded = true;
-            char* video = mpv_get_property_string(h, "vid");
+            char* video = api.get_property_string(h, "vid");
             const bool hasVideo = video && std::strcmp(video, "no") != 0;
-            mpv_free(video);
+            api.free(video);
             if (!hasVideo) return facts;
-        } else if (loaded && event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
+        } else if (loaded && event->eventId == mpv::EventVideoReconfig) {
             // The size is known once the first picture is decoded.
             int64_t width = 0;
             int64_t height = 0;
-            if (mpv_get_property(h, "width", MPV_FORMAT_INT64, &width) >= 0 &&
-                mpv_get_property(h, "height", MPV_FORMAT_INT64, &height) >= 0 && width > 0 && height > 0) {
+            if (api.get_property(h, "width", mpv::FormatInt64, &width) >= 0 &&
+                api.get_property(h, "height", mpv::FormatInt64, &height) >= 0 && width > 0 && height > 0) {
                 facts.size = QSize(int(width), int(height));
                 return facts;
             }
@@ -82,15 +81,18 @@ std::optional<QString> thumbnailBlocking(const QString& path, const QString& dir
     if (!QDir(directory).exists()) return std::nullopt;
     const QString target = QDir(directory).filePath(
         QStringLiteral("still-%1.jpg").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    video_thumbnailer* thumbnailer = video_thumbnailer_create();
+    // Loaded at the first still of the run, on this worker thread.
+    const thumbnailer::Api* api = thumbnailer::api();
+    if (!api) return std::nullopt;
+    thumbnailer::Thumbnailer* thumbnailer = api->create();
     if (!thumbnailer) return std::nullopt;
-    video_thumbnailer_set_size(thumbnailer, 512, 0);
-    thumbnailer->seek_percentage = 10;
-    thumbnailer->thumbnail_image_type = Jpeg;
-    thumbnailer->overlay_film_strip = 0;
-    const int rc = video_thumbnailer_generate_thumbnail_to_file(
-        thumbnailer, QFile::encodeName(path).constData(), QFile::encodeName(target).constData());
-    video_thumbnailer_destroy(thumbnailer);
+    api->set_size(thumbnailer, 512, 0);
+    thumbnailer->seekPercentage = 10;
+    thumbnailer->imageType = thumbnailer::ImageJpeg;
+    thumbnailer->overlayFilmStrip = 0;
+    const int rc = api->generate_thumbnail_to_file(thumbnailer, QFile::encodeName(path).constData(),
+                                                   QFile::encodeName(target).constData());
+    api->destroy(thumbnailer);
     if (rc != 0 || !QFileInfo(target).isFile() || QFileInfo(target).size() == 0) {
         QFile::remove(target);
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "video_view.h"
 
 #include "mpv_player.h"
+#include "mpv_runtime.h"
 
 #include <QMetaObject>
 #include <QOpenGLContext>
@@ -9,8 +10,6 @@
 #include <QQuickFramebufferObject>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-
-#include <mpv/render_gl.h>
 
 namespace nestvale {
 
@@ -84,29 +83,30 @@ public:
             QQuickOpenGLUtils::resetOpenGLState();
             return;
         }
-        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        mpv::OpenGlFbo fbo{int(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(_context, params);
+        mpv::RenderParam params[] = {{mpv::RenderParamOpenGlFbo, &fbo},
+                                     {mpv::RenderParamFlipY, &flipY},
+                                     {mpv::RenderParamInvalid, nullptr}};
+        mpvApi().render_context_render(_context, params);
         QQuickOpenGLUtils::resetOpenGLState();
     }
 
 private:
     void createContext()
     {
-        mpv_opengl_init_params gl{&glProcAddress, nullptr};
-        char api[] = MPV_RENDER_API_TYPE_OPENGL;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                     {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&_context, _handle.get(), params) < 0) {
+        // The core exists, so the library is loaded.
+        const mpv::Api& api = mpvApi();
+        mpv::OpenGlInitParams gl{&glProcAddress, nullptr};
+        mpv::RenderParam params[] = {{mpv::RenderParamApiType, const_cast<char*>(mpv::kRenderApiOpenGl)},
+                                     {mpv::RenderParamOpenGlInitParams, &gl},
+                                     {mpv::RenderParamInvalid, nullptr}};
+        if (api.render_context_create(&_context, _handle.get(), params) < 0) {
             _context = nullptr;
             _handle.reset();
             return;
         }
-        mpv_render_context_set_update_callback(
+        api.render_context_set_update_callback(
             _context, [](void* relay) { static_cast<ViewRelay*>(relay)->post(&VideoView::redraw); }, _relay);
         _relay->post(&VideoView::renderContextCreated);
     }
@@ -114,7 +114,7 @@ private:
     void dropContext()
     {
         // Before the core may go: the handle is kept until the context is freed.
-        if (_context) mpv_render_context_free(_context);
+        if (_context) mpvApi().render_context_free(_context);
         _context = nullptr;
         _handle.reset();
     }
@@ -165,8 +165,11 @@ void VideoView::setPlayer(MediaPlayer* player)
     if (_player == player) return;
     if (_player) disconnect(_player, nullptr, this, nullptr);
     _player = player;
-    if (auto* mpv = qobject_cast<MpvPlayer*>(player))
+    if (auto* mpv = qobject_cast<MpvPlayer*>(player)) {
+        // The renderer picks the core up, or drops it, at its next frame.
+        connect(mpv, &MpvPlayer::handleStarted, _surface, &QQuickItem::update);
         connect(mpv, &MpvPlayer::handleReleased, _surface, &QQuickItem::update);
+    }
     _surface->update();
     emit playerChanged();
 }

@@ -1,14 +1,13 @@
-// The mpv player with a generated clip, the options every core gets, and
-// the addresses it refuses to open.
+// The mpv player with a generated clip, the options every core gets, the
+// addresses it refuses to open, and a player made before libmpv is loaded.
 #include "platform/player/mpv_handle.h"
 #include "platform/player/mpv_player.h"
+#include "platform/player/mpv_runtime.h"
 
 #include "support/async.h"
 #include "video_clip.h"
 
 #include <QSignalSpy>
-
-#include <mpv/client.h>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +16,22 @@ using namespace std::chrono_literals;
 namespace nestvale {
 namespace {
 
-using MpvPlayerTest = test::VideoClip;
+/// The library loaded before each test, as it is once a run has shown a video.
+class MpvPlayerTest : public test::VideoClip
+{
+protected:
+    void SetUp() override
+    {
+        test::VideoClip::SetUp();
+        ASSERT_NO_THROW(mpvApi());
+    }
+};
 
 QString option(mpv_handle* handle, const char* name)
 {
-    char* value = mpv_get_property_string(handle, name);
+    char* value = mpvApi().get_property_string(handle, name);
     const QString text = value ? QString::fromUtf8(value) : QStringLiteral("<unset>");
-    mpv_free(value);
+    mpvApi().free(value);
     return text;
 }
 
@@ -45,20 +53,20 @@ TEST(MpvHandleTest, EveryCoreIsHardenedAndOnlyAPickedFileMayOpenFiles)
 
 TEST(MpvHandleTest, TheLoadedClientApiMustBeTheBuildsMajorAndNoOlderMinor)
 {
-    constexpr unsigned long built = MPV_MAKE_VERSION(2, 1);
+    constexpr unsigned long built = mpv::version(2, 1);
     const std::pair<unsigned long, bool> cases[] = {
-        {MPV_MAKE_VERSION(2, 1), true},
-        {MPV_MAKE_VERSION(2, 5), true},
-        {MPV_MAKE_VERSION(2, 0), false},
-        {MPV_MAKE_VERSION(1, 109), false},
-        {MPV_MAKE_VERSION(3, 0), false},
+        {mpv::version(2, 1), true},
+        {mpv::version(2, 5), true},
+        {mpv::version(2, 0), false},
+        {mpv::version(1, 109), false},
+        {mpv::version(3, 0), false},
     };
     for (const auto& [loaded, serves] : cases) {
         SCOPED_TRACE(loaded);
-        EXPECT_EQ(mpvClientApiServes(loaded, built), serves);
+        EXPECT_EQ(mpv::clientApiServes(loaded, built), serves);
     }
-    // The library this test runs with is the one the app is built against.
-    EXPECT_NO_THROW(checkMpvClientApi());
+    // The library this test runs with serves what the app declares.
+    EXPECT_TRUE(mpv::clientApiServes(mpvApi().client_api_version()));
 }
 
 TEST(MpvHandleTest, OnlyHttpAndHttpsAddressesOfAServerAreAccepted)
@@ -159,6 +167,66 @@ TEST_F(MpvPlayerTest, ReleaseStopsForGood)
     player.seek(1s);
     test::spin(300ms);
     EXPECT_FALSE(player.isPlaying());
+}
+
+/// Each test forgets the loaded library first, so that its player is made
+/// before libmpv is there, as the first video of a run is.
+class MpvPlayerBeforeTheLibraryTest : public test::VideoClip
+{
+protected:
+    void TearDown() override { setMpvLibraryFile(mpv::kLibraryFile); }
+};
+
+TEST_F(MpvPlayerBeforeTheLibraryTest, WhatWasAskedBeforeTheCoreStartedIsDoneOnceItHas)
+{
+    setMpvLibraryFile(mpv::kLibraryFile);
+    MpvPlayer player(MpvPlayer::Output::Silent);
+    EXPECT_FALSE(player.handle()) << "loading on a worker thread";
+    QSignalSpy started(&player, &MpvPlayer::handleStarted);
+    QSignalSpy failed(&player, &MediaPlayer::failed);
+    player.setVolume(130);
+    player.openPickedFile(clipPath(), /*autoplay=*/false);
+    player.play();
+
+    ASSERT_TRUE(test::waitUntil([&] { return player.isPlaying(); }, 10s));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(option(player.handle().get(), "volume"), "100.000000");
+    EXPECT_EQ(option(player.handle().get(), "demuxer-lavf-o"), "protocol_whitelist=file,http,https,tls,tcp");
+}
+
+TEST_F(MpvPlayerBeforeTheLibraryTest, APlayerReleasedBeforeTheCoreStartedNeverStartsOne)
+{
+    setMpvLibraryFile(mpv::kLibraryFile);
+    MpvPlayer player(MpvPlayer::Output::Silent);
+    QSignalSpy started(&player, &MpvPlayer::handleStarted);
+    player.openPickedFile(clipPath(), true);
+    player.release();
+    ASSERT_TRUE(test::waitUntil([] { return loadedMpvApi() != nullptr; }, 10s));
+    test::spin(200ms);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(player.handle());
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(MpvPlayerBeforeTheLibraryTest, ALibraryThatCannotBeLoadedEndsInFailedWithTheReason)
+{
+    setMpvLibraryFile("libmpv-missing.so.9");
+    MpvPlayer player(MpvPlayer::Output::Silent);
+    QSignalSpy failed(&player, &MediaPlayer::failed);
+    player.openPickedFile(clipPath(), true);
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(failed.at(0).at(0).toString().startsWith("libmpv could not be loaded: libmpv-missing.so.9"))
+        << failed.at(0).at(0).toString().toStdString();
+    EXPECT_FALSE(player.handle());
+    player.play();
+    player.seek(1s);
+    player.setVolume(50);
+    EXPECT_FALSE(player.isPlaying());
+    // Every later player hears the same at once.
+    MpvPlayer next(MpvPlayer::Output::Silent);
+    QSignalSpy nextFailed(&next, &MediaPlayer::failed);
+    EXPECT_TRUE(nextFailed.wait(1000));
 }
 
 } // namespace
