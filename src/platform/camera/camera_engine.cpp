@@ -1,5 +1,7 @@
 #include "camera_engine.h"
 
+#include "platform/camera/picture_frame_source.h"
+
 #include <QVideoSink>
 
 namespace nestvale {
@@ -11,8 +13,10 @@ constexpr qint64 kPauseAfterDetectionMs = 250;
 } // namespace
 
 CameraEngine::CameraEngine(std::unique_ptr<FrameSource> source, FrameDecode decode, ScannerEngineEvents events)
-    : _source(source ? std::move(source) : std::make_unique<CameraFrameSource>()), _events(std::move(events))
+    : _source(std::move(source)), _events(std::move(events))
 {
+    if (!_source) _source = PictureFrameSource::fromEnvironment();
+    if (!_source) _source = std::make_unique<CameraFrameSource>();
     qRegisterMetaType<CodeDetection>();
     // The thread has no parent: it may outlive this engine by one decode.
     _thread = new QThread;

@@ -25,7 +25,8 @@ class CameraEngine : public QObject, public ScannerEngine
     Q_OBJECT
 
 public:
-    /// Without a source, the system's default camera; without `decode`, the
+    /// Without a source, the system's default camera (or the emulator
+    /// build's picture, PictureFrameSource::fromEnvironment); without `decode`, the
     /// decoder's own reading.
     CameraEngine(std::unique_ptr<FrameSource> source, FrameDecode decode, ScannerEngineEvents events);
     ~CameraEngine() override;

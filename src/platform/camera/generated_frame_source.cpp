@@ -39,7 +39,12 @@ QImage GeneratedFrameSource::pictureWithCode(const QString& text)
 
 QVideoFrame GeneratedFrameSource::frameWithCode(const QString& text)
 {
-    const QImage picture = pictureWithCode(text);
+    return frameOf(pictureWithCode(text));
+}
+
+QVideoFrame GeneratedFrameSource::frameOf(const QImage& source)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
     // Format_ARGB32 lies in memory as B, G, R, A on a little-endian machine.
     QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRA8888));
     if (!frame.map(QVideoFrame::WriteOnly)) return {};

@@ -24,6 +24,8 @@ public:
     static QVideoFrame frameWithCode(const QString& text);
     /// The same as a picture.
     static QImage pictureWithCode(const QString& text);
+    /// A picture as a frame, in a 32-bit format.
+    static QVideoFrame frameOf(const QImage& picture);
 
     bool isAvailable() const override { return true; }
     void start() override;

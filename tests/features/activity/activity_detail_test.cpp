@@ -9,6 +9,7 @@
 #include "platform/camera/camera_scanner.h"
 #include "platform/camera/code_decoder.h"
 #include "platform/camera/generated_frame_source.h"
+#include "platform/camera/picture_frame_source.h"
 #include "platform/async/detached.h"
 #include "platform/i18n/translations.h"
 #include "route_names.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QVideoSink>
 
 #include <atomic>
@@ -657,6 +659,35 @@ TEST(CameraScannerTest, ClosingDoesNotWaitForADecodeThatRuns)
     // The decode ends on its own later and reports to no one.
     spin(1500ms);
     EXPECT_EQ(reported, 0);
+}
+
+TEST(CameraScannerTest, APictureFileStandsInForTheCameraReadAgainAtEachStart)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("code.png"));
+    QVideoFrame last;
+    PictureFrameSource source(file, 10ms);
+    QObject::connect(&source, &FrameSource::frameArrived, [&](const QVideoFrame& frame) { last = frame; });
+    // Each start reads the file as it is then; one that cannot be read gives
+    // frames without a code.
+    struct Step
+    {
+        QString code;
+        CodeDetection seen;
+    };
+    const QString first = activitycode::text({activitycode::Action::CheckIn, 1790000000000010001, 7});
+    const QString second = activitycode::text({activitycode::Action::WriteOff, 1790000000000010001, 8});
+    for (const Step& step : {Step{{}, {}}, Step{first, {first}}, Step{second, {second}}}) {
+        SCOPED_TRACE(step.code.toStdString());
+        if (!step.code.isEmpty()) {
+            ASSERT_TRUE(GeneratedFrameSource::pictureWithCode(step.code).save(file));
+        }
+        last = {};
+        source.start();
+        ASSERT_TRUE(waitUntil([&] { return last.isValid(); }, 2s));
+        EXPECT_EQ(CodeDecoder::decodeFrame(last), step.seen);
+        source.stop();
+    }
 }
 
 TEST(CodeDecoderTest, AGeneratedFrameHoldsItsCode)
