@@ -331,7 +331,7 @@ TEST_F(ApplicationManagementTest, StaffPastTwentyCanResignAndTheRecordLeavesWith
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
     EXPECT_EQ(dialog().title, tr_(u"confirm_resignation"_s));
     EXPECT_EQ(dialog().message, trParams(u"confirm_resignation_message"_s, {{u"name"_s, u"员工25"_s}}));
-    EXPECT_TRUE(dialog().destructive);
+    EXPECT_EQ(dialog().tone, Feedback::ConfirmTone::Destructive);
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return staff().busyIds() == QStringList{u"525"_s}; }, 3s));
     staff().resign(525); // a second resignation while the first runs

@@ -106,7 +106,7 @@ TEST_F(StaffSchedulesTest, DeletingAsksRemovesTheSlotWithoutAReloadAndARefusalKe
     EXPECT_EQ(dialog().title, u"确认删除"_s);
     EXPECT_EQ(dialog().message, u"您确定要删除这个排班吗？"_s);
     EXPECT_EQ(dialog().confirmText, u"删除"_s);
-    EXPECT_TRUE(dialog().destructive);
+    EXPECT_EQ(dialog().tone, Feedback::ConfirmTone::Destructive);
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("DELETE", "/tenant/appointments/schedule/201").isEmpty(); }, 3s));
     EXPECT_FALSE(inCard(1, "deleteButton")->isEnabled());

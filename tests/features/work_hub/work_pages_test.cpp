@@ -133,9 +133,18 @@ TEST_F(WorkPagesTest, InformationManagementBlocksAfterTheConfirmationAndReportsA
     settle();
     EXPECT_EQ(caseRequests().first().queryValue("pageSize"), "100");
 
-    // Cancelling sends nothing.
+    // The colour of the open dialog's confirm action, as drawn.
+    const auto confirmColour = [&] {
+        QQuickItem* confirm = nullptr;
+        waitUntil([&] { return (confirm = overlayItem("dialogConfirm")) && confirm->isVisible(); }, 3s);
+        auto* label = confirm ? confirm->property("contentItem").value<QQuickItem*>() : nullptr;
+        return label ? label->property("color").value<QColor>() : QColor();
+    };
+
+    // Cancelling sends nothing. Blocking is confirmed in orange, deleting in red.
     tap("blockButton");
     ASSERT_EQ(dialog().title, QString::fromUtf8("确认屏蔽"));
+    EXPECT_EQ(confirmColour(), QColor("#ef6c00")) << "Theme.warning";
     answerDialog(false);
     EXPECT_TRUE(server.requestsTo("POST", "/personal/tenant/contents/50/block").isEmpty());
 
@@ -147,6 +156,7 @@ TEST_F(WorkPagesTest, InformationManagementBlocksAfterTheConfirmationAndReportsA
 
     tap("deleteButton");
     EXPECT_EQ(dialog().message, QString::fromUtf8("您确定要永久删除这篇资讯吗？此操作不可撤销。"));
+    EXPECT_EQ(confirmColour(), QColor("#b3261e")) << "Theme.error";
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return Feedback::instance().snackbarHistory().last().first == "错误"; }, 3s));
     EXPECT_TRUE(Feedback::instance().snackbarHistory().last().second.startsWith(QString::fromUtf8("删除失败: ")));
