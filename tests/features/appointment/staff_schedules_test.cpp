@@ -147,6 +147,14 @@ TEST_F(StaffSchedulesTest, TheUsageDialogExplainsAndAFailedLoadSaysSo)
     EXPECT_EQ(dialog().confirmText, u"关闭"_s);
     tapOverlay("dialogConfirm");
     waitForPopupsToClose();
+
+    // On a short window the text scrolls within the dialog.
+    app->window()->resize(420, 400);
+    settle();
+    tap("usageButton");
+    expectDialogBodyScrolls();
+    tapOverlay("dialogConfirm");
+    waitForPopupsToClose();
 }
 
 TEST_F(StaffSchedulesTest, TheFormChecksEachFieldWhenSubmittedAndSendsNothingUntilAllPass)
