@@ -177,9 +177,13 @@ TapDelegate {
                     color: Theme.textOnPrimary
                 }
             }
-            MouseArea {
+            // A video's picture plays it, by tap, Enter or Space; another
+            // picture opens the item as the card does, so it takes no Tab.
+            TapDelegate {
                 objectName: "pictureTapArea"
                 anchors.fill: parent
+                focusPolicy: card.isVideo ? Qt.StrongFocus : Qt.NoFocus
+                background: null
                 onClicked: card.isVideo ? card.videoTapped() : card.tapped()
             }
         }
