@@ -32,7 +32,10 @@ AppDialog {
                 objectName: "categoryChip_" + chip.index
                 text: chip.modelData.name
                 selected: chip.index === dialog.selectedIndex
+                // Three equal columns, whatever the names' lengths: the
+                // room is shared out in proportion to equal preferred widths.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.preferredHeight: width / 2.5
                 onClicked: {
                     if (chip.selected)

@@ -29,7 +29,9 @@ AppDialog {
             chosen(picked)
     }
 
-    RowLayout {
+    // Year, month and day one under another: three fields side by side
+    // are wider than a dialog grows.
+    ColumnLayout {
         spacing: Theme.gapS
         Layout.alignment: Qt.AlignHCenter
         SpinBox {
