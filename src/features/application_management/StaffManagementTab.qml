@@ -133,7 +133,7 @@ Item {
                                 objectName: "roleTag_" + modelData.roleId
                                 text: modelData.name
                                 hasDetail: modelData.hasDetail
-                                onTapped: if (card.controller) card.controller.openRoleTag(modelData.roleId, modelData.name)
+                                onClicked: if (card.controller) card.controller.openRoleTag(modelData.roleId, modelData.name)
                             }
                         }
                         Repeater {
@@ -165,11 +165,10 @@ Item {
     }
 
     // A role: amber, after a key; a chevron when it has details to show.
-    component RoleTag: Control {
+    // A tap, Enter or Space opens its permissions.
+    component RoleTag: TapDelegate {
         id: tag
-        property string text
         property bool hasDetail: false
-        signal tapped()
         padding: Theme.gapXs
         leftPadding: Theme.gapS
         rightPadding: Theme.gapS
@@ -195,7 +194,6 @@ Item {
                 color: Theme.highlightText
             }
         }
-        TapHandler { onTapped: tag.tapped() }
     }
 
     // A position: blue, after a briefcase; it takes no taps.

@@ -335,7 +335,8 @@ void StaffManagementController::openResignDialog(const QString& staffId)
     runBackground(QStringLiteral("Resignation question"), [this, id, message](Live live) -> QCoro::Task<> {
         const bool yes = co_await live(Feedback::instance().confirm(tr_(QStringLiteral("confirm_resignation")), message,
                                                                     tr_(QStringLiteral("cancel")),
-                                                                    tr_(QStringLiteral("confirm")), true, true));
+                                                                    tr_(QStringLiteral("confirm")), true,
+                                                                    Feedback::ConfirmTone::Destructive));
         if (yes) resign(id);
     });
 }

@@ -127,7 +127,7 @@ QCoro::Task<> MyAppointmentsController::cancel(Live live, qint64 id)
     const bool yes = co_await live(Feedback::instance().confirm(QStringLiteral("确认取消"),
                                                                 QStringLiteral("您确定要取消这个预约吗？"),
                                                                 QStringLiteral("返回"), QStringLiteral("确认取消"),
-                                                                true, true));
+                                                                true, Feedback::ConfirmTone::Destructive));
     if (!yes) co_return;
     QString failure;
     try {

@@ -89,7 +89,7 @@ QCoro::Task<> MySchedulesController::remove(Live live, qint64 id)
     const bool yes = co_await live(Feedback::instance().confirm(QStringLiteral("确认删除"),
                                                                 QStringLiteral("您确定要删除这个排班吗？"),
                                                                 QStringLiteral("取消"), QStringLiteral("删除"), true,
-                                                                true));
+                                                                Feedback::ConfirmTone::Destructive));
     if (!yes) co_return;
     QString failure;
     try {

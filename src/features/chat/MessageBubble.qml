@@ -87,10 +87,12 @@ Item {
                             fillMode: Image.PreserveAspectFit
                             Layout.preferredWidth: Theme.chatPictureWidth
                             Layout.preferredHeight: implicitWidth > 0 ? Theme.chatPictureWidth * implicitHeight / implicitWidth : Theme.chatPictureWidth / 2
-                            MouseArea {
+                            // Opens the whole picture by tap, Enter or Space.
+                            TapDelegate {
+                                objectName: "messagePictureTap"
                                 anchors.fill: parent
                                 enabled: bubble.fullImageUrl.length > 0
-                                cursorShape: Qt.PointingHandCursor
+                                background: null
                                 onClicked: bubble.pictureClicked(bubble.fullImageUrl, bubble.localPicture)
                             }
                         }

@@ -51,12 +51,19 @@ ColumnLayout {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            Rectangle {
+            // A picture opens whole by tap, Enter or Space.
+            TapDelegate {
                 objectName: "signatureBox"
-                border.color: Theme.cardBorder
-                color: Theme.surface
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.signatureBoxHeight
+                padding: 0
+                focusPolicy: signature.url.length > 0 ? Qt.StrongFocus : Qt.NoFocus
+                hoverEnabled: false
+                onClicked: if (signature.url.length > 0) block.showWhole(signature.url)
+                background: Rectangle {
+                    border.color: Theme.cardBorder
+                    color: Theme.surface
+                }
                 NetworkImage {
                     id: picture
                     objectName: "signaturePicture"
@@ -82,10 +89,6 @@ ColumnLayout {
                     text: block.noPictureText
                     color: Theme.grey
                     font.pixelSize: Theme.fontCaption
-                }
-                TapHandler {
-                    enabled: signature.url.length > 0
-                    onTapped: block.showWhole(signature.url)
                 }
             }
         }

@@ -209,38 +209,29 @@ Page {
     }
 
     // The name of a new or renamed category; "保存" waits for some text (spaces count).
-    Dialog {
+    AppDialog {
         id: nameDialog
         objectName: "categoryNameDialog"
         property string categoryId
-        anchors.centerIn: parent
-        width: Math.min(root.width - 2 * Theme.gapL, Theme.formMaxWidth)
-        modal: true
+        parent: Overlay.overlay
         onOpened: nameField.forceActiveFocus()
-        // A child rather than the contentItem: an id inside a deferred property is not deferred.
         TextField {
             id: nameField
             objectName: "categoryNameField"
-            width: nameDialog.availableWidth
+            Layout.fillWidth: true
             placeholderText: "请输入分类名称"
         }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "categoryNameCancel"
-                text: "取消"
-                flat: true
-                onClicked: nameDialog.close()
-            }
-            Button {
-                objectName: "categoryNameSave"
-                text: "保存"
-                flat: true
-                enabled: nameField.text.length > 0
-                onClicked: {
-                    const name = nameField.text
-                    nameDialog.close()
-                    root.controller.submitCategoryName(nameDialog.categoryId, name)
-                }
+        footer: DialogActions {
+            cancelText: "取消"
+            confirmText: "保存"
+            cancelName: "categoryNameCancel"
+            confirmName: "categoryNameSave"
+            confirmEnabled: nameField.text.length > 0
+            onCancelClicked: nameDialog.close()
+            onConfirmClicked: {
+                const name = nameField.text
+                nameDialog.close()
+                root.controller.submitCategoryName(nameDialog.categoryId, name)
             }
         }
     }
@@ -248,19 +239,15 @@ Page {
     // Built when asked for, and gone once closed.
     Component {
         id: instructionsComponent
-        Dialog {
-            id: instructions
+        AppDialog {
             objectName: "instructionsDialog"
-            x: (root.width - width) / 2
-            y: (root.height - height) / 2
-            width: Math.min(root.width - 2 * Theme.gapL, Theme.formMaxWidth)
-            modal: true
+            parent: Overlay.overlay
             title: "功能说明"
             closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
             onClosed: destroy()
             Label {
                 objectName: "instructionsText"
-                width: instructions.availableWidth
+                Layout.fillWidth: true
                 text: qsTr("custom_service_account_instructions")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -276,6 +263,6 @@ Page {
             nameField.text = name
             nameDialog.open()
         }
-        function onInstructionsAsked() { (instructionsComponent.createObject(root) as Dialog).open() }
+        function onInstructionsAsked() { (instructionsComponent.createObject(root) as AppDialog).open() }
     }
 }

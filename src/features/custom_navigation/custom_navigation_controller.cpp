@@ -221,7 +221,8 @@ void CustomNavigationController::confirmAndDeleteCategory(int index)
     const qint64 categoryId = *id;
     runBackground(QStringLiteral("Delete category question"), [this, message, categoryId](Live live) -> QCoro::Task<> {
         const bool confirmed = co_await live(Feedback::instance().confirm(
-            QStringLiteral("确认删除"), message, QStringLiteral("取消"), QStringLiteral("删除"), true, true));
+            QStringLiteral("确认删除"), message, QStringLiteral("取消"), QStringLiteral("删除"), true,
+            Feedback::ConfirmTone::Destructive));
         if (confirmed) deleteCategory(categoryId);
     });
 }

@@ -66,9 +66,11 @@ Item {
             color: Theme.textOnPrimary
         }
     }
-    MouseArea {
+    // The whole box opens the player, by tap, Enter or Space.
+    TapDelegate {
         objectName: "inlineVideoTap"
         anchors.fill: parent
+        background: null
         onClicked: video.opened()
     }
 }

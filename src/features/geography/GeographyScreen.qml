@@ -59,14 +59,21 @@ Page {
                         required property string modelData
                         height: crumbs.height
                         spacing: Theme.gapXs
-                        Label {
+                        // Back to this level by tap, Enter or Space.
+                        TapDelegate {
+                            id: crumbLink
                             objectName: "breadcrumb_" + crumb.index
                             anchors.verticalCenter: parent.verticalCenter
+                            padding: 0
+                            background: null
                             text: crumb.modelData
-                            textFormat: Text.PlainText
-                            color: Theme.info
-                            font.pixelSize: Theme.fontSmall
-                            TapHandler { onTapped: root.controller.jumpToBreadcrumb(crumb.index) }
+                            onClicked: root.controller.jumpToBreadcrumb(crumb.index)
+                            contentItem: Label {
+                                text: crumbLink.text
+                                textFormat: Text.PlainText
+                                color: Theme.info
+                                font.pixelSize: Theme.fontSmall
+                            }
                         }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter

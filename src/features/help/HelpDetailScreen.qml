@@ -147,15 +147,21 @@ Page {
                 readonly property real tile: (detail.contentWidth - 2 * columnSpacing) / 3
                 Repeater {
                     model: root.controller.media
-                    delegate: Rectangle {
+                    // A tile opens its picture or video by tap, Enter or Space.
+                    delegate: TapDelegate {
                         id: tile
                         required property var modelData
                         required property int index
                         objectName: "mediaTile_" + (index + 1)
                         readonly property bool isVideo: modelData.isVideo
-                        color: isVideo ? Theme.inverseSurface : Theme.surfaceContainer
                         Layout.preferredWidth: grid.tile
                         Layout.preferredHeight: grid.tile
+                        padding: 0
+                        onClicked: tile.isVideo ? root.controller.playVideo(tile.modelData.url)
+                                                : viewer.show(tile.modelData.url)
+                        background: Rectangle {
+                            color: tile.isVideo ? Theme.inverseSurface : Theme.surfaceContainer
+                        }
                         NetworkImage {
                             anchors.fill: parent
                             visible: !tile.isVideo
@@ -169,10 +175,6 @@ Page {
                             name: "play_circle_outline"
                             size: Theme.iconXxl
                             color: Theme.textOnPrimary
-                        }
-                        TapHandler {
-                            onTapped: tile.isVideo ? root.controller.playVideo(tile.modelData.url)
-                                                   : viewer.show(tile.modelData.url)
                         }
                     }
                 }

@@ -214,7 +214,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: recordDialog
         objectName: "recordDialog"
         property bool finish: false
@@ -226,15 +226,11 @@ Page {
             recordText.forceActiveFocus()
         }
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 2 * Theme.gapL : 0, Theme.dialogMaxWidth)
-        modal: true
         closePolicy: Popup.NoAutoClose
         title: finish ? qsTr("dialog_create_finish_item") : qsTr("dialog_add_normal_item")
 
         ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
+            Layout.fillWidth: true
             spacing: Theme.gapS
             TextArea {
                 id: recordText
@@ -326,7 +322,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: assignDialog
         objectName: "assignDialog"
         property string itemId
@@ -337,15 +333,11 @@ Page {
             open()
         }
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 2 * Theme.gapL : 0, Theme.dialogMaxWidth)
-        modal: true
         closePolicy: Popup.NoAutoClose
         title: qsTr("assign_processor")
 
         ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
+            Layout.fillWidth: true
             spacing: Theme.gapS
             TextField {
                 objectName: "staffSearchField"

@@ -5,8 +5,9 @@ import Nestvale
 import Nestvale.Core
 
 // One content item as a card. It holds no state: the list passes the
-// derived values as roles and answers its signals.
-Rectangle {
+// derived values as roles and answers its signals. The card is a button
+// (Tab, Enter and Space open it), its counters and actions stops of their own.
+TapDelegate {
     id: card
     objectName: "feedItemCard_" + itemId
 
@@ -54,16 +55,18 @@ Rectangle {
     signal blockTapped()
 
     implicitHeight: body.implicitHeight + 2 * Theme.gapM
-    color: Theme.surface
-    radius: Theme.radiusSmall
-    border.color: Theme.cardBorder
     opacity: expired ? 0.6 : 1
+    // An expired item does not open; its buttons still work.
+    focusPolicy: expired ? Qt.NoFocus : Qt.StrongFocus
+    hoverEnabled: !expired
+    onClicked: if (!card.expired) card.tapped()
 
-    MouseArea {
+    background: Rectangle {
+        // The whole card is the tap target.
         objectName: "cardTapArea"
-        anchors.fill: parent
-        enabled: !card.expired
-        onClicked: card.tapped()
+        color: card.down && !card.expired ? Theme.primaryTint : card.hovered ? Theme.surfaceHover : Theme.surface
+        radius: Theme.radiusSmall
+        border.color: Theme.cardBorder
     }
 
     ColumnLayout {
@@ -174,9 +177,13 @@ Rectangle {
                     color: Theme.textOnPrimary
                 }
             }
-            MouseArea {
+            // A video's picture plays it, by tap, Enter or Space; another
+            // picture opens the item as the card does, so it takes no Tab.
+            TapDelegate {
                 objectName: "pictureTapArea"
                 anchors.fill: parent
+                focusPolicy: card.isVideo ? Qt.StrongFocus : Qt.NoFocus
+                background: null
                 onClicked: card.isVideo ? card.videoTapped() : card.tapped()
             }
         }

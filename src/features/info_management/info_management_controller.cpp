@@ -65,8 +65,8 @@ void InfoManagementController::blockItem(const QString& id)
     ContentRepository* repo = &_contents;
     decide(id,
            {QStringLiteral("Block content"), QStringLiteral("确认屏蔽"),
-            QStringLiteral("您确定要屏蔽这篇资讯吗？屏蔽后将对用户不可见。"), QStringLiteral("确认屏蔽"), false,
-            QStringLiteral("资讯已屏蔽"), QStringLiteral("屏蔽失败: ")},
+            QStringLiteral("您确定要屏蔽这篇资讯吗？屏蔽后将对用户不可见。"), QStringLiteral("确认屏蔽"),
+            Feedback::ConfirmTone::Caution, QStringLiteral("资讯已屏蔽"), QStringLiteral("屏蔽失败: ")},
            [repo](qint64 itemId) { return repo->blockContent(itemId); });
 }
 
@@ -75,8 +75,8 @@ void InfoManagementController::deleteItem(const QString& id)
     ContentRepository* repo = &_contents;
     decide(id,
            {QStringLiteral("Delete content"), QStringLiteral("确认删除"),
-            QStringLiteral("您确定要永久删除这篇资讯吗？此操作不可撤销。"), QStringLiteral("确认删除"), true,
-            QStringLiteral("资讯已删除"), QStringLiteral("删除失败: ")},
+            QStringLiteral("您确定要永久删除这篇资讯吗？此操作不可撤销。"), QStringLiteral("确认删除"),
+            Feedback::ConfirmTone::Destructive, QStringLiteral("资讯已删除"), QStringLiteral("删除失败: ")},
            [repo](qint64 itemId) { return repo->deleteContent(itemId); });
 }
 
@@ -95,7 +95,7 @@ void InfoManagementController::decide(const QString& id, const Decision& decisio
         [this, itemId, decision, call = std::move(call)](Live live) -> QCoro::Task<> {
             const bool confirmed = co_await live(Feedback::instance().confirm(
                 decision.title, decision.message, QStringLiteral("取消"), decision.confirmText, true,
-                decision.destructive));
+                decision.tone));
             if (!confirmed) co_return;
             co_await live(call(itemId));
             while (_list->removeById(itemId)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/publish_tab/own_content_controller.h"
+#include "platform/feedback/feedback.h"
 
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -61,7 +62,7 @@ private:
         QString title;
         QString message;
         QString confirmText;
-        bool destructive = false;
+        Feedback::ConfirmTone tone = Feedback::ConfirmTone::Neutral;
         QString done;
         QString failurePrefix;
     };

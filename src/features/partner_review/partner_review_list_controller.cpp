@@ -93,7 +93,9 @@ QCoro::Task<> PartnerReviewListController::decide(Live live, qint64 id, QString 
         const QString message = finalDecisionText(id);
         const bool confirmed = co_await live(
             Feedback::instance().confirm(action->quickText, message, tr_(QStringLiteral("cancel")),
-                                         action->quickText, true, status == u"REJECTED"));
+                                         action->quickText, true,
+                                         status == u"REJECTED" ? Feedback::ConfirmTone::Destructive
+                                                               : Feedback::ConfirmTone::Neutral));
         if (!confirmed) co_return;
     }
     const ReviewDecisions::Texts texts{

@@ -105,7 +105,7 @@ Page {
     }
 
     // Creating (no position id) or renaming; a blank name keeps it open.
-    Dialog {
+    AppDialog {
         id: nameDialog
         objectName: "positionNameDialog"
         property string positionId
@@ -116,17 +116,13 @@ Page {
             nameField.forceActiveFocus()
         }
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 2 * Theme.gapL : 0, Theme.dialogMaxWidth)
-        modal: true
         closePolicy: Popup.CloseOnEscape
         title: positionId.length > 0 ? "编辑岗位" : "创建新岗位"
 
         TextField {
             id: nameField
             objectName: "positionNameField"
-            anchors.left: parent.left
-            anchors.right: parent.right
+            Layout.fillWidth: true
             placeholderText: "岗位名称"
             onAccepted: if (root.controller.saveName(nameDialog.positionId, text)) nameDialog.close()
         }

@@ -91,7 +91,8 @@ void PositionManagementController::openDeleteDialog(const QString& positionId)
     const QString message = QStringLiteral("您确定要删除岗位 \"") + position->positionName + QStringLiteral("\" 吗？");
     runBackground(QStringLiteral("Position deletion question"), [this, id, message](Live live) -> QCoro::Task<> {
         const bool yes = co_await live(Feedback::instance().confirm(
-            QStringLiteral("确认删除"), message, QStringLiteral("取消"), QStringLiteral("删除"), true, true));
+            QStringLiteral("确认删除"), message, QStringLiteral("取消"), QStringLiteral("删除"), true,
+            Feedback::ConfirmTone::Destructive));
         if (yes) deletePosition(id);
     });
 }

@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import Nestvale
 
 // One row of profile editing: the label, then either a value text or the
-// control given as the row's content, and an optional chevron. Only a row
-// with a handler for `clicked` is meant to be tapped.
-FocusScope {
+// control given as the row's content, and an optional chevron. Only a
+// `tappable` row is meant to be tapped; it takes Tab, Enter and Space too.
+TapDelegate {
     id: row
     property string label
     property string value
@@ -14,26 +14,15 @@ FocusScope {
     property bool tappable: false
     /// A control in place of the value text (a text field).
     default property alias content: slot.data
-    signal clicked()
 
     implicitHeight: Theme.rowHeight
     Layout.fillWidth: true
-    activeFocusOnTab: tappable
-    Keys.onReturnPressed: if (tappable) clicked()
-    Keys.onSpacePressed: if (tappable) clicked()
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    hoverEnabled: tappable
 
-    Rectangle {
-        anchors.fill: parent
-        color: tap.pressed ? Theme.surfaceHover : Theme.transparent
-        border.width: row.activeFocus && row.tappable ? 2 : 0
-        border.color: Theme.primary
+    background: Rectangle {
+        color: row.tappable && row.down ? Theme.surfaceHover : Theme.transparent
         radius: Theme.radiusSmall
-    }
-    MouseArea {
-        id: tap
-        anchors.fill: parent
-        enabled: row.tappable
-        onClicked: row.clicked()
     }
     RowLayout {
         anchors.fill: parent

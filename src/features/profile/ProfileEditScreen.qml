@@ -188,14 +188,13 @@ Page {
         }
     }
 
-    Dialog {
+    // The whole id, selectable; a long one wraps and scrolls.
+    AppDialog {
         id: usernameDialog
         objectName: "usernameDialog"
         title: qsTr("nestvale_id")
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 2 * Theme.gapXl, Theme.dialogMaxWidth)
-        modal: true
-        contentItem: TextEdit {
+        parent: Overlay.overlay
+        TextEdit {
             objectName: "usernameWhole"
             text: root.profile.username
             readOnly: true
@@ -204,19 +203,12 @@ Page {
             textFormat: TextEdit.PlainText
             color: Theme.textStrong
             font.pixelSize: Theme.fontBody
+            Layout.fillWidth: true
         }
-        footer: Item {
-            implicitHeight: closeButton.implicitHeight + 2 * Theme.gapS
-            Button {
-                id: closeButton
-                objectName: "usernameDialogClose"
-                anchors.right: parent.right
-                anchors.rightMargin: Theme.gapS
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("close")
-                flat: true
-                onClicked: usernameDialog.close()
-            }
+        footer: DialogActions {
+            confirmText: qsTr("close")
+            confirmName: "usernameDialogClose"
+            onConfirmClicked: usernameDialog.close()
         }
     }
 }

@@ -390,7 +390,8 @@ void ProfileController::confirmDeleteAccount()
 QCoro::Task<> ProfileController::doDeleteAccount(Live live)
 {
     const bool confirmed = co_await live(Feedback::instance().confirm(tr_("confirm_delete"), tr_("confirm_delete_message"),
-                                                                      tr_("cancel"), tr_("delete_account"), true, true));
+                                                                      tr_("cancel"), tr_("delete_account"), true,
+                                                                      Feedback::ConfirmTone::Destructive));
     if (!confirmed) co_return;
     _deleting.set(true);
     struct Lower

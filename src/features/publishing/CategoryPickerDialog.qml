@@ -7,7 +7,7 @@ import Nestvale
 
 // The info categories as chips, three a row; choosing another one reports
 // its position and closes the dialog.
-Dialog {
+AppDialog {
     id: dialog
     /// Maps with id and name.
     property var categories: []
@@ -16,13 +16,10 @@ Dialog {
 
     objectName: "categoryDialog"
     title: qsTr("please_select_category")
-    modal: true
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(parent ? parent.width - 2 * Theme.gapL : Theme.dialogMaxWidth, Theme.dialogMaxWidth)
-    standardButtons: Dialog.NoButton
+    parent: Overlay.overlay
 
     GridLayout {
-        width: parent.width
+        Layout.fillWidth: true
         columns: 3
         rowSpacing: Theme.gapS
         columnSpacing: Theme.gapS
@@ -35,7 +32,10 @@ Dialog {
                 objectName: "categoryChip_" + chip.index
                 text: chip.modelData.name
                 selected: chip.index === dialog.selectedIndex
+                // Three equal columns, whatever the names' lengths: the
+                // room is shared out in proportion to equal preferred widths.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 Layout.preferredHeight: width / 2.5
                 onClicked: {
                     if (chip.selected)
@@ -46,14 +46,9 @@ Dialog {
             }
         }
     }
-    footer: RowLayout {
-        Item { Layout.fillWidth: true }
-        Button {
-            objectName: "categoryDialogClose"
-            text: qsTr("close")
-            flat: true
-            Layout.rightMargin: Theme.gapS
-            onClicked: dialog.close()
-        }
+    footer: DialogActions {
+        confirmText: qsTr("close")
+        confirmName: "categoryDialogClose"
+        onConfirmClicked: dialog.close()
     }
 }

@@ -55,20 +55,25 @@ Item {
             }
         }
 
-        Rectangle {
+        // Adds pictures by tap, Enter or Space.
+        TapDelegate {
             objectName: "addPictureTile"
             visible: grid.showAddTile
             width: grid.tileSide
             height: grid.tileSide
-            radius: Theme.radiusSmall
-            color: Theme.surfaceWash
-            border.color: Theme.cardBorder
-            Icon {
-                anchors.centerIn: parent
-                name: "photo_camera"
-                color: Theme.grey
+            onClicked: grid.addClicked()
+            background: Rectangle {
+                radius: Theme.radiusSmall
+                color: Theme.surfaceWash
+                border.color: Theme.cardBorder
             }
-            TapHandler { onTapped: grid.addClicked() }
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "photo_camera"
+                    color: Theme.grey
+                }
+            }
         }
     }
 }

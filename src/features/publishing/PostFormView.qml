@@ -265,13 +265,18 @@ Page {
                                 textFormat: Text.PlainText
                                 font.pixelSize: Theme.fontSmall
                             }
-                            Icon {
+                            // Removes the tag by tap, Enter or Space.
+                            TapDelegate {
                                 objectName: "removeTag_" + chip.index
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: "cancel"
-                                size: Theme.iconXs
-                                color: Theme.grey
-                                TapHandler { onTapped: root.controller.removeTag(chip.modelData) }
+                                padding: 0
+                                background: null
+                                onClicked: root.controller.removeTag(chip.modelData)
+                                contentItem: Icon {
+                                    name: "cancel"
+                                    size: Theme.iconXs
+                                    color: Theme.grey
+                                }
                             }
                         }
                     }

@@ -1,23 +1,27 @@
 import QtQuick
 import Nestvale
 
-// A small dark round mark with a white cross that removes what it sits on.
-Rectangle {
+// A small dark round mark with a white cross that removes what it sits on,
+// by tap, Enter or Space.
+TapDelegate {
     id: mark
     property real side: Theme.removeMarkSize
-    signal clicked()
 
     width: side
     height: side
-    radius: side / 2
-    color: Theme.inverseSurface
-    opacity: 0.85
-
-    Icon {
-        anchors.centerIn: parent
-        name: "close"
-        size: mark.side * 0.7
-        color: Theme.textOnPrimary
+    padding: 0
+    hoverEnabled: false
+    background: Rectangle {
+        radius: mark.side / 2
+        color: Theme.inverseSurface
+        opacity: 0.85
     }
-    TapHandler { onTapped: mark.clicked() }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            name: "close"
+            size: mark.side * 0.7
+            color: Theme.textOnPrimary
+        }
+    }
 }

@@ -35,28 +35,13 @@ Page {
         emptyText: "暂无问卷"
         rowController: root.controller
         delegate: Component {
-            Item {
-                id: entry
-                required property var model
+            // The roles come in by name.
+            QuestionnaireListCard {
+                id: card
                 readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
                 readonly property QuestionnaireListController controller:
                     scaffold ? scaffold.rowController as QuestionnaireListController : null
-                width: ListView.view ? ListView.view.width : 0
-                implicitHeight: card.implicitHeight + Theme.gapS
-                QuestionnaireListCard {
-                    id: card
-                    x: Theme.gapS
-                    y: Theme.gapS / 2
-                    width: entry.width - 2 * Theme.gapS
-                    questionnaireId: entry.model.questionnaireId
-                    title: entry.model.title
-                    subtitle: entry.model.subtitle
-                    expired: entry.model.expired
-                    submitted: entry.model.submitted
-                    dimmed: entry.model.dimmed
-                    chipText: entry.model.chipText
-                    onTapped: if (entry.controller) entry.controller.openQuestionnaire(card.questionnaireId)
-                }
+                onTapped: if (card.controller) card.controller.openQuestionnaire(card.questionnaireId)
             }
         }
     }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Nestvale
 
 // Picks a date between `earliest` and `latest` ("yyyy-MM-dd" texts).
-Dialog {
+AppDialog {
     id: root
     property string earliest
     property string latest
@@ -22,17 +22,18 @@ Dialog {
     }
     readonly property string picked: year.value + "-" + pad(month.value) + "-" + pad(day.value)
 
-    modal: true
-    anchors.centerIn: parent
+    parent: Overlay.overlay
     title: qsTr("date_of_birth")
-    standardButtons: Dialog.Ok | Dialog.Cancel
     onAccepted: {
         if (picked >= earliest && picked <= latest)
             chosen(picked)
     }
 
-    RowLayout {
+    // Year, month and day one under another: three fields side by side
+    // are wider than a dialog grows.
+    ColumnLayout {
         spacing: Theme.gapS
+        Layout.alignment: Qt.AlignHCenter
         SpinBox {
             id: year
             objectName: "birthYear"
@@ -53,5 +54,13 @@ Dialog {
             from: 1
             to: new Date(year.value, month.value, 0).getDate()
         }
+    }
+    footer: DialogActions {
+        cancelText: qsTr("cancel")
+        confirmText: qsTr("confirm")
+        cancelName: "birthCancel"
+        confirmName: "birthConfirm"
+        onCancelClicked: root.reject()
+        onConfirmClicked: root.accept()
     }
 }

@@ -120,17 +120,23 @@ Page {
                     font.pixelSize: Theme.fontCaption
                 }
             }
-            Rectangle {
-                objectName: "coverBox"
+            // The cover's tile picks a picture by tap, Enter or Space.
+            TapDelegate {
+                objectName: "coverTapArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.coverHeight
-                radius: Theme.radiusCard
-                color: Theme.surfaceContainer
-                border.color: Theme.cardBorder
-                clip: true
+                padding: 0
+                onClicked: root.controller.pickCoverImage()
+                background: Rectangle {
+                    objectName: "coverBox"
+                    radius: Theme.radiusCard
+                    color: Theme.surfaceContainer
+                    border.color: Theme.cardBorder
+                }
                 Image {
                     objectName: "coverPreview"
                     anchors.fill: parent
+                    clip: true
                     visible: root.controller.coverUrl.length > 0
                     source: root.controller.coverUrl
                     fillMode: Image.PreserveAspectCrop
@@ -152,12 +158,6 @@ Page {
                         font.pixelSize: Theme.fontSmall
                         Layout.alignment: Qt.AlignHCenter
                     }
-                }
-                MouseArea {
-                    objectName: "coverTapArea"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.controller.pickCoverImage()
                 }
             }
 

@@ -355,51 +355,40 @@ Page {
         }
     }
 
-    Popup {
+    AppDialog {
         id: qr
         objectName: "qrDialog"
         parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         // A tap outside closes it too; the controller hears of every close.
         onClosed: root.controller.closeQrDialog()
-        padding: Theme.gapL
-        background: Rectangle {
-            radius: Theme.radiusSmall
-            color: Theme.surface
+        bodySpacing: 0
+        Label {
+            objectName: "qrInstruction"
+            text: root.qrShown.instruction || ""
+            font.pixelSize: Theme.fontBody
+            color: Theme.textStrong
+            Layout.alignment: Qt.AlignHCenter
         }
-        ColumnLayout {
-            spacing: 0
-            Label {
-                objectName: "qrInstruction"
-                text: root.qrShown.instruction || ""
-                font.pixelSize: Theme.fontBody
-                color: Theme.textStrong
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Item { Layout.preferredHeight: 20 }
-            QrCode {
-                objectName: "qrCode"
-                text: root.qrShown.text || ""
-                Layout.preferredWidth: 200
-                Layout.preferredHeight: 200
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Item { Layout.preferredHeight: 10 }
-            Label {
-                objectName: "qrSessionId"
-                text: "场次ID: " + (root.qrShown.sessionId || "")
-                font.pixelSize: Theme.fontSmall
-                color: Theme.textMuted
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Button {
-                objectName: "qrClose"
-                flat: true
-                text: "关闭"
-                Layout.alignment: Qt.AlignRight
-                onClicked: root.controller.closeQrDialog()
-            }
+        Item { Layout.preferredHeight: 20 }
+        QrCode {
+            objectName: "qrCode"
+            text: root.qrShown.text || ""
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: 200
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Item { Layout.preferredHeight: 10 }
+        Label {
+            objectName: "qrSessionId"
+            text: "场次ID: " + (root.qrShown.sessionId || "")
+            font.pixelSize: Theme.fontSmall
+            color: Theme.textMuted
+            Layout.alignment: Qt.AlignHCenter
+        }
+        footer: DialogActions {
+            confirmText: "关闭"
+            confirmName: "qrClose"
+            onConfirmClicked: root.controller.closeQrDialog()
         }
     }
 }

@@ -65,21 +65,21 @@ void Feedback::announce(const Request& request)
 {
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
-                             request.dismissible, request.destructive);
+                             request.dismissible, request.tone);
     else if (request.kind == Kind::Sheet)
         emit sheetRequested(request.id, request.title, request.entries, request.icons, request.onCanvas);
     else if (request.kind == Kind::List)
         emit listRequested(request.id, request.title, request.entries, request.cancelText);
     else
         emit promptRequested(request.id, request.title, request.hint, request.cancelText, request.confirmText,
-                             request.destructive, request.dismissible, request.singleLine, request.emptyTitle,
-                             request.emptyText);
+                             request.tone == ConfirmTone::Destructive, request.dismissible, request.singleLine,
+                             request.emptyTitle, request.emptyText);
 }
 
 QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
-                                    bool dismissible, bool destructive)
+                                    bool dismissible, ConfirmTone tone)
 {
-    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible, destructive});
+    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible, tone});
     const QVariant value = co_await PendingAnswer::wait(channel);
     co_return value.toBool();
 }
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QString>> Feedback::prompt(QString title, QString hint
 {
     Request request{0, Kind::Prompt, title, {}, cancelText, confirmText, {}};
     request.hint = hint;
-    request.destructive = destructive;
+    request.tone = destructive ? ConfirmTone::Destructive : ConfirmTone::Neutral;
     request.dismissible = style.dismissible;
     request.singleLine = style.singleLine;
     request.emptyTitle = style.emptyTitle;

@@ -39,6 +39,10 @@ public:
     /// Plain: light text on the dark surface; Error: white text on red.
     enum class SnackbarStyle { Plain, Error };
     Q_ENUM(SnackbarStyle)
+    /// How a dialog draws its confirm action: in the usual colour, in red
+    /// when it destroys something, in orange when it hides something.
+    enum class ConfirmTone { Neutral, Destructive, Caution };
+    Q_ENUM(ConfirmTone)
 
     /// An open dialog or sheet, as the overlay (or a test) sees it.
     struct Request
@@ -52,8 +56,8 @@ public:
         QStringList entries;
         /// A tap beside the dialog dismisses it (as a cancel).
         bool dismissible = true;
-        /// The confirm action destroys something: it is drawn in red.
-        bool destructive = false;
+        /// The colour of the confirm action.
+        ConfirmTone tone = ConfirmTone::Neutral;
         /// A prompt's hint in its empty field.
         QString hint = {};
         /// A sheet's icon names (of the icon font), one per entry, or none.
@@ -91,10 +95,10 @@ public:
     Q_INVOKABLE void hideSnackbar();
 
     /// A confirmation dialog; true when the confirm action was taken. A
-    /// dialog that is not `dismissible` stays open when tapped beside; a
-    /// `destructive` one draws its confirm action in red.
+    /// dialog that is not `dismissible` stays open when tapped beside;
+    /// `tone` colours its confirm action.
     QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
-                              bool dismissible = true, bool destructive = false);
+                              bool dismissible = true, ConfirmTone tone = ConfirmTone::Neutral);
     /// A dialog of two actions where a dismissal (Escape, or a tap beside a
     /// `dismissible` one) takes neither: true for the confirm action, false
     /// for the cancel action, none when dismissed.
@@ -140,7 +144,7 @@ public:
 signals:
     void snackbarChanged();
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
-                         const QString& confirmText, bool dismissible, bool destructive);
+                         const QString& confirmText, bool dismissible, nestvale::Feedback::ConfirmTone tone);
     void sheetRequested(int id, const QString& title, const QStringList& entries, const QStringList& icons,
                         bool onCanvas);
     void listRequested(int id, const QString& title, const QStringList& entries, const QString& cancelText);

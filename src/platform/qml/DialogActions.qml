@@ -12,6 +12,8 @@ Item {
     property string confirmText
     /// The confirm action destroys something: it is drawn in red.
     property bool destructive: false
+    /// The confirm action hides something: it is drawn in orange.
+    property bool caution: false
     property string confirmName
     property string cancelName
     property bool confirmVisible: true
@@ -45,7 +47,8 @@ Item {
             flat: true
             visible: root.confirmVisible
             enabled: root.confirmEnabled
-            Material.foreground: root.destructive ? Theme.error : root.Material.foreground
+            Material.foreground: root.destructive ? Theme.error : root.caution ? Theme.warning
+                                                                               : root.Material.foreground
             onClicked: root.confirmClicked()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

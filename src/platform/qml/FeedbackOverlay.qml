@@ -64,7 +64,7 @@ Item {
             property string confirmText
             property bool answered: false
             property bool dismissible: true
-            property bool destructive: false
+            property int tone: Feedback.Neutral
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
             Label {
                 objectName: "dialogText"
@@ -76,7 +76,8 @@ Item {
             footer: DialogActions {
                 cancelText: dlg.cancelText
                 confirmText: dlg.confirmText
-                destructive: dlg.destructive
+                destructive: dlg.tone === Feedback.Destructive
+                caution: dlg.tone === Feedback.Caution
                 confirmName: "dialogConfirm"
                 cancelName: "dialogCancel"
                 // The cancel action answers false; Escape and a tap beside
@@ -340,11 +341,10 @@ Item {
 
     Connections {
         target: Feedback
-        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible, destructive) {
+        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible, tone) {
             const d = dialogComponent.createObject(overlay, {
                 requestId: id, title: title, bodyText: message,
-                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible,
-                destructive: destructive
+                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible, tone: tone
             })
             overlay.openPopups[id] = d
         }

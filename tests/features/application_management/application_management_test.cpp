@@ -248,6 +248,27 @@ TEST_F(ApplicationManagementTest, RoleTagsAnswerWithTheRolesPermissionsOrTheBuil
     EXPECT_EQ(snackbars().last(), u"错误|获取权限失败: Exception: API Error: 未知错误"_s);
 }
 
+TEST_F(ApplicationManagementTest, EightyPermissionsScrollInTheirDialogOpenedFromTheRoleTagByKeyboard)
+{
+    serveStaffArea();
+    QJsonArray permissions;
+    for (int i = 1; i <= 80; ++i)
+        permissions.append(QJsonObject{{"description", u"权限 %1：查看、处理并回复本机构收到的求助"_s.arg(i)}});
+    server.on("GET", "/roles/61/permissions", envelope(pageOf(permissions)));
+    openStaff();
+    // The tag takes the keyboard: Enter opens the role's permissions.
+    QQuickItem* tag = in("staff_502", "roleTag_61");
+    ASSERT_NE(tag, nullptr);
+    tag->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    EXPECT_EQ(dialog().title, u"权限: 其他角色"_s);
+    EXPECT_EQ(dialog().message.count(u'\n'), 79);
+    expectDialogBodyScrolls();
+    tapOverlay("dialogConfirm");
+    waitForPopupsToClose();
+}
+
 TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrantsByTickingOnlyAndKeepsTheRowBusy)
 {
     serveStaffArea();
@@ -331,7 +352,7 @@ TEST_F(ApplicationManagementTest, StaffPastTwentyCanResignAndTheRecordLeavesWith
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
     EXPECT_EQ(dialog().title, tr_(u"confirm_resignation"_s));
     EXPECT_EQ(dialog().message, trParams(u"confirm_resignation_message"_s, {{u"name"_s, u"员工25"_s}}));
-    EXPECT_TRUE(dialog().destructive);
+    EXPECT_EQ(dialog().tone, Feedback::ConfirmTone::Destructive);
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return staff().busyIds() == QStringList{u"525"_s}; }, 3s));
     staff().resign(525); // a second resignation while the first runs

@@ -90,7 +90,7 @@ TEST_F(MyAppointmentsTest, CancellingAsksSendsOnceThenReloads)
     EXPECT_EQ(dialog().message, u"您确定要取消这个预约吗？"_s);
     EXPECT_EQ(dialog().cancelText, u"返回"_s);
     EXPECT_EQ(dialog().confirmText, u"确认取消"_s);
-    EXPECT_TRUE(dialog().destructive);
+    EXPECT_EQ(dialog().tone, Feedback::ConfirmTone::Destructive);
     answerDialog(false);
     spin(100ms);
     EXPECT_TRUE(server.requestsTo("DELETE", "/appointments/101").isEmpty());

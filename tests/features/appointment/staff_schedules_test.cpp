@@ -106,7 +106,7 @@ TEST_F(StaffSchedulesTest, DeletingAsksRemovesTheSlotWithoutAReloadAndARefusalKe
     EXPECT_EQ(dialog().title, u"确认删除"_s);
     EXPECT_EQ(dialog().message, u"您确定要删除这个排班吗？"_s);
     EXPECT_EQ(dialog().confirmText, u"删除"_s);
-    EXPECT_TRUE(dialog().destructive);
+    EXPECT_EQ(dialog().tone, Feedback::ConfirmTone::Destructive);
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("DELETE", "/tenant/appointments/schedule/201").isEmpty(); }, 3s));
     EXPECT_FALSE(inCard(1, "deleteButton")->isEnabled());
@@ -145,6 +145,14 @@ TEST_F(StaffSchedulesTest, TheUsageDialogExplainsAndAFailedLoadSaysSo)
     EXPECT_EQ(lines[10], u"9. 请确保您的网络连接正常，以便顺利进行排班管理。"_s);
     EXPECT_TRUE(dialog().cancelText.isEmpty());
     EXPECT_EQ(dialog().confirmText, u"关闭"_s);
+    tapOverlay("dialogConfirm");
+    waitForPopupsToClose();
+
+    // On a short window the text scrolls within the dialog.
+    app->window()->resize(420, 400);
+    settle();
+    tap("usageButton");
+    expectDialogBodyScrolls();
     tapOverlay("dialogConfirm");
     waitForPopupsToClose();
 }

@@ -240,7 +240,7 @@ TEST_F(FeedDetailPageTest, TheReportAsksForATypeAndAReason)
         3s));
     const Feedback::Request prompt = Feedback::instance().openRequests().front();
     EXPECT_EQ(prompt.title, tr_("confirm_report_type") + tr_("report_type_rumor"));
-    EXPECT_TRUE(prompt.destructive) << "the confirm action is drawn in red";
+    EXPECT_EQ(prompt.tone, Feedback::ConfirmTone::Destructive) << "the confirm action is drawn in red";
     Feedback::instance().answer(prompt.id, QStringLiteral("没有根据"));
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo("POST", "/contents/7/report").size() == 1; }, 3s));
     const QJsonObject body = server.requestsTo("POST", "/contents/7/report").at(0).json().toObject();

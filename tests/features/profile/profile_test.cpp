@@ -386,7 +386,7 @@ TEST_F(ProfileTest, DeletingTheAccountEndsOnTheEntryPageWithNoLocalAccount)
     // Cancelled: nothing is sent.
     p.confirmDeleteAccount();
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 1s));
-    EXPECT_TRUE(Feedback::instance().openRequests().front().destructive);
+    EXPECT_EQ(Feedback::instance().openRequests().front().tone, Feedback::ConfirmTone::Destructive);
     Feedback::instance().answer(Feedback::instance().openRequests().front().id, false);
     spin(30ms);
     EXPECT_EQ(requestsTo("DELETE", "/u/personal/user/delete"), 0);

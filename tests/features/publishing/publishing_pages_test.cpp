@@ -153,6 +153,19 @@ TEST_F(PublishingPagesTest, ThePostFormShowsPickedPicturesAndItsCategoryDialog)
 
     tap("removePicture_0");
     EXPECT_EQ(form->selectedImages().size(), 2);
+    // The remove marks take Tab; Space and Enter remove too.
+    const auto press = [&](const char* name, Qt::Key key) {
+        QQuickItem* mark = item(name);
+        ASSERT_NE(mark, nullptr) << name;
+        EXPECT_TRUE(mark->activeFocusOnTab()) << name;
+        mark->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(app->window(), key);
+        settle();
+    };
+    press("removePicture_0", Qt::Key_Space);
+    EXPECT_EQ(form->selectedImages().size(), 1);
+    press("removeTag_0", Qt::Key_Return);
+    EXPECT_TRUE(form->tags().isEmpty());
 
     tap("categoryButton");
     ASSERT_TRUE(waitUntil([&] { return findItem(app->window()->contentItem(), "categoryChip_2"); }, 2s));

@@ -67,6 +67,11 @@ protected:
         controller().setGender("FEMALE");
         controller().selectBirthday("1990-02-28");
     }
+    bool isShownOverlay(const QString& name) const
+    {
+        QQuickItem* target = overlayItem(name);
+        return target && target->isVisible();
+    }
     void submitForm()
     {
         QMetaObject::invokeMethod(item("submitButton"), "submit");
@@ -107,6 +112,41 @@ TEST_F(VerificationTest, TheFormIsReadOnlyOnlyUnderReviewOrAccepted)
         EXPECT_EQ(controller().storedFrontUrl().isEmpty(), !c.status);
         EXPECT_EQ(findItem(item("frontSlot"), "photo")->property("cacheable").toBool(), false);
         EXPECT_EQ(findItem(item("frontSlot"), "photo")->isVisible(), c.readOnly);
+        tap("backButton");
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 3s));
+    }
+}
+
+TEST_F(VerificationTest, TheBirthdayDialogShowsItsThreeFieldsWholeOnANarrowAndAWideWindowAndSetsTheDate)
+{
+    serveRecord(QJsonValue(QJsonValue::Undefined));
+    for (const QSize size : {QSize(420, 820), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        app->window()->resize(size);
+        openPage();
+        tap("birthdayRow");
+        ASSERT_TRUE(waitUntil([&] { return isShownOverlay("birthConfirm"); }, 3s));
+        spin(300ms); // the opening transition
+        QQuickItem* face = overlayItem("dialogFace");
+        ASSERT_NE(face, nullptr);
+        const QRectF box = face->mapRectToScene(face->boundingRect());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(box));
+        QList<qreal> rows;
+        for (const char* name : {"birthYear", "birthMonth", "birthDay"}) {
+            QQuickItem* field = overlayItem(name);
+            ASSERT_NE(field, nullptr) << name;
+            const QRectF at = field->mapRectToScene(field->boundingRect());
+            EXPECT_TRUE(box.contains(at)) << name << " is cut off";
+            rows.append(at.top());
+        }
+        EXPECT_LT(rows[0], rows[1]);
+        EXPECT_LT(rows[1], rows[2]);
+        overlayItem("birthMonth")->setProperty("value", 3);
+        overlayItem("birthDay")->setProperty("value", 5);
+        const int year = overlayItem("birthYear")->property("value").toInt();
+        tapOverlay("birthConfirm");
+        ASSERT_TRUE(waitUntil([&] { return !isShownOverlay("birthConfirm"); }, 3s));
+        EXPECT_EQ(controller().birthdayText(), QStringLiteral("%1-03-05").arg(year));
         tap("backButton");
         ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 3s));
     }

@@ -157,6 +157,45 @@ TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentySoTheLastCanBeConfirme
     EXPECT_TRUE(snackbars().contains("成功|该用户报名已确认"));
 }
 
+TEST_F(ActivityDetailManagementTest, ASignUpPageThatFailedIsAskedForAgainAtTheNextScrollToTheEnd)
+{
+    // The second page fails once, then comes.
+    int secondPages = 0;
+    server.on("GET", "/personal/activities/signups", [this, &secondPages](const RecordedRequest& r) {
+        const int number = r.queryValue("pageNumber").value_or("1").toInt();
+        if (number == 2 && ++secondPages == 1) return businessError("500", "服务繁忙");
+        QJsonArray page;
+        for (int i = (number - 1) * 20; i < std::min<int>(signUps.size(), number * 20); ++i)
+            page.append(signUps[i]);
+        return envelope(pageOf(page, number, 20, int(signUps.size()), 2));
+    });
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem* view = findItem(item("signUpList"), "listView");
+    ASSERT_NE(view, nullptr);
+    // As a drag would: the rows' heights are known once they are made, so
+    // the end is where the view stops.
+    const auto scrollTo = [&](bool end) {
+        QMetaObject::invokeMethod(view, end ? "positionViewAtEnd" : "positionViewAtBeginning");
+        settle();
+    };
+
+    scrollTo(true);
+    ASSERT_TRUE(waitUntil([&] { return secondPages == 1 && !page_().signUps()->loadingMore(); }, 3s));
+    settle();
+    EXPECT_EQ(page_().signUpList().size(), 20);
+
+    // Back up and down to the end again: the same page, and its rows.
+    scrollTo(false);
+    EXPECT_EQ(secondPages, 1) << "a scroll away from the end asks nothing";
+    scrollTo(true);
+    ASSERT_TRUE(waitUntil([&] { return page_().signUpList().size() == 25; }, 3s));
+    EXPECT_EQ(secondPages, 2);
+    EXPECT_EQ(server.requestsTo("GET", "/personal/activities/signups").last().queryValue("pageNumber"), "2");
+    scrollTo(true);
+    EXPECT_NE(row(25), nullptr);
+}
+
 TEST_F(ActivityDetailManagementTest, AConfirmationTakesThePaymentsOfThisSessionOrThoseThatNameNone)
 {
     // User 104 signed up for session A (sign-up 4). A payment that names its

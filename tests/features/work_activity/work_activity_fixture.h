@@ -102,6 +102,26 @@ protected:
         for (QQuickItem* child : root->childItems())
             collect(child, name, out);
     }
+    /// The open dialog once it has opened: it stands within the window with
+    /// its actions, its body is longer than the room it has, and the keys
+    /// scroll that body to its very end.
+    void expectDialogBodyScrolls()
+    {
+        QQuickItem* body = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (body = shownItem("dialogBody")) != nullptr; }, 3s));
+        spin(300ms); // the opening transition
+        QQuickItem* face = shownItem("dialogFace");
+        QQuickItem* confirm = shownItem("dialogConfirm");
+        ASSERT_TRUE(face && confirm);
+        const auto box = [](QQuickItem* i) { return i->mapRectToScene(i->boundingRect()); };
+        EXPECT_TRUE(QRectF(QPointF(0, 0), app->window()->size()).contains(box(face))) << box(face).height();
+        EXPECT_TRUE(box(face).contains(box(confirm))) << "the actions stay on view";
+        EXPECT_GT(body->property("contentHeight").toReal(), body->height());
+        EXPECT_EQ(body->property("contentY").toReal(), 0);
+        QTest::keyClick(app->window(), Qt::Key_End);
+        EXPECT_DOUBLE_EQ(body->property("contentY").toReal(),
+                         body->property("contentHeight").toReal() - body->height());
+    }
     void click(QQuickItem* target)
     {
         ASSERT_NE(target, nullptr);

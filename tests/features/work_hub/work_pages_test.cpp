@@ -86,6 +86,46 @@ TEST_F(WorkPagesTest, TheCaseListPagesPastTwentyToItsEnd)
     EXPECT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/feed-detail"; }, 3s));
 }
 
+TEST_F(WorkPagesTest, ACaseListPageThatFailedIsAskedForAgainAtTheNextScrollToTheEnd)
+{
+    // Page 2 fails once, then comes.
+    int secondPages = 0;
+    server.on("GET", "/personal/tenant/contents", [&](const RecordedRequest& r) {
+        const int number = r.queryValue("pageNumber").value_or("1").toInt();
+        if (number == 2 && ++secondPages == 1) return businessError(500, "维护中");
+        return envelope(pageOf(contentRecords(100 + (number - 1) * 15, number == 1 ? 15 : 4, "INFO"), number, 15));
+    });
+    Router::instance().push(Routes::caseList());
+    ASSERT_TRUE(waitUntil([&] { return findItem(page(), "case_100") != nullptr; }, 5s));
+    auto* controller = page()->property("controller").value<CaseListController*>();
+    ASSERT_NE(controller, nullptr);
+    QQuickItem* list = findItem(item("caseList"), "listView");
+    ASSERT_NE(list, nullptr);
+    const auto scrollTo = [&](bool end) {
+        const qreal top = list->property("originY").toReal();
+        list->setProperty("contentY", end ? top + list->property("contentHeight").toReal() - list->height() : top);
+        settle();
+    };
+
+    scrollTo(true);
+    ASSERT_TRUE(waitUntil([&] { return !Feedback::instance().snackbarHistory().isEmpty(); }, 3s));
+    EXPECT_EQ(Feedback::instance().snackbarHistory().last(),
+              (QPair<QString, QString>{"错误", QString::fromUtf8("加载个案列表失败: Exception: 获取个案列表失败: 维护中")}));
+    EXPECT_EQ(controller->caseList().size(), 15);
+    EXPECT_EQ(secondPages, 1);
+
+    // Back up and down to the end again: the same page, and its rows.
+    scrollTo(false);
+    EXPECT_EQ(secondPages, 1) << "a scroll away from the end asks nothing";
+    scrollTo(true);
+    ASSERT_TRUE(waitUntil([&] { return controller->caseList().size() == 19; }, 3s));
+    EXPECT_EQ(secondPages, 2);
+    EXPECT_EQ(caseRequests().last().queryValue("pageNumber"), "2");
+    EXPECT_EQ(controller->caseList().last().id, 118);
+    scrollTo(true);
+    EXPECT_NE(item("case_118"), nullptr);
+}
+
 TEST_F(WorkPagesTest, TheKeywordGoesOutOnceAfterThePauseAndTheClearButtonReloadsAtOnce)
 {
     serveCases();
@@ -133,9 +173,18 @@ TEST_F(WorkPagesTest, InformationManagementBlocksAfterTheConfirmationAndReportsA
     settle();
     EXPECT_EQ(caseRequests().first().queryValue("pageSize"), "100");
 
-    // Cancelling sends nothing.
+    // The colour of the open dialog's confirm action, as drawn.
+    const auto confirmColour = [&] {
+        QQuickItem* confirm = nullptr;
+        waitUntil([&] { return (confirm = overlayItem("dialogConfirm")) && confirm->isVisible(); }, 3s);
+        auto* label = confirm ? confirm->property("contentItem").value<QQuickItem*>() : nullptr;
+        return label ? label->property("color").value<QColor>() : QColor();
+    };
+
+    // Cancelling sends nothing. Blocking is confirmed in orange, deleting in red.
     tap("blockButton");
     ASSERT_EQ(dialog().title, QString::fromUtf8("确认屏蔽"));
+    EXPECT_EQ(confirmColour(), QColor("#ef6c00")) << "Theme.warning";
     answerDialog(false);
     EXPECT_TRUE(server.requestsTo("POST", "/personal/tenant/contents/50/block").isEmpty());
 
@@ -147,6 +196,7 @@ TEST_F(WorkPagesTest, InformationManagementBlocksAfterTheConfirmationAndReportsA
 
     tap("deleteButton");
     EXPECT_EQ(dialog().message, QString::fromUtf8("您确定要永久删除这篇资讯吗？此操作不可撤销。"));
+    EXPECT_EQ(confirmColour(), QColor("#b3261e")) << "Theme.error";
     answerDialog(true);
     ASSERT_TRUE(waitUntil([&] { return Feedback::instance().snackbarHistory().last().first == "错误"; }, 3s));
     EXPECT_TRUE(Feedback::instance().snackbarHistory().last().second.startsWith(QString::fromUtf8("删除失败: ")));

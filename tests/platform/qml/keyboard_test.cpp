@@ -6,9 +6,11 @@
 #include "features/partner_review/partner_application_detail_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "features/work_hub/work_hub_cards.h"
+#include "models/content/feed_item.h"
 #include "models/tenant.h"
 #include "platform/async/detached.h"
 #include "route_names.h"
+#include "support/content_services.h"
 #include "support/qml_warnings.h"
 
 #include <QJsonArray>
@@ -174,6 +176,53 @@ TEST_F(KeyboardTest, BackByAKeyReturnsTheFocusToTheCardWithItsRingAndTheMousesBa
         EXPECT_EQ(focusName(), card);
         EXPECT_EQ(ringOnFocus(), way.ring);
     }
+}
+
+TEST_F(KeyboardTest, ContentAndQuestionnaireCardsTakeTabInOrderAndEnterOpensThem)
+{
+    // A content card is a stop before its own counters; Enter opens its item.
+    server.on("GET", "/personal/tenant/contents", envelope(pageOf(contentRecords(100, 3, u"INFO"_s), 1, 15)));
+    server.on("GET", "/contents/:id", envelope(contentRecord(101)));
+    server.on("GET", "/contents/:id/comments", envelope(pageOf({})));
+    open(Routes::caseList());
+    ASSERT_TRUE(waitUntil([&] { return isShown(u"feedItemCard_102"_s); }, 3s));
+    settle();
+    const QStringList stops = tabTo(u"feedItemCard_101"_s);
+    ASSERT_GE(stops.size(), 2);
+    EXPECT_TRUE(stops.contains(u"feedItemCard_100"_s)) << stops.join(u", "_s).toStdString();
+    EXPECT_TRUE(ringOnFocus());
+    QTest::keyClick(window(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(focusName(), u"likeButton"_s);
+    QTest::keyClick(window(), Qt::Key_Backtab);
+    settle();
+    ASSERT_EQ(focusName(), u"feedItemCard_101"_s);
+    QTest::keyClick(window(), Qt::Key_Return);
+    ASSERT_TRUE(waitForRoute(Routes::feedDetail()));
+    EXPECT_EQ(Router::instance().currentContext()->argument.value<FeedItem>().id, 101);
+    Router::instance().back();
+    ASSERT_TRUE(waitForRoute(Routes::caseList()));
+    Router::instance().back();
+
+    // A questionnaire card: the same, by Enter on the keypad too.
+    QJsonArray questionnaires;
+    for (qint64 id : {1, 2})
+        questionnaires.append(QJsonObject{{"id", id}, {"title", u"问卷%1"_s.arg(id)}, {"content", "请如实填写"},
+                                          {"pubId", QJsonObject{{"idType", "USER"}, {"userId", 8}}},
+                                          {"deadline", "2030-06-30T08:00:00Z"}, {"submitted", false},
+                                          {"finished", false}, {"createTime", "2026-03-01T08:00:00Z"},
+                                          {"updateTime", "2026-03-01T08:00:00Z"}});
+    server.on("GET", "/questionnaires", envelope(pageOf(questionnaires)));
+    server.on("GET", "/questionnaires/:id", envelope(questionnaires[1].toObject()));
+    open(Routes::questionnaireList());
+    ASSERT_TRUE(waitUntil([&] { return isShown(u"questionnaireCard_2"_s); }, 3s));
+    settle();
+    const QStringList cards = tabTo(u"questionnaireCard_2"_s);
+    EXPECT_TRUE(cards.contains(u"questionnaireCard_1"_s)) << cards.join(u", "_s).toStdString();
+    EXPECT_TRUE(ringOnFocus());
+    QTest::keyClick(window(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitForRoute(Routes::questionnaireDetail()));
+    EXPECT_EQ(Router::instance().currentContext()->argument, QVariant::fromValue(qint64(2)));
 }
 
 class KeyboardBackTest : public KeyboardTest
