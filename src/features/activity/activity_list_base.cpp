@@ -56,7 +56,7 @@ ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
         R{"startText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpStartTime)); }},
     };
     // The server sends one page of up to 20 and no figures: that page is the last.
-    auto onePage = [fetch = std::move(setup.fetch)](int, int) -> QCoro::Task<Page<ActivityModel>> {
+    auto onePage = [fetch = std::move(setup.fetch)](Live, int, int) -> QCoro::Task<Page<ActivityModel>> {
         Page<ActivityModel> page;
         page.items = co_await fetch();
         page.totalPages = 1;

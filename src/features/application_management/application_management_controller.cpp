@@ -27,7 +27,8 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
     PagedListOptions options;
     options.errorText = [](const std::exception& e) { return errorText(e); };
     _list = new PagedListModel<A>(
-        std::move(roles), &A::id, [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(roles), &A::id,
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
     connect(this, &Controller::closing, _list, &ListModelBase::cancel);

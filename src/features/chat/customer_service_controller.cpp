@@ -23,7 +23,7 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
          {"avatarUri", [](const CustomerServiceAgentModel& a) { return QVariant(a.avatarUri.value_or(QString())); }}},
         &CustomerServiceAgentModel::userId,
         // The organisation's agents come whole.
-        [this](int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
+        [this](Live, int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
             TenantRepository* tenants = &_tenants;
             const qint64 tenantId = _tenantId;
             QList<CustomerServiceAgentModel> agents = co_await tenants->getCustomerServices(tenantId);

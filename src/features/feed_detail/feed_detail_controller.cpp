@@ -75,7 +75,7 @@ FeedDetailController::FeedDetailController(ContentRepository& contents, AuthServ
     const qint64 contentId = _contentId.value_or(0);
     _comments = new CommentList(
         commentRoles(), &CommentModel::id,
-        [repo, contentId](int page, int) { return repo->getComments(contentId, page); },
+        [repo, contentId](Live, int page, int) { return repo->getComments(contentId, page); },
         PagedListOptions{kCommentPageSize, PageEnd::OnShortPage,
                          [](const std::exception& e) { return errorText(e); }},
         this);

@@ -35,7 +35,8 @@ NeighborhoodCertificationApprovalController::NeighborhoodCertificationApprovalCo
     };
     _list = new PagedListModel<A>(
         std::move(roles), &A::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
     connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::failed, this, [](const QString& text) {

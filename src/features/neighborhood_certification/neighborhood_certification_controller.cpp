@@ -33,7 +33,7 @@ NeighborhoodCertificationController::NeighborhoodCertificationController(UserRep
     };
     _list = new PagedListModel<A>(
         std::move(roles), &A::id,
-        [this](int, int) -> QCoro::Task<Page<A>> {
+        [this](Live, int, int) -> QCoro::Task<Page<A>> {
             co_return wholeList(co_await _users.getMyCertificationApplications());
         },
         std::move(options), this);

@@ -39,7 +39,7 @@ PartnerTenantSelectionController::PartnerTenantSelectionController(TenantReposit
                                        return QStringLiteral("加载服务号列表失败: ") + errorText(e);
                                    }};
     _list = new PagedListModel<Tenant>(
-        roles, &Tenant::id, [this](int number, int) { return page(number); }, options, this);
+        roles, &Tenant::id, [this](Live, int number, int) { return page(number); }, options, this);
 
     using R = RegionColumnRow;
     _regionRows = new HeldListModel<R, QString>({{"code", &R::code},

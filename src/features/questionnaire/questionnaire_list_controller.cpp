@@ -74,7 +74,7 @@ QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository
 {
     _rows = new QuestionnaireRows(
         questionnairecard::cardRoles(clock, questionnairecard::deadlineLine),
-        [repo = &repository, tenant = _tenantId](int page, int size) {
+        [repo = &repository, tenant = _tenantId](Live, int page, int size) {
             return repo->getQuestionnaires(page, size, tenant);
         },
         QStringLiteral("无法加载问卷列表: "), this);
@@ -101,7 +101,7 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
     : Controller(parent)
 {
     const auto loader = [repo = &repository](QString role) {
-        return [repo, role](int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
+        return [repo, role](Live, int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
     };
     _published = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
                                        loader(QStringLiteral("PUBLISHER")),
