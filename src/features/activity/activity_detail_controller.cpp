@@ -230,7 +230,6 @@ void ActivityDetailController::signUp()
     }
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("报名失败"));
     options.flag = &_signingUp;
-    options.clearMessages = false;
     runAction(QStringLiteral("Activity sign-up"), [this](Live live) { return doSignUp(live); }, options);
 }
 
@@ -247,7 +246,6 @@ void ActivityDetailController::scanAndProcessQr()
     if (_scanning.isOn() || !_activity) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("操作失败"));
     options.flag = &_scanning;
-    options.clearMessages = false;
     runAction(QStringLiteral("Activity code"), [this](Live live) { return doScan(live); }, options);
 }
 

@@ -31,7 +31,6 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
         [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::loadingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(_list, &ListModelBase::refreshingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(&_session, &AuthService::currentAccountChanged, this,

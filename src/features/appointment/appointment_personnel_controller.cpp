@@ -20,7 +20,6 @@ AppointmentPersonnelController::AppointmentPersonnelController(AppointmentReposi
         R{"userAvatarUri", [](const AppointmentPersonnel& p) { return QVariant(p.userAvatarUri.value_or(QString())); }},
     };
     _list = new HeldListModel<AppointmentPersonnel>(std::move(roles), &AppointmentPersonnel::userId, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
 void AppointmentPersonnelController::onInit()
@@ -47,8 +46,6 @@ void AppointmentPersonnelController::fetchPersonnel()
     if (!_tenantId) return;
     const qint64 tenantId = *_tenantId;
     setIsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(_loads, QStringLiteral("Appointment personnel"), [this, tenantId](Live live) -> QCoro::Task<> {
         QString failure;
         try {
@@ -62,7 +59,7 @@ void AppointmentPersonnelController::fetchPersonnel()
                                               QStringLiteral("加载可预约人员列表失败: ") + failure);
         _list->stopLoading();
         setIsLoading(false);
-    }, options);
+    });
 }
 
 void AppointmentPersonnelController::onPersonnelSelected(int row)

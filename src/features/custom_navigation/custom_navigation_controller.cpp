@@ -113,10 +113,8 @@ void CustomNavigationController::setLoading(bool loading)
 
 void CustomNavigationController::loadNavigationItems()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
-        QStringLiteral("Navigation arrangement"), [this](Live live) { return load(live, false); }, options);
+        QStringLiteral("Navigation arrangement"), [this](Live live) { return load(live, false); });
 }
 
 QCoro::Task<QList<NavigationItem>> CustomNavigationController::defaults(Live live)
@@ -228,8 +226,6 @@ void CustomNavigationController::confirmAndDeleteCategory(int index)
 
 void CustomNavigationController::createCategory(QString name)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Create category"),
         [this, name](Live live) -> QCoro::Task<> {
@@ -242,14 +238,11 @@ void CustomNavigationController::createCategory(QString name)
                 co_return;
             }
             co_await load(live, true);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::updateCategory(qint64 categoryId, QString name)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Rename category"),
         [this, categoryId, name](Live live) -> QCoro::Task<> {
@@ -268,14 +261,11 @@ void CustomNavigationController::updateCategory(qint64 categoryId, QString name)
                 Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("更新失败: ") + errorText(e));
             }
             setLoading(false);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::deleteCategory(qint64 categoryId)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Delete category"),
         [this, categoryId](Live live) -> QCoro::Task<> {
@@ -287,8 +277,7 @@ void CustomNavigationController::deleteCategory(qint64 categoryId)
                 // The row stays; the page says nothing.
             }
             setLoading(false);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::saveConfiguration()

@@ -148,10 +148,8 @@ void HelpDetailController::refreshDetails()
         setErrorMessage(kMissingArgument);
         return;
     }
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
-        QStringLiteral("Help detail"), [this](Live live) { return fetchAllDetails(live); }, options);
+        QStringLiteral("Help detail"), [this](Live live) { return fetchAllDetails(live); });
 }
 
 QCoro::Task<> HelpDetailController::fetchAllDetails(Live live)
@@ -222,7 +220,6 @@ void HelpDetailController::fetchFullAddress(HelpItemDetailModel detail)
 {
     setFullAddress(detail.contactDetailAddress);
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_addressBusy;
     runLatest(
         _addressSlot, QStringLiteral("Help address"),
@@ -260,7 +257,6 @@ void HelpDetailController::navigateToSignaturePage(const QString& taskId)
     }
     if (!task) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_signing;
     const QVariantMap argument{{QStringLiteral("task"), QVariant::fromValue(*task)}};
     runAction(

@@ -87,7 +87,6 @@ void InfoManagementController::decide(const QString& id, const Decision& decisio
     const qint64 itemId = id.toLongLong(&ok);
     if (!ok || !_list->find(itemId)) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), decision.failurePrefix);
-    options.clearMessages = false;
     // One decision per row at a time; other rows stay free.
     options.flag = &rowFlag(itemId);
     runAction(

@@ -74,10 +74,8 @@ QVariantMap PartnerApplicationDetailController::applicationMap() const
 void PartnerApplicationDetailController::fetchApplicationDetails()
 {
     if (_loadRunning) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner application detail"), [this](Live live) { return load(live); }, options);
+        QStringLiteral("Partner application detail"), [this](Live live) { return load(live); });
 }
 
 QCoro::Task<> PartnerApplicationDetailController::load(Live live)
@@ -152,11 +150,9 @@ QCoro::Task<> PartnerApplicationDetailController::decide(QPointer<PartnerApplica
     if (done) {
         page->_decided = true;
         // The buttons stay waiting until the new status and its actions are in.
-        ActionOptions options;
-        options.clearMessages = false;
         co_await page->background(
             QStringLiteral("Partner application detail"),
-            [raw = page.data()](Live live) { return raw->load(live); }, options);
+            [raw = page.data()](Live live) { return raw->load(live); });
     }
     if (page) page->_deciding.set(false);
 }
@@ -165,11 +161,8 @@ void PartnerApplicationDetailController::takeDecision(const QString& decision)
 {
     if (_deciding.isOn() || !_application) return;
     if (!partnerReviewAction(_application->status, decision)) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner review choice"), [this, decision](Live live) { return ask(live, decision); },
-        options);
+        QStringLiteral("Partner review choice"), [this, decision](Live live) { return ask(live, decision); });
 }
 
 QCoro::Task<> PartnerApplicationDetailController::ask(Live live, QString decision)

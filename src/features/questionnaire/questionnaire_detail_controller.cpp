@@ -116,8 +116,6 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
                                           QStringLiteral("无法加载问卷详情: 缺少问卷ID"));
         return;
     }
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Questionnaire detail"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
@@ -129,8 +127,7 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷详情: ") + errorText(e));
             }
-        },
-        options);
+        });
 }
 
 bool QuestionnaireDetailController::checkIfPublisher() const
@@ -217,7 +214,6 @@ void QuestionnaireDetailController::submitQuestionnaire()
 {
     if (!_questionnaire || !_questionnaireId) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_submitting;
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("提交失败: ");

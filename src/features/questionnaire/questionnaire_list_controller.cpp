@@ -78,7 +78,6 @@ QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository
             return repo->getQuestionnaires(page, size, tenant);
         },
         QStringLiteral("无法加载问卷列表: "), this);
-    connect(this, &Controller::closing, _rows, &ListModelBase::cancel);
 }
 
 void QuestionnaireListController::onInit()
@@ -109,8 +108,6 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
     _attended = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
                                       loader(QStringLiteral("ATTENDEE")),
                                       QStringLiteral("无法加载已参与的问卷: "), this);
-    connect(this, &Controller::closing, _published, &ListModelBase::cancel);
-    connect(this, &Controller::closing, _attended, &ListModelBase::cancel);
 }
 
 void MyQuestionnairesController::onInit()

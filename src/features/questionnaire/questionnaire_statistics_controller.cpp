@@ -45,8 +45,6 @@ QVariantList QuestionnaireStatisticsController::items() const
 void QuestionnaireStatisticsController::onInit()
 {
     if (!_questionnaireId) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Questionnaire statistics"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
@@ -57,8 +55,7 @@ void QuestionnaireStatisticsController::onInit()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷统计: ") + errorText(e));
             }
-        },
-        options);
+        });
 }
 
 } // namespace nestvale

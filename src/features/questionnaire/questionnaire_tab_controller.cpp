@@ -16,7 +16,6 @@ QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& 
         questionnairecard::cardRoles(clock, questionnairecard::publisherLine), &Questionnaire::id,
         [repo](Live, int page, int size) { return repo->getQuestionnaires(page, size); },
         PagedListOptions{10, PageEnd::OnShortPage, {}}, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     if (session)
         connect(session, &AuthService::currentAccountChanged, this,
                 &QuestionnaireTabController::fetchQuestionnaires);

@@ -55,7 +55,6 @@ TenantProfileController::TenantProfileController(Dependencies d, const QVariant&
             [](const std::exception& error) { return QStringLiteral("加载内容失败: ") + errorText(error); }},
         this);
     if (_state) _state->follow(_contents);
-    connect(this, &Controller::closing, _contents, &ListModelBase::cancel);
     connect(&_session, &AuthService::currentAccountChanged, this, &TenantProfileController::canEditChanged);
     connect(this, &TenantProfileController::tenantChanged, this, &TenantProfileController::canEditChanged);
 }
@@ -142,7 +141,8 @@ void TenantProfileController::setLoadError(const QString& text)
 void TenantProfileController::fetchData()
 {
     if (!_tenantId) return;
-    runLatest(_loadSlot, QStringLiteral("Organisation profile"), [this](Live live) { return load(live); });
+    runLatest(_loadSlot, QStringLiteral("Organisation profile"), [this](Live live) { return load(live); },
+              ActionOptions::clearing());
 }
 
 QCoro::Task<> TenantProfileController::load(Live live)
