@@ -10,6 +10,7 @@
 #include "repositories/activity_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
 
 #include <QUrl>
 
@@ -300,14 +301,8 @@ QVariantMap ActivityDetailController::activityView() const
 {
     // Every key is there, also without an activity: the page's bindings never read nothing.
     const ActivityModel a = _activity.value_or(ActivityModel{});
-    QString cover;
-    if (const std::optional<Resource> image = a.coverImage(); image && !image->uri.isEmpty()) {
-        if (feedcard::isWebAddress(image->uri))
-            cover = image->uri;
-        else if (QUrl(image->uri).scheme().isEmpty()) // a path under the object store; no other scheme loads
-            cover = _objectStoreBase + QLatin1Char('/') +
-                    (image->uri.startsWith(QLatin1Char('/')) ? image->uri.mid(1) : image->uri);
-    }
+    const std::optional<Resource> image = a.coverImage();
+    const QString cover = image ? oss::mediaAddress(image->uri, _objectStoreBase) : QString();
     const QString gender = a.genderLimit.value_or(QString()).toUpper();
     return {{"title", a.title},
             {"content", a.content},

@@ -5,6 +5,7 @@
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
 
 namespace nestvale {
 
@@ -14,7 +15,7 @@ namespace {
 
 QString webAddressOrEmpty(const QString& address)
 {
-    return feedcard::isWebAddress(address) ? address : QString();
+    return oss::isWebAddress(address) ? address : QString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "repositories/content_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
+#include "models/support/oss_address.h"
 
 #include <cmath>
 
@@ -154,7 +155,7 @@ QVariantMap FeedDetailController::itemView() const
     const bool video = i.subtype == QLatin1String("VIDEO");
     QStringList images;
     for (const Resource& r : i.resources) {
-        if (r.type == QLatin1String("IMAGE")) images << detail::mediaAddress(r.uri, _objectStoreBase);
+        if (r.type == QLatin1String("IMAGE")) images << oss::mediaAddress(r.uri, _objectStoreBase);
     }
     const std::optional<Resource> shownVideo = videoResource();
     QString name;
@@ -177,7 +178,7 @@ QVariantMap FeedDetailController::itemView() const
         {QStringLiteral("images"), video || i.resources.isEmpty() ? QStringList() : images},
         {QStringLiteral("hasVideo"), shownVideo.has_value()},
         {QStringLiteral("videoAddress"),
-         shownVideo ? detail::mediaAddress(shownVideo->uri, _objectStoreBase) : QString()},
+         shownVideo ? oss::mediaAddress(shownVideo->uri, _objectStoreBase) : QString()},
         {QStringLiteral("likeCount"), i.likeCount},
         {QStringLiteral("commentCount"), i.commentCount},
         {QStringLiteral("collectCount"), i.collectCount},
@@ -413,7 +414,7 @@ void FeedDetailController::openVideo()
     const std::optional<Resource> video = videoResource();
     if (!video) return;
     if (_player) _player->pause();
-    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    const QString address = oss::mediaAddress(video->uri, _objectStoreBase);
     if (!address.isEmpty()) Router::instance().push(Routes::videoPlayer(), address);
 }
 
@@ -442,7 +443,7 @@ void FeedDetailController::prepareVideo()
     const std::optional<Resource> video = videoResource();
     if (!video) return;
     // A reloaded item with the same video leaves the player as it is.
-    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    const QString address = oss::mediaAddress(video->uri, _objectStoreBase);
     if (_videoAddress == address) return;
     _videoAddress = address;
     if (!_player) {

@@ -8,6 +8,7 @@
 #include "repositories/content_repository.h"
 #include "repositories/geography_repository.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -73,10 +74,7 @@ HelpDetailController::HelpDetailController(ContentRepository& contents, Geograph
 
 QString HelpDetailController::addressOf(const QString& uri) const
 {
-    if (feedcard::isWebAddress(uri)) return uri;
-    // A path lies under the object store; any other scheme is not loaded.
-    if (uri.isEmpty() || !QUrl(uri).scheme().isEmpty()) return {};
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap HelpDetailController::detailMap() const

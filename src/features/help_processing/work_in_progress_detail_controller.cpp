@@ -10,6 +10,7 @@
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
+#include "models/support/oss_address.h"
 
 #include <QCoroTimer>
 #include <QUrl>
@@ -116,10 +117,7 @@ WorkInProgressDetailController::WorkInProgressDetailController(ContentRepository
 
 QString WorkInProgressDetailController::addressOf(const QString& uri) const
 {
-    if (feedcard::isWebAddress(uri)) return uri;
-    // A path lies under the object store; any other scheme is not loaded.
-    if (uri.isEmpty() || !QUrl(uri).scheme().isEmpty()) return {};
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap WorkInProgressDetailController::helpItemMap() const

@@ -8,6 +8,7 @@
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "repositories/partner_repository.h"
+#include "models/support/oss_address.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -37,15 +38,7 @@ void PartnerApplicationDetailController::setIsLoading(bool on)
 
 QString PartnerApplicationDetailController::pictureAddress(const QString& uri) const
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    if (uri.isEmpty()) return {};
-    if (scheme.match(uri).hasMatch()) {
-        // A full address loads only from the web; a file or any other scheme never.
-        const QString s = QUrl(uri).scheme().toLower();
-        return s == u"http" || s == u"https" ? uri : QString();
-    }
-    // A path lies under the object store.
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap PartnerApplicationDetailController::applicationMap() const

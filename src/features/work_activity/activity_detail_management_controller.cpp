@@ -7,6 +7,7 @@
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "repositories/activity_repository.h"
+#include "models/support/oss_address.h"
 
 
 #include <stdexcept>
@@ -58,7 +59,7 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         R{"avatarUrl",
           [](const ActivitySignUpModel& s) {
               const QString address = s.signupId.userAvatarUri.value_or(QString());
-              return QVariant(feedcard::isWebAddress(address) ? address : QString());
+              return QVariant(oss::isWebAddress(address) ? address : QString());
           }},
         R{"timeText", [](const ActivitySignUpModel& s) { return QVariant(fullTime(s.createTime)); }},
         R{"status", [](const ActivitySignUpModel& s) { return QVariant(s.status); }},
