@@ -11,6 +11,7 @@
 #include "repositories/session_reader.h"
 #include "route_names.h"
 #include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QUrl>
 
@@ -27,27 +28,14 @@ const QString kInvalidArgument = QStringLiteral("无法加载活动，参数不�
 std::optional<qint64> activityIdOf(const QVariant& argument)
 {
     if (argument.metaType() == QMetaType::fromType<ActivityModel>()) return argument.value<ActivityModel>().id;
-    switch (argument.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return argument.toLongLong();
-    case QMetaType::Double: // a number read from JSON
-        if (argument.toDouble() == double(argument.toLongLong())) return argument.toLongLong();
-        return std::nullopt;
-    case QMetaType::QVariantMap: {
-        const QVariant activity = argument.toMap().value(QStringLiteral("activity"));
-        if (!activity.isValid() || activity.isNull()) return std::nullopt;
-        if (activity.metaType() != QMetaType::fromType<ActivityModel>())
-            throw std::invalid_argument(QStringLiteral("TypeError: \"activity\" 不是活动记录 (%1)")
-                                            .arg(QString::fromLatin1(activity.typeName()))
-                                            .toStdString());
-        return activity.value<ActivityModel>().id;
-    }
-    default:
-        return std::nullopt;
-    }
+    if (argument.typeId() != QMetaType::QVariantMap) return routeargument::integer(argument);
+    const QVariant activity = argument.toMap().value(QStringLiteral("activity"));
+    if (!activity.isValid() || activity.isNull()) return std::nullopt;
+    if (activity.metaType() != QMetaType::fromType<ActivityModel>())
+        throw std::invalid_argument(QStringLiteral("TypeError: \"activity\" 不是活动记录 (%1)")
+                                        .arg(QString::fromLatin1(activity.typeName()))
+                                        .toStdString());
+    return activity.value<ActivityModel>().id;
 }
 
 QString currencySign(const std::optional<QString>& unit)

@@ -6,6 +6,7 @@
 #include "platform/navigation/router.h"
 #include "repositories/appointment_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -24,7 +25,7 @@ AppointmentPersonnelController::AppointmentPersonnelController(AppointmentReposi
 
 void AppointmentPersonnelController::onInit()
 {
-    _tenantId = appointment_texts::integerArgument(_argument);
+    _tenantId = routeargument::integer(_argument);
     if (!_tenantId) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法获取服务号信息。"));
         _list->stopLoading();

@@ -8,6 +8,7 @@
 #include "platform/time/clock.h"
 #include "repositories/appointment_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QCoroTimer>
 
@@ -26,7 +27,7 @@ ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& 
       _booking([this] { emit isBookingChanged(); })
 {
     const QVariantMap map = argument.toMap();
-    const auto tenantId = appointment_texts::integerArgument(map.value(QStringLiteral("tenantId")));
+    const auto tenantId = routeargument::integer(map.value(QStringLiteral("tenantId")));
     const QVariant personnel = map.value(QStringLiteral("personnel"));
     if (argument.typeId() == QMetaType::QVariantMap && tenantId &&
         personnel.metaType() == QMetaType::fromType<AppointmentPersonnel>()) {

@@ -6,6 +6,7 @@
 #include "repositories/tenant_repository.h"
 #include "features/chat/chat_route.h"
 #include "services/auth_service.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -35,17 +36,13 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
 void CustomerServiceController::onInit()
 {
     const QVariantMap map = _argument.toMap();
-    const QVariant id = map.value(QStringLiteral("tenantId"));
+    const std::optional<qint64> id = routeargument::integer(_argument, QStringLiteral("tenantId"));
     const QVariant tenant = map.value(QStringLiteral("tenant"));
-    const bool isInteger = id.metaType() == QMetaType::fromType<int>() ||
-                           id.metaType() == QMetaType::fromType<qint64>() ||
-                           id.metaType() == QMetaType::fromType<qlonglong>();
-    if (_argument.metaType() != QMetaType::fromType<QVariantMap>() || !isInteger ||
-        tenant.metaType() != QMetaType::fromType<Tenant>()) {
+    if (!id || tenant.metaType() != QMetaType::fromType<Tenant>()) {
         _argumentError = QStringLiteral("无法获取服务号信息，请返回重试。");
         return;
     }
-    _tenantId = id.toLongLong();
+    _tenantId = *id;
     _tenant = tenant.value<Tenant>();
     fetchCustomerServiceAgents();
 }

@@ -14,6 +14,7 @@
 #include "route_names.h"
 #include "services/auth_service.h"
 #include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <cmath>
 
@@ -24,27 +25,6 @@ namespace {
 QString idText(qint64 id)
 {
     return QString::number(id);
-}
-
-/// The content id a "contentId" entry gives: an integer, or a whole number
-/// as QML passes it; none for anything else.
-std::optional<qint64> contentIdOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 void showError(const QString& title, const QString& message)
@@ -69,7 +49,7 @@ FeedDetailController::FeedDetailController(ContentRepository& contents, AuthServ
     } else if (argument.metaType() == QMetaType::fromType<QVariantMap>()) {
         const QVariantMap map = argument.toMap();
         if (map.contains(QStringLiteral("contentId")))
-            _contentId = contentIdOf(map.value(QStringLiteral("contentId")));
+            _contentId = routeargument::integer(map.value(QStringLiteral("contentId")));
     }
 
     ContentRepository* repo = &_contents;

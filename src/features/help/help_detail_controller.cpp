@@ -9,6 +9,7 @@
 #include "repositories/geography_repository.h"
 #include "route_names.h"
 #include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -23,18 +24,7 @@ const QString kMissingArgument = QStringLiteral("无法加载求助详情：缺�
 qint64 contentIdOf(const QVariant& argument)
 {
     if (argument.metaType() == QMetaType::fromType<FeedItem>()) return argument.value<FeedItem>().id;
-    if (argument.typeId() != QMetaType::QVariantMap) return -1;
-    const QVariant id = argument.toMap().value(QStringLiteral("contentId"));
-    switch (id.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return id.toLongLong();
-    case QMetaType::Double: // a number read from JSON
-        return id.toDouble() == double(id.toLongLong()) ? id.toLongLong() : -1;
-    default:
-        return -1;
-    }
+    return routeargument::integer(argument, QStringLiteral("contentId")).value_or(-1);
 }
 
 QString roleName(const QString& signIdType)

@@ -8,6 +8,7 @@
 #include "repositories/questionnaire_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QMetaType>
 
@@ -16,31 +17,11 @@
 
 namespace nestvale {
 
-std::optional<qint64> questionnaireIdOf(const QVariant& argument)
-{
-    switch (argument.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return argument.toLongLong();
-    case QMetaType::ULongLong:
-    case QMetaType::ULong: {
-        const qulonglong id = argument.toULongLong();
-        if (id > qulonglong(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(id);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 QuestionnaireDetailController::QuestionnaireDetailController(QuestionnaireRepository& repository,
                                                              const SessionReader& session, const Clock& clock,
                                                              const QVariant& argument, QObject* parent)
     : Controller(parent), _repository(repository), _session(session), _clock(clock),
-      _questionnaireId(questionnaireIdOf(argument)), _submitting([this] { emit isSubmittingChanged(); })
+      _questionnaireId(routeargument::integer(argument)), _submitting([this] { emit isSubmittingChanged(); })
 {
 }
 

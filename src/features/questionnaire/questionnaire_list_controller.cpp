@@ -7,6 +7,7 @@
 #include "platform/time/clock.h"
 #include "repositories/questionnaire_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -31,20 +32,9 @@ QString fullDeadline(const Questionnaire& q)
 
 std::optional<qint64> tenantIdOf(const QVariant& argument)
 {
-    const QVariant id = argument.typeId() == QMetaType::QVariantMap
-                            ? argument.toMap().value(QStringLiteral("tenantId"))
-                            : argument;
-    switch (id.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return id.toLongLong();
-    case QMetaType::Double: // a number from JSON
-        if (id.toDouble() == double(id.toLongLong())) return id.toLongLong();
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    if (argument.typeId() == QMetaType::QVariantMap)
+        return routeargument::integer(argument, QStringLiteral("tenantId"));
+    return routeargument::integer(argument);
 }
 
 } // namespace

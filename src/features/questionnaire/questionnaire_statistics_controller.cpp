@@ -4,6 +4,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "repositories/questionnaire_repository.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -18,7 +19,7 @@ QString percentText(qint64 count, qint64 attendees)
 QuestionnaireStatisticsController::QuestionnaireStatisticsController(QuestionnaireRepository& repository,
                                                                      const QVariant& argument,
                                                                      QObject* parent)
-    : Controller(parent), _repository(repository), _questionnaireId(questionnaireIdOf(argument))
+    : Controller(parent), _repository(repository), _questionnaireId(routeargument::integer(argument))
 {
 }
 

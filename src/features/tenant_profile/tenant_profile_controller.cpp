@@ -16,6 +16,7 @@
 #include "route_names.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "platform/navigation/route_argument.h"
 
 
 #include <algorithm>
@@ -27,25 +28,12 @@ namespace {
 const QString kAbout = QStringLiteral("about");
 const QString kQa = QStringLiteral("qa");
 
-std::optional<qint64> integerOf(const QVariant& argument)
-{
-    switch (argument.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return argument.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 TenantProfileController::TenantProfileController(Dependencies d, const QVariant& argument, QObject* parent)
     : Controller(parent), _tenantRepository(d.tenants), _contentRepository(d.contents), _activities(d.activities),
       _session(d.session), _categoryRepository(d.categories), _database(d.database), _state(d.state),
-      _tenantId(integerOf(argument))
+      _tenantId(routeargument::integer(argument))
 {
     _contents = new PagedListModel<FeedItem>(
         feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
