@@ -71,7 +71,7 @@ void BM_FeedPageIntoListModel(benchmark::State& state)
 {
     const QByteArray& bytes = replyBytes();
     for (auto _ : state) {
-        auto loader = [&bytes](int, int) -> QCoro::Task<Page<FeedItem>> {
+        auto loader = [&bytes](Live, int, int) -> QCoro::Task<Page<FeedItem>> {
             ApiResponse reply;
             reply.statusCode = 200;
             reply.rawBody = bytes;

@@ -65,7 +65,9 @@ void AccountSelectionController::switchAccount(const QString& accountId, const Q
     // could not be had is told by the session itself.
     runAction(QStringLiteral("Account switch"),
               [this, target](Live live) -> QCoro::Task<> { co_await live(_session.switchAccount(target)); },
-              {.errorPrefix = QStringLiteral("切换账户失败: "), .show = ActionOptions::Show::Snackbar});
+              {.errorPrefix = QStringLiteral("切换账户失败: "),
+               .show = ActionOptions::Show::Snackbar,
+               .clearMessages = true});
 }
 
 void AccountSelectionController::refreshAccounts()
@@ -79,14 +81,12 @@ void AccountSelectionController::refreshAccounts()
               {.errorPrefix = QStringLiteral("刷新失败: "),
                .show = ActionOptions::Show::Snackbar,
                .snackbarAtBottom = true,
-               .clearMessages = false,
                .flag = &_refreshing});
 }
 
 ActionOptions AccountSelectionController::dialogOptions()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_asking;
     return options;
 }
@@ -108,7 +108,7 @@ void AccountSelectionController::logout()
 {
     runAction(QStringLiteral("Sign-out"),
               [this](Live live) -> QCoro::Task<> { co_await live(_session.logout()); },
-              {.errorPrefix = QStringLiteral("登出失败: "), .show = ActionOptions::Show::Snackbar});
+              {.errorPrefix = QStringLiteral("登出失败: "), .show = ActionOptions::Show::Snackbar, .clearMessages = true});
 }
 
 void AccountSelectionController::goToAddAccount()

@@ -10,6 +10,8 @@
 #include "repositories/activity_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QUrl>
 
@@ -26,27 +28,14 @@ const QString kInvalidArgument = QStringLiteral("无法加载活动，参数不�
 std::optional<qint64> activityIdOf(const QVariant& argument)
 {
     if (argument.metaType() == QMetaType::fromType<ActivityModel>()) return argument.value<ActivityModel>().id;
-    switch (argument.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return argument.toLongLong();
-    case QMetaType::Double: // a number read from JSON
-        if (argument.toDouble() == double(argument.toLongLong())) return argument.toLongLong();
-        return std::nullopt;
-    case QMetaType::QVariantMap: {
-        const QVariant activity = argument.toMap().value(QStringLiteral("activity"));
-        if (!activity.isValid() || activity.isNull()) return std::nullopt;
-        if (activity.metaType() != QMetaType::fromType<ActivityModel>())
-            throw std::invalid_argument(QStringLiteral("TypeError: \"activity\" 不是活动记录 (%1)")
-                                            .arg(QString::fromLatin1(activity.typeName()))
-                                            .toStdString());
-        return activity.value<ActivityModel>().id;
-    }
-    default:
-        return std::nullopt;
-    }
+    if (argument.typeId() != QMetaType::QVariantMap) return routeargument::integer(argument);
+    const QVariant activity = argument.toMap().value(QStringLiteral("activity"));
+    if (!activity.isValid() || activity.isNull()) return std::nullopt;
+    if (activity.metaType() != QMetaType::fromType<ActivityModel>())
+        throw std::invalid_argument(QStringLiteral("TypeError: \"activity\" 不是活动记录 (%1)")
+                                        .arg(QString::fromLatin1(activity.typeName()))
+                                        .toStdString());
+    return activity.value<ActivityModel>().id;
 }
 
 QString currencySign(const std::optional<QString>& unit)
@@ -230,7 +219,6 @@ void ActivityDetailController::signUp()
     }
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("报名失败"));
     options.flag = &_signingUp;
-    options.clearMessages = false;
     runAction(QStringLiteral("Activity sign-up"), [this](Live live) { return doSignUp(live); }, options);
 }
 
@@ -247,7 +235,6 @@ void ActivityDetailController::scanAndProcessQr()
     if (_scanning.isOn() || !_activity) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("操作失败"));
     options.flag = &_scanning;
-    options.clearMessages = false;
     runAction(QStringLiteral("Activity code"), [this](Live live) { return doScan(live); }, options);
 }
 
@@ -302,14 +289,8 @@ QVariantMap ActivityDetailController::activityView() const
 {
     // Every key is there, also without an activity: the page's bindings never read nothing.
     const ActivityModel a = _activity.value_or(ActivityModel{});
-    QString cover;
-    if (const std::optional<Resource> image = a.coverImage(); image && !image->uri.isEmpty()) {
-        if (feedcard::isWebAddress(image->uri))
-            cover = image->uri;
-        else if (QUrl(image->uri).scheme().isEmpty()) // a path under the object store; no other scheme loads
-            cover = _objectStoreBase + QLatin1Char('/') +
-                    (image->uri.startsWith(QLatin1Char('/')) ? image->uri.mid(1) : image->uri);
-    }
+    const std::optional<Resource> image = a.coverImage();
+    const QString cover = image ? oss::mediaAddress(image->uri, _objectStoreBase) : QString();
     const QString gender = a.genderLimit.value_or(QString()).toUpper();
     return {{"title", a.title},
             {"content", a.content},

@@ -5,6 +5,7 @@
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
 
 namespace nestvale {
 
@@ -14,7 +15,7 @@ namespace {
 
 QString webAddressOrEmpty(const QString& address)
 {
-    return feedcard::isWebAddress(address) ? address : QString();
+    return oss::isWebAddress(address) ? address : QString();
 }
 
 } // namespace
@@ -56,7 +57,7 @@ ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
         R{"startText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpStartTime)); }},
     };
     // The server sends one page of up to 20 and no figures: that page is the last.
-    auto onePage = [fetch = std::move(setup.fetch)](int, int) -> QCoro::Task<Page<ActivityModel>> {
+    auto onePage = [fetch = std::move(setup.fetch)](Live, int, int) -> QCoro::Task<Page<ActivityModel>> {
         Page<ActivityModel> page;
         page.items = co_await fetch();
         page.totalPages = 1;

@@ -27,10 +27,10 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
     PagedListOptions options;
     options.errorText = [](const std::exception& e) { return errorText(e); };
     _list = new PagedListModel<A>(
-        std::move(roles), &A::id, [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(roles), &A::id,
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::loadingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(_list, &ListModelBase::refreshingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(&_session, &AuthService::currentAccountChanged, this,

@@ -60,9 +60,9 @@ StaffManagementController::StaffManagementController(TenantRepository& tenants, 
     options.errorText = [](const std::exception& e) { return QStringLiteral("加载数据失败: ") + errorText(e); };
     _list = new PagedListModel<TenantStaff>(
         std::move(roles), &TenantStaff::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
+        [this](Live live, int pageNumber, int pageSize) { return loadPage(live, pageNumber, pageSize); },
+        std::move(options), this);
     _grants = new ReviewDecisions(_list, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::loadingChanged, this, &StaffManagementController::isLoadingChanged);
     connect(_list, &ListModelBase::refreshingChanged, this, &StaffManagementController::isLoadingChanged);
     connect(_grants, &ReviewDecisions::busyIdsChanged, this, &StaffManagementController::busyIdsChanged);
@@ -151,13 +151,12 @@ std::optional<qint64> StaffManagementController::currentUserId() const
     return -1;
 }
 
-QCoro::Task<QList<Position>> StaffManagementController::allPositions(TenantRepository* tenants,
-                                                                     QPointer<QObject> owner)
+QCoro::Task<QList<Position>> StaffManagementController::allPositions(TenantRepository* tenants, Live live)
 {
     // Every position can be granted, not only the first 20.
     QList<Position> all;
-    for (int pageNumber = 1; owner; ++pageNumber) {
-        Page<Position> page = co_await tenants->getPositionsPage(pageNumber, 20);
+    for (int pageNumber = 1;; ++pageNumber) {
+        Page<Position> page = co_await live(tenants->getPositionsPage(pageNumber, 20));
         const qsizetype count = page.items.size();
         all << page.items;
         if (isLastPage(PageEnd::AtTotalPages, page, pageNumber, count, 20)) break;
@@ -175,14 +174,13 @@ void StaffManagementController::applyOwnRecord(QList<TenantStaff>& staff, const 
     }
 }
 
-QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(int pageNumber, int pageSize)
+QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(Live live, int pageNumber, int pageSize)
 {
     const qint64 tenantId = currentTenantId(_session, kStaffAccountTexts);
     TenantRepository* tenants = &_tenants;
-    QPointer<StaffManagementController> self = this;
     if (pageNumber > 1) {
-        Page<TenantStaff> page = co_await tenants->getTenantStaffsPage(tenantId, pageNumber, pageSize);
-        if (self) applyOwnRecord(page.items, self->_extras);
+        Page<TenantStaff> page = co_await live(tenants->getTenantStaffsPage(tenantId, pageNumber, pageSize));
+        applyOwnRecord(page.items, _extras);
         co_return page;
     }
     Extras extras;
@@ -191,7 +189,7 @@ QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(int pageNumbe
     // All five are asked at once; the staff shows only once all are in.
     QCoro::Task<Page<TenantStaff>> staffTask = tenants->getTenantStaffsPage(tenantId, 1, pageSize);
     QCoro::Task<QList<RoleModel>> rolesTask = tenants->getRoles();
-    QCoro::Task<QList<Position>> positionsTask = allPositions(tenants, self.data());
+    QCoro::Task<QList<Position>> positionsTask = allPositions(tenants, live);
     QCoro::Task<QJsonObject> infosTask = tenants->getPersonalTenantInfos();
     QCoro::Task<QList<RoleModel>> myRolesTask = tenants->getMyPersonalRoles();
     std::exception_ptr failure;
@@ -200,12 +198,12 @@ QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(int pageNumbe
     };
     Page<TenantStaff> page;
     QJsonObject infos;
-    try { page = co_await std::move(staffTask); } catch (...) { keep(); }
-    try { extras.roles = co_await std::move(rolesTask); } catch (...) { keep(); }
+    try { page = co_await live(std::move(staffTask)); } catch (...) { keep(); }
+    try { extras.roles = co_await live(std::move(rolesTask)); } catch (...) { keep(); }
     // The positions alone may fail: the dialog then has none to offer.
-    try { extras.positions = co_await std::move(positionsTask); } catch (...) { extras.positions.clear(); }
-    try { infos = co_await std::move(infosTask); } catch (...) { keep(); }
-    try { extras.myRoles = co_await std::move(myRolesTask); } catch (...) { keep(); }
+    try { extras.positions = co_await live(std::move(positionsTask)); } catch (...) { extras.positions.clear(); }
+    try { infos = co_await live(std::move(infosTask)); } catch (...) { keep(); }
+    try { extras.myRoles = co_await live(std::move(myRolesTask)); } catch (...) { keep(); }
     if (failure) std::rethrow_exception(failure);
 
     for (const QJsonValue& entry : infos.value(QStringLiteral("positions")).toArray()) {
@@ -215,14 +213,14 @@ QCoro::Task<Page<TenantStaff>> StaffManagementController::loadPage(int pageNumbe
             // A malformed entry hides nothing else.
         }
     }
+    // The positions' catch may have taken the close: nothing is written once the list is cancelled.
+    live.check();
     applyOwnRecord(page.items, extras);
-    if (self) {
-        self->_extras = extras;
-        self->_roles = extras.roles;
-        self->_positions = extras.positions;
-        emit self->rolesChanged();
-        emit self->positionsChanged();
-    }
+    _extras = extras;
+    _roles = extras.roles;
+    _positions = extras.positions;
+    emit rolesChanged();
+    emit positionsChanged();
     co_return page;
 }
 

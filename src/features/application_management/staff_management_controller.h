@@ -108,10 +108,10 @@ private:
         QList<Position> myPositions;
         std::optional<qint64> myUserId;
     };
-    QCoro::Task<Page<TenantStaff>> loadPage(int pageNumber, int pageSize);
+    QCoro::Task<Page<TenantStaff>> loadPage(Live live, int pageNumber, int pageSize);
     /// Stops paging once `owner` is gone, so no request goes to a repository
     /// that closed with it.
-    static QCoro::Task<QList<Position>> allPositions(TenantRepository* tenants, QPointer<QObject> owner);
+    static QCoro::Task<QList<Position>> allPositions(TenantRepository* tenants, Live live);
     /// The current user's own record shows their own roles and positions.
     static void applyOwnRecord(QList<TenantStaff>& staff, const Extras& extras);
     std::optional<qint64> currentUserId() const;

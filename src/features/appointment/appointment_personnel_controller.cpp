@@ -6,6 +6,7 @@
 #include "platform/navigation/router.h"
 #include "repositories/appointment_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -20,12 +21,11 @@ AppointmentPersonnelController::AppointmentPersonnelController(AppointmentReposi
         R{"userAvatarUri", [](const AppointmentPersonnel& p) { return QVariant(p.userAvatarUri.value_or(QString())); }},
     };
     _list = new HeldListModel<AppointmentPersonnel>(std::move(roles), &AppointmentPersonnel::userId, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
 void AppointmentPersonnelController::onInit()
 {
-    _tenantId = appointment_texts::integerArgument(_argument);
+    _tenantId = routeargument::integer(_argument);
     if (!_tenantId) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法获取服务号信息。"));
         _list->stopLoading();
@@ -47,8 +47,6 @@ void AppointmentPersonnelController::fetchPersonnel()
     if (!_tenantId) return;
     const qint64 tenantId = *_tenantId;
     setIsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(_loads, QStringLiteral("Appointment personnel"), [this, tenantId](Live live) -> QCoro::Task<> {
         QString failure;
         try {
@@ -62,7 +60,7 @@ void AppointmentPersonnelController::fetchPersonnel()
                                               QStringLiteral("加载可预约人员列表失败: ") + failure);
         _list->stopLoading();
         setIsLoading(false);
-    }, options);
+    });
 }
 
 void AppointmentPersonnelController::onPersonnelSelected(int row)

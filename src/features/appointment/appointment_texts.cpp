@@ -20,21 +20,4 @@ QString clockTime(const QDateTime& time)
     return time.toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
-std::optional<qint64> integerArgument(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace nestvale::appointment_texts

@@ -14,7 +14,5 @@ namespace nestvale::appointment_texts {
 QString dateWithWeekday(const QDateTime& time);
 /// "HH:mm" in local time.
 QString clockTime(const QDateTime& time);
-/// An integer route argument (any integral variant type); none otherwise.
-std::optional<qint64> integerArgument(const QVariant& value);
 
 } // namespace nestvale::appointment_texts

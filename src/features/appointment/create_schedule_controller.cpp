@@ -163,7 +163,6 @@ void CreateScheduleController::createSchedule()
     const qint64 capacity = _capacity.toLongLong();
     const qint64 positionId = _positions.at(_selected).id;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("失败"), QStringLiteral("创建失败: "));
-    options.clearMessages = false;
     runAction(QStringLiteral("Schedule creation"),
               [this, start = *_start, end = *_end, capacity, positionId](Live live) {
                   return send(live, start, end, capacity, positionId);

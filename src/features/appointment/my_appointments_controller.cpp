@@ -62,8 +62,6 @@ MyAppointmentsController::MyAppointmentsController(AppointmentRepository& appoin
     : Controller(parent), _appointments(appointments), _clock(clock), _upcoming(bookingRows(clock, this)),
       _history(bookingRows(clock, this)), _cancelling([this] { emit isCancellingChanged(); })
 {
-    connect(this, &Controller::closing, _upcoming, &ListModelBase::cancel);
-    connect(this, &Controller::closing, _history, &ListModelBase::cancel);
 }
 
 void MyAppointmentsController::onInit()
@@ -81,8 +79,6 @@ void MyAppointmentsController::setIsLoading(bool on)
 void MyAppointmentsController::fetchAllAppointments()
 {
     setIsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(
         _loads, QStringLiteral("My bookings"),
         [this](Live live) -> QCoro::Task<> {
@@ -107,8 +103,7 @@ void MyAppointmentsController::fetchAllAppointments()
             _upcoming->stopLoading();
             _history->stopLoading();
             setIsLoading(false);
-        },
-        options);
+        });
 }
 
 void MyAppointmentsController::cancelAppointment(const QString& appointmentId)
@@ -117,7 +112,6 @@ void MyAppointmentsController::cancelAppointment(const QString& appointmentId)
     const qint64 id = appointmentId.toLongLong(&ok);
     if (!ok || _cancelling.isOn()) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_cancelling;
     runAction(QStringLiteral("Booking cancellation"), [this, id](Live live) { return cancel(live, id); }, options);
 }

@@ -38,7 +38,6 @@ MySchedulesController::MySchedulesController(AppointmentRepository& appointments
     };
     _list = new HeldListModel<Schedule>(
         std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
 void MySchedulesController::onInit()
@@ -56,16 +55,13 @@ void MySchedulesController::setIsLoading(bool on)
 void MySchedulesController::fetchSchedules()
 {
     setIsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(
         _loads, QStringLiteral("My schedules"),
         [this](Live live) -> QCoro::Task<> {
             co_await loadScheduleList(live, _appointments.getMySchedules(), *_list, _clock,
                                       ScheduleOrder::LatestFirst);
             setIsLoading(false);
-        },
-        options);
+        });
 }
 
 void MySchedulesController::deleteSchedule(int row)
@@ -79,7 +75,6 @@ void MySchedulesController::deleteSchedule(int row)
     if (slot.endTime && *slot.endTime < _clock.now()) return;
     const qint64 id = *slot.id;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_deleting;
     runAction(QStringLiteral("Schedule deletion"), [this, id](Live live) { return remove(live, id); }, options);
 }
@@ -109,7 +104,6 @@ QCoro::Task<> MySchedulesController::remove(Live live, qint64 id)
 void MySchedulesController::goTocreateSchedule()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_creating;
     runAction(
         QStringLiteral("Schedule creation page"),

@@ -8,6 +8,7 @@
 #include "platform/time/clock.h"
 #include "repositories/appointment_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QCoroTimer>
 
@@ -26,7 +27,7 @@ ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& 
       _booking([this] { emit isBookingChanged(); })
 {
     const QVariantMap map = argument.toMap();
-    const auto tenantId = appointment_texts::integerArgument(map.value(QStringLiteral("tenantId")));
+    const auto tenantId = routeargument::integer(map.value(QStringLiteral("tenantId")));
     const QVariant personnel = map.value(QStringLiteral("personnel"));
     if (argument.typeId() == QMetaType::QVariantMap && tenantId &&
         personnel.metaType() == QMetaType::fromType<AppointmentPersonnel>()) {
@@ -50,7 +51,6 @@ ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& 
     };
     _list = new HeldListModel<Schedule>(
         std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
 }
 
 QString ScheduleSelectionController::personnelName() const
@@ -87,16 +87,13 @@ void ScheduleSelectionController::fetchSchedules()
     const qint64 tenantId = *_tenantId;
     const qint64 userId = _personnel->userId;
     setIsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(
         _loads, QStringLiteral("Schedules of a staff member"),
         [this, tenantId, userId](Live live) -> QCoro::Task<> {
             co_await loadScheduleList(live, _appointments.getSchedulesForPersonnel(tenantId, userId), *_list, _clock,
                                       ScheduleOrder::EarliestFirst);
             setIsLoading(false);
-        },
-        options);
+        });
 }
 
 void ScheduleSelectionController::bookSchedule(int row)
@@ -110,7 +107,6 @@ void ScheduleSelectionController::bookSchedule(int row)
     if (slot.endTime && *slot.endTime < _clock.now()) return;
     const qint64 id = *slot.id;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_booking;
     runAction(QStringLiteral("Booking"), [this, id](Live live) { return book(live, id); }, options);
 }

@@ -58,6 +58,7 @@ void AccountFormController::requestCode(CodeRequest request)
     if (!canSendCaptcha()) return;
     ActionOptions options;
     options.flag = &_sendingCaptcha;
+    options.clearMessages = true;
     runAction(QStringLiteral("One-time code request"),
               [this, request = std::move(request)](Live live) { return sendCode(request, live); }, options);
 }

@@ -69,6 +69,7 @@ void ForgotPasswordController::resetPassword()
     if (busy() || isClosed() || !validateForm()) return;
     ActionOptions options;
     options.errorPrefix = tr_(QStringLiteral("unknown_error")) + QStringLiteral(": ");
+    options.clearMessages = true;
     runAction(QStringLiteral("Password reset"), [this](Live live) { return doReset(live); }, options);
 }
 

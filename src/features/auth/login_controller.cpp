@@ -45,7 +45,7 @@ QString LoginController::account() const
 
 void LoginController::login()
 {
-    runAction(QStringLiteral("Sign-in"), [this](Live live) { return doLogin(live); });
+    runAction(QStringLiteral("Sign-in"), [this](Live live) { return doLogin(live); }, ActionOptions::clearing());
 }
 
 QCoro::Task<> LoginController::doLogin(Live live)
@@ -101,7 +101,8 @@ void LoginController::sendLoginCaptcha()
 
 void LoginController::cancelDeactivation()
 {
-    runAction(QStringLiteral("Deletion cancellation"), [this](Live live) { return doCancelDeactivation(live); });
+    runAction(QStringLiteral("Deletion cancellation"), [this](Live live) { return doCancelDeactivation(live); },
+              ActionOptions::clearing());
 }
 
 QCoro::Task<> LoginController::doCancelDeactivation(Live live)

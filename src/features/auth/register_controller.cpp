@@ -124,7 +124,6 @@ void RegisterController::submitRegistration()
     ActionOptions options;
     options.errorPrefix = QStringLiteral("发生未知错误: ");
     // The code-sent line stays; validateForm() already cleared the error line.
-    options.clearMessages = false;
     runAction(QStringLiteral("Registration"), [this](Live live) { return doSubmit(live); }, options);
 }
 

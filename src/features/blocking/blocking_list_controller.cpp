@@ -83,8 +83,6 @@ void BlockingListController::setLoading(bool loading)
 
 void BlockingListController::fetchBlockedUsers()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Block list"),
         [this](Live live) -> QCoro::Task<> {
@@ -99,8 +97,7 @@ void BlockingListController::fetchBlockedUsers()
                 Feedback::instance().showSnackbar(QStringLiteral("获取失败"), errorText(e));
             }
             setLoading(false);
-        },
-        options);
+        });
 }
 
 BusyFlag& BlockingListController::unblockFlag(qint64 id)
@@ -123,7 +120,6 @@ void BlockingListController::unblockUser(const QString& id)
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("操作失败");
-    options.clearMessages = false;
     options.flag = &unblockFlag(entryId);
     runAction(
         QStringLiteral("Unblock"),

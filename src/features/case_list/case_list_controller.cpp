@@ -13,8 +13,9 @@ CaseListController::CaseListController(ContentRepository& contents, ContentState
     ContentRepository* repo = &contents;
     // The keyword is read when a page is asked for: a further page goes on with the list's own keyword,
     // since a keyword change reloads the list first.
-    _list = makeList([this, repo](int number, int) { return repo->getPrivateCases(_searchKeyword, number); },
-                     pageSize, PageEnd::OnShortPage, QStringLiteral("加载个案列表失败: "));
+    _list = makeList(
+        [this, repo](Live, int number, int) { return repo->getPrivateCases(_searchKeyword, number); },
+        pageSize, PageEnd::OnShortPage, QStringLiteral("加载个案列表失败: "));
     _debounce.setSingleShot(true);
     _debounce.setInterval(searchDelay);
     connect(&_debounce, &QTimer::timeout, _list, &FeedList::reload);

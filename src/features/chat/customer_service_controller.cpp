@@ -6,6 +6,7 @@
 #include "repositories/tenant_repository.h"
 #include "features/chat/chat_route.h"
 #include "services/auth_service.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -23,7 +24,7 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
          {"avatarUri", [](const CustomerServiceAgentModel& a) { return QVariant(a.avatarUri.value_or(QString())); }}},
         &CustomerServiceAgentModel::userId,
         // The organisation's agents come whole.
-        [this](int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
+        [this](Live, int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
             TenantRepository* tenants = &_tenants;
             const qint64 tenantId = _tenantId;
             QList<CustomerServiceAgentModel> agents = co_await tenants->getCustomerServices(tenantId);
@@ -35,17 +36,13 @@ CustomerServiceController::CustomerServiceController(TenantRepository& tenants, 
 void CustomerServiceController::onInit()
 {
     const QVariantMap map = _argument.toMap();
-    const QVariant id = map.value(QStringLiteral("tenantId"));
+    const std::optional<qint64> id = routeargument::integer(_argument, QStringLiteral("tenantId"));
     const QVariant tenant = map.value(QStringLiteral("tenant"));
-    const bool isInteger = id.metaType() == QMetaType::fromType<int>() ||
-                           id.metaType() == QMetaType::fromType<qint64>() ||
-                           id.metaType() == QMetaType::fromType<qlonglong>();
-    if (_argument.metaType() != QMetaType::fromType<QVariantMap>() || !isInteger ||
-        tenant.metaType() != QMetaType::fromType<Tenant>()) {
+    if (!id || tenant.metaType() != QMetaType::fromType<Tenant>()) {
         _argumentError = QStringLiteral("无法获取服务号信息，请返回重试。");
         return;
     }
-    _tenantId = id.toLongLong();
+    _tenantId = *id;
     _tenant = tenant.value<Tenant>();
     fetchCustomerServiceAgents();
 }

@@ -28,7 +28,7 @@ ContentSearchResultsController::ContentSearchResultsController(Dependencies d, c
     // One page only: a search shows at most 50 matches.
     _results = new PagedListModel<FeedItem>(
         feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
-        [repo, keyword, state = d.state](int page, int size) -> QCoro::Task<Page<FeedItem>> {
+        [repo, keyword, state = d.state](Live, int page, int size) -> QCoro::Task<Page<FeedItem>> {
             if (keyword.isEmpty()) co_return Page<FeedItem>{};
             Page<FeedItem> found = co_await repo->getContents(page, size, std::nullopt, keyword);
             // The state outlives the page.

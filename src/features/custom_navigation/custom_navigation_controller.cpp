@@ -113,10 +113,8 @@ void CustomNavigationController::setLoading(bool loading)
 
 void CustomNavigationController::loadNavigationItems()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
-        QStringLiteral("Navigation arrangement"), [this](Live live) { return load(live, false); }, options);
+        QStringLiteral("Navigation arrangement"), [this](Live live) { return load(live, false); });
 }
 
 QCoro::Task<QList<NavigationItem>> CustomNavigationController::defaults(Live live)
@@ -229,8 +227,6 @@ void CustomNavigationController::confirmAndDeleteCategory(int index)
 
 void CustomNavigationController::createCategory(QString name)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Create category"),
         [this, name](Live live) -> QCoro::Task<> {
@@ -243,14 +239,11 @@ void CustomNavigationController::createCategory(QString name)
                 co_return;
             }
             co_await load(live, true);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::updateCategory(qint64 categoryId, QString name)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Rename category"),
         [this, categoryId, name](Live live) -> QCoro::Task<> {
@@ -269,14 +262,11 @@ void CustomNavigationController::updateCategory(qint64 categoryId, QString name)
                 Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("更新失败: ") + errorText(e));
             }
             setLoading(false);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::deleteCategory(qint64 categoryId)
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Delete category"),
         [this, categoryId](Live live) -> QCoro::Task<> {
@@ -288,8 +278,7 @@ void CustomNavigationController::deleteCategory(qint64 categoryId)
                 // The row stays; the page says nothing.
             }
             setLoading(false);
-        },
-        options);
+        });
 }
 
 void CustomNavigationController::saveConfiguration()

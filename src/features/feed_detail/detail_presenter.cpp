@@ -36,15 +36,6 @@ QString englishPhrase(double seconds)
 
 } // namespace
 
-QString mediaAddress(const QString& uri, const QString& objectStoreBase)
-{
-    if (uri.isEmpty()) return {};
-    if (feedcard::isWebAddress(uri)) return uri;
-    if (!QUrl(uri).scheme().isEmpty()) return {};
-    const QString relative = uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri;
-    return objectStoreBase + QLatin1Char('/') + relative;
-}
-
 QString relativeTime(const QDateTime& time, const QDateTime& now, bool chinese)
 {
     if (chinese) return feedcard::relativeTime(time, now);

@@ -7,10 +7,6 @@
 
 namespace nestvale::detail {
 
-/// A media address from the server as the page may load it: an http(s)
-/// address as it is, a path under the object store's base; anything else
-/// (a `file:` address, another scheme) is empty and not loaded.
-QString mediaAddress(const QString& uri, const QString& objectStoreBase);
 
 /// How long ago `time` was: in Chinese ("约 3 小时 前") or in English
 /// ("3 hours ago"). A time in the future reads as just now.

@@ -13,6 +13,8 @@
 #include "repositories/content_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
+#include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <cmath>
 
@@ -23,27 +25,6 @@ namespace {
 QString idText(qint64 id)
 {
     return QString::number(id);
-}
-
-/// The content id a "contentId" entry gives: an integer, or a whole number
-/// as QML passes it; none for anything else.
-std::optional<qint64> contentIdOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 void showError(const QString& title, const QString& message)
@@ -68,14 +49,14 @@ FeedDetailController::FeedDetailController(ContentRepository& contents, AuthServ
     } else if (argument.metaType() == QMetaType::fromType<QVariantMap>()) {
         const QVariantMap map = argument.toMap();
         if (map.contains(QStringLiteral("contentId")))
-            _contentId = contentIdOf(map.value(QStringLiteral("contentId")));
+            _contentId = routeargument::integer(map.value(QStringLiteral("contentId")));
     }
 
     ContentRepository* repo = &_contents;
     const qint64 contentId = _contentId.value_or(0);
     _comments = new CommentList(
         commentRoles(), &CommentModel::id,
-        [repo, contentId](int page, int) { return repo->getComments(contentId, page); },
+        [repo, contentId](Live, int page, int) { return repo->getComments(contentId, page); },
         PagedListOptions{kCommentPageSize, PageEnd::OnShortPage,
                          [](const std::exception& e) { return errorText(e); }},
         this);
@@ -154,7 +135,7 @@ QVariantMap FeedDetailController::itemView() const
     const bool video = i.subtype == QLatin1String("VIDEO");
     QStringList images;
     for (const Resource& r : i.resources) {
-        if (r.type == QLatin1String("IMAGE")) images << detail::mediaAddress(r.uri, _objectStoreBase);
+        if (r.type == QLatin1String("IMAGE")) images << oss::mediaAddress(r.uri, _objectStoreBase);
     }
     const std::optional<Resource> shownVideo = videoResource();
     QString name;
@@ -177,7 +158,7 @@ QVariantMap FeedDetailController::itemView() const
         {QStringLiteral("images"), video || i.resources.isEmpty() ? QStringList() : images},
         {QStringLiteral("hasVideo"), shownVideo.has_value()},
         {QStringLiteral("videoAddress"),
-         shownVideo ? detail::mediaAddress(shownVideo->uri, _objectStoreBase) : QString()},
+         shownVideo ? oss::mediaAddress(shownVideo->uri, _objectStoreBase) : QString()},
         {QStringLiteral("likeCount"), i.likeCount},
         {QStringLiteral("commentCount"), i.commentCount},
         {QStringLiteral("collectCount"), i.collectCount},
@@ -413,7 +394,7 @@ void FeedDetailController::openVideo()
     const std::optional<Resource> video = videoResource();
     if (!video) return;
     if (_player) _player->pause();
-    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    const QString address = oss::mediaAddress(video->uri, _objectStoreBase);
     if (!address.isEmpty()) Router::instance().push(Routes::videoPlayer(), address);
 }
 
@@ -442,7 +423,7 @@ void FeedDetailController::prepareVideo()
     const std::optional<Resource> video = videoResource();
     if (!video) return;
     // A reloaded item with the same video leaves the player as it is.
-    const QString address = detail::mediaAddress(video->uri, _objectStoreBase);
+    const QString address = oss::mediaAddress(video->uri, _objectStoreBase);
     if (_videoAddress == address) return;
     _videoAddress = address;
     if (!_player) {

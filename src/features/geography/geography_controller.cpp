@@ -17,7 +17,7 @@ GeographyController::GeographyController(GeographyRepository& geography, QObject
          {"name", [](const Region& r) { return QVariant(r.name); }}},
         [](const Region& r) { return r.code; },
         // A division's children come whole.
-        [this](int, int) -> QCoro::Task<Page<Region>> {
+        [this](Live, int, int) -> QCoro::Task<Page<Region>> {
             GeographyRepository* geography = &_geography;
             const QString code = _parentCode;
             QList<Region> children = co_await geography->getChildrenForCode(code);

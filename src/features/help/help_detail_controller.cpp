@@ -8,6 +8,8 @@
 #include "repositories/content_repository.h"
 #include "repositories/geography_repository.h"
 #include "route_names.h"
+#include "models/support/oss_address.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -22,18 +24,7 @@ const QString kMissingArgument = QStringLiteral("无法加载求助详情：缺�
 qint64 contentIdOf(const QVariant& argument)
 {
     if (argument.metaType() == QMetaType::fromType<FeedItem>()) return argument.value<FeedItem>().id;
-    if (argument.typeId() != QMetaType::QVariantMap) return -1;
-    const QVariant id = argument.toMap().value(QStringLiteral("contentId"));
-    switch (id.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return id.toLongLong();
-    case QMetaType::Double: // a number read from JSON
-        return id.toDouble() == double(id.toLongLong()) ? id.toLongLong() : -1;
-    default:
-        return -1;
-    }
+    return routeargument::integer(argument, QStringLiteral("contentId")).value_or(-1);
 }
 
 QString roleName(const QString& signIdType)
@@ -73,10 +64,7 @@ HelpDetailController::HelpDetailController(ContentRepository& contents, Geograph
 
 QString HelpDetailController::addressOf(const QString& uri) const
 {
-    if (feedcard::isWebAddress(uri)) return uri;
-    // A path lies under the object store; any other scheme is not loaded.
-    if (uri.isEmpty() || !QUrl(uri).scheme().isEmpty()) return {};
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap HelpDetailController::detailMap() const
@@ -148,10 +136,8 @@ void HelpDetailController::refreshDetails()
         setErrorMessage(kMissingArgument);
         return;
     }
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
-        QStringLiteral("Help detail"), [this](Live live) { return fetchAllDetails(live); }, options);
+        QStringLiteral("Help detail"), [this](Live live) { return fetchAllDetails(live); });
 }
 
 QCoro::Task<> HelpDetailController::fetchAllDetails(Live live)
@@ -222,7 +208,6 @@ void HelpDetailController::fetchFullAddress(HelpItemDetailModel detail)
 {
     setFullAddress(detail.contactDetailAddress);
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_addressBusy;
     runLatest(
         _addressSlot, QStringLiteral("Help address"),
@@ -260,7 +245,6 @@ void HelpDetailController::navigateToSignaturePage(const QString& taskId)
     }
     if (!task) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_signing;
     const QVariantMap argument{{QStringLiteral("task"), QVariant::fromValue(*task)}};
     runAction(

@@ -43,8 +43,6 @@ HelpManagementController::HelpManagementController(ContentRepository& contents, 
       _inProgress(helpRows(this)), _finished(helpRows(this)),
       _accepting([this] { emit isAcceptingChanged(); })
 {
-    for (Rows* rows : {_candidates, _inProgress, _finished})
-        connect(this, &Controller::closing, rows, &ListModelBase::cancel);
 }
 
 void HelpManagementController::onInit()
@@ -78,7 +76,6 @@ void HelpManagementController::clearLists()
 void HelpManagementController::startFetch()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_loadingFlag;
     runBackground(QStringLiteral("Help management lists"), [this](Live live) { return fetchAllData(live); },
                   options);
@@ -144,7 +141,6 @@ void HelpManagementController::acceptHelp(const QString& helpId)
     const qint64 id = helpId.toLongLong(&ok);
     if (!ok) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("操作失败"), QStringLiteral("接受求助时发生错误: "));
-    options.clearMessages = false;
     options.flag = &_accepting;
     runAction(QStringLiteral("Help acceptance"), [this, id](Live live) { return accept(live, id); }, options);
 }
@@ -175,7 +171,6 @@ void HelpManagementController::navigateToDetail(const QString& helpId)
     if (!help) return;
     const QVariantMap argument{{QStringLiteral("helpItem"), QVariant::fromValue(*help)}};
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_opening;
     runBackground(
         QStringLiteral("Help processing"),

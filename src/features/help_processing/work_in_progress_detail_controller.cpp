@@ -10,6 +10,7 @@
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
+#include "models/support/oss_address.h"
 
 #include <QCoroTimer>
 #include <QUrl>
@@ -112,16 +113,11 @@ WorkInProgressDetailController::WorkInProgressDetailController(ContentRepository
         S{"avatarUrl", [](const TenantStaff& s) { return QVariant(s.avatarUri.value_or(QString())); }},
     };
     _filteredStaff = new HeldListModel<TenantStaff>(std::move(staffRoles), &TenantStaff::userId, this);
-    connect(this, &Controller::closing, _rows, &ListModelBase::cancel);
-    connect(this, &Controller::closing, _filteredStaff, &ListModelBase::cancel);
 }
 
 QString WorkInProgressDetailController::addressOf(const QString& uri) const
 {
-    if (feedcard::isWebAddress(uri)) return uri;
-    // A path lies under the object store; any other scheme is not loaded.
-    if (uri.isEmpty() || !QUrl(uri).scheme().isEmpty()) return {};
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap WorkInProgressDetailController::helpItemMap() const
@@ -161,7 +157,6 @@ void WorkInProgressDetailController::setIsLoading(bool on)
 void WorkInProgressDetailController::startInitialLoad()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_loadFlag;
     runBackground(QStringLiteral("Help processing"),
                   [this](Live live) { return initializeAndFetchItems(live); }, options);
@@ -196,10 +191,7 @@ void WorkInProgressDetailController::refreshDetails()
         if (!_loadFlag.isOn()) startInitialLoad();
         return;
     }
-    ActionOptions options;
-    options.clearMessages = false;
-    runBackground(QStringLiteral("Help processing refresh"), [this](Live live) { return refresh(live); },
-                  options);
+    runBackground(QStringLiteral("Help processing refresh"), [this](Live live) { return refresh(live); });
 }
 
 QCoro::Task<> WorkInProgressDetailController::refresh(Live live)
@@ -349,7 +341,6 @@ void WorkInProgressDetailController::fetchStaffList()
         return;
     }
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), QStringLiteral("加载员工列表失败: "));
-    options.clearMessages = false;
     options.flag = &_staffFlag;
     runBackground(QStringLiteral("Staff list"), [this, tenantId](Live live) { return loadStaff(live, tenantId); },
                   options);
@@ -378,7 +369,6 @@ void WorkInProgressDetailController::runChange(QString what, BusyFlag& flag, QSt
                                                std::function<QCoro::Task<>(Live)> body)
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("操作失败"), std::move(failurePrefix));
-    options.clearMessages = false;
     options.flag = &flag;
     runAction(std::move(what), std::move(body), options);
 }
@@ -478,7 +468,6 @@ void WorkInProgressDetailController::navigateToSignaturePage(const QString& task
     if (!task) return;
     const QVariantMap argument{{QStringLiteral("task"), QVariant::fromValue(*task)}};
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_signing;
     runBackground(
         QStringLiteral("Signature"),
@@ -517,7 +506,6 @@ void WorkInProgressDetailController::startDraft()
 void WorkInProgressDetailController::pickDraftPictures()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_picking;
     runBackground(
         QStringLiteral("Record pictures"),
@@ -533,7 +521,6 @@ void WorkInProgressDetailController::pickDraftPictures()
 void WorkInProgressDetailController::pickDraftVideo()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_picking;
     runBackground(
         QStringLiteral("Record video"),

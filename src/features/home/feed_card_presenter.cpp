@@ -1,4 +1,5 @@
 #include "feed_card_presenter.h"
+#include "models/support/oss_address.h"
 
 #include <QUrl>
 
@@ -29,10 +30,10 @@ QString avatarAddress(const std::optional<PubId>& pubId, const QString& objectSt
     if (!pubId) return {};
     const QString path =
         pubId->userAvatarUri ? *pubId->userAvatarUri : pubId->tenantAvatarUri.value_or(QString());
-    if (path.isEmpty()) return {};
-    if (isWebAddress(path)) return path;
-    const QString relative = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
-    return objectStoreBase + QLatin1Char('/') + relative;
+    if (path.isEmpty() || oss::isWebAddress(path)) return path;
+    // Unlike other media, an avatar of another scheme stays under the object
+    // store (where it shows as broken) rather than going: the card has kept it so.
+    return oss::pathUnder(path, objectStoreBase);
 }
 
 QString placeText(const std::optional<QString>& locationText, const std::optional<QString>& pubIp)
@@ -85,7 +86,7 @@ std::optional<QString> firstVideoAddress(const FeedItem& item)
 {
     for (const Resource& resource : item.resources) {
         if (resource.type == QLatin1String("VIDEO"))
-            return isWebAddress(resource.uri) ? resource.uri : QString();
+            return oss::isWebAddress(resource.uri) ? resource.uri : QString();
     }
     return std::nullopt;
 }
@@ -93,25 +94,12 @@ std::optional<QString> firstVideoAddress(const FeedItem& item)
 QString coverAddress(const FeedItem& item, const QString& objectStoreBase)
 {
     const std::optional<Resource> cover = item.coverImage();
-    if (!cover || cover->uri.isEmpty()) return {};
-    if (isWebAddress(cover->uri)) return cover->uri;
-    // A path lies under the object store; any other scheme is not loaded.
-    if (!QUrl(cover->uri).scheme().isEmpty()) return {};
-    const QString relative = cover->uri.startsWith(QLatin1Char('/')) ? cover->uri.mid(1) : cover->uri;
-    return objectStoreBase + QLatin1Char('/') + relative;
+    return cover ? oss::mediaAddress(cover->uri, objectStoreBase) : QString();
 }
 
 QString typeChipKey(const QString& contentType)
 {
     return QStringLiteral("content_type_") + contentType.toLower();
-}
-
-bool isWebAddress(const QString& address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
 }
 
 } // namespace nestvale::feedcard

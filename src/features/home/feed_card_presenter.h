@@ -41,7 +41,5 @@ QString coverAddress(const FeedItem& item, const QString& objectStoreBase);
 /// The translation key of the content type's chip ("content_type_help").
 QString typeChipKey(const QString& contentType);
 
-/// Whether `address` is an absolute http or https address.
-bool isWebAddress(const QString& address);
 
 } // namespace nestvale::feedcard

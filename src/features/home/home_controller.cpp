@@ -27,14 +27,12 @@ HomeController::HomeController(Dependencies d, QObject* parent)
 {
     const PagedListOptions options{kPageSize, PageEnd::OnShortPage, {}};
     ContentRepository* repo = &_contents;
-    // A page is awaited through the controller's liveness: once the
-    // controller closes (or is gone), the load ends before it touches it, and
-    // the cancelled list drops it.
+    // A page is awaited through the list's liveness: once the controller
+    // closes (or is gone), the load ends before it touches it.
     const auto roles = feedCardRoles(&_clock, _objectStoreBase);
     _feed = new FeedList(
         roles, &FeedItem::id,
-        [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
-            const Live live(this, nullptr, 0);
+        [repo, this](Live live, int page, int size) -> QCoro::Task<Page<FeedItem>> {
             Page<FeedItem> result = co_await live(repo->getContents(page, size));
             _state.apply(result.items);
             lookUpPlaces(result.items);
@@ -43,8 +41,7 @@ HomeController::HomeController(Dependencies d, QObject* parent)
         options, this);
     _help = new FeedList(
         roles, &FeedItem::id,
-        [repo, this](int page, int size) -> QCoro::Task<Page<FeedItem>> {
-            const Live live(this, nullptr, 0);
+        [repo, this](Live live, int page, int size) -> QCoro::Task<Page<FeedItem>> {
             Page<FeedItem> result = co_await live(repo->getContents(page, size, QStringLiteral("HELP")));
             _state.apply(result.items);
             lookUpPlaces(result.items);
@@ -57,8 +54,6 @@ HomeController::HomeController(Dependencies d, QObject* parent)
     _state.follow(_feed);
     _state.follow(_help);
     connect(&_state, &ContentState::placesChanged, this, &HomeController::ipLocationsChanged);
-    connect(this, &Controller::closing, _feed, &ListModelBase::cancel);
-    connect(this, &Controller::closing, _help, &ListModelBase::cancel);
     connect(&_session, &AuthService::isTenantChanged, this, &HomeController::canReportChanged);
     // Another account sees its own likes: the state forgets this one's, the lists load again.
     connect(&_session, &AuthService::currentAccountChanged, this, [this] {

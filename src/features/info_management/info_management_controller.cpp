@@ -13,8 +13,8 @@ InfoManagementController::InfoManagementController(ContentRepository& contents, 
     : OwnContentController(clock, std::move(objectStoreBase), state, parent), _contents(contents)
 {
     ContentRepository* repo = &contents;
-    _list = makeList([repo](int number, int size) { return repo->getTenantContents(number, size); }, pageSize,
-                     PageEnd::FirstPageOnly, {});
+    _list = makeList([repo](Live, int number, int size) { return repo->getTenantContents(number, size); },
+                     pageSize, PageEnd::FirstPageOnly, {});
     connect(_list, &ListModelBase::failed, this, [this](const QString& text) {
         const QString message = QStringLiteral("获取资讯列表失败: ") + text;
         setErrorMessage(message);
@@ -87,7 +87,6 @@ void InfoManagementController::decide(const QString& id, const Decision& decisio
     const qint64 itemId = id.toLongLong(&ok);
     if (!ok || !_list->find(itemId)) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), decision.failurePrefix);
-    options.clearMessages = false;
     // One decision per row at a time; other rows stay free.
     options.flag = &rowFlag(itemId);
     runAction(

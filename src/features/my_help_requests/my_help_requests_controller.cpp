@@ -10,7 +10,7 @@ MyHelpRequestsController::MyHelpRequestsController(ContentRepository& contents, 
 {
     ContentRepository* repo = &contents;
     _list = makeList(
-        [repo](int number, int size) -> QCoro::Task<Page<FeedItem>> {
+        [repo](Live, int number, int size) -> QCoro::Task<Page<FeedItem>> {
             Page<FeedItem> page = co_await repo->getPersonalContents(QStringLiteral("HELP"), number, size);
             // The end is judged on what stays.
             page.items.removeIf(

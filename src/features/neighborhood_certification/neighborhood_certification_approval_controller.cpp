@@ -35,9 +35,9 @@ NeighborhoodCertificationApprovalController::NeighborhoodCertificationApprovalCo
     };
     _list = new PagedListModel<A>(
         std::move(roles), &A::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::failed, this, [](const QString& text) {
         if (text == organisationAccountRequiredText()) return;
         Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text);
@@ -91,16 +91,13 @@ void NeighborhoodCertificationApprovalController::decide(const QString& applicat
     ReviewDecisions::Texts texts{tr_(QStringLiteral("success")), outcome, tr_(QStringLiteral("error")),
                                  outcome + QStringLiteral(": ")};
     const QString status = approve ? QStringLiteral("APPROVED") : QStringLiteral("REJECTED");
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Certification decision"),
         [this, id, status, texts](Live live) {
             return _decisions->decide(
                 live, id, [this, id, status] { return _users.approveNeighborhoodCertification(id, status); },
                 texts);
-        },
-        options);
+        });
 }
 
 } // namespace nestvale

@@ -33,11 +33,10 @@ NeighborhoodCertificationController::NeighborhoodCertificationController(UserRep
     };
     _list = new PagedListModel<A>(
         std::move(roles), &A::id,
-        [this](int, int) -> QCoro::Task<Page<A>> {
+        [this](Live, int, int) -> QCoro::Task<Page<A>> {
             co_return wholeList(co_await _users.getMyCertificationApplications());
         },
         std::move(options), this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text); });
     connect(_list, &ListModelBase::loadingChanged, this, &NeighborhoodCertificationController::isLoadingChanged);
@@ -56,10 +55,7 @@ void NeighborhoodCertificationController::fetchMyApplications()
 
 void NeighborhoodCertificationController::openRequestDialog()
 {
-    ActionOptions options;
-    options.clearMessages = false;
-    runBackground(QStringLiteral("Certification request"), [this](Live live) { return askAndRequest(live); },
-                  options);
+    runBackground(QStringLiteral("Certification request"), [this](Live live) { return askAndRequest(live); });
 }
 
 QCoro::Task<> NeighborhoodCertificationController::askAndRequest(Live live)
@@ -78,10 +74,7 @@ void NeighborhoodCertificationController::requestCertification(const QString& ce
     bool ok = false;
     const qint64 id = certifierId.toLongLong(&ok);
     if (!ok) return;
-    ActionOptions options;
-    options.clearMessages = false;
-    runBackground(QStringLiteral("Certification request"), [this, id](Live live) { return send(live, id); },
-                  options);
+    runBackground(QStringLiteral("Certification request"), [this, id](Live live) { return send(live, id); });
 }
 
 QCoro::Task<> NeighborhoodCertificationController::send(Live live, qint64 certifierId)

@@ -35,6 +35,7 @@ void MyPartnerApplicationsController::onInit()
     ActionOptions options;
     options.flag = &_loading;
     options.errorPrefix = QStringLiteral("获取我的合伙人申请列表失败: ");
+    options.clearMessages = true;
     runAction(QStringLiteral("My partner applications"), [this](Live live) { return fetch(live); }, options);
 }
 
@@ -88,15 +89,13 @@ void MyPartnerApplicationsController::openSupplementaryMaterials(int index)
     if (index < 0 || index >= _applications.size()) return;
     const ListedPartnerApplication& a = _applications.at(index);
     const QVariantMap argument{{QStringLiteral("id"), a.record.id}, {QStringLiteral("type"), a.programme}};
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(QStringLiteral("Supplementary materials"), [this, argument](Live live) -> QCoro::Task<> {
         const QVariant result =
             co_await live(Router::instance().toNamed(Routes::partnerSupplementaryMaterials(), argument));
         if (result.toString() != u"success") co_return;
         Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("补充资料提交成功！"));
         co_await live(refreshApplications());
-    }, options);
+    });
 }
 
 } // namespace nestvale

@@ -40,7 +40,6 @@ void PartnerApplicationController::onInit()
     if (!_tenantId) return;
     ActionOptions options;
     options.errorPrefix = QStringLiteral("加载服务号详情失败: ");
-    options.clearMessages = false;
     const qint64 id = *_tenantId;
     // The record is not shown; a failure opens the page on the failure view.
     runBackground(
@@ -118,7 +117,6 @@ void PartnerApplicationController::removeFile(int index)
 void PartnerApplicationController::pickPicture()
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"));
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Application picture"),
         [this](Live live) -> QCoro::Task<> {
@@ -132,7 +130,6 @@ void PartnerApplicationController::pickPicture()
 void PartnerApplicationController::pickVideo()
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"));
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Application video"),
         [this](Live live) -> QCoro::Task<> {
@@ -159,6 +156,7 @@ void PartnerApplicationController::applyForPartner()
     // The flag ignores a second tap while the first submission runs.
     ActionOptions options;
     options.flag = &_loading;
+    options.clearMessages = true;
     const bool started =
         runAction(QStringLiteral("Partner application"), [this](Live live) { return submit(live); }, options);
     if (started) setSuccess(false);

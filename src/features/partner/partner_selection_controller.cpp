@@ -18,8 +18,6 @@ PartnerSelectionController::PartnerSelectionController(AuthService& session, QOb
 
 void PartnerSelectionController::showContactDialog()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(QStringLiteral("Partner contact"), [this](Live live) -> QCoro::Task<> {
         // The dialog has closed once it answers, so going back from either
         // page returns here.
@@ -30,7 +28,7 @@ void PartnerSelectionController::showContactDialog()
             co_await live(Feedback::instance().listDialog(tr_(QStringLiteral("contact_us")), options, QString()));
         if (chosen == 0) Router::instance().push(Routes::contactUs());
         if (chosen == 1) openPartnerServiceChat();
-    }, options);
+    });
 }
 
 void PartnerSelectionController::openPartnerServiceChat()

@@ -39,7 +39,7 @@ PartnerTenantSelectionController::PartnerTenantSelectionController(TenantReposit
                                        return QStringLiteral("加载服务号列表失败: ") + errorText(e);
                                    }};
     _list = new PagedListModel<Tenant>(
-        roles, &Tenant::id, [this](int number, int) { return page(number); }, options, this);
+        roles, &Tenant::id, [this](Live, int number, int) { return page(number); }, options, this);
 
     using R = RegionColumnRow;
     _regionRows = new HeldListModel<R, QString>({{"code", &R::code},
@@ -150,8 +150,6 @@ void PartnerTenantSelectionController::fetchRegions()
     _regionsLoading = true;
     _regionsError.clear();
     emit regionsChanged();
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(QStringLiteral("Partner regions"), [this](Live live) -> QCoro::Task<> {
         try {
             _regions = co_await live(_geography.getRegions());
@@ -160,7 +158,7 @@ void PartnerTenantSelectionController::fetchRegions()
         }
         _regionsLoading = false;
         emit regionsChanged();
-    }, options);
+    });
 }
 
 void PartnerTenantSelectionController::fetchChildrenForRegion(const QString& code)
@@ -168,7 +166,6 @@ void PartnerTenantSelectionController::fetchChildrenForRegion(const QString& cod
     Region* region = findRegion(_regions, code);
     if (!region || !region->children.isEmpty()) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), QStringLiteral("加载子区域失败: "));
-    options.clearMessages = false;
     runBackground(QStringLiteral("Partner child regions"), [this, code](Live live) -> QCoro::Task<> {
         const QList<Region> children = co_await live(_geography.getChildrenForCode(code));
         // Looked up again: the tree may have changed meanwhile.

@@ -26,7 +26,6 @@ void SupplementaryMaterialsController::addFiles(const QStringList& paths)
 void SupplementaryMaterialsController::pickFiles()
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"));
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Supplementary pictures"),
         [this](Live live) -> QCoro::Task<> {
@@ -48,6 +47,7 @@ void SupplementaryMaterialsController::submit()
     }
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("失败"), QStringLiteral("提交失败: "));
     options.flag = &_submitting;
+    options.clearMessages = true;
     runAction(QStringLiteral("Supplementary materials"), [this](Live live) { return send(live); }, options);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "repositories/partner_repository.h"
+#include "models/support/oss_address.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -37,15 +38,7 @@ void PartnerApplicationDetailController::setIsLoading(bool on)
 
 QString PartnerApplicationDetailController::pictureAddress(const QString& uri) const
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    if (uri.isEmpty()) return {};
-    if (scheme.match(uri).hasMatch()) {
-        // A full address loads only from the web; a file or any other scheme never.
-        const QString s = QUrl(uri).scheme().toLower();
-        return s == u"http" || s == u"https" ? uri : QString();
-    }
-    // A path lies under the object store.
-    return _objectStoreBase + QLatin1Char('/') + (uri.startsWith(QLatin1Char('/')) ? uri.mid(1) : uri);
+    return oss::mediaAddress(uri, _objectStoreBase);
 }
 
 QVariantMap PartnerApplicationDetailController::applicationMap() const
@@ -74,10 +67,8 @@ QVariantMap PartnerApplicationDetailController::applicationMap() const
 void PartnerApplicationDetailController::fetchApplicationDetails()
 {
     if (_loadRunning) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner application detail"), [this](Live live) { return load(live); }, options);
+        QStringLiteral("Partner application detail"), [this](Live live) { return load(live); });
 }
 
 QCoro::Task<> PartnerApplicationDetailController::load(Live live)
@@ -152,11 +143,9 @@ QCoro::Task<> PartnerApplicationDetailController::decide(QPointer<PartnerApplica
     if (done) {
         page->_decided = true;
         // The buttons stay waiting until the new status and its actions are in.
-        ActionOptions options;
-        options.clearMessages = false;
         co_await page->background(
             QStringLiteral("Partner application detail"),
-            [raw = page.data()](Live live) { return raw->load(live); }, options);
+            [raw = page.data()](Live live) { return raw->load(live); });
     }
     if (page) page->_deciding.set(false);
 }
@@ -165,11 +154,8 @@ void PartnerApplicationDetailController::takeDecision(const QString& decision)
 {
     if (_deciding.isOn() || !_application) return;
     if (!partnerReviewAction(_application->status, decision)) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner review choice"), [this, decision](Live live) { return ask(live, decision); },
-        options);
+        QStringLiteral("Partner review choice"), [this, decision](Live live) { return ask(live, decision); });
 }
 
 QCoro::Task<> PartnerApplicationDetailController::ask(Live live, QString decision)

@@ -18,10 +18,8 @@ void PartnerListController::onInit()
 void PartnerListController::loadApplications()
 {
     if (_isLoading || !_hasMore) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner list"), [this](Live live) { return load(live); }, options);
+        QStringLiteral("Partner list"), [this](Live live) { return load(live); });
 }
 
 QCoro::Task<> PartnerListController::load(Live live)

@@ -19,7 +19,6 @@ PartnerReviewListController::PartnerReviewListController(AuthService& session, Q
 void PartnerReviewListController::setUpDecisions(ListModelBase* rows)
 {
     _decisions = new ReviewDecisions(rows, this);
-    connect(this, &Controller::closing, rows, &ListModelBase::cancel);
 }
 
 void PartnerReviewListController::onInit()
@@ -45,10 +44,8 @@ void PartnerReviewListController::startLoad()
     // Marked at once, so that a decision's wait for the reload sees it running.
     setIsLoading(true);
     setRowsLoading(true);
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
-        QStringLiteral("Partner review list"), [this](Live live) { return load(live); }, options);
+        QStringLiteral("Partner review list"), [this](Live live) { return load(live); });
 }
 
 QCoro::Task<> PartnerReviewListController::load(Live live)
@@ -74,11 +71,9 @@ void PartnerReviewListController::approveApplication(const QString& id, const QS
     if (!ok || _decisions->isBusy(applicationId)) return;
     // Only a step the row offers; a row that has moved on offers other ones.
     if (!partnerReviewAction(statusOf(applicationId), status)) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Partner review decision"),
-        [this, applicationId, status](Live live) { return decide(live, applicationId, status); }, options);
+        [this, applicationId, status](Live live) { return decide(live, applicationId, status); });
 }
 
 QCoro::Task<> PartnerReviewListController::decide(Live live, qint64 id, QString status)
@@ -110,8 +105,6 @@ void PartnerReviewListController::openApplication(const QString& id)
     const qint64 applicationId = id.toLongLong(&ok);
     if (!ok) return;
     const QVariantMap argument{{QStringLiteral("id"), applicationId}, {QStringLiteral("type"), programme()}};
-    ActionOptions options;
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Partner application detail"),
         [this, id, argument](Live live) -> QCoro::Task<> {
@@ -119,8 +112,7 @@ void PartnerReviewListController::openApplication(const QString& id)
                 co_await live(Router::instance().toNamed(Routes::partnerApplicationFor(id), argument));
             // A decision there changed a row here.
             if (result.toString() == QLatin1String("refresh")) startLoad();
-        },
-        options);
+        });
 }
 
 } // namespace nestvale

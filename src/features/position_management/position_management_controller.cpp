@@ -26,8 +26,8 @@ PositionManagementController::PositionManagementController(TenantRepository& ten
     };
     _list = new PagedListModel<Position>(
         std::move(roles), &Position::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(options), this);
     connect(_list, &ListModelBase::loadingChanged, this, &PositionManagementController::isLoadingChanged);
     connect(_list, &ListModelBase::refreshingChanged, this, &PositionManagementController::isLoadingChanged);
 }

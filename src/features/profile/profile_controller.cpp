@@ -213,7 +213,6 @@ void ProfileController::fetchUserProfile()
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("无法加载用户数据: ");
     options.flag = &_loading;
-    options.clearMessages = false;
     runLatest(_loadSlot, QStringLiteral("Profile load"), [this](Live live) { return load(live); }, options);
 }
 
@@ -254,7 +253,6 @@ void ProfileController::fetchNeighborhoodCertificationStatus()
 {
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
-    options.clearMessages = false;
     // Its own flag: the spinner belongs to the profile load.
     options.flag = &_certificationBusy;
     runLatest(_certificationSlot, QStringLiteral("Neighbourhood certification"),
@@ -314,6 +312,7 @@ void ProfileController::changeAvatar()
     options.snackbarTitle = QStringLiteral("上传失败");
     options.errorPrefix = QStringLiteral("无法更换头像: ");
     options.flag = &_avatarBusy;
+    options.clearMessages = true;
     runAction(QStringLiteral("Avatar change"), [this](Live live) { return doChangeAvatar(live); }, options);
 }
 
@@ -360,7 +359,6 @@ void ProfileController::openMenuRow(const QString& key)
         if (!qualificationOpensVerification(_session.tenantVerification())) return;
         ActionOptions options;
         options.flag = &_qualificationBusy;
-        options.clearMessages = false;
         runLatest(
             _qualificationSlot, QStringLiteral("Qualification"),
             [this](Live live) -> QCoro::Task<> {
@@ -383,7 +381,6 @@ void ProfileController::confirmDeleteAccount()
     options.snackbarAtBottom = true;
     // The dialog's own flag; the spinner comes only once the user confirmed.
     options.flag = &_deletionAsked;
-    options.clearMessages = false;
     runAction(QStringLiteral("Account deletion"), [this](Live live) { return doDeleteAccount(live); }, options);
 }
 

@@ -92,6 +92,7 @@ void ProfileEditController::changeAvatar()
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("选择图片失败: ");
     options.flag = &_picking;
+    options.clearMessages = true;
     runAction(QStringLiteral("Avatar pick"), [this](Live live) { return doChangeAvatar(live); }, options);
 }
 
@@ -110,6 +111,7 @@ void ProfileEditController::saveChanges()
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("保存失败: ");
     options.flag = &_saving;
+    options.clearMessages = true;
     runAction(QStringLiteral("Profile save"), [this](Live live) { return save(live); }, options);
 }
 

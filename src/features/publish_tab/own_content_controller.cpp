@@ -32,16 +32,15 @@ OwnContentController::FeedList* OwnContentController::makeList(FeedList::Loader 
     const PagedListOptions options{
         pageSize, end, [errorPrefix](const std::exception& e) { return errorPrefix + errorText(e); }};
     // Each page comes with this run's likes and favourites on it; the state outlives the list.
-    auto withState = [loader = std::move(loader), state = &_state](int number,
-                                                                  int size) -> QCoro::Task<Page<FeedItem>> {
-        Page<FeedItem> page = co_await loader(number, size);
+    auto withState = [loader = std::move(loader), state = &_state](Live live, int number,
+                                                                   int size) -> QCoro::Task<Page<FeedItem>> {
+        Page<FeedItem> page = co_await loader(live, number, size);
         state->apply(page.items);
         co_return page;
     };
     auto* list = new FeedList(feedCardRoles(&_clock, _objectStoreBase), &FeedItem::id, std::move(withState),
                               options, this);
     _state.follow(list);
-    connect(this, &Controller::closing, list, &ListModelBase::cancel);
     if (!errorPrefix.isEmpty())
         connect(list, &ListModelBase::failed, this,
                 [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("错误"), text); });

@@ -56,15 +56,13 @@ void PostFeedController::showing()
 
 PostFeedController::FeedList::Loader PostFeedController::loaderFor(QString type)
 {
-    // The list starts a load while the controller is open; each request is
-    // awaited through its liveness, so a load that outlives the controller
-    // ends before it touches it (and the cancelled list drops it).
-    return [this, type](int number, int size) -> QCoro::Task<Page<FeedItem>> {
+    // Each request is awaited through the list's liveness, so a load that
+    // outlives the controller ends before it touches it.
+    return [this, type](Live live, int number, int size) -> QCoro::Task<Page<FeedItem>> {
         _quietFailure = false;
-        if (_session.isOrganisation()) co_return co_await tenantPage(type, number, size);
+        if (_session.isOrganisation()) co_return co_await tenantPage(live, type, number, size);
         // A guest has published nothing: no request.
         if (!_session.isSignedIn()) co_return Page<FeedItem>{};
-        const Live live(this, nullptr, 0);
         Page<FeedItem> page =
             keepType(co_await live(_contents.getPersonalContents(type, number, size)), type, number, size);
         locateAll(page.items);
@@ -72,7 +70,7 @@ PostFeedController::FeedList::Loader PostFeedController::loaderFor(QString type)
     };
 }
 
-QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(QString type, int number, int size)
+QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(Live live, QString type, int number, int size)
 {
     const bool info = type == kInfo;
     auto taken = [info](SharedPage& shared) -> bool& { return info ? shared.infoTook : shared.helpTook; };
@@ -88,7 +86,6 @@ QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(QString type, int num
         co_return keepType(shared.page, type, number, size);
     }
 
-    const Live live(this, nullptr, 0);
     SharedPage shared;
     try {
         shared.page = co_await live(_contents.getTenantContents(number, size));

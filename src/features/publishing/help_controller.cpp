@@ -41,10 +41,8 @@ HelpController::~HelpController() = default;
 
 void HelpController::onInit()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
-        QStringLiteral("Help categories"), [this](Live live) { return loadCategories(live); }, options);
+        QStringLiteral("Help categories"), [this](Live live) { return loadCategories(live); });
 }
 
 // --- fields ----------------------------------------------------------------------
@@ -130,7 +128,6 @@ QCoro::Task<> HelpController::loadCategories(Live live)
 void HelpController::pickImages()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_picking;
     runAction(
         QStringLiteral("Help pictures"), [this](Live live) { return choosePictures(live); }, options);
@@ -169,7 +166,6 @@ void HelpController::selectHelpCategory(int index)
 void HelpController::selectHelpRegion()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_navigating;
     runLatest(
         _regionSlot, QStringLiteral("Help region"), [this](Live live) { return chooseRegion(live); },
@@ -188,7 +184,6 @@ void HelpController::selectDesignatedTenants()
 {
     if (_submitting.isOn()) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_navigating;
     runLatest(
         _tenantPickSlot, QStringLiteral("Help providers"), [this](Live live) { return chooseTenants(live); },
@@ -230,7 +225,6 @@ void HelpController::submitHelp()
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = tr_("publish_failed");
-    options.clearMessages = false;
     options.flag = &_submitting;
     runAction(
         QStringLiteral("Help publication"),

@@ -155,7 +155,6 @@ void PostFormController::fetchCategories()
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("无法加载分类: ");
-    options.clearMessages = false;
     options.flag = &_loadingCategories;
     runAction(
         QStringLiteral("Info categories"), [this](Live live) { return loadCategories(live); }, options);
@@ -189,7 +188,6 @@ void PostFormController::fetchCustomCategories()
 {
     if (!_services.session.isTenant()) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_loadingCustomCategories;
     runAction(
         QStringLiteral("Custom categories"), [this](Live live) { return loadCustomCategories(live); },
@@ -235,7 +233,6 @@ void PostFormController::onCustomCategorySelected(int index)
 void PostFormController::pickImages()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_picking;
     runAction(
         QStringLiteral("Picture pick"), [this](Live live) { return choosePictures(live); }, options);
@@ -268,7 +265,6 @@ QCoro::Task<> PostFormController::choosePictures(Live live)
 void PostFormController::pickVideo()
 {
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_picking;
     runAction(
         QStringLiteral("Video pick"), [this](Live live) { return chooseVideo(live); }, options);
@@ -389,7 +385,6 @@ void PostFormController::publish()
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("发布失败");
-    options.clearMessages = false;
     options.flag = &_submitting;
     runAction(
         QStringLiteral("Publication"), [this](Live live) { return send(live); }, options);

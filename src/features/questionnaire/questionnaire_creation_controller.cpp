@@ -178,7 +178,6 @@ void QuestionnaireCreationController::createQuestionnaire()
                       {"questionnaireItems", items}};
 
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_submitting;
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("创建问卷失败: ");

@@ -8,6 +8,7 @@
 #include "repositories/questionnaire_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QMetaType>
 
@@ -16,31 +17,11 @@
 
 namespace nestvale {
 
-std::optional<qint64> questionnaireIdOf(const QVariant& argument)
-{
-    switch (argument.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return argument.toLongLong();
-    case QMetaType::ULongLong:
-    case QMetaType::ULong: {
-        const qulonglong id = argument.toULongLong();
-        if (id > qulonglong(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(id);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 QuestionnaireDetailController::QuestionnaireDetailController(QuestionnaireRepository& repository,
                                                              const SessionReader& session, const Clock& clock,
                                                              const QVariant& argument, QObject* parent)
     : Controller(parent), _repository(repository), _session(session), _clock(clock),
-      _questionnaireId(questionnaireIdOf(argument)), _submitting([this] { emit isSubmittingChanged(); })
+      _questionnaireId(routeargument::integer(argument)), _submitting([this] { emit isSubmittingChanged(); })
 {
 }
 
@@ -116,8 +97,6 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
                                           QStringLiteral("无法加载问卷详情: 缺少问卷ID"));
         return;
     }
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Questionnaire detail"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
@@ -129,8 +108,7 @@ void QuestionnaireDetailController::fetchQuestionnaireDetail()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷详情: ") + errorText(e));
             }
-        },
-        options);
+        });
 }
 
 bool QuestionnaireDetailController::checkIfPublisher() const
@@ -217,7 +195,6 @@ void QuestionnaireDetailController::submitQuestionnaire()
 {
     if (!_questionnaire || !_questionnaireId) return;
     ActionOptions options;
-    options.clearMessages = false;
     options.flag = &_submitting;
     options.show = ActionOptions::Show::Snackbar;
     options.errorPrefix = QStringLiteral("提交失败: ");

@@ -20,9 +20,6 @@ class Clock;
 class QuestionnaireRepository;
 class SessionReader;
 
-/// The questionnaire id a route argument names: a whole number of any
-/// integer type; none for anything else.
-std::optional<qint64> questionnaireIdOf(const QVariant& argument);
 
 /// One questionnaire, answered once: the answers are kept per question in
 /// the order the questions were first answered, and a submission goes out

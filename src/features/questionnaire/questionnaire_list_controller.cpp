@@ -7,6 +7,7 @@
 #include "platform/time/clock.h"
 #include "repositories/questionnaire_repository.h"
 #include "route_names.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -31,20 +32,9 @@ QString fullDeadline(const Questionnaire& q)
 
 std::optional<qint64> tenantIdOf(const QVariant& argument)
 {
-    const QVariant id = argument.typeId() == QMetaType::QVariantMap
-                            ? argument.toMap().value(QStringLiteral("tenantId"))
-                            : argument;
-    switch (id.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return id.toLongLong();
-    case QMetaType::Double: // a number from JSON
-        if (id.toDouble() == double(id.toLongLong())) return id.toLongLong();
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    if (argument.typeId() == QMetaType::QVariantMap)
+        return routeargument::integer(argument, QStringLiteral("tenantId"));
+    return routeargument::integer(argument);
 }
 
 } // namespace
@@ -74,11 +64,10 @@ QuestionnaireListController::QuestionnaireListController(QuestionnaireRepository
 {
     _rows = new QuestionnaireRows(
         questionnairecard::cardRoles(clock, questionnairecard::deadlineLine),
-        [repo = &repository, tenant = _tenantId](int page, int size) {
+        [repo = &repository, tenant = _tenantId](Live, int page, int size) {
             return repo->getQuestionnaires(page, size, tenant);
         },
         QStringLiteral("无法加载问卷列表: "), this);
-    connect(this, &Controller::closing, _rows, &ListModelBase::cancel);
 }
 
 void QuestionnaireListController::onInit()
@@ -101,7 +90,7 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
     : Controller(parent)
 {
     const auto loader = [repo = &repository](QString role) {
-        return [repo, role](int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
+        return [repo, role](Live, int page, int size) { return repo->getMyQuestionnaires(role, page, size); };
     };
     _published = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
                                        loader(QStringLiteral("PUBLISHER")),
@@ -109,8 +98,6 @@ MyQuestionnairesController::MyQuestionnairesController(QuestionnaireRepository& 
     _attended = new QuestionnaireRows(questionnairecard::cardRoles(clock, fullDeadline),
                                       loader(QStringLiteral("ATTENDEE")),
                                       QStringLiteral("无法加载已参与的问卷: "), this);
-    connect(this, &Controller::closing, _published, &ListModelBase::cancel);
-    connect(this, &Controller::closing, _attended, &ListModelBase::cancel);
 }
 
 void MyQuestionnairesController::onInit()

@@ -4,6 +4,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "repositories/questionnaire_repository.h"
+#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -18,7 +19,7 @@ QString percentText(qint64 count, qint64 attendees)
 QuestionnaireStatisticsController::QuestionnaireStatisticsController(QuestionnaireRepository& repository,
                                                                      const QVariant& argument,
                                                                      QObject* parent)
-    : Controller(parent), _repository(repository), _questionnaireId(questionnaireIdOf(argument))
+    : Controller(parent), _repository(repository), _questionnaireId(routeargument::integer(argument))
 {
 }
 
@@ -45,8 +46,6 @@ QVariantList QuestionnaireStatisticsController::items() const
 void QuestionnaireStatisticsController::onInit()
 {
     if (!_questionnaireId) return;
-    ActionOptions options;
-    options.clearMessages = false;
     runAction(
         QStringLiteral("Questionnaire statistics"),
         [this, id = *_questionnaireId](Live live) -> QCoro::Task<> {
@@ -57,8 +56,7 @@ void QuestionnaireStatisticsController::onInit()
                 Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                                   QStringLiteral("无法加载问卷统计: ") + errorText(e));
             }
-        },
-        options);
+        });
 }
 
 } // namespace nestvale

@@ -14,9 +14,8 @@ QuestionnaireTabController::QuestionnaireTabController(QuestionnaireRepository& 
     QuestionnaireRepository* repo = &repository;
     _list = new PagedListModel<Questionnaire>(
         questionnairecard::cardRoles(clock, questionnairecard::publisherLine), &Questionnaire::id,
-        [repo](int page, int size) { return repo->getQuestionnaires(page, size); },
+        [repo](Live, int page, int size) { return repo->getQuestionnaires(page, size); },
         PagedListOptions{10, PageEnd::OnShortPage, {}}, this);
-    connect(this, &Controller::closing, _list, &ListModelBase::cancel);
     if (session)
         connect(session, &AuthService::currentAccountChanged, this,
                 &QuestionnaireTabController::fetchQuestionnaires);

@@ -104,7 +104,6 @@ bool RegistrationController::startPick(const QString& what, ActionBody body)
     if (busy()) return false;
     ActionOptions options;
     options.flag = &_picking;
-    options.clearMessages = false;
     options.show = ActionOptions::Show::Snackbar;
     return runAction(what, std::move(body), options);
 }
@@ -216,6 +215,7 @@ void RegistrationController::registerAccount()
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("注册失败");
+    options.clearMessages = true;
     runAction(
         QStringLiteral("Registration"), [this](Live live) { return doRegister(live); }, options);
 }

@@ -41,7 +41,6 @@ void SignatureController::submitSignature()
     }
     ActionOptions options =
         ActionOptions::snackbar(QStringLiteral("提交失败"), QStringLiteral("提交签名时发生错误: "));
-    options.clearMessages = false;
     options.flag = &_submitting;
     runAction(QStringLiteral("Signature"), [this](Live live) { return submit(live); }, options);
 }

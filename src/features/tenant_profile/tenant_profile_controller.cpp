@@ -16,8 +16,8 @@
 #include "route_names.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "platform/navigation/route_argument.h"
 
-#include <QPointer>
 
 #include <algorithm>
 
@@ -28,34 +28,21 @@ namespace {
 const QString kAbout = QStringLiteral("about");
 const QString kQa = QStringLiteral("qa");
 
-std::optional<qint64> integerOf(const QVariant& argument)
-{
-    switch (argument.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return argument.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 TenantProfileController::TenantProfileController(Dependencies d, const QVariant& argument, QObject* parent)
     : Controller(parent), _tenantRepository(d.tenants), _contentRepository(d.contents), _activities(d.activities),
       _session(d.session), _categoryRepository(d.categories), _database(d.database), _state(d.state),
-      _tenantId(integerOf(argument))
+      _tenantId(routeargument::integer(argument))
 {
     _contents = new PagedListModel<FeedItem>(
         feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
-        [this](int page, int) { return contentPage(page); },
-        PagedListOptions{kPageSize, PageEnd::AtTotalPages,
-                         [](const std::exception& error) { return QStringLiteral("加载内容失败: ") + errorText(error); }},
+        [this](Live live, int page, int) { return contentPage(live, page); },
+        PagedListOptions{
+            kPageSize, PageEnd::AtTotalPages,
+            [](const std::exception& error) { return QStringLiteral("加载内容失败: ") + errorText(error); }},
         this);
     if (_state) _state->follow(_contents);
-    connect(this, &Controller::closing, _contents, &ListModelBase::cancel);
     connect(&_session, &AuthService::currentAccountChanged, this, &TenantProfileController::canEditChanged);
     connect(this, &TenantProfileController::tenantChanged, this, &TenantProfileController::canEditChanged);
 }
@@ -142,7 +129,8 @@ void TenantProfileController::setLoadError(const QString& text)
 void TenantProfileController::fetchData()
 {
     if (!_tenantId) return;
-    runLatest(_loadSlot, QStringLiteral("Organisation profile"), [this](Live live) { return load(live); });
+    runLatest(_loadSlot, QStringLiteral("Organisation profile"), [this](Live live) { return load(live); },
+              ActionOptions::clearing());
 }
 
 QCoro::Task<> TenantProfileController::load(Live live)
@@ -231,7 +219,7 @@ void TenantProfileController::refreshCurrentTab()
     _contents->refresh();
 }
 
-QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
+QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(Live live, int pageNumber)
 {
     Page<FeedItem> result;
     result.pageNumber = pageNumber;
@@ -254,9 +242,6 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
     ContentRepository* repository = &_contentRepository;
     ContentState* state = _state;
     const qint64 tenantId = *_tenantId;
-    // Gone once the page closed: the paging stops at its next wait rather
-    // than reach the freed repository.
-    const QPointer<TenantProfileController> self(this);
 
     // A content-type tab asks a few pages for a page of its own type, so
     // that one page of other types does not read as the end of the list;
@@ -266,8 +251,10 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(int pageNumber)
             cursor->done = true;
             break;
         }
-        const Page<FeedItem> got = co_await repository->getContentsByTenantId(tenantId, cursor->serverPage, category);
-        if (!self || cursor->abandoned) co_return result;
+        // Once the page closed the wait ends here, before the freed repository is reached again.
+        const Page<FeedItem> got =
+            co_await live(repository->getContentsByTenantId(tenantId, cursor->serverPage, category));
+        if (cursor->abandoned) co_return result;
         ++cursor->serverPage;
         if (got.items.size() < kPageSize) cursor->done = true;
         for (const FeedItem& item : got.items)

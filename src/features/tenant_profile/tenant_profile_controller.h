@@ -149,7 +149,7 @@ private:
     QCoro::Task<> fetchTenantDetails(Live live);
     QCoro::Task<> fetchCustomCategories(Live live);
     QCoro::Task<> initializeTabs(Live live);
-    QCoro::Task<Page<FeedItem>> contentPage(int pageNumber);
+    QCoro::Task<Page<FeedItem>> contentPage(Live live, int pageNumber);
     QCoro::Task<> openItem(Live live, qint64 id);
     QCoro::Task<> applyToJoin(Live live);
     QCoro::Task<> edit(Live live);

@@ -75,6 +75,7 @@ void TenantProfileEditController::changeAvatar()
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), QStringLiteral("选择图片失败: "));
     options.flag = &_picking;
+    options.clearMessages = true;
     runAction(QStringLiteral("Organisation avatar pick"), [this](Live live) { return pickAvatar(live); }, options);
 }
 
@@ -89,7 +90,8 @@ QCoro::Task<> TenantProfileEditController::pickAvatar(Live live)
 void TenantProfileEditController::selectRegion()
 {
     if (!_tenant) return;
-    runLatest(_regionSlot, QStringLiteral("Organisation region"), [this](Live live) { return chooseRegion(live); });
+    runLatest(_regionSlot, QStringLiteral("Organisation region"), [this](Live live) { return chooseRegion(live); },
+              ActionOptions::clearing());
 }
 
 QCoro::Task<> TenantProfileEditController::chooseRegion(Live live)
@@ -115,6 +117,7 @@ void TenantProfileEditController::saveChanges()
     if (!_tenant) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), QStringLiteral("保存失败: "));
     options.flag = &_saving;
+    options.clearMessages = true;
     runAction(QStringLiteral("Organisation profile save"), [this](Live live) { return save(live); }, options);
 }
 

@@ -58,7 +58,7 @@ TenantListCore::TenantListCore(TenantRepository& tenants, Options options, QObje
                                            return textOr(prefix, "加载服务号列表失败: ") + errorText(e);
                                        }};
     _list = new PagedListModel<Tenant>(
-        roles, &Tenant::id, [this](int number, int) { return page(number); }, listOptions, this);
+        roles, &Tenant::id, [this](Live, int number, int) { return page(number); }, listOptions, this);
     const auto title = _options.failureTitle;
     connect(_list, &ListModelBase::failed, this, [title](const QString& text) {
         Feedback::instance().showSnackbar(textOr(title, "错误"), text);

@@ -47,7 +47,6 @@ void TenantVerificationController::addImages(const QStringList& paths)
 void TenantVerificationController::pickImages()
 {
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"));
-    options.clearMessages = false;
     runBackground(
         QStringLiteral("Qualification pictures"),
         [this](Live live) -> QCoro::Task<> {

@@ -133,10 +133,8 @@ void VerificationController::selectBirthday(const QString& isoDate)
 
 void VerificationController::fetchVerificationStatus()
 {
-    ActionOptions options;
-    options.clearMessages = false;
     runLatest(
-        _loadSlot, QStringLiteral("Verification record"), [this](Live live) { return load(live); }, options);
+        _loadSlot, QStringLiteral("Verification record"), [this](Live live) { return load(live); });
 }
 
 QCoro::Task<> VerificationController::load(Live live)
@@ -170,7 +168,6 @@ void VerificationController::pickAndUploadImage(bool isFront)
     if (isReadOnly()) return;
     ActionOptions options;
     options.flag = isFront ? &_uploadingFront : &_uploadingBack;
-    options.clearMessages = false;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("处理失败");
     runAction(
@@ -215,7 +212,6 @@ void VerificationController::submitVerification()
     }
     ActionOptions options;
     options.flag = &_submitting;
-    options.clearMessages = false;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("提交失败");
     runAction(

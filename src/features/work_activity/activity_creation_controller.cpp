@@ -168,8 +168,9 @@ void ActivityCreationController::createActivity()
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("请上传活动封面"));
         return;
     }
-    runAction(QStringLiteral("Activity creation"), [this](Live live) { return submit(live); },
-              ActionOptions::snackbar(QStringLiteral("创建失败")));
+    ActionOptions options = ActionOptions::snackbar(QStringLiteral("创建失败"));
+    options.clearMessages = true;
+    runAction(QStringLiteral("Activity creation"), [this](Live live) { return submit(live); }, options);
 }
 
 QCoro::Task<UploadResult> ActivityCreationController::uploadCover(Live live)

@@ -7,8 +7,8 @@
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "repositories/activity_repository.h"
+#include "models/support/oss_address.h"
 
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -59,7 +59,7 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         R{"avatarUrl",
           [](const ActivitySignUpModel& s) {
               const QString address = s.signupId.userAvatarUri.value_or(QString());
-              return QVariant(feedcard::isWebAddress(address) ? address : QString());
+              return QVariant(oss::isWebAddress(address) ? address : QString());
           }},
         R{"timeText", [](const ActivitySignUpModel& s) { return QVariant(fullTime(s.createTime)); }},
         R{"status", [](const ActivitySignUpModel& s) { return QVariant(s.status); }},
@@ -73,7 +73,8 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
     };
     _signUps = new PagedListModel<ActivitySignUpModel>(
         std::move(roles), &ActivitySignUpModel::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
+        [this](Live live, int pageNumber, int pageSize) { return loadPage(live, pageNumber, pageSize); },
+        std::move(options), this);
     connect(_signUps, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
     connect(_signUps, &ListModelBase::loadingChanged, this, &ActivityDetailManagementController::loadingChanged);
@@ -99,27 +100,27 @@ void ActivityDetailManagementController::fetchAllDetails()
     _signUps->refresh();
 }
 
-QCoro::Task<Page<ActivitySignUpModel>> ActivityDetailManagementController::loadPage(int pageNumber, int pageSize)
+QCoro::Task<Page<ActivitySignUpModel>> ActivityDetailManagementController::loadPage(Live live, int pageNumber,
+                                                                                    int pageSize)
 {
     const qint64 activityId = _activity->id;
     if (pageNumber > 1) co_return co_await _repository.getSignUpsPage(activityId, pageNumber, pageSize);
 
     // The first page comes with the sessions: both are asked for at once and
     // applied together, or neither is.
-    QPointer<ActivityDetailManagementController> self(this);
     ActivityRepository* repository = &_repository;
     auto signUps = repository->getSignUpsPage(activityId, pageNumber, pageSize);
     auto sessions = repository->getActivityItems(activityId);
     std::optional<Page<ActivitySignUpModel>> page;
     std::exception_ptr failure;
     try {
-        page = co_await std::move(signUps);
+        page = co_await live(std::move(signUps));
     } catch (...) {
         failure = std::current_exception();
     }
     QList<ActivityItemModel> items;
     try {
-        items = co_await std::move(sessions);
+        items = co_await live(std::move(sessions));
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
@@ -130,10 +131,8 @@ QCoro::Task<Page<ActivitySignUpModel>> ActivityDetailManagementController::loadP
             throw LoadFailure(QStringLiteral("无法获取活动详情: ") + errorText(e));
         }
     }
-    if (self) {
-        self->_sessions = std::move(items);
-        emit self->sessionsChanged();
-    }
+    _sessions = std::move(items);
+    emit sessionsChanged();
     co_return std::move(*page);
 }
 

@@ -110,7 +110,7 @@ protected:
     void onInit() override;
 
 private:
-    QCoro::Task<Page<ActivitySignUpModel>> loadPage(int pageNumber, int pageSize);
+    QCoro::Task<Page<ActivitySignUpModel>> loadPage(Live live, int pageNumber, int pageSize);
     QCoro::Task<> doConfirmSignUp(qint64 signUpId, Live live);
     QCoro::Task<> doConfirmPayment(qint64 signUpId, Live live);
     /// Fetches the page of sign-ups that holds this row and updates its rows in place.

@@ -38,7 +38,8 @@ ActivityManagementController::ActivityManagementController(ActivityRepository& r
     };
     _list = new PagedListModel<ActivityModel>(
         std::move(roles), &ActivityModel::id,
-        [this](int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); }, std::move(options), this);
+        [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
+        std::move(options), this);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
     connect(_list, &ListModelBase::refreshingChanged, this, &ActivityManagementController::loadingChanged);

@@ -27,17 +27,33 @@ QString joinedWithSlash(const QString& path)
     return baseUrl() + QLatin1Char('/') + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
 }
 
-std::optional<QString> remoteAddress(const std::optional<QString>& text)
+bool isWebAddress(const QString& address)
 {
-    if (!text || text->isEmpty()) return std::nullopt;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+QString pathUnder(const QString& path, const QString& base)
+{
+    // Joined with a "/" between: a path must not run into the base's host name.
+    return base + QLatin1Char('/') + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
+}
+
+QString mediaAddress(const QString& text, const QString& base)
+{
+    if (text.isEmpty()) return {};
+    if (isWebAddress(text)) return text;
     // "file:", "qrc:", "data:", "C:" ... are never joined to the base.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    const bool absolute = scheme.match(*text).hasMatch();
-    // Joined with a "/" between: a path must not run into the base's host name.
-    const QString address = absolute ? *text : joinedWithSlash(*text);
-    const QUrl url(address, QUrl::StrictMode);
-    const QString s = url.scheme().toLower();
-    if (!url.isValid() || (s != u"http" && s != u"https") || url.host().isEmpty()) return std::nullopt;
+    if (scheme.match(text).hasMatch()) return {};
+    return pathUnder(text, base);
+}
+
+std::optional<QString> remoteAddress(const std::optional<QString>& text)
+{
+    const QString address = mediaAddress(text.value_or(QString()), baseUrl());
+    if (!isWebAddress(address)) return std::nullopt;
     return address;
 }
 

@@ -17,10 +17,21 @@ std::optional<QString> joinedAsTheyStand(const std::optional<QString>& path);
 /// base + "/" + path with one leading "/" removed; an "http..." address unchanged.
 QString joinedWithSlash(const QString& path);
 
-/// An address that a server or a peer gave, fit to be loaded: an http or
-/// https URL with a host as it stands, or a path joined to the object-store
-/// base as joinedWithSlash() does (never into the base's host name). None for an empty text, another scheme
-/// (a local file among them) or what does not form such a URL.
+/// A web address: http or https, well formed, with a host.
+bool isWebAddress(const QString& address);
+
+/// `path` under `base`, with one "/" between (one leading "/" of the path dropped).
+QString pathUnder(const QString& path, const QString& base);
+
+/// The one rule for a picture or video address a record gives: a web address
+/// as it is, any other scheme never (a local file among them: empty), and
+/// anything else a path under `base`, joined with one "/" between (one
+/// leading "/" of the path dropped). Empty for an empty text.
+QString mediaAddress(const QString& text, const QString& base);
+
+/// An address that a server or a peer gave, fit to be loaded: mediaAddress()
+/// under the object-store base, and none where that gives nothing or does
+/// not form a web address.
 std::optional<QString> remoteAddress(const std::optional<QString>& text);
 
 } // namespace nestvale::oss

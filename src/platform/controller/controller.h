@@ -63,10 +63,20 @@ struct ActionOptions
     QString snackbarTitle = QStringLiteral("错误");
     /// The snackbar at the bottom of the window instead of the top.
     bool snackbarAtBottom = false;
-    /// Clear both message lines when the action starts.
-    bool clearMessages = true;
+    /// Clear both message lines when the action starts: a form's submit,
+    /// whose earlier error or success no longer stands. Background work
+    /// never clears them.
+    bool clearMessages = false;
     /// The flag to raise while it runs; the base's `busy` when null.
     BusyFlag* flag = nullptr;
+
+    /// The default options, clearing both message lines as the action starts.
+    static ActionOptions clearing()
+    {
+        ActionOptions options;
+        options.clearMessages = true;
+        return options;
+    }
 
     /// A failure as a snackbar under `title`: "`prefix`<the error's text>".
     static ActionOptions snackbar(QString title, QString prefix = {})

@@ -57,7 +57,8 @@ public:
 
 public slots:
     /// The owner closed: a reply or result that comes later is dropped and
-    /// nothing is loaded any more. Connect the owner's closing signal here.
+    /// nothing is loaded any more. A controller cancels every list among its
+    /// children as it closes.
     virtual void cancel() {}
 
 signals:

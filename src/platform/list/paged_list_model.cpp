@@ -16,7 +16,7 @@ QString describe(const std::exception_ptr& error, const PagedListOptions& option
 } // namespace
 
 PagedListModelBase::PagedListModelBase(PagedListOptions options, QObject* parent)
-    : ListModelBase(parent), _options(std::move(options))
+    : ListModelBase(parent), _options(std::move(options)), _scope(new LiveScope(this))
 {
 }
 
@@ -50,6 +50,7 @@ void PagedListModelBase::retry()
 void PagedListModelBase::cancel()
 {
     _cancelled = true;
+    _scope->end();
     ++_generation;
     setLoading(false);
     setRefreshing(false);

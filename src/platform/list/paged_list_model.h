@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/detached.h"
+#include "platform/controller/live.h"
 #include "platform/list/list_model_base.h"
 #include "platform/list/page.h"
 #include "platform/list/record_list_model.h"
@@ -29,6 +30,11 @@ struct PagedListOptions
 /// longer the latest lost a race (a refresh started while a further page
 /// was loading, a filter change, a newer refresh) and is dropped. After
 /// cancel() every reply is dropped and nothing is loaded again.
+///
+/// The loads live by the list's liveness (live()): it ends when the list is
+/// cancelled, which its owning controller does as it closes, or deleted. A
+/// loader awaits its steps through it, so a load that outlives its page
+/// ends at its next step instead of touching the owner.
 class PagedListModelBase : public nestvale::ListModelBase
 {
     Q_OBJECT
@@ -51,6 +57,9 @@ public:
     void reload();
 
     bool isCancelled() const { return _cancelled; }
+
+    /// Ends when the list is cancelled or deleted; handed to each load.
+    Live live() const { return Live(_scope, nullptr, 0); }
 
 protected:
     PagedListModelBase(PagedListOptions options, QObject* parent);
@@ -78,6 +87,7 @@ private:
     void start(bool replaces);
 
     PagedListOptions _options;
+    LiveScope* _scope;
     quint64 _generation = 0;
     int _nextPage = 1;
     bool _started = false; // page 1 was asked for since the list was emptied
@@ -89,8 +99,11 @@ private:
 ///
 /// The loader fetches one page, typically a repository call returning
 /// `Page<T>`; it is copied into each fetch, so a coroutine lambda's captures
-/// live until its page is in. The model belongs to its owner (a controller),
-/// which connects its closing signal to cancel().
+/// live until its page is in. It is handed the list's Live: a loader that
+/// reads or writes its owner after a wait awaits that wait through it
+/// (`co_await live(repo->page(...))`), and needs no guard of its own. The
+/// model is a child of its owner (a controller), which cancels it as it
+/// closes.
 template <typename T, typename Key = qint64>
 class PagedListModel : public RecordListModel<T, Key, PagedListModelBase>
 {
@@ -98,7 +111,7 @@ class PagedListModel : public RecordListModel<T, Key, PagedListModelBase>
     using Request = typename PagedListModelBase::Request;
 
 public:
-    using Loader = std::function<QCoro::Task<Page<T>>(int pageNumber, int pageSize)>;
+    using Loader = std::function<QCoro::Task<Page<T>>(Live live, int pageNumber, int pageSize)>;
 
     PagedListModel(typename Rows::Roles roles, typename Rows::IdOf idOf, Loader loader,
                    PagedListOptions options = {}, QObject* parent = nullptr)
@@ -109,18 +122,22 @@ public:
 protected:
     void startRequest(const Request& request) override
     {
-        runDetached(load(QPointer<PagedListModel>(this), _loader, request), QStringLiteral("A list page"));
+        runDetached(load(QPointer<PagedListModel>(this), this->live(), _loader, request),
+                    QStringLiteral("A list page"));
     }
 
     void clearRows() override { this->resetRows({}); }
 
 private:
-    static QCoro::Task<> load(QPointer<PagedListModel> self, Loader loader, Request request)
+    static QCoro::Task<> load(QPointer<PagedListModel> self, Live live, Loader loader, Request request)
     {
         std::optional<Page<T>> page;
         std::exception_ptr failure;
         try {
-            page = co_await loader(request.pageNumber, request.pageSize);
+            // Awaited as it is: the loader's coroutine reads its captures from
+            // this frame's copy, which must outlive it. The loader ends early
+            // on its own, through the Live it awaits its steps with.
+            page = co_await loader(live, request.pageNumber, request.pageSize);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -6,6 +6,7 @@
 #include "features/application_management/staff_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -314,6 +315,7 @@ TEST_F(ApplicationManagementTest, PositionsPastTwentyCanBeGrantedToTheUserAndARe
     serveStaffArea(3, 25);
     server.on("POST", "/tenant/positions/grantPosition", businessError(409, "已有该岗位"));
     openStaff();
+    const test::ModelCheck check(staff().staffList());
     ASSERT_EQ(staff().positionList().size(), 25);
     EXPECT_EQ(server.requestsTo("GET", "/tenant/positions").size(), 2);
 

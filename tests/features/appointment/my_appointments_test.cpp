@@ -3,6 +3,7 @@
 #include "appointment_fixture.h"
 
 #include "features/appointment/my_appointments_controller.h"
+#include "support/model_check.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -82,6 +83,8 @@ TEST_F(MyAppointmentsTest, CancellingAsksSendsOnceThenReloads)
     server.on("GET", "/appointments", contentOf({booking(101, "CONFIRMED", now.addSecs(3600), now.addSecs(5400))}));
     server.on("DELETE", "/appointments/101", envelope().after(300ms));
     openLoaded();
+    const test::ModelCheck upcoming(bookings().upcoming());
+    const test::ModelCheck history(bookings().history());
     ASSERT_TRUE(cancelShown(101));
 
     tap("cancelButton");

@@ -1,5 +1,6 @@
 // What the detail page makes of server addresses and times.
 #include "features/feed_detail/detail_presenter.h"
+#include "models/support/oss_address.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(DetailPresenter, OnlyWebAddressesAndObjectStorePathsAreLoaded)
         {"", ""},
     };
     for (const auto& [uri, expected] : cases)
-        EXPECT_EQ(detail::mediaAddress(uri, base), expected) << uri.toStdString();
+        EXPECT_EQ(oss::mediaAddress(uri, base), expected) << uri.toStdString();
 }
 
 TEST(DetailPresenter, RelativeTimesInEitherLanguage)

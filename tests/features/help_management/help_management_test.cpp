@@ -4,6 +4,7 @@
 #include "features/help_management/help_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -55,6 +56,9 @@ TEST_F(HelpManagementTest, EachTabListsItsRequestsAndOpensThemWhereTheyAreHandle
 {
     serveLists({help(61, "需要陪同就医", 41)}, {help(62, "买菜", 42)}, {help(63, "修水管", 43)});
     openLoaded(u"helpCard_61"_s);
+    const test::ModelCheck candidates(controller().candidateHelps());
+    const test::ModelCheck inProgress(controller().inProgressHelps());
+    const test::ModelCheck finished(controller().finishedHelps());
     ASSERT_EQ(controller().candidates().size(), 1);
     ASSERT_EQ(controller().inProgress().size(), 1);
     ASSERT_EQ(controller().finished().size(), 1);

@@ -11,6 +11,7 @@
 
 #include "platform/async/detached.h"
 #include "platform/media/media_picker.h"
+#include "support/model_check.h"
 
 #include <QDir>
 #include <QImage>
@@ -112,6 +113,8 @@ TEST_F(HelpProcessingTest, AssigningAProcessorSendsTheChosenStaffMember)
               envelope(pageOf({QJsonObject{{"id", 1}, {"tenantId", 34}, {"userId", 9}, {"nickname", "王美玲"}}})));
     server.on("POST", kItems + "/11/processors", envelope());
     openHelp();
+    const test::ModelCheck items(controller().processItems());
+    const test::ModelCheck staff(controller().filteredStaff());
     ASSERT_EQ(controller().itemCount(), 1) << snackbars().join("\n").toStdString();
     ASSERT_EQ(controller().processItems()->count(), 1);
     EXPECT_EQ(textOf("processorLine"), "未分配處理人");

@@ -7,6 +7,7 @@
 #include "features/work_activity/work_activity_fixture.h"
 #include "models/tenant.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -145,6 +146,7 @@ TEST_F(CertificationTest, ApprovalsPagePastTwentyAndADecisionKeepsItsRowBusyUnti
         return envelope().after(200ms);
     });
     open(Routes::neighborhoodCertificationApproval());
+    const test::ModelCheck check(approvals().applications());
     ASSERT_TRUE(waitUntil([&] { return approvals().applicationList().size() == 20; }, 3s));
     settle();
     EXPECT_EQ(rowText("application_301", "reviewTitle"), tr_(u"applicant"_s) + ": " + tr_(u"unknown_user"_s));

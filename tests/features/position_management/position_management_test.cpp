@@ -4,6 +4,7 @@
 #include "features/position_management/position_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/model_check.h"
 
 #include <QJsonArray>
 
@@ -66,6 +67,7 @@ TEST_F(PositionManagementTest, OneRequestListsEveryPositionAndADeletionSkipsNone
         return envelope();
     });
     openLoaded();
+    const test::ModelCheck check(controller().positions());
     ASSERT_TRUE(waitUntil([&] { return controller().positionList().size() == 25; }, 3s));
     const auto requests = server.requestsTo("GET", "/tenant/positions");
     ASSERT_EQ(requests.size(), 1);

@@ -66,7 +66,7 @@ public:
 
     PagedListModel<Item>::Loader loader()
     {
-        return [this](int pageNumber, int pageSize) -> QCoro::Task<Page<Item>> {
+        return [this](Live, int pageNumber, int pageSize) -> QCoro::Task<Page<Item>> {
             auto call = std::make_shared<Call>();
             call->pageNumber = pageNumber;
             call->pageSize = pageSize;

@@ -275,4 +275,41 @@ TEST_F(PagedListModelTest, ALoadAfterCancelWritesNothing)
     server.answer(2, pageOf({item(5)}, 1, 1));
 }
 
+TEST_F(PagedListModelTest, ALoaderAwaitingThroughItsLiveStopsWhenTheListIsCancelledOrGone)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "cancelled");
+        PendingPages pages;
+        const Model::Loader fetch = pages.loader();
+        bool waitEnded = false;
+        bool wroteAfterWait = false;
+        auto model = std::make_unique<Model>(
+            itemRoles<Model>(), &Item::id,
+            [&](Live live, int number, int size) -> QCoro::Task<Page<Item>> {
+                std::optional<Page<Item>> page;
+                try {
+                    page = co_await live(fetch(live, number, size));
+                } catch (const ActionAbandoned&) {
+                    waitEnded = true;
+                    throw;
+                }
+                wroteAfterWait = true;
+                co_return *page;
+            },
+            PagedListOptions{.pageSize = 2});
+        model->refresh();
+        ASSERT_EQ(pages.calls.size(), 1);
+        if (deleted)
+            model.reset();
+        else
+            model->cancel();
+        spin(20ms);
+        EXPECT_TRUE(waitEnded) << "the wait ends at once, not at the reply";
+
+        pages.answer(0, pageOf({item(1)}, 1, 1));
+        EXPECT_FALSE(wroteAfterWait);
+        if (model) EXPECT_EQ(model->count(), 0);
+    }
+}
+
 } // namespace
