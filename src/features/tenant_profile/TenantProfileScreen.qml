@@ -15,8 +15,8 @@ Page {
     readonly property var tenant: controller.tenant
     objectName: "tenantProfileScreen"
 
-    // The tabs' width: a share of the page's.
-    readonly property real tabWidth: width / 4.5
+    // The tabs' width: a share of the page's column.
+    readonly property real tabWidth: availableWidth / 4.5
 
     header: PageHeader {
         title: root.controller.hasTenant && root.tenant.tenantName !== undefined

@@ -22,7 +22,7 @@ Page {
         }
         bottomContent: TenantKindTabBar {
             core: root.controller.core
-            tabWidth: root.width / 3.5
+            tabWidth: root.availableWidth / 3.5
         }
     }
 

@@ -301,4 +301,27 @@ TEST_F(TenantSearchTest, TheSearchFieldHasTheKeyboardWhenEitherListOpens)
     EXPECT_TRUE(waitUntil([&] { return pickerField->hasActiveFocus(); }, 2s));
 }
 
+TEST_F(TenantSearchTest, OnAWideWindowTheKindTabsShareTheColumnAsOnAPhone)
+{
+    // Each tab is the column's width over 3.5: on a phone and on a wide
+    // window alike, three tabs and half of the fourth are on view.
+    for (const int width : {420, 1920}) {
+        SCOPED_TRACE(width);
+        app->window()->resize(width, 900);
+        open();
+        QQuickItem* bar = item("tabBar");
+        QQuickItem* first = item("tab_0");
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(first, nullptr);
+        const qreal column = std::min<qreal>(width, 720);
+        EXPECT_NEAR(first->width(), column / 3.5, 1.0);
+        QQuickItem* third = item("tab_2");
+        ASSERT_NE(third, nullptr);
+        const QRectF box = third->mapRectToItem(bar, third->boundingRect());
+        EXPECT_LE(box.right(), bar->width() + 0.5) << "the third tab is whole on view";
+        Router::instance().back();
+        settle();
+    }
+}
+
 } // namespace
