@@ -163,6 +163,8 @@ TapDelegate {
             Layout.preferredHeight: visible ? Theme.coverHeight : 0
             Layout.maximumHeight: Theme.coverMaxHeight
             fillMode: Image.PreserveAspectFit
+            // Decoded at the height shown, not at the upload's own size.
+            sourceSize.height: Theme.coverHeight
             source: card.coverUrl
             Rectangle {
                 visible: card.isVideo

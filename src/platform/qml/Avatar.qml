@@ -30,6 +30,8 @@ Rectangle {
         id: picture
         objectName: avatar.pictureObjectName
         anchors.fill: parent
+        // Decoded at the disc's size: an avatar is often a full-size photo.
+        sourceSize: Qt.size(avatar.width, avatar.height)
         round: true
         chosenHere: avatar.chosenHere
         source: avatar.source

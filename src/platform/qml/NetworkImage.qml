@@ -21,6 +21,11 @@ Item {
     property bool round: false
     /// The broken-picture icon's size (smaller when the item is).
     property real placeholderSize: 50
+    /// The largest size (in logical pixels) the picture is decoded at, as
+    /// Image.sourceSize; unset: its own size. Rows of a list set it to the
+    /// size they show, so that a large upload costs memory at that size and
+    /// not at its own.
+    property alias sourceSize: image.sourceSize
     /// The Image status of the picture (Image.Null when the source may not load).
     readonly property int status: image.status
     readonly property bool loading: image.status === Image.Loading
