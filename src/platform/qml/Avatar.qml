@@ -31,7 +31,8 @@ Rectangle {
         objectName: avatar.pictureObjectName
         anchors.fill: parent
         // Decoded at the disc's size: an avatar is often a full-size photo.
-        sourceSize: Qt.size(avatar.width, avatar.height)
+        sourceSize.width: avatar.width
+        sourceSize.height: avatar.height
         round: true
         chosenHere: avatar.chosenHere
         source: avatar.source
