@@ -122,8 +122,8 @@ TEST_F(WorkPagesTest, ACaseListPageThatFailedIsAskedForAgainAtTheNextScrollToThe
     EXPECT_EQ(secondPages, 2);
     EXPECT_EQ(caseRequests().last().queryValue("pageNumber"), "2");
     EXPECT_EQ(controller->caseList().last().id, 118);
-    scrollTo(true);
-    EXPECT_NE(item("case_118"), nullptr);
+    // The view's end moves as it lays out the rows that came: follow it to the last row.
+    EXPECT_TRUE(waitUntil([&] { scrollTo(true); return findItem(page(), "case_118") != nullptr; }, 3s));
 }
 
 TEST_F(WorkPagesTest, TheKeywordGoesOutOnceAfterThePauseAndTheClearButtonReloadsAtOnce)
