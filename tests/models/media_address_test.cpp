@@ -43,6 +43,20 @@ TEST(MediaAddress, WebAsItIsOtherSchemesNeverPathsUnderTheBase)
     }
 }
 
+TEST(MediaAddress, ListsThatUseAddressesAsSentTakeWebAddressesOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://cdn.example.org/a.jpg", "https://cdn.example.org/a.jpg"},
+        {"im/a.jpg", ""}, // no base is added
+        {"/im/a.jpg", ""},
+        {"file:///etc/passwd", ""},
+        {"https:///a.jpg", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(oss::webAddressAsSent(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+}
+
 TEST(MediaAddress, AWebAddressIsHttpOrHttpsWithAHost)
 {
     EXPECT_TRUE(oss::isWebAddress(QStringLiteral("https://a.example/x.png")));

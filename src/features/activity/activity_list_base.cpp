@@ -11,26 +11,15 @@ namespace nestvale {
 
 namespace activityrow {
 
-namespace {
-
-QString webAddressOrEmpty(const QString& address)
-{
-    return oss::isWebAddress(address) ? address : QString();
-}
-
-} // namespace
-
 QString avatarAddress(const std::optional<PubId>& pubId)
 {
-    if (!pubId) return {};
-    return webAddressOrEmpty(pubId->userAvatarUri ? *pubId->userAvatarUri
-                                                  : pubId->tenantAvatarUri.value_or(QString()));
+    return pubId ? oss::webAddressAsSent(pubId->avatarPath()) : QString();
 }
 
 QString coverAddress(const ActivityModel& activity)
 {
     const std::optional<Resource> cover = activity.coverImage();
-    return cover ? webAddressOrEmpty(cover->uri) : QString();
+    return cover ? oss::webAddressAsSent(cover->uri) : QString();
 }
 
 QString minuteText(const std::optional<QDateTime>& time)

@@ -2,6 +2,7 @@
 
 #include "config/upload_biz_type.h"
 #include "models/request/message_request.h"
+#include "models/support/oss_address.h"
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
@@ -30,16 +31,11 @@ struct MessageRow
     bool failed = false;
 };
 
-bool isWebAddress(const QString& address)
-{
-    return address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
-}
-
 /// A picture of this device's own echo may be a local file; any other
 /// picture loads over http(s) only.
 bool isLocalPicture(const ChatMessage& m)
 {
-    return m.isMe && m.thumbnailUrl && !m.thumbnailUrl->isEmpty() && !isWebAddress(*m.thumbnailUrl);
+    return m.isMe && m.thumbnailUrl && !m.thumbnailUrl->isEmpty() && !oss::isWebAddress(*m.thumbnailUrl);
 }
 
 /// The address a picture is shown from: a web address as it is, this
@@ -47,7 +43,7 @@ bool isLocalPicture(const ChatMessage& m)
 /// nothing for anything else.
 QString shownAddress(const QString& address, const ChatMessage& m)
 {
-    if (isWebAddress(address)) return address;
+    if (oss::isWebAddress(address)) return address;
     if (!isLocalPicture(m) || address.isEmpty()) return QString();
     return address.startsWith(QLatin1String("file:")) ? address : QUrl::fromLocalFile(address).toString();
 }

@@ -1,6 +1,5 @@
 #include "work_in_progress_detail_controller.h"
 
-#include "features/home/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
@@ -10,10 +9,8 @@
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
-#include "models/support/oss_address.h"
 
 #include <QCoroTimer>
-#include <QUrl>
 
 #include <chrono>
 #include <vector>
@@ -22,89 +19,17 @@ namespace nestvale {
 
 using namespace std::chrono_literals;
 
-namespace {
-
-QString minutes(const QDateTime& time)
-{
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
-}
-
-QString roleLabel(const QString& signIdType)
-{
-    if (signIdType == QLatin1String("TAKER") || signIdType == QLatin1String("PUBLISHER") ||
-        signIdType == QLatin1String("PROCESSOR"))
-        return tr_(QStringLiteral("role_") + signIdType);
-    return signIdType;
-}
-
-bool isVideoFile(const QString& path)
-{
-    const QString lower = path.toLower();
-    return lower.endsWith(QLatin1String(".mp4")) || lower.endsWith(QLatin1String(".mov"));
-}
-
-} // namespace
-
 WorkInProgressDetailController::WorkInProgressDetailController(ContentRepository& contents,
                                                                TenantRepository& tenants, AuthService& session,
                                                                QString objectStoreBase, const QVariant& argument,
                                                                QObject* parent)
     : Controller(parent), _contents(contents), _tenants(tenants), _session(session),
-      _objectStoreBase(std::move(objectStoreBase)),
       _helpItem(argument.toMap().value(QStringLiteral("helpItem")).value<HelpItemModel>()),
       _addingNormal([this] { emit busyFlagsChanged(); }), _assigning([this] { emit busyFlagsChanged(); }),
       _updating([this] { emit busyFlagsChanged(); }), _creatingFinish([this] { emit busyFlagsChanged(); })
 {
-    using R = Role<ProcessItemRow>;
-    QList<R> roles{
-        R{"itemId", [](const ProcessItemRow& r) { return QVariant(QString::number(r.item.id)); }},
-        R{"creatorId", [](const ProcessItemRow& r) { return QVariant(QString::number(r.item.creatorId)); }},
-        R{"content", [](const ProcessItemRow& r) { return QVariant(r.item.content.value_or(QString())); }},
-        R{"status", [](const ProcessItemRow& r) { return QVariant(r.item.status); }},
-        R{"type", [](const ProcessItemRow& r) { return QVariant(r.item.type); }},
-        R{"processorId",
-          [](const ProcessItemRow& r) {
-              return QVariant(r.item.processorId ? QString::number(*r.item.processorId) : QString());
-          }},
-        R{"updatedAt",
-          [](const ProcessItemRow& r) {
-              return QVariant(r.item.updateTime > r.item.createTime ? minutes(r.item.updateTime) : QString());
-          }},
-        R{"signed", [](const ProcessItemRow& r) { return QVariant(r.item.signed_); }},
-        R{"media",
-          [this](const ProcessItemRow& r) {
-              QVariantList out;
-              for (const Resource& res : r.item.resources) {
-                  if (res.uri.contains(QLatin1String("/sign/"))) continue; // a signature picture
-                  out.append(QVariantMap{{"url", addressOf(res.uri)}, {"type", res.type}});
-              }
-              return QVariant(out);
-          }},
-        R{"pending",
-          [](const ProcessItemRow& r) {
-              QVariantList out;
-              for (const SignatureTask& t : r.pending)
-                  out.append(QVariantMap{
-                      {"taskId", QString::number(t.id)},
-                      {"label", trParams(QStringLiteral("sign_as_role"), {{"role", roleLabel(t.signIdType)}})}});
-              return QVariant(out);
-          }},
-        R{"completed",
-          [this](const ProcessItemRow& r) {
-              QVariantList out;
-              for (const SignatureTask& t : r.completed)
-                  out.append(QVariantMap{
-                      {"label", tr_(QStringLiteral("signer")) + QLatin1Char('[') + roleLabel(t.signIdType) +
-                                    QStringLiteral("] (") + tr_(QStringLiteral("user_id")) +
-                                    QString::number(t.signUserId) + QLatin1Char(')')},
-                      {"url", t.signResource ? addressOf(t.signResource->uri) : QString()}});
-              return QVariant(out);
-          }},
-        R{"recordText", [](const ProcessItemRow& r) { return QVariant(r.recordText); }},
-        R{"textRevision", [](const ProcessItemRow& r) { return QVariant(r.textRevision); }},
-    };
-    _rows = new HeldListModel<ProcessItemRow>(std::move(roles), [](const ProcessItemRow& r) { return r.item.id; },
-                                              this);
+    _rows = new HeldListModel<ProcessItemRow>(
+        processItemRoles(objectStoreBase), [](const ProcessItemRow& r) { return r.item.id; }, this);
     using S = Role<TenantStaff>;
     QList<S> staffRoles{
         S{"userId", [](const TenantStaff& s) { return QVariant(QString::number(s.userId)); }},
@@ -115,17 +40,12 @@ WorkInProgressDetailController::WorkInProgressDetailController(ContentRepository
     _filteredStaff = new HeldListModel<TenantStaff>(std::move(staffRoles), &TenantStaff::userId, this);
 }
 
-QString WorkInProgressDetailController::addressOf(const QString& uri) const
-{
-    return oss::mediaAddress(uri, _objectStoreBase);
-}
-
 QVariantMap WorkInProgressDetailController::helpItemMap() const
 {
     const bool hasPublisher = _helpItem.pubUser && _helpItem.pubUser->userId;
     return {{"helpId", QString::number(_helpItem.id)},
             {"publisher", hasPublisher ? QString::number(*_helpItem.pubUser->userId) : QStringLiteral("N/A")},
-            {"publishedAt", minutes(_helpItem.createTime)},
+            {"publishedAt", minuteText(_helpItem.createTime)},
             {"content", _helpItem.content},
             {"contact", _helpItem.pubUserContact},
             {"address", _helpItem.contactDetailAddress}};
@@ -249,19 +169,7 @@ QCoro::Task<> WorkInProgressDetailController::refresh(Live live)
 
 void WorkInProgressDetailController::setItems(QList<ProcessInstanceItemModel> items)
 {
-    for (const ProcessInstanceItemModel& item : std::as_const(items)) {
-        // What was typed stays, unless the item changed on the server or its
-        // text was just sent.
-        const auto basis = _recordBasis.constFind(item.id);
-        const bool keep = _recordTexts.contains(item.id) && basis != _recordBasis.constEnd() &&
-                          *basis == item && !_submitted.contains(item.id);
-        if (!keep) {
-            _recordTexts.insert(item.id, item.content.value_or(QString()));
-            _textRevisions[item.id] += 1;
-        }
-        _recordBasis.insert(item.id, item);
-        _submitted.remove(item.id);
-    }
+    _recordTexts.follow(items);
     _items = std::move(items);
     updateRows();
     emit itemsChanged();
@@ -272,7 +180,8 @@ void WorkInProgressDetailController::updateRows()
     QList<ProcessItemRow> rows;
     for (const ProcessInstanceItemModel& item : std::as_const(_items))
         rows.append(ProcessItemRow{item, _pending.value(item.id), _completed.value(item.id),
-                                   _recordTexts.value(item.id), _textRevisions.value(item.id)});
+                                   _recordTexts.text(item.id).value_or(QString()),
+                                   _recordTexts.revision(item.id)});
     _rows->setRows(rows);
 }
 
@@ -295,15 +204,12 @@ void WorkInProgressDetailController::updateButtonStates()
 
 std::optional<QString> WorkInProgressDetailController::recordText(qint64 itemId) const
 {
-    const auto it = _recordTexts.constFind(itemId);
-    if (it == _recordTexts.constEnd()) return std::nullopt;
-    return *it;
+    return _recordTexts.text(itemId);
 }
 
 void WorkInProgressDetailController::setRecordText(const QString& itemId, const QString& text)
 {
-    const qint64 id = itemId.toLongLong();
-    if (_recordTexts.contains(id)) _recordTexts.insert(id, text);
+    _recordTexts.set(itemId.toLongLong(), text);
 }
 
 void WorkInProgressDetailController::setStaffSearchText(const QString& text)
@@ -406,7 +312,7 @@ void WorkInProgressDetailController::updateItemStatus(const QString& itemId, con
                   co_await live(
                       _contents.updateProcessInstanceItemStatus(_helpItem.id, instance, item, status, text));
                   // Sent: the field shows the server's text from the next refresh on.
-                  _submitted.insert(item);
+                  _recordTexts.markSent(item);
                   Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("状态已更新为: ") +
                                                                                 status +
                                                                                 QStringLiteral(", 正在刷新..."));
@@ -417,39 +323,28 @@ void WorkInProgressDetailController::updateItemStatus(const QString& itemId, con
 
 void WorkInProgressDetailController::completeItem(const QString& itemId)
 {
-    const std::optional<QString> text = recordText(itemId.toLongLong());
+    const std::optional<QString> text = _recordTexts.completion(itemId.toLongLong());
     if (!text) return;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) {
+    if (text->isEmpty()) {
         Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")), tr_(QStringLiteral("process_record_empty_tip")));
         return;
     }
-    updateItemStatus(itemId, QStringLiteral("ACCEPTED"), trimmed);
+    updateItemStatus(itemId, QStringLiteral("ACCEPTED"), *text);
 }
 
-void WorkInProgressDetailController::addNormalRecord(QString text, QStringList files)
+void WorkInProgressDetailController::addRecord(ProcessRecordRequest request)
 {
     if (!_processInstanceId) return;
     const qint64 instance = *_processInstanceId;
-    runChange(QStringLiteral("Normal record"), _addingNormal, QStringLiteral("添加记录时发生错误: "),
-              [this, instance, text, files](Live live) -> QCoro::Task<> {
-                  co_await live(_contents.addProcessInstanceItem(_helpItem.id, instance, text, files,
-                                                                 QStringLiteral("NORMAL"), &cancelToken()));
-                  Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("处理记录已添加"));
-                  co_await refresh(live);
-              });
-}
-
-void WorkInProgressDetailController::createFinishRecord(QString text, QStringList files)
-{
-    if (!_processInstanceId) return;
-    const qint64 instance = *_processInstanceId;
-    runChange(QStringLiteral("Finish record"), _creatingFinish, QStringLiteral("创建结束事项时发生错误: "),
-              [this, instance, text, files](Live live) -> QCoro::Task<> {
-                  co_await live(_contents.addProcessInstanceItem(_helpItem.id, instance, text, files,
-                                                                 QStringLiteral("FINISH"), &cancelToken()));
-                  Feedback::instance().showSnackbar(QStringLiteral("成功"),
-                                                    QStringLiteral("已创建结束事项，流程即将完成"));
+    const bool finish = request.type == QLatin1String("FINISH");
+    const QString done = finish ? QStringLiteral("已创建结束事项，流程即将完成") : QStringLiteral("处理记录已添加");
+    runChange(finish ? QStringLiteral("Finish record") : QStringLiteral("Normal record"),
+              finish ? _creatingFinish : _addingNormal,
+              finish ? QStringLiteral("创建结束事项时发生错误: ") : QStringLiteral("添加记录时发生错误: "),
+              [this, instance, request, done](Live live) -> QCoro::Task<> {
+                  co_await live(_contents.addProcessInstanceItem(_helpItem.id, instance, request.content,
+                                                                 request.files, request.type, &cancelToken()));
+                  Feedback::instance().showSnackbar(QStringLiteral("成功"), done);
                   co_await refresh(live);
               });
 }
@@ -488,19 +383,12 @@ void WorkInProgressDetailController::navigateToSignaturePage(const QString& task
 
 QVariantList WorkInProgressDetailController::draftFiles() const
 {
-    QVariantList out;
-    for (const QString& path : _draftFiles)
-        out.append(QVariantMap{{"path", path},
-                               {"url", QUrl::fromLocalFile(path).toString()},
-                               {"isVideo", isVideoFile(path)}});
-    return out;
+    return _draft.filesForPage();
 }
 
 void WorkInProgressDetailController::startDraft()
 {
-    if (_draftFiles.isEmpty()) return;
-    _draftFiles.clear();
-    emit draftFilesChanged();
+    if (_draft.clear()) emit draftFilesChanged();
 }
 
 void WorkInProgressDetailController::pickDraftPictures()
@@ -511,9 +399,7 @@ void WorkInProgressDetailController::pickDraftPictures()
         QStringLiteral("Record pictures"),
         [this](Live live) -> QCoro::Task<> {
             const QStringList paths = co_await live(MediaPicker::instance().pickPictureFiles(tr_("image")));
-            if (paths.isEmpty()) co_return;
-            _draftFiles.append(paths);
-            emit draftFilesChanged();
+            if (_draft.add(paths)) emit draftFilesChanged();
         },
         options);
 }
@@ -526,34 +412,25 @@ void WorkInProgressDetailController::pickDraftVideo()
         QStringLiteral("Record video"),
         [this](Live live) -> QCoro::Task<> {
             const VideoPick pick = co_await live(MediaPicker::instance().pickVideo(QStringLiteral("video")));
-            if (!pick.path) co_return;
-            _draftFiles.append(*pick.path);
-            emit draftFilesChanged();
+            if (pick.path && _draft.add({*pick.path})) emit draftFilesChanged();
         },
         options);
 }
 
 void WorkInProgressDetailController::removeDraftFile(int index)
 {
-    if (index < 0 || index >= _draftFiles.size()) return;
-    _draftFiles.removeAt(index);
-    emit draftFilesChanged();
+    if (_draft.removeAt(index)) emit draftFilesChanged();
 }
 
 bool WorkInProgressDetailController::submitDraft(const QString& text, bool finish)
 {
-    if (text.trimmed().isEmpty()) {
+    if (!ProcessRecordDraft::accepts(text)) {
         Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")), tr_(QStringLiteral("content_empty_error")));
         return false;
     }
-    // Sent as typed, spaces and all.
-    const QStringList files = _draftFiles;
-    _draftFiles.clear();
+    ProcessRecordRequest request = _draft.take(text, finish);
     emit draftFilesChanged();
-    if (finish)
-        createFinishRecord(text, files);
-    else
-        addNormalRecord(text, files);
+    addRecord(std::move(request));
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "features/help_processing/item_record_texts.h"
+#include "features/help_processing/process_item_rows.h"
+#include "features/help_processing/process_record_draft.h"
 #include "models/help/help_item_model.h"
 #include "models/help/process_instance_item_model.h"
 #include "models/help/signature_task.h"
@@ -9,7 +12,6 @@
 #include "platform/list/list_model_base.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,19 +24,6 @@ namespace nestvale {
 class AuthService;
 class ContentRepository;
 class TenantRepository;
-
-/// One record of the processing list as the card draws it: the item with
-/// the current user's pending signature tasks and the given signatures.
-struct ProcessItemRow
-{
-    ProcessInstanceItemModel item;
-    QList<SignatureTask> pending;
-    QList<SignatureTask> completed;
-    /// The record text the card's field starts from; `textRevision` rises
-    /// whenever the controller replaces it, so the field takes it again.
-    QString recordText;
-    int textRevision = 0;
-};
 
 /// The handling of one help request: the items of its process instance,
 /// assigning their processors, starting and completing them, adding records
@@ -114,8 +103,8 @@ public:
     Q_INVOKABLE void completeItem(const QString& itemId);
     /// What the user typed in an item's record field.
     Q_INVOKABLE void setRecordText(const QString& itemId, const QString& text);
-    void addNormalRecord(QString text, QStringList files);
-    void createFinishRecord(QString text, QStringList files);
+    /// Sends a normal or the finish record, then refreshes.
+    void addRecord(ProcessRecordRequest request);
     Q_INVOKABLE void navigateToSignaturePage(const QString& taskId);
 
     /// The add-record dialog: a fresh start, its pickers, and its submit
@@ -150,13 +139,11 @@ private:
     void updateButtonStates();
     void runChange(QString what, BusyFlag& flag, QString failurePrefix,
                    std::function<QCoro::Task<>(Live)> body);
-    QString addressOf(const QString& uri) const;
     std::optional<SignatureTask> pendingTask(qint64 taskId) const;
 
     ContentRepository& _contents;
     TenantRepository& _tenants;
     AuthService& _session;
-    QString _objectStoreBase;
     HelpItemModel _helpItem;
     std::optional<qint64> _processInstanceId;
     QList<ProcessInstanceItemModel> _items;
@@ -168,14 +155,7 @@ private:
     HeldListModel<TenantStaff>* _filteredStaff;
     bool _isLoadingStaff = false;
     QString _staffSearch;
-    /// Per item: the text in its record field, and the item as the server
-    /// gave it when that text was last set from it.
-    QHash<qint64, QString> _recordTexts;
-    QHash<qint64, ProcessInstanceItemModel> _recordBasis;
-    QHash<qint64, int> _textRevisions;
-    /// Items whose status change was just sent: their field takes the
-    /// server's text again on the next refresh.
-    QSet<qint64> _submitted;
+    ItemRecordTexts _recordTexts;
     BusyFlag _addingNormal;
     BusyFlag _assigning;
     BusyFlag _updating;
@@ -186,7 +166,7 @@ private:
     BusyFlag _picking;
     bool _canAddNormalItem = false;
     bool _canCreateFinishItem = false;
-    QStringList _draftFiles;
+    ProcessRecordDraft _draft;
 };
 
 } // namespace nestvale

@@ -27,13 +27,7 @@ QString publisherName(const std::optional<PubId>& pubId)
 
 QString avatarAddress(const std::optional<PubId>& pubId, const QString& objectStoreBase)
 {
-    if (!pubId) return {};
-    const QString path =
-        pubId->userAvatarUri ? *pubId->userAvatarUri : pubId->tenantAvatarUri.value_or(QString());
-    if (path.isEmpty() || oss::isWebAddress(path)) return path;
-    // Unlike other media, an avatar of another scheme stays under the object
-    // store (where it shows as broken) rather than going: the card has kept it so.
-    return oss::pathUnder(path, objectStoreBase);
+    return pubId ? oss::mediaAddress(pubId->avatarPath(), objectStoreBase) : QString();
 }
 
 QString placeText(const std::optional<QString>& locationText, const std::optional<QString>& pubIp)
@@ -85,8 +79,7 @@ bool isExpiredQuestionnaire(const FeedItem& item, const QDateTime& now)
 std::optional<QString> firstVideoAddress(const FeedItem& item)
 {
     for (const Resource& resource : item.resources) {
-        if (resource.type == QLatin1String("VIDEO"))
-            return oss::isWebAddress(resource.uri) ? resource.uri : QString();
+        if (resource.type == QLatin1String("VIDEO")) return oss::webAddressAsSent(resource.uri);
     }
     return std::nullopt;
 }

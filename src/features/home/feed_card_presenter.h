@@ -13,9 +13,9 @@ namespace nestvale::feedcard {
 /// "匿名用户" without a publisher.
 QString publisherName(const std::optional<PubId>& pubId);
 
-/// The publisher's avatar as an address: a full http(s) address stays as
-/// it is, a path goes under the object store's base. Empty when there is
-/// no avatar.
+/// The publisher's avatar as an address (oss::mediaAddress): a full http(s)
+/// address stays as it is, a path goes under the object store's base, and
+/// another scheme is never loaded. Empty when there is no avatar.
 QString avatarAddress(const std::optional<PubId>& pubId, const QString& objectStoreBase);
 
 /// The resolved place, else the raw IP address, else "未知地点".

@@ -58,8 +58,7 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         R{"nickname", [](const ActivitySignUpModel& s) { return QVariant(s.signupId.userNickname.value_or(QString())); }},
         R{"avatarUrl",
           [](const ActivitySignUpModel& s) {
-              const QString address = s.signupId.userAvatarUri.value_or(QString());
-              return QVariant(oss::isWebAddress(address) ? address : QString());
+              return QVariant(oss::webAddressAsSent(s.signupId.userAvatarUri.value_or(QString())));
           }},
         R{"timeText", [](const ActivitySignUpModel& s) { return QVariant(fullTime(s.createTime)); }},
         R{"status", [](const ActivitySignUpModel& s) { return QVariant(s.status); }},

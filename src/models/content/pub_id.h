@@ -21,6 +21,10 @@ struct PubId
     std::optional<QString> userAvatarUri;
     std::optional<QString> tenantAvatarUri;
 
+    /// The avatar's path: `userAvatarUri`, else `tenantAvatarUri`; an empty
+    /// user avatar is still the chosen one. Empty when there is none.
+    QString avatarPath() const { return userAvatarUri ? *userAvatarUri : tenantAvatarUri.value_or(QString()); }
+
     /// Throws ParseError when `json` is no object or a value has the wrong type.
     static PubId fromJson(const QJsonValue& json);
 

@@ -258,172 +258,216 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     co_return co_await perform(std::move(request));
 }
 
+/// A request on its way: where it goes on this hop and what it carries.
+struct ApiClient::Outgoing
+{
+    /// The caller's method, for the log (a redirect may change `verb`).
+    QString methodText;
+    /// Where the request was first sent; the token and the body stay with it.
+    QUrl origin;
+    QUrl url;
+    HttpHeaders headers;
+    QByteArray verb;
+    QByteArray body;
+    bool sendBody = false;
+};
+
+/// What one hop brought back, read out before its reply is released.
+struct ApiClient::Received
+{
+    int status = 0;
+    HttpHeaders headers;
+    QByteArray body;
+    QByteArray location;
+    QByteArray contentType;
+    QString errorString;
+};
+
 QCoro::Task<ApiResponse> ApiClient::perform(ApiRequest request)
 {
-    const QByteArray method = methodName(request.method);
-    const QString methodText = QString::fromLatin1(method);
+    Outgoing out = prepare(request);
+    for (int hop = 0;; ++hop) {
+        const Received in = co_await exchange(request, out);
+        if (isRedirectStatus(in.status) && hop < _settings.maxRedirects && followRedirect(request, out, in))
+            continue;
+        co_return readReply(request, out, in);
+    }
+}
 
-    QUrl url;
+ApiClient::Outgoing ApiClient::prepare(const ApiRequest& request) const
+{
+    Outgoing out;
+    out.verb = methodName(request.method);
+    out.methodText = QString::fromLatin1(out.verb);
     try {
-        url = RequestUrl::join(request.baseUrl, request.path, request.query);
+        out.url = RequestUrl::join(request.baseUrl, request.path, request.query);
     } catch (const InvalidRequestUrl& e) {
         if (_settings.logExchanges)
-            log().error(QStringLiteral("--x %1 %2\nError: %3").arg(methodText, request.path, QString::fromUtf8(e.what())));
+            log().error(QStringLiteral("--x %1 %2\nError: %3")
+                            .arg(out.methodText, request.path, QString::fromUtf8(e.what())));
         throw ApiException(kInvalidAddress);
     }
-    const QUrl origin = url;
+    out.origin = out.url;
 
-    HttpHeaders headers = defaultHeaders();
+    out.headers = defaultHeaders();
     for (const auto& [name, value] : request.headers)
-        setHeader(headers, name, value);
-    QByteArray body;
+        setHeader(out.headers, name, value);
     if (request.hasBody) {
-        setHeader(headers, "Content-Type", "application/json");
-        body = request.body;
+        setHeader(out.headers, "Content-Type", "application/json");
+        out.body = request.body;
     }
+    out.sendBody = request.hasBody;
 
     if (_settings.logExchanges) {
         log().debug(QStringLiteral("--> %1 %2%3\nHeaders: %4\nQuery: %5\nData: %6")
-                        .arg(methodText, request.baseUrl, request.path, headerLine(headers),
-                             queryLine(request.query), maskBody(body)));
+                        .arg(out.methodText, request.baseUrl, request.path, headerLine(out.headers),
+                             queryLine(request.query), maskBody(out.body)));
+    }
+    return out;
+}
+
+QCoro::Task<ApiClient::Received> ApiClient::exchange(const ApiRequest& request, const Outgoing& out)
+{
+    QNetworkRequest netRequest(out.url);
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    netRequest.setTransferTimeout(static_cast<int>(_settings.receiveTimeout.count()));
+    const bool sameOriginHop = RequestUrl::sameOrigin(out.url, out.origin);
+    for (const auto& [name, value] : out.headers) {
+        if (!sameOriginHop && name.compare("Authorization", Qt::CaseInsensitive) == 0)
+            continue; // the token stays with the origin it was meant for
+        if (!out.sendBody && name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            continue;
+        netRequest.setRawHeader(name, value);
     }
 
-    QByteArray verb = method;
-    bool sendBody = request.hasBody;
-    for (int hop = 0;; ++hop) {
-        QNetworkRequest netRequest(url);
-        netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        netRequest.setTransferTimeout(static_cast<int>(_settings.receiveTimeout.count()));
-        const bool sameOriginHop = RequestUrl::sameOrigin(url, origin);
-        for (const auto& [name, value] : headers) {
-            if (!sameOriginHop && name.compare("Authorization", Qt::CaseInsensitive) == 0)
-                continue; // the token stays with the origin it was meant for
-            if (!sendBody && name.compare("Content-Type", Qt::CaseInsensitive) == 0)
-                continue;
-            netRequest.setRawHeader(name, value);
-        }
+    QNetworkReply* raw = nullptr;
+    if (out.verb == "GET" && !out.sendBody)
+        raw = _network->get(netRequest);
+    else if (out.verb == "DELETE" && !out.sendBody)
+        raw = _network->deleteResource(netRequest);
+    else if (out.verb == "POST")
+        raw = _network->post(netRequest, out.body);
+    else if (out.verb == "PUT")
+        raw = _network->put(netRequest, out.body);
+    else
+        raw = _network->sendCustomRequest(netRequest, out.verb, out.body);
+    ReplyHandle reply(raw);
 
-        QNetworkReply* raw = nullptr;
-        if (verb == "GET" && !sendBody)
-            raw = _network->get(netRequest);
-        else if (verb == "DELETE" && !sendBody)
-            raw = _network->deleteResource(netRequest);
-        else if (verb == "POST")
-            raw = _network->post(netRequest, body);
-        else if (verb == "PUT")
-            raw = _network->put(netRequest, body);
-        else
-            raw = _network->sendCustomRequest(netRequest, verb, body);
-        ReplyHandle reply(raw);
+    // Connect time-out: until the request is out on a connection.
+    bool timedOut = false;
+    auto connectTimer = std::make_unique<QTimer>();
+    connectTimer->setSingleShot(true);
+    QObject::connect(connectTimer.get(), &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::requestSent, connectTimer.get(), &QTimer::stop);
+    connectTimer->start(_settings.connectTimeout);
 
-        // Connect time-out: until the request is out on a connection.
-        bool timedOut = false;
-        auto connectTimer = std::make_unique<QTimer>();
-        connectTimer->setSingleShot(true);
-        QObject::connect(connectTimer.get(), &QTimer::timeout, raw, [&timedOut, raw] {
-            timedOut = true;
-            raw->abort();
-        });
-        QObject::connect(raw, &QNetworkReply::requestSent, connectTimer.get(), &QTimer::stop);
-        connectTimer->start(_settings.connectTimeout);
+    co_await raw;
+    connectTimer.reset();
 
-        co_await raw;
-        connectTimer.reset();
-
-        const QNetworkReply::NetworkError error = raw->error();
-        const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Errors below 200 are the network and proxy layers: no reply came.
-        const bool noReply = timedOut || !statusAttribute.isValid()
-                             || (error != QNetworkReply::NoError && error < 200);
-        if (noReply) {
-            const bool timeOut = timedOut || error == QNetworkReply::OperationCanceledError
-                                 || error == QNetworkReply::TimeoutError;
-            const QString kind = timeOut ? QStringLiteral("time-out") : raw->errorString();
-            if (_settings.logExchanges)
-                log().error(QStringLiteral("<-- - %1 %2\nError: %3\nResponse: ").arg(methodText, request.path, kind));
-            throw ApiException(kNetworkFailed);
-        }
-
-        const int status = statusAttribute.toInt();
-        const HttpHeaders replyHeaders = raw->rawHeaderPairs();
-        const QByteArray replyBody = raw->readAll();
-
-        if (isRedirectStatus(status) && hop < _settings.maxRedirects) {
-            const QByteArray location = raw->rawHeader("Location");
-            const QUrl next = url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
-            const QString scheme = next.scheme().toLower();
-            const bool downgrade = url.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https");
-            if (!location.isEmpty() && next.isValid() && !downgrade
-                && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-                if (_settings.logExchanges)
-                    log().debug(QStringLiteral("<-- %1 %2 %3 redirected to %4")
-                                    .arg(QString::number(status), methodText, request.path, next.toDisplayString()));
-                // 303, and 301/302 after anything but GET, continue as a GET without body.
-                if (status == 303 || ((status == 301 || status == 302) && verb != "GET" && verb != "HEAD")) {
-                    verb = "GET";
-                    sendBody = false;
-                    body.clear();
-                }
-                // A 307/308 keeps the body, and the body (a password, say) was
-                // meant for its own origin only.
-                if (sendBody && !RequestUrl::sameOrigin(next, origin)) {
-                    if (_settings.logExchanges)
-                        log().error(QStringLiteral("--x %1 %2 refused: a %3 to %4 would carry the body there")
-                                        .arg(methodText, request.path, QString::number(status),
-                                             next.adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
-                                                           QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                                                 .toDisplayString()));
-                    throw ApiException(kRedirectWithBody, status);
-                }
-                url = next;
-                continue;
-            }
-        }
-
-        // Decode: JSON by content type, anything else as text.
-        QJsonValue decoded = QJsonValue::Undefined;
-        bool malformed = false;
-        bool kept = false;
-        if (!replyBody.isEmpty()) {
-            std::optional<QJsonValue> json;
-            const bool isJson = JsonBody::isJsonContentType(raw->rawHeader("Content-Type"));
-            if (isJson && request.keepJsonUndecoded && status >= 200 && status < 300) {
-                kept = true;
-            } else if (isJson) {
-                json = JsonBody::decode(replyBody);
-                malformed = !json;
-            }
-            if (!kept)
-                decoded = json ? *json : QJsonValue(QString::fromUtf8(replyBody));
-        }
-
+    const QNetworkReply::NetworkError error = raw->error();
+    const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are the network and proxy layers: no reply came.
+    const bool noReply = timedOut || !statusAttribute.isValid()
+                         || (error != QNetworkReply::NoError && error < 200);
+    if (noReply) {
+        const bool timeOut = timedOut || error == QNetworkReply::OperationCanceledError
+                             || error == QNetworkReply::TimeoutError;
+        const QString kind = timeOut ? QStringLiteral("time-out") : raw->errorString();
         if (_settings.logExchanges)
-            log().debug(QStringLiteral("Reply headers: %1").arg(headerLine(replyHeaders)));
-
-        if (status >= 200 && status < 300 && !malformed) {
-            if (_settings.logExchanges)
-                log().info(QStringLiteral("<-- %1 %2 %3\nResponse: %4")
-                               .arg(QString::number(status), methodText, request.path, maskBody(replyBody)));
-            ApiResponse response;
-            response.statusCode = status;
-            response.headers = replyHeaders;
-            response.rawBody = replyBody;
-            response.data = decoded;
-            response.jsonKept = kept;
-            co_return response;
-        }
-
-        // A declared JSON body that does not parse fails like a text reply.
-        if (_settings.logExchanges)
-            log().error(QStringLiteral("<-- %1 %2 %3\nError: %4\nResponse: %5")
-                            .arg(QString::number(status), methodText, request.path,
-                                 malformed ? QStringLiteral("malformed JSON") : raw->errorString(),
-                                 maskBody(replyBody)));
-        throw ApiException(failureMessage(status, decoded), status);
+            log().error(QStringLiteral("<-- - %1 %2\nError: %3\nResponse: ").arg(out.methodText, request.path, kind));
+        throw ApiException(kNetworkFailed);
     }
+
+    Received in;
+    in.status = statusAttribute.toInt();
+    in.headers = raw->rawHeaderPairs();
+    in.body = raw->readAll();
+    in.location = raw->rawHeader("Location");
+    in.contentType = raw->rawHeader("Content-Type");
+    in.errorString = raw->errorString();
+    co_return in;
+}
+
+bool ApiClient::followRedirect(const ApiRequest& request, Outgoing& out, const Received& in) const
+{
+    const QUrl next = out.url.resolved(QUrl::fromEncoded(in.location, QUrl::StrictMode));
+    const QString scheme = next.scheme().toLower();
+    const bool downgrade = out.url.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https");
+    if (in.location.isEmpty() || !next.isValid() || downgrade
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false; // read as the reply it is
+
+    if (_settings.logExchanges)
+        log().debug(QStringLiteral("<-- %1 %2 %3 redirected to %4")
+                        .arg(QString::number(in.status), out.methodText, request.path, next.toDisplayString()));
+    // 303, and 301/302 after anything but GET, continue as a GET without body.
+    if (in.status == 303 || ((in.status == 301 || in.status == 302) && out.verb != "GET" && out.verb != "HEAD")) {
+        out.verb = "GET";
+        out.sendBody = false;
+        out.body.clear();
+    }
+    // A 307/308 keeps the body, and the body (a password, say) was
+    // meant for its own origin only.
+    if (out.sendBody && !RequestUrl::sameOrigin(next, out.origin)) {
+        if (_settings.logExchanges)
+            log().error(QStringLiteral("--x %1 %2 refused: a %3 to %4 would carry the body there")
+                            .arg(out.methodText, request.path, QString::number(in.status),
+                                 next.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                               QUrl::RemoveUserInfo)
+                                     .toDisplayString()));
+        throw ApiException(kRedirectWithBody, in.status);
+    }
+    out.url = next;
+    return true;
+}
+
+ApiResponse ApiClient::readReply(const ApiRequest& request, const Outgoing& out, const Received& in) const
+{
+    // Decode: JSON by content type, anything else as text.
+    QJsonValue decoded = QJsonValue::Undefined;
+    bool malformed = false;
+    bool kept = false;
+    if (!in.body.isEmpty()) {
+        std::optional<QJsonValue> json;
+        const bool isJson = JsonBody::isJsonContentType(in.contentType);
+        if (isJson && request.keepJsonUndecoded && in.status >= 200 && in.status < 300) {
+            kept = true;
+        } else if (isJson) {
+            json = JsonBody::decode(in.body);
+            malformed = !json;
+        }
+        if (!kept)
+            decoded = json ? *json : QJsonValue(QString::fromUtf8(in.body));
+    }
+
+    if (_settings.logExchanges)
+        log().debug(QStringLiteral("Reply headers: %1").arg(headerLine(in.headers)));
+
+    if (in.status >= 200 && in.status < 300 && !malformed) {
+        if (_settings.logExchanges)
+            log().info(QStringLiteral("<-- %1 %2 %3\nResponse: %4")
+                           .arg(QString::number(in.status), out.methodText, request.path, maskBody(in.body)));
+        ApiResponse response;
+        response.statusCode = in.status;
+        response.headers = in.headers;
+        response.rawBody = in.body;
+        response.data = decoded;
+        response.jsonKept = kept;
+        return response;
+    }
+
+    // A declared JSON body that does not parse fails like a text reply.
+    if (_settings.logExchanges)
+        log().error(QStringLiteral("<-- %1 %2 %3\nError: %4\nResponse: %5")
+                        .arg(QString::number(in.status), out.methodText, request.path,
+                             malformed ? QStringLiteral("malformed JSON") : in.errorString, maskBody(in.body)));
+    throw ApiException(failureMessage(in.status, decoded), in.status);
 }
 
 } // namespace nestvale

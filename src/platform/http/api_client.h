@@ -139,7 +139,22 @@ public:
     static bool isOpenWhilePreDeleted(const QString& path);
 
 private:
+    struct Outgoing;
+    struct Received;
+
+    /// The exchange after the session's part: each hop sent and awaited,
+    /// redirects followed, and the last reply read.
     QCoro::Task<ApiResponse> perform(ApiRequest request);
+    /// The address, headers and body; an address that cannot be formed fails here.
+    Outgoing prepare(const ApiRequest& request) const;
+    /// Sends one hop and waits for its reply; no reply at all (time-out,
+    /// network) fails here.
+    QCoro::Task<Received> exchange(const ApiRequest& request, const Outgoing& out);
+    /// True when `in` redirects to an address that may be followed; `out`
+    /// then goes there. A body that would leave its origin fails here.
+    bool followRedirect(const ApiRequest& request, Outgoing& out, const Received& in) const;
+    /// The reply decoded, or the ApiException of a failed status.
+    ApiResponse readReply(const ApiRequest& request, const Outgoing& out, const Received& in) const;
     Logger& log() const;
 
     Settings _settings;

@@ -46,8 +46,9 @@ TEST(FeedCardPresenterTest, AvatarAddresses)
         {"no leading slash", publisher("a", {}, "avatars/1.png"), "https://oss.example/avatars/1.png"},
         {"full address", publisher("a", {}, "http://cdn.example/1.png"), "http://cdn.example/1.png"},
         {"tenant avatar", publisher({}, "t", {}, "logos/t.png"), "https://oss.example/logos/t.png"},
-        // Another scheme never leaves the object store.
-        {"other scheme", publisher("a", {}, "file:///etc/passwd"), "https://oss.example/file:///etc/passwd"},
+        // Another scheme is never loaded, neither as it is nor under the object store.
+        {"other scheme", publisher("a", {}, "file:///etc/passwd"), ""},
+        {"other scheme of the organisation", publisher({}, "t", {}, "qrc:/icons/a.png"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "features/partner_review/platform_regional_partner_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "platform/i18n/translations.h"
+#include "support/model_check.h"
 #include "support/qml_warnings.h"
 #include "route_names.h"
 
@@ -157,6 +158,9 @@ TEST_F(PartnerReviewTest, EachReviewListShowsItsRowsWithTheQuickDecisionsOfTheir
         SCOPED_TRACE(c.route.toStdString());
         server.on("GET", c.list, envelope(pageOf(everyStatus())));
         open(c.route);
+        auto* list = page()->property("controller").value<PartnerReviewListController*>();
+        ASSERT_NE(list, nullptr);
+        const ModelCheck check(list->applications());
         ASSERT_TRUE(waitUntil([&] { return isShown("application_6"); }, 3s));
         EXPECT_EQ(textOf("rowTitle"), u"申请ID: 1"_s);
         EXPECT_EQ(inRow("application_2", "rowSubtitle")->property("text").toString(),
@@ -198,6 +202,8 @@ TEST_F(PartnerReviewTest, AQuickDecisionWaitsForItsReplyAndAFinalOneIsConfirmedF
         return envelope().after(300ms);
     });
     open(Routes::partnerApplications());
+    // The list is fetched again after each decision.
+    const ModelCheck check(controllerOf<PlatformPartnerApplicationsController>().applications());
     ASSERT_TRUE(waitUntil([&] { return isShown("application_1"); }, 3s));
     settle();
 

@@ -13,6 +13,7 @@
 #include "services/language_service.h"
 
 #include "support/content_services.h"
+#include "support/model_check.h"
 
 #include <QUrlQuery>
 
@@ -66,6 +67,7 @@ TEST_F(WorkPagesTest, TheCaseListPagesPastTwentyToItsEnd)
     ASSERT_TRUE(waitUntil([&] { return findItem(page(), "case_100") != nullptr; }, 5s));
     auto* controller = page()->property("controller").value<CaseListController*>();
     ASSERT_NE(controller, nullptr);
+    const ModelCheck check(controller->cases());
     for (int i = 0; i < 10 && !controller->cases()->atEnd(); ++i) {
         controller->cases()->fetchMore();
         waitUntil([&] { return !controller->cases()->loading() && !controller->cases()->loadingMore(); }, 3s);
@@ -170,6 +172,9 @@ TEST_F(WorkPagesTest, InformationManagementBlocksAfterTheConfirmationAndReportsA
     server.on("DELETE", "/contents/51", businessError(1, "无权删除"));
     Router::instance().push(Routes::infoManagement());
     ASSERT_TRUE(waitUntil([&] { return findItem(page(), "info_51") != nullptr; }, 5s));
+    auto* controller = page()->property("controller").value<InfoManagementController*>();
+    ASSERT_NE(controller, nullptr);
+    const ModelCheck check(controller->items()); // a blocked row leaves the list
     settle();
     EXPECT_EQ(caseRequests().first().queryValue("pageSize"), "100");
 
