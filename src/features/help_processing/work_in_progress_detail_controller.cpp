@@ -1,6 +1,6 @@
 #include "work_in_progress_detail_controller.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
