@@ -1,8 +1,8 @@
 #include "app_controllers.h"
 
 #include "features/blocking/block_controller.h"
+#include "features/content/content_state.h"
 #include "features/dashboard/dashboard_controller.h"
-#include "features/home/content_state.h"
 #include "platform/geo/ip_geolocation_client.h"
 #include "repositories/content_repository.h"
 #include "repositories/user_repository.h"

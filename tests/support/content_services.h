@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"

@@ -1,6 +1,6 @@
 #include "activity_list_base.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"

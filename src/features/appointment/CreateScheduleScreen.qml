@@ -52,7 +52,7 @@ Page {
         ColumnLayout {
             visible: !root.controller.positionsLoading && root.controller.positionNames.length > 0
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.gapXxs
             Label {
                 text: "关联岗位"
                 color: Theme.textMuted

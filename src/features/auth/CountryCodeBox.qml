@@ -41,7 +41,7 @@ ComboBox {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Theme.gapS
-            height: box.activeFocus ? 2 : 1
+            height: box.activeFocus ? Theme.focusMarkWidth : Theme.hairline
             color: box.activeFocus ? box.Material.accent : box.Material.hintTextColor
         }
         FocusMark { shown: box.visualFocus }

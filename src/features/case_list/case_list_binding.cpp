@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "features/case_list/case_list_controller.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 

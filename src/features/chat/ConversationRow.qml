@@ -79,7 +79,7 @@ TapDelegate {
             visible: row.unreadCount > 0
             radius: height / 2
             color: Theme.error
-            implicitWidth: Math.max(Theme.unreadBadgeHeight, String(row.unreadCount).length * 8 + 10)
+            implicitWidth: Math.max(Theme.unreadBadgeHeight, String(row.unreadCount).length * 8 + Theme.gapSPlus)
             implicitHeight: Theme.unreadBadgeHeight
             Label {
                 objectName: "unreadBadgeText"

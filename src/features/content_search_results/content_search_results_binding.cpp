@@ -2,8 +2,8 @@
 
 #include "config/app_config.h"
 #include "features/blocking/block_controller.h"
+#include "features/content/content_state.h"
 #include "features/content_search_results/content_search_results_controller.h"
-#include "features/home/content_state.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"

@@ -1,8 +1,8 @@
 #include "content_search_results_controller.h"
 
-#include "features/home/content_state.h"
-#include "features/home/feed_card_roles.h"
-#include "features/home/publisher_sheet.h"
+#include "features/content/content_state.h"
+#include "features/content/feed_card_roles.h"
+#include "features/content/publisher_sheet.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "repositories/content_repository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/content_opener.h"
+#include "features/content/content_opener.h"
 #include "models/content/feed_item.h"
 #include "platform/controller/controller.h"
 #include "platform/list/list_model_base.h"

@@ -1,6 +1,6 @@
 #include "detail_presenter.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 
 #include <QUrl>
 

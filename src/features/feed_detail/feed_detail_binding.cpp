@@ -1,8 +1,8 @@
 #include "feed_detail_binding.h"
 
 #include "config/app_config.h"
+#include "features/content/content_state.h"
 #include "features/feed_detail/feed_detail_controller.h"
-#include "features/home/content_state.h"
 #include "platform/player/mpv_player.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"

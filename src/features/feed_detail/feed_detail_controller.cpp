@@ -1,9 +1,9 @@
 #include "feed_detail_controller.h"
 
+#include "features/content/content_report.h"
+#include "features/content/content_state.h"
+#include "features/content/feed_card_presenter.h"
 #include "features/feed_detail/detail_presenter.h"
-#include "features/home/content_report.h"
-#include "features/home/content_state.h"
-#include "features/home/feed_card_presenter.h"
 #include "models/tenant.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"

@@ -1,6 +1,6 @@
 #include "help_detail_controller.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "models/content/feed_item.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"

@@ -3,7 +3,7 @@
 #include "config/app_config.h"
 #include "features/activity/activity_list_binding.h"
 #include "features/blocking/block_controller.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "features/home/home_controller.h"
 #include "features/profile/profile_controller.h"
 #include "platform/time/clock.h"

@@ -1,8 +1,8 @@
 #include "home_controller.h"
 
-#include "features/home/content_report.h"
-#include "features/home/feed_card_roles.h"
-#include "features/home/publisher_sheet.h"
+#include "features/content/content_report.h"
+#include "features/content/feed_card_roles.h"
+#include "features/content/publisher_sheet.h"
 #include "features/profile/profile_controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"

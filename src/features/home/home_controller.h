@@ -1,8 +1,8 @@
 #pragma once
 
 #include "features/activity/activity_list_controller.h"
-#include "features/home/content_opener.h"
-#include "features/home/content_state.h"
+#include "features/content/content_opener.h"
+#include "features/content/content_state.h"
 #include "features/questionnaire/questionnaire_tab_controller.h"
 #include "models/content/feed_item.h"
 #include "platform/controller/controller.h"

@@ -1,7 +1,7 @@
 #include "info_management_binding.h"
 
 #include "config/app_config.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "features/info_management/info_management_controller.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"

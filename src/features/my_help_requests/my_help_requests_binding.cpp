@@ -1,7 +1,7 @@
 #include "my_help_requests_binding.h"
 
 #include "config/app_config.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "features/my_help_requests/my_help_requests_controller.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"

@@ -45,8 +45,8 @@ Item {
                         source: tile.resourceType === "IMAGE" ? tile.url : ""
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
-                        sourceSize.width: 256
-                        sourceSize.height: 256
+                        sourceSize.width: Theme.tileDecodeSize
+                        sourceSize.height: Theme.tileDecodeSize
                     }
                     Icon {
                         anchors.centerIn: parent

@@ -34,7 +34,7 @@ TapDelegate {
 
     background: Rectangle {
         color: row.down ? Theme.surfaceHover : Theme.transparent
-        border.width: row.visualFocus ? 2 : 0
+        border.width: row.visualFocus ? Theme.focusMarkWidth : 0
         border.color: Theme.primary
         radius: Theme.radiusSmall
         Rectangle {

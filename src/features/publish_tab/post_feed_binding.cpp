@@ -1,7 +1,7 @@
 #include "post_feed_binding.h"
 
 #include "config/app_config.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "features/publish_tab/post_feed_controller.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"

@@ -41,8 +41,8 @@ Item {
                         source: tile.modelData
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
-                        sourceSize.width: 256
-                        sourceSize.height: 256
+                        sourceSize.width: Theme.tileDecodeSize
+                        sourceSize.height: Theme.tileDecodeSize
                     }
                 }
                 RemoveMark {

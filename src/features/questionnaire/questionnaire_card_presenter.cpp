@@ -1,6 +1,6 @@
 #include "questionnaire_card_presenter.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "route_names.h"

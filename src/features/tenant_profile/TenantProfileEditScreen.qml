@@ -104,7 +104,7 @@ Page {
         // three, then scrolling.
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.gapXxs
             Label {
                 text: "简介"
                 textFormat: Text.PlainText

@@ -1,7 +1,7 @@
 #include "tenant_profile_binding.h"
 
 #include "config/app_config.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "features/tenant_profile/tenant_profile_controller.h"
 #include "platform/http/api_client.h"
 #include "platform/time/clock.h"

@@ -1,9 +1,9 @@
 #include "tenant_profile_controller.h"
 
+#include "features/content/content_opener.h"
+#include "features/content/content_state.h"
+#include "features/content/feed_card_roles.h"
 #include "features/custom_navigation/navigation_config.h"
-#include "features/home/content_opener.h"
-#include "features/home/content_state.h"
-#include "features/home/feed_card_roles.h"
 #include "features/tenant_search/join_identities.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"

@@ -54,7 +54,7 @@ Page {
         property alias currentIndex: box.currentIndex
         property alias box: box
         signal chosen(int index)
-        spacing: 2
+        spacing: Theme.gapXxs
         Layout.fillWidth: true
         Label {
             text: choice.label
@@ -95,7 +95,7 @@ Page {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.gapXxs
                 Label {
                     text: qsTr("activity_details_label")
                     color: Theme.textMuted
@@ -164,7 +164,7 @@ Page {
             SectionTitle { text: qsTr("participant_restrictions") }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.gapXxs
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: Theme.gapM

@@ -369,7 +369,7 @@ Page {
             color: Theme.textStrong
             Layout.alignment: Qt.AlignHCenter
         }
-        Item { Layout.preferredHeight: 20 }
+        Item { Layout.preferredHeight: Theme.gapLPlus }
         QrCode {
             objectName: "qrCode"
             text: root.qrShown.text || ""
@@ -377,7 +377,7 @@ Page {
             Layout.preferredHeight: 200
             Layout.alignment: Qt.AlignHCenter
         }
-        Item { Layout.preferredHeight: 10 }
+        Item { Layout.preferredHeight: Theme.gapSPlus }
         Label {
             objectName: "qrSessionId"
             text: "场次ID: " + (root.qrShown.sessionId || "")

@@ -2,7 +2,7 @@
 
 #include "features/activity/activity_code.h"
 #include "features/activity/activity_detail_controller.h"
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"

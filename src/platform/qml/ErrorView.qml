@@ -34,11 +34,11 @@ Page {
 
     ColumnLayout {
         anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 12
+        width: parent.width - 2 * Theme.gapXl
+        spacing: Theme.gapM
         Icon {
             name: "error_outline"
-            size: 40
+            size: Theme.iconXxl
             color: Theme.error
             Layout.alignment: Qt.AlignHCenter
         }

@@ -26,7 +26,7 @@ ColumnLayout {
     /// Enter or Return in the field.
     signal accepted()
 
-    spacing: 2
+    spacing: Theme.gapXxs
 
     Label {
         id: caption

@@ -62,7 +62,7 @@ Item {
     BusyIndicator {
         objectName: "networkImageSpinner"
         anchors.centerIn: parent
-        width: Math.min(36, root.width, root.height)
+        width: Math.min(Theme.pullSpinner, root.width, root.height)
         height: width
         running: root.loading
         visible: running

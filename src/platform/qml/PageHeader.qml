@@ -40,7 +40,7 @@ ToolBar {
         RowLayout {
             spacing: 0
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
+            Layout.preferredHeight: Theme.headerHeight
             ToolButton {
                 id: backButton
                 objectName: "backButton"
@@ -54,7 +54,7 @@ ToolBar {
                     radius: height / 2
                     shown: backButton.visualFocus
                 }
-                Layout.leftMargin: 4
+                Layout.leftMargin: Theme.gapXs
             }
             Label {
                 objectName: "pageTitle"
@@ -66,8 +66,8 @@ ToolBar {
                 horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
                 visible: !titleSlot.visible
                 Layout.fillWidth: true
-                Layout.leftMargin: bar.showBack ? 4 : 16
-                Layout.rightMargin: bar.centerTitle ? (bar.showBack ? backButton.width + 8 : 16) : 0
+                Layout.leftMargin: bar.showBack ? Theme.gapXs : Theme.gapL
+                Layout.rightMargin: bar.centerTitle ? (bar.showBack ? backButton.width + Theme.gapS : Theme.gapL) : 0
             }
             RowLayout {
                 id: titleSlot
@@ -81,7 +81,7 @@ ToolBar {
                 visible: children.length > 0
                 Layout.fillHeight: true
                 Layout.alignment: Qt.AlignVCenter
-                Layout.rightMargin: 8
+                Layout.rightMargin: Theme.gapS
             }
         }
         ColumnLayout {

@@ -211,8 +211,8 @@ FocusScope {
                     objectName: "footerSpinner"
                     running: footerBox.shows === "spinner"
                     visible: running
-                    implicitWidth: 32
-                    implicitHeight: 32
+                    implicitWidth: Theme.spinner
+                    implicitHeight: Theme.spinner
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {

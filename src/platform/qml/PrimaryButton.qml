@@ -18,7 +18,7 @@ Button {
 
     highlighted: true
     enabled: !busy
-    implicitHeight: 52
+    implicitHeight: Theme.buttonHeight
     font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
@@ -37,8 +37,8 @@ Button {
         BusyIndicator {
             objectName: "busyIndicator"
             anchors.centerIn: parent
-            width: 28
-            height: 28
+            width: Theme.spinnerToolbar
+            height: Theme.spinnerToolbar
             running: button.busy
             visible: button.busy
             Material.accent: Theme.textOnPrimary
@@ -46,7 +46,7 @@ Button {
     }
 
     background: Rectangle {
-        implicitHeight: 52
+        implicitHeight: Theme.buttonHeight
         radius: height / 2
         color: button.busy ? Qt.lighter(button.Material.accent, 1.25)
              : button.enabled ? (button.down ? Qt.darker(button.Material.accent, 1.15) : button.Material.accent)

@@ -56,8 +56,8 @@ Item {
         objectName: "refreshIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
         y: Theme.gapS
-        implicitWidth: 36
-        implicitHeight: 36
+        implicitWidth: Theme.pullSpinner
+        implicitHeight: Theme.pullSpinner
         running: pull.refreshing
         visible: running || pull.flickable.verticalOvershoot < 0
         opacity: running ? 1 : Math.min(1, -pull.flickable.verticalOvershoot / pull.threshold)

@@ -9,6 +9,6 @@ Label {
     font.bold: true
     color: Theme.blueGrey
     wrapMode: Text.Wrap
-    bottomPadding: 6
+    bottomPadding: Theme.gapXsPlus
     Layout.fillWidth: true
 }

@@ -157,6 +157,8 @@ QtObject {
     /// compact one (the code button, the place path strip), a text field's line.
     readonly property int controlHeight: 48
     readonly property int controlHeightCompact: 44
+    /// A form's main action (PrimaryButton) and its face.
+    readonly property int buttonHeight: 52
     readonly property int fieldHeight: 40
     /// The country-code box beside a phone number.
     readonly property int countryCodeWidth: 104
@@ -171,8 +173,9 @@ QtObject {
     /// A round tinted disc behind an icon: an entry option's, the register link's.
     readonly property int iconDisc: 44
     readonly property int iconDiscLarge: 64
-    /// Spinners: inside a button, in a header or beside a label, under a list,
-    /// and the pull-to-refresh one.
+    /// Spinners: inside a small button, in a header, beside a label or in a
+    /// form's main button, under a list, and the pull-to-refresh one (also the
+    /// most a loading picture's grows).
     readonly property int spinnerSmall: 22
     readonly property int spinnerToolbar: 28
     readonly property int spinner: 32
@@ -190,6 +193,8 @@ QtObject {
     readonly property int thumbnailSize: 56
     readonly property int proofThumbSize: 80
     readonly property int signatureBoxHeight: 80
+    /// The size a picked picture is decoded at for its grid tile.
+    readonly property int tileDecodeSize: 256
     /// A feed card's cover: its usual height and the most it grows.
     readonly property int coverHeight: 180
     readonly property int coverMaxHeight: 250
@@ -238,8 +243,9 @@ QtObject {
     /// The camera badge on the profile editor's avatar, and a row led by an avatar.
     readonly property int avatarBadge: 28
     readonly property int avatarRowHeight: 64
-    /// The focus ring's line and its distance outside the control, and the
-    /// light line inside it that keeps the ring apart from any colour beneath.
+    /// The focus ring's line (also a focused field's underline) and its
+    /// distance outside the control, and the light line inside it that keeps
+    /// the ring apart from any colour beneath.
     readonly property int focusMarkWidth: 2
     readonly property int focusMarkGap: 3
     readonly property int focusHaloWidth: 1

@@ -3,8 +3,8 @@
 // row for every one of them, the texts that are given, and the rules every
 // text keeps.
 #include "platform/i18n/app_translations.h"
-#include "features/home/content_report.h"
-#include "features/home/feed_card_presenter.h"
+#include "features/content/content_report.h"
+#include "features/content/feed_card_presenter.h"
 #include "features/verification/verification_controller.h"
 #include "support/printers.h"
 

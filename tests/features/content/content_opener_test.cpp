@@ -1,8 +1,8 @@
 // Opening a tapped content item by its type, and the publisher sheet's
 // rules by account.
-#include "features/home/content_opener.h"
-#include "features/home/content_state.h"
-#include "features/home/publisher_sheet.h"
+#include "features/content/content_opener.h"
+#include "features/content/content_state.h"
+#include "features/content/publisher_sheet.h"
 
 #include "platform/async/detached.h"
 #include "platform/controller/controller.h"

@@ -1,6 +1,6 @@
 #include "content_opener.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"

@@ -1,7 +1,7 @@
 #include "publisher_sheet.h"
 
 #include "features/blocking/block_controller.h"
-#include "features/home/content_state.h"
+#include "features/content/content_state.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"

@@ -1,5 +1,5 @@
 // Reporting a content item through the type dialog and the reason prompt.
-#include "features/home/content_report.h"
+#include "features/content/content_report.h"
 
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"

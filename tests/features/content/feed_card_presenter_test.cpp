@@ -1,5 +1,5 @@
 // The values a content card derives from its item, on a fixed clock.
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // reaches every list holding the item, a refusal takes back only its own
 // fields everywhere, also after the page that made it closed; one place
 // lookup per address in each page's words; the chat with a publisher.
+#include "features/content/content_state.h"
 #include "features/feed_detail/feed_detail_controller.h"
-#include "features/home/content_state.h"
 #include "features/home/home_controller.h"
 #include "features/my_help_requests/my_help_requests_controller.h"
 #include "platform/feedback/feedback.h"

@@ -1,6 +1,6 @@
 #include "feed_card_roles.h"
 
-#include "features/home/feed_card_presenter.h"
+#include "features/content/feed_card_presenter.h"
 #include "platform/time/clock.h"
 
 namespace nestvale {
