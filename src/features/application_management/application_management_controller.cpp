@@ -31,8 +31,6 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
         [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
-    connect(_list, &ListModelBase::loadingChanged, this, &ApplicationManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(&_session, &AuthService::currentAccountChanged, this,
             &ApplicationManagementController::isGroupAccountChanged);
 }

@@ -63,8 +63,6 @@ StaffManagementController::StaffManagementController(TenantRepository& tenants, 
         [this](Live live, int pageNumber, int pageSize) { return loadPage(live, pageNumber, pageSize); },
         std::move(options), this);
     _grants = new ReviewDecisions(_list, this);
-    connect(_list, &ListModelBase::loadingChanged, this, &StaffManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &StaffManagementController::isLoadingChanged);
     connect(_grants, &ReviewDecisions::busyIdsChanged, this, &StaffManagementController::busyIdsChanged);
     connect(&_session, &AuthService::isTenantChanged, this, &StaffManagementController::canManageChanged);
 }

@@ -69,16 +69,10 @@ void MyAppointmentsController::onInit()
     fetchAllAppointments();
 }
 
-void MyAppointmentsController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void MyAppointmentsController::fetchAllAppointments()
 {
-    setIsLoading(true);
+    _upcoming->startReload();
+    _history->startReload();
     runLatest(
         _loads, QStringLiteral("My bookings"),
         [this](Live live) -> QCoro::Task<> {
@@ -102,7 +96,6 @@ void MyAppointmentsController::fetchAllAppointments()
                                                   QStringLiteral("加载我的预约列表失败: ") + failure);
             _upcoming->stopLoading();
             _history->stopLoading();
-            setIsLoading(false);
         });
 }
 

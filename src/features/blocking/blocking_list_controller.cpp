@@ -73,20 +73,12 @@ void BlockingListController::onInit()
     fetchBlockedUsers();
 }
 
-void BlockingListController::setLoading(bool loading)
-{
-    if (_isLoading == loading) return;
-    _isLoading = loading;
-    _list->setLoading(loading);
-    emit isLoadingChanged();
-}
-
 void BlockingListController::fetchBlockedUsers()
 {
     runAction(
         QStringLiteral("Block list"),
         [this](Live live) -> QCoro::Task<> {
-            setLoading(true);
+            _list->setLoading(true);
             try {
                 const QList<BlockedUserModel> fetched = co_await live(_users.getBlockedUsers());
                 QList<BlockedRow> rows;
@@ -96,7 +88,7 @@ void BlockingListController::fetchBlockedUsers()
             } catch (const std::exception& e) {
                 Feedback::instance().showSnackbar(QStringLiteral("获取失败"), errorText(e));
             }
-            setLoading(false);
+            _list->setLoading(false);
         });
 }
 

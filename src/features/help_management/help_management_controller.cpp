@@ -59,13 +59,6 @@ void HelpManagementController::onInit()
         clearLists();
 }
 
-void HelpManagementController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void HelpManagementController::clearLists()
 {
     for (Rows* rows : {_candidates, _inProgress, _finished}) {
@@ -91,7 +84,6 @@ QCoro::Task<> HelpManagementController::fetchAllData(Live live)
     // A load that is already running is neither repeated nor queued.
     if (_fetching) co_return;
     _fetching = true;
-    setIsLoading(true);
     for (Rows* rows : {_candidates, _inProgress, _finished})
         rows->startLoading();
     try {
@@ -124,7 +116,6 @@ QCoro::Task<> HelpManagementController::fetchAllData(Live live)
         Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                           QStringLiteral("获取工作台数据失败: ") + errorText(e));
     }
-    setIsLoading(false);
     _fetching = false;
 }
 

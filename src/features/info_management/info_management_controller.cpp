@@ -19,10 +19,6 @@ InfoManagementController::InfoManagementController(ContentRepository& contents, 
         const QString message = QStringLiteral("获取资讯列表失败: ") + text;
         setErrorMessage(message);
         Feedback::instance().showSnackbar(QStringLiteral("错误"), message);
-        setLoading(false);
-    });
-    connect(_list, &ListModelBase::loadingChanged, this, [this] {
-        if (!_list->loading()) setLoading(false);
     });
 }
 
@@ -33,16 +29,8 @@ void InfoManagementController::onInit()
 
 void InfoManagementController::fetchTenantFeeds()
 {
-    setLoading(true);
     setErrorMessage({});
     _list->refresh();
-}
-
-void InfoManagementController::setLoading(bool loading)
-{
-    if (_isLoading == loading) return;
-    _isLoading = loading;
-    emit isLoadingChanged();
 }
 
 QStringList InfoManagementController::busyIds() const

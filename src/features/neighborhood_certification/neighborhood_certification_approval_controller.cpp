@@ -42,8 +42,6 @@ NeighborhoodCertificationApprovalController::NeighborhoodCertificationApprovalCo
         if (text == organisationAccountRequiredText()) return;
         Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text);
     });
-    connect(_list, &ListModelBase::loadingChanged, this,
-            &NeighborhoodCertificationApprovalController::isLoadingChanged);
 }
 
 QString NeighborhoodCertificationApprovalController::guardText()

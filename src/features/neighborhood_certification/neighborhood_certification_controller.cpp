@@ -12,7 +12,7 @@
 namespace nestvale {
 
 NeighborhoodCertificationController::NeighborhoodCertificationController(UserRepository& users, QObject* parent)
-    : Controller(parent), _users(users), _sending([this] { emit isLoadingChanged(); })
+    : Controller(parent), _users(users), _sending([this] { emit isSendingChanged(); })
 {
     using A = NeighborhoodCertificationApplication;
     using R = Role<A>;
@@ -39,8 +39,6 @@ NeighborhoodCertificationController::NeighborhoodCertificationController(UserRep
         std::move(options), this);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text); });
-    connect(_list, &ListModelBase::loadingChanged, this, &NeighborhoodCertificationController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &NeighborhoodCertificationController::isLoadingChanged);
 }
 
 void NeighborhoodCertificationController::onInit()

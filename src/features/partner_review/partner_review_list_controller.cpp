@@ -31,18 +31,10 @@ void PartnerReviewListController::onInit()
     startLoad();
 }
 
-void PartnerReviewListController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void PartnerReviewListController::startLoad()
 {
-    if (_isLoading) return;
+    if (applications()->loading() || applications()->refreshing()) return;
     // Marked at once, so that a decision's wait for the reload sees it running.
-    setIsLoading(true);
     setRowsLoading(true);
     runBackground(
         QStringLiteral("Partner review list"), [this](Live live) { return load(live); });
@@ -50,7 +42,6 @@ void PartnerReviewListController::startLoad()
 
 QCoro::Task<> PartnerReviewListController::load(Live live)
 {
-    setIsLoading(true);
     setErrorMessage({});
     try {
         if (!platformOperatorIsCurrent(_session)) throw PlatformOperatorRequired();
@@ -61,7 +52,6 @@ QCoro::Task<> PartnerReviewListController::load(Live live)
         setErrorMessage(failurePrefix() + errorText(e));
     }
     setRowsLoading(false);
-    setIsLoading(false);
 }
 
 void PartnerReviewListController::approveApplication(const QString& id, const QString& status)

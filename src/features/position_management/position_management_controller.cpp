@@ -28,8 +28,6 @@ PositionManagementController::PositionManagementController(TenantRepository& ten
         std::move(roles), &Position::id,
         [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
-    connect(_list, &ListModelBase::loadingChanged, this, &PositionManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &PositionManagementController::isLoadingChanged);
 }
 
 void PositionManagementController::onInit()

@@ -77,8 +77,6 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         std::move(options), this);
     connect(_signUps, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
-    connect(_signUps, &ListModelBase::loadingChanged, this, &ActivityDetailManagementController::loadingChanged);
-    connect(_signUps, &ListModelBase::refreshingChanged, this, &ActivityDetailManagementController::loadingChanged);
 }
 
 void ActivityDetailManagementController::onInit()
@@ -86,11 +84,9 @@ void ActivityDetailManagementController::onInit()
     if (!_activity) {
         // Nothing can be loaded: the sign-ups tab says so instead of spinning.
         _loadError = kInvalidArgument;
-        emit loadingChanged();
         Feedback::instance().showSnackbar(QStringLiteral("错误"), kInvalidArgument);
         return;
     }
-    _started = true;
     fetchAllDetails();
 }
 

@@ -42,8 +42,6 @@ ActivityManagementController::ActivityManagementController(ActivityRepository& r
         std::move(options), this);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
-    connect(_list, &ListModelBase::refreshingChanged, this, &ActivityManagementController::loadingChanged);
-    connect(_list, &ListModelBase::loadingChanged, this, &ActivityManagementController::loadingChanged);
 }
 
 void ActivityManagementController::onInit()
@@ -59,7 +57,7 @@ void ActivityManagementController::onInit()
 
 void ActivityManagementController::fetchActivities()
 {
-    if (loading()) return;
+    if (_list->loading() || _list->refreshing()) return;
     _list->refresh();
 }
 

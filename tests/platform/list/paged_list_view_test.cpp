@@ -124,6 +124,36 @@ Window {
 }
 )";
 
+// A list the page loads again itself: a refresh covers its rows.
+const char* kCoveringPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+Window {
+    id: window
+    width: 360
+    height: 400
+    visible: true
+    required property ListModelBase listModel
+
+    PagedListView {
+        anchors.fill: parent
+        model: window.listModel
+        refreshable: false
+        coversRefresh: true
+        endText: "到底了"
+        delegate: Label {
+            required property string name
+            width: ListView.view.width
+            height: 40
+            text: name
+        }
+    }
+}
+)";
+
 class PagedListViewTest : public ::testing::Test
 {
 protected:
@@ -414,6 +444,37 @@ TEST_F(HeaderedListViewTest, AListThatTellsItsFailuresElsewhereAsksAgainAtTheEnd
                                       - list->height());
     ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 3; }, 2s));
     EXPECT_EQ(server.asked().last(), 2);
+}
+
+class CoveringListViewTest : public PagedListViewTest
+{
+protected:
+    const char* source() const override { return kCoveringPage; }
+};
+
+TEST_F(CoveringListViewTest, ARefreshShowsTheSpinnerInPlaceOfTheRowsUntilItEnds)
+{
+    QQuickItem* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    model.refresh();
+    server.answer(0, pageOf({item(1)}, 1, 1));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{"endText"}; }, 2s)) << shown().join(' ').toStdString();
+    EXPECT_TRUE(list->isVisible());
+
+    model.refresh();
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"firstPageSpinner"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_FALSE(list->isVisible()) << "the old rows do not look current";
+    server.answer(1, pageOf({item(1), item(2)}, 1, 1));
+    EXPECT_TRUE(waitUntil([&] { return list->isVisible() && shown() == QStringList{"endText"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    // A failed refresh gives the rows back with its failure under them.
+    model.refresh();
+    server.fail(2, "Exception: 网络错误");
+    EXPECT_TRUE(waitUntil([&] { return list->isVisible() && shown() == QStringList{"footerError"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_EQ(model.rowCount(), 2);
 }
 
 class KeyboardListViewTest : public PagedListViewTest
