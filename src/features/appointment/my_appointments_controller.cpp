@@ -3,6 +3,7 @@
 #include "features/appointment/appointment_texts.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/time/clock.h"
 #include "repositories/appointment_repository.h"
 
@@ -101,9 +102,9 @@ void MyAppointmentsController::fetchAllAppointments()
 
 void MyAppointmentsController::cancelAppointment(const QString& appointmentId)
 {
-    bool ok = false;
-    const qint64 id = appointmentId.toLongLong(&ok);
-    if (!ok || _cancelling.isOn()) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(appointmentId);
+    if (!parsed || _cancelling.isOn()) return;
+    const qint64 id = *parsed;
     ActionOptions options;
     options.flag = &_cancelling;
     runAction(QStringLiteral("Booking cancellation"), [this, id](Live live) { return cancel(live, id); }, options);

@@ -3,6 +3,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/list/record_list_model.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/user_repository.h"
 
 namespace nestvale {
@@ -106,9 +107,9 @@ BusyFlag& BlockingListController::unblockFlag(qint64 id)
 
 void BlockingListController::unblockUser(const QString& id)
 {
-    bool ok = false;
-    const qint64 entryId = id.toLongLong(&ok);
-    if (!ok) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(id);
+    if (!parsed) return;
+    const qint64 entryId = *parsed;
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("操作失败");

@@ -5,6 +5,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/user_repository.h"
 #include "route_names.h"
@@ -69,10 +70,9 @@ QCoro::Task<> NeighborhoodCertificationController::askAndRequest(Live live)
 
 void NeighborhoodCertificationController::requestCertification(const QString& certifierId)
 {
-    bool ok = false;
-    const qint64 id = certifierId.toLongLong(&ok);
-    if (!ok) return;
-    runBackground(QStringLiteral("Certification request"), [this, id](Live live) { return send(live, id); });
+    const std::optional<qint64> id = routeargument::idFromQml(certifierId);
+    if (!id) return;
+    runBackground(QStringLiteral("Certification request"), [this, id = *id](Live live) { return send(live, id); });
 }
 
 QCoro::Task<> NeighborhoodCertificationController::send(Live live, qint64 certifierId)

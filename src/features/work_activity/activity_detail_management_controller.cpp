@@ -6,6 +6,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/activity_repository.h"
 #include "models/support/oss_address.h"
 
@@ -35,13 +36,6 @@ QString shortTime(const std::optional<QDateTime>& time)
 {
     if (!time || !time->isValid()) return {};
     return time->toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
-}
-
-std::optional<qint64> idOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 } // namespace
@@ -202,12 +196,12 @@ void ActivityDetailManagementController::setCurrentTab(int tab)
 
 void ActivityDetailManagementController::confirmSignUp(const QString& signUpId)
 {
-    if (const std::optional<qint64> id = idOf(signUpId)) runDetached(confirmSignUpNow(*id), QStringLiteral("Sign-up confirmation"));
+    if (const std::optional<qint64> id = routeargument::idFromQml(signUpId)) runDetached(confirmSignUpNow(*id), QStringLiteral("Sign-up confirmation"));
 }
 
 void ActivityDetailManagementController::confirmPayment(const QString& signUpId)
 {
-    if (const std::optional<qint64> id = idOf(signUpId)) runDetached(confirmPaymentNow(*id), QStringLiteral("Payment confirmation"));
+    if (const std::optional<qint64> id = routeargument::idFromQml(signUpId)) runDetached(confirmPaymentNow(*id), QStringLiteral("Payment confirmation"));
 }
 
 QCoro::Task<> ActivityDetailManagementController::confirmSignUpNow(qint64 signUpId)
@@ -333,7 +327,7 @@ void ActivityDetailManagementController::showWriteOffQrCode(const QString& sessi
 
 void ActivityDetailManagementController::showQr(const QString& sessionId, bool checkIn)
 {
-    const std::optional<qint64> id = idOf(sessionId);
+    const std::optional<qint64> id = routeargument::idFromQml(sessionId);
     if (!_activity || !id) return;
     const activitycode::Code code{checkIn ? activitycode::Action::CheckIn : activitycode::Action::WriteOff,
                                   _activity->id, *id};

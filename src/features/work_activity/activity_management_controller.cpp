@@ -2,6 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/activity_repository.h"
 #include "route_names.h"
@@ -85,7 +86,8 @@ QCoro::Task<> ActivityManagementController::create(Live live)
 
 void ActivityManagementController::goToActivityDetail(const QString& id) const
 {
-    if (const ActivityModel* activity = _list->find(id.toLongLong()))
+    const std::optional<qint64> activityId = routeargument::idFromQml(id);
+    if (const ActivityModel* activity = activityId ? _list->find(*activityId) : nullptr)
         Router::instance().push(Routes::workActivityDetailManagement(), QVariant::fromValue(*activity));
 }
 

@@ -124,36 +124,6 @@ Window {
 }
 )";
 
-// A list the page loads again itself: a refresh covers its rows.
-const char* kCoveringPage = R"(
-import QtQuick
-import QtQuick.Controls
-import Nestvale
-import Nestvale.Core
-
-Window {
-    id: window
-    width: 360
-    height: 400
-    visible: true
-    required property ListModelBase listModel
-
-    PagedListView {
-        anchors.fill: parent
-        model: window.listModel
-        refreshable: false
-        coversRefresh: true
-        endText: "到底了"
-        delegate: Label {
-            required property string name
-            width: ListView.view.width
-            height: 40
-            text: name
-        }
-    }
-}
-)";
-
 class PagedListViewTest : public ::testing::Test
 {
 protected:
@@ -446,16 +416,11 @@ TEST_F(HeaderedListViewTest, AListThatTellsItsFailuresElsewhereAsksAgainAtTheEnd
     EXPECT_EQ(server.asked().last(), 2);
 }
 
-class CoveringListViewTest : public PagedListViewTest
-{
-protected:
-    const char* source() const override { return kCoveringPage; }
-};
-
-TEST_F(CoveringListViewTest, ARefreshShowsTheSpinnerInPlaceOfTheRowsUntilItEnds)
+TEST_F(PagedListViewTest, AListThatCoversItsRefreshShowsTheSpinnerInPlaceOfTheRowsUntilItEnds)
 {
     QQuickItem* list = piece("listView");
     ASSERT_NE(list, nullptr);
+    list->parentItem()->setProperty("coversRefresh", true);
     model.refresh();
     server.answer(0, pageOf({item(1)}, 1, 1));
     ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{"endText"}; }, 2s)) << shown().join(' ').toStdString();
