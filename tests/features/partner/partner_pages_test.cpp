@@ -489,7 +489,9 @@ TEST_F(PartnerPagesTest, TheListNamesEachProgrammeByItsListAndSendsMaterialsToTh
     EXPECT_EQ(file["resourceType"].toString(), "IMAGE");
     EXPECT_FALSE(file.contains("uuid"));
     EXPECT_TRUE(server.requestsTo("PATCH", "/tenants/franchises/12/supplementMaterials").isEmpty());
-    EXPECT_TRUE(snackbars().contains("成功|补充资料提交成功！")) << snackbars().join(", ").toStdString();
+    // The list says so once its opener resumes, which may be a turn after the page is gone.
+    EXPECT_TRUE(waitUntil([&] { return snackbars().contains("成功|补充资料提交成功！"); }, 3s))
+        << snackbars().join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/personal/user/partners/applications").size() == 2; }, 3s))
         << "the list reloads after the materials went in";
     ASSERT_TRUE(waitUntil([&] { return !list.isLoading() && list.applications().size() == 3; }, 3s));
