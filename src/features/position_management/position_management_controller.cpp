@@ -69,8 +69,8 @@ bool PositionManagementController::saveName(const QString& positionId, const QSt
 
 bool PositionManagementController::openUpdateDialog(const QString& positionId)
 {
-    const std::optional<qint64> id = routeargument::idFromQml(positionId);
-    const Position* position = id ? _list->find(*id) : nullptr;
+    const std::optional<qint64> parsed = routeargument::idFromQml(positionId);
+    const Position* position = parsed ? _list->find(*parsed) : nullptr;
     if (!position) return false;
     if (position->builtin) {
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("内置岗位不能被编辑"));
@@ -81,8 +81,8 @@ bool PositionManagementController::openUpdateDialog(const QString& positionId)
 
 void PositionManagementController::openDeleteDialog(const QString& positionId)
 {
-    const std::optional<qint64> id = routeargument::idFromQml(positionId);
-    const Position* position = id ? _list->find(*id) : nullptr;
+    const std::optional<qint64> parsed = routeargument::idFromQml(positionId);
+    const Position* position = parsed ? _list->find(*parsed) : nullptr;
     if (!position) return;
     if (position->builtin) {
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("内置岗位不能被删除"));
