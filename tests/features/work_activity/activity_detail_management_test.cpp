@@ -343,7 +343,7 @@ TEST_F(ActivityDetailManagementTest, AnInvalidArgumentEndsTheSpinnerWithTheError
     openActivity(QVariant(42));
     settle();
     EXPECT_FALSE(listBusy(page_().signUps()));
-    EXPECT_FALSE(shownIn("signUpList", "firstPageSpinner"));
+    EXPECT_FALSE(shownIn(item("signUpList"), "firstPageSpinner"));
     EXPECT_TRUE(isShown("signUpsError"));
     EXPECT_EQ(textOf("signUpsError"), "无法加载活动信息");
     EXPECT_EQ(snackbars(), QStringList{"错误|无法加载活动信息"});
