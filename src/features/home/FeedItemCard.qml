@@ -163,6 +163,11 @@ TapDelegate {
             Layout.preferredHeight: visible ? Theme.coverHeight : 0
             Layout.maximumHeight: Theme.coverMaxHeight
             fillMode: Image.PreserveAspectFit
+            // Decoded at the height shown, not at the upload's own size.
+            sourceSize.height: Theme.coverHeight
+            // Every item has a cover of its own: one scrolled past is read
+            // again from the disk cache if the user comes back to it.
+            keptInMemory: false
             source: card.coverUrl
             Rectangle {
                 visible: card.isVideo

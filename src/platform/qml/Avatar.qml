@@ -30,6 +30,9 @@ Rectangle {
         id: picture
         objectName: avatar.pictureObjectName
         anchors.fill: parent
+        // Decoded at the disc's size: an avatar is often a full-size photo.
+        sourceSize.width: avatar.width
+        sourceSize.height: avatar.height
         round: true
         chosenHere: avatar.chosenHere
         source: avatar.source

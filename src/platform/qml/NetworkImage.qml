@@ -21,6 +21,16 @@ Item {
     property bool round: false
     /// The broken-picture icon's size (smaller when the item is).
     property real placeholderSize: 50
+    /// The largest size (in logical pixels) the picture is decoded at, as
+    /// Image.sourceSize; unset: its own size. Rows of a list set it to the
+    /// size they show, so that a large upload costs memory at that size and
+    /// not at its own.
+    property alias sourceSize: image.sourceSize
+    /// False: once nothing shows the picture, its decoded copy is dropped
+    /// at once instead of being kept for a later reuse (the disk cache
+    /// still has the file). For list rows that each show a picture of their
+    /// own, which would only push the shared ones out.
+    property bool keptInMemory: true
     /// The Image status of the picture (Image.Null when the source may not load).
     readonly property int status: image.status
     readonly property bool loading: image.status === Image.Loading
@@ -36,7 +46,7 @@ Item {
         objectName: "networkImagePicture"
         anchors.fill: parent
         asynchronous: true
-        cache: root.cacheable
+        cache: root.cacheable && root.keptInMemory
         fillMode: root.fillMode
         source: root.chosenHere ? NetworkImages.localFileUrl(root.source)
                                 : NetworkImages.requestUrl(root.source, root.cacheable)
