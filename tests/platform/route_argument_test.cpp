@@ -53,4 +53,33 @@ TEST(RouteArgument, AnEntryOfAMapArgument)
     EXPECT_EQ(routeargument::integer(QVariant(35), QStringLiteral("tenantId")), std::nullopt) << "not a map";
 }
 
+TEST(RouteArgument, AnIdFromAPageIsItsDecimalTextAndNothingLooser)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"42", 42},
+        {"9007199254740993", 9007199254740993}, // past 2^53: every digit kept
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-7", -7},
+        {"0", 0},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 42", std::nullopt},
+        {"42 ", std::nullopt},
+        {"+42", std::nullopt},
+        {"042", std::nullopt},
+        {"4.2e1", std::nullopt},
+        {"9.007199254740993e15", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(routeargument::idFromQml(QString::fromLatin1(c.text)), c.expected);
+    }
+}
+
 } // namespace

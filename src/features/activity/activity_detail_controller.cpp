@@ -5,13 +5,13 @@
 #include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/activity_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
 #include "models/support/oss_address.h"
-#include "platform/navigation/route_argument.h"
 
 #include <QUrl>
 
@@ -203,10 +203,9 @@ std::optional<QString> ActivityDetailController::getStageForItem(qint64 sessionI
 
 void ActivityDetailController::toggleItemSelection(const QString& sessionId)
 {
-    bool ok = false;
-    const qint64 id = sessionId.toLongLong(&ok);
-    if (!ok) return;
-    if (!_selectedItemIds.removeOne(id)) _selectedItemIds.append(id);
+    const std::optional<qint64> id = routeargument::idFromQml(sessionId);
+    if (!id) return;
+    if (!_selectedItemIds.removeOne(*id)) _selectedItemIds.append(*id);
     emit sessionsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "features/content/feed_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
 #include "models/support/oss_address.h"
@@ -78,7 +79,8 @@ void ActivityListBase::fetch()
 
 void ActivityListBase::goToActivityDetail(const QString& id) const
 {
-    if (const ActivityModel* activity = _list->find(id.toLongLong()))
+    const std::optional<qint64> activityId = routeargument::idFromQml(id);
+    if (const ActivityModel* activity = activityId ? _list->find(*activityId) : nullptr)
         Router::instance().push(Routes::activityDetail(), _detailArgument(*activity));
 }
 

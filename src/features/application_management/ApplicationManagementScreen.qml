@@ -43,8 +43,8 @@ Page {
             PagedListView {
                 objectName: "applicationList"
                 anchors.fill: parent
-                visible: !root.applicationsController.isLoading
                 model: root.applicationsController.applications
+                coversRefresh: true
                 rowController: root.applicationsController
                 refreshable: false
                 emptyText: qsTr("no_pending_applications")
@@ -126,12 +126,6 @@ Page {
                         }
                     }
                 }
-            }
-            BusyIndicator {
-                objectName: "applicationsLoadingSpinner"
-                anchors.centerIn: parent
-                running: root.applicationsController.isLoading
-                visible: running
             }
         }
     }

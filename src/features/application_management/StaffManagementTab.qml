@@ -17,8 +17,8 @@ Item {
         id: list
         objectName: "staffList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
         model: root.controller.staffList
+        coversRefresh: true
         rowController: root.controller
         refreshable: false
         emptyText: qsTr("no_staff_info")
@@ -218,13 +218,6 @@ Item {
                 color: Theme.info
             }
         }
-    }
-
-    BusyIndicator {
-        objectName: "staffLoadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
     }
 
     // The roles (or positions) as tick-boxes: ticking grants and closes;

@@ -3,6 +3,7 @@
 #include "features/application_management/tenant_account.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
 
@@ -31,8 +32,6 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
         [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
     _decisions = new ReviewDecisions(_list, this);
-    connect(_list, &ListModelBase::loadingChanged, this, &ApplicationManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &ApplicationManagementController::isLoadingChanged);
     connect(&_session, &AuthService::currentAccountChanged, this,
             &ApplicationManagementController::isGroupAccountChanged);
 }
@@ -65,9 +64,9 @@ QCoro::Task<Page<JoinApplicationModel>> ApplicationManagementController::loadPag
 
 void ApplicationManagementController::processApplication(const QString& applicationId, bool approve)
 {
-    bool ok = false;
-    const qint64 id = applicationId.toLongLong(&ok);
-    if (!ok || _decisions->isBusy(id) || !_list->find(id)) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(applicationId);
+    if (!parsed || _decisions->isBusy(*parsed) || !_list->find(*parsed)) return;
+    const qint64 id = *parsed;
     // The page offers a group account no approval; nor does this.
     if (approve && isGroupAccount()) return;
     const auto failed = [](const QString& text) {
@@ -76,6 +75,7 @@ void ApplicationManagementController::processApplication(const QString& applicat
     };
     const std::optional<Account> account = _session.currentLocalAccount();
     if (!account || account->type != u"business") return failed(QStringLiteral("当前用户不是服务号，无法处理申请。"));
+    bool ok = false;
     const qint64 tenantId = account->accountId.toLongLong(&ok);
     if (!ok) return failed(QStringLiteral("无效的服务号ID。"));
 

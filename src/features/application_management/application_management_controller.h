@@ -28,7 +28,6 @@ class ApplicationManagementController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* applications READ applications CONSTANT)
     /// The rows' decisions, with the ids of the rows whose decision runs.
     Q_PROPERTY(nestvale::ReviewDecisions* decisions READ decisions CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// A group account has no staff: it may reject, not approve.
     Q_PROPERTY(bool isGroupAccount READ isGroupAccount NOTIFY isGroupAccountChanged)
 
@@ -38,7 +37,6 @@ public:
     ListModelBase* applications() const { return _list; }
     ReviewDecisions* decisions() const { return _decisions; }
     const QList<JoinApplicationModel>& applicationList() const { return _list->items(); }
-    bool isLoading() const { return _list->loading() || _list->refreshing(); }
     bool isGroupAccount() const;
 
     Q_INVOKABLE void fetchApplications();
@@ -48,7 +46,6 @@ public:
     Q_INVOKABLE void processApplication(const QString& applicationId, bool approve);
 
 signals:
-    void isLoadingChanged();
     void isGroupAccountChanged();
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/jwt/jwt_payload.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
 
@@ -21,11 +22,10 @@ const TenantAccountTexts kStaffAccountTexts{QStringLiteral("无法获取当前�
                                             QStringLiteral("当前用户不是服务号，无法管理员工"),
                                             QStringLiteral("无效的服务号ID")};
 
+// -1 for text that is no id: no row and no role has it.
 qint64 idOf(const QString& text)
 {
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? id : -1;
+    return routeargument::idFromQml(text).value_or(-1);
 }
 
 } // namespace
@@ -63,8 +63,6 @@ StaffManagementController::StaffManagementController(TenantRepository& tenants, 
         [this](Live live, int pageNumber, int pageSize) { return loadPage(live, pageNumber, pageSize); },
         std::move(options), this);
     _grants = new ReviewDecisions(_list, this);
-    connect(_list, &ListModelBase::loadingChanged, this, &StaffManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &StaffManagementController::isLoadingChanged);
     connect(_grants, &ReviewDecisions::busyIdsChanged, this, &StaffManagementController::busyIdsChanged);
     connect(&_session, &AuthService::isTenantChanged, this, &StaffManagementController::canManageChanged);
 }

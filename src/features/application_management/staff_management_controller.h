@@ -45,8 +45,6 @@ class StaffManagementController : public nestvale::Controller
     Q_PROPERTY(QVariantList roles READ roleRows NOTIFY rolesChanged)
     /// The organisation's positions: maps of positionId and positionName.
     Q_PROPERTY(QVariantList positions READ positionRows NOTIFY positionsChanged)
-    /// The first page is on its way (or being fetched again).
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// An organisation account is current: the rows offer their actions.
     Q_PROPERTY(bool canManage READ canManage NOTIFY canManageChanged)
     /// The staff ids (decimal text) of the rows whose grant or resignation runs.
@@ -61,7 +59,6 @@ public:
     const QList<Position>& positionList() const { return _positions; }
     QVariantList roleRows() const;
     QVariantList positionRows() const;
-    bool isLoading() const { return _list->loading() || _list->refreshing(); }
     bool canManage() const;
     QStringList busyIds() const;
     bool isBusy(qint64 staffId) const;
@@ -91,7 +88,6 @@ public:
 signals:
     void rolesChanged();
     void positionsChanged();
-    void isLoadingChanged();
     void canManageChanged();
     void busyIdsChanged();
 

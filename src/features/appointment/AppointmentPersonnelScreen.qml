@@ -19,20 +19,13 @@ Page {
         onBackClicked: Router.back()
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: visible
-        visible: root.controller.isLoading
-    }
-
     PagedListView {
         objectName: "personnelList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
         model: root.controller.personnel
         rowController: root.controller
         refreshable: false
+        coversRefresh: true
         inlineErrors: false
         endText: ""
         emptyText: "该服务号暂无可预约的人员。"

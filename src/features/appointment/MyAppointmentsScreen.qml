@@ -39,6 +39,7 @@ Page {
     component AppointmentList: PagedListView {
         rowController: root.controller
         refreshable: false
+        coversRefresh: true
         inlineErrors: false
         endText: ""
         delegate: Component {
@@ -106,16 +107,8 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: visible
-        visible: root.controller.isLoading
-    }
-
     StackLayout {
         anchors.fill: parent
-        visible: !root.controller.isLoading
         currentIndex: tabs.currentIndex
         AppointmentList {
             objectName: "upcomingList"

@@ -41,20 +41,13 @@ Page {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: visible
-        visible: root.controller.isLoading
-    }
-
     PagedListView {
         objectName: "scheduleList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
         model: root.controller.schedules
         rowController: root.controller
         refreshable: false
+        coversRefresh: true
         inlineErrors: false
         endText: ""
         emptyText: "该人员暂无可用排班。"

@@ -29,24 +29,16 @@ void AppointmentPersonnelController::onInit()
     if (!_tenantId) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法获取服务号信息。"));
         _list->stopLoading();
-        setIsLoading(false);
         return;
     }
     fetchPersonnel();
-}
-
-void AppointmentPersonnelController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
 }
 
 void AppointmentPersonnelController::fetchPersonnel()
 {
     if (!_tenantId) return;
     const qint64 tenantId = *_tenantId;
-    setIsLoading(true);
+    _list->startReload();
     runLatest(_loads, QStringLiteral("Appointment personnel"), [this, tenantId](Live live) -> QCoro::Task<> {
         QString failure;
         try {
@@ -59,7 +51,6 @@ void AppointmentPersonnelController::fetchPersonnel()
             Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                               QStringLiteral("加载可预约人员列表失败: ") + failure);
         _list->stopLoading();
-        setIsLoading(false);
     });
 }
 

@@ -24,7 +24,6 @@ class AppointmentPersonnelController : public nestvale::Controller
     /// Rows with the roles userId (decimal text), userNickname and
     /// userAvatarUri (empty when the server sent none).
     Q_PROPERTY(nestvale::ListModelBase* personnel READ personnel CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 
 public:
     AppointmentPersonnelController(AppointmentRepository& appointments, QVariant argument,
@@ -32,27 +31,20 @@ public:
 
     ListModelBase* personnel() const { return _list; }
     const QList<AppointmentPersonnel>& personnelList() const { return _list->items(); }
-    bool isLoading() const { return _isLoading; }
     std::optional<qint64> tenantId() const { return _tenantId; }
 
     Q_INVOKABLE void fetchPersonnel();
     /// Opens the slots of the person in this row.
     Q_INVOKABLE void onPersonnelSelected(int row);
 
-signals:
-    void isLoadingChanged();
-
 protected:
     void onInit() override;
 
 private:
-    void setIsLoading(bool on);
-
     AppointmentRepository& _appointments;
     QVariant _argument;
     std::optional<qint64> _tenantId;
     HeldListModel<AppointmentPersonnel>* _list;
-    bool _isLoading = true;
     LatestSlot _loads;
 };
 

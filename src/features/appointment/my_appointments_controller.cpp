@@ -3,6 +3,7 @@
 #include "features/appointment/appointment_texts.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/time/clock.h"
 #include "repositories/appointment_repository.h"
 
@@ -69,16 +70,10 @@ void MyAppointmentsController::onInit()
     fetchAllAppointments();
 }
 
-void MyAppointmentsController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void MyAppointmentsController::fetchAllAppointments()
 {
-    setIsLoading(true);
+    _upcoming->startReload();
+    _history->startReload();
     runLatest(
         _loads, QStringLiteral("My bookings"),
         [this](Live live) -> QCoro::Task<> {
@@ -102,15 +97,14 @@ void MyAppointmentsController::fetchAllAppointments()
                                                   QStringLiteral("加载我的预约列表失败: ") + failure);
             _upcoming->stopLoading();
             _history->stopLoading();
-            setIsLoading(false);
         });
 }
 
 void MyAppointmentsController::cancelAppointment(const QString& appointmentId)
 {
-    bool ok = false;
-    const qint64 id = appointmentId.toLongLong(&ok);
-    if (!ok || _cancelling.isOn()) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(appointmentId);
+    if (!parsed || _cancelling.isOn()) return;
+    const qint64 id = *parsed;
     ActionOptions options;
     options.flag = &_cancelling;
     runAction(QStringLiteral("Booking cancellation"), [this, id](Live live) { return cancel(live, id); }, options);

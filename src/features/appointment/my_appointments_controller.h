@@ -25,8 +25,6 @@ class MyAppointmentsController : public nestvale::Controller
     /// the last three read against the clock when the card is drawn.
     Q_PROPERTY(nestvale::ListModelBase* upcoming READ upcoming CONSTANT)
     Q_PROPERTY(nestvale::ListModelBase* history READ history CONSTANT)
-    /// A load is running: the spinner stands in for both tabs.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// A cancellation is on its way: the cancel buttons wait for it.
     Q_PROPERTY(bool isCancelling READ isCancelling NOTIFY isCancellingChanged)
 
@@ -37,7 +35,6 @@ public:
     ListModelBase* history() const { return _history; }
     const QList<Appointment>& upcomingList() const { return _upcoming->items(); }
     const QList<Appointment>& historyList() const { return _history->items(); }
-    bool isLoading() const { return _isLoading; }
     bool isCancelling() const { return _cancelling.isOn(); }
 
     Q_INVOKABLE void fetchAllAppointments();
@@ -46,7 +43,6 @@ public:
     Q_INVOKABLE void cancelAppointment(const QString& appointmentId);
 
 signals:
-    void isLoadingChanged();
     void isCancellingChanged();
 
 protected:
@@ -54,13 +50,11 @@ protected:
 
 private:
     QCoro::Task<> cancel(Live live, qint64 id);
-    void setIsLoading(bool on);
 
     AppointmentRepository& _appointments;
     const Clock& _clock;
     HeldListModel<Appointment>* _upcoming;
     HeldListModel<Appointment>* _history;
-    bool _isLoading = true;
     BusyFlag _cancelling;
     LatestSlot _loads;
 };

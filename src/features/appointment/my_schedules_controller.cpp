@@ -45,22 +45,14 @@ void MySchedulesController::onInit()
     fetchSchedules();
 }
 
-void MySchedulesController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void MySchedulesController::fetchSchedules()
 {
-    setIsLoading(true);
+    _list->startReload();
     runLatest(
         _loads, QStringLiteral("My schedules"),
         [this](Live live) -> QCoro::Task<> {
             co_await loadScheduleList(live, _appointments.getMySchedules(), *_list, _clock,
                                       ScheduleOrder::LatestFirst);
-            setIsLoading(false);
         });
 }
 

@@ -25,7 +25,6 @@ class MySchedulesController : public nestvale::Controller
     /// slot has no position) and ended (its end is before now, read when the
     /// card is drawn).
     Q_PROPERTY(nestvale::ListModelBase* schedules READ schedules CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// A deletion is on its way: the delete buttons wait for it.
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged)
 
@@ -34,7 +33,6 @@ public:
 
     ListModelBase* schedules() const { return _list; }
     const QList<Schedule>& scheduleList() const { return _list->items(); }
-    bool isLoading() const { return _isLoading; }
     bool isDeleting() const { return _deleting.isOn(); }
 
     Q_INVOKABLE void fetchSchedules();
@@ -48,7 +46,6 @@ public:
     static QString usageText();
 
 signals:
-    void isLoadingChanged();
     void isDeletingChanged();
 
 protected:
@@ -56,12 +53,10 @@ protected:
 
 private:
     QCoro::Task<> remove(Live live, qint64 id);
-    void setIsLoading(bool on);
 
     AppointmentRepository& _appointments;
     const Clock& _clock;
     HeldListModel<Schedule>* _list;
-    bool _isLoading = true;
     BusyFlag _deleting;
     BusyFlag _creating;
     LatestSlot _loads;

@@ -68,17 +68,9 @@ void ScheduleSelectionController::onInit()
     if (!_tenantId || !_personnel) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法获取人员信息。"));
         _list->stopLoading();
-        setIsLoading(false);
         return;
     }
     fetchSchedules();
-}
-
-void ScheduleSelectionController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
 }
 
 void ScheduleSelectionController::fetchSchedules()
@@ -86,13 +78,12 @@ void ScheduleSelectionController::fetchSchedules()
     if (!_tenantId || !_personnel) return;
     const qint64 tenantId = *_tenantId;
     const qint64 userId = _personnel->userId;
-    setIsLoading(true);
+    _list->startReload();
     runLatest(
         _loads, QStringLiteral("Schedules of a staff member"),
         [this, tenantId, userId](Live live) -> QCoro::Task<> {
             co_await loadScheduleList(live, _appointments.getSchedulesForPersonnel(tenantId, userId), *_list, _clock,
                                       ScheduleOrder::EarliestFirst);
-            setIsLoading(false);
         });
 }
 

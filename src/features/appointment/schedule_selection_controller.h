@@ -27,7 +27,6 @@ class ScheduleSelectionController : public nestvale::Controller
     /// dateText ("yyyy-MM-dd (周五)"), timeText ("09:00 - 10:30 (名额: 5)")
     /// and bookable (its end is not before now, read when the row is drawn).
     Q_PROPERTY(nestvale::ListModelBase* schedules READ schedules CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// A booking is on its way: the booking buttons wait for it.
     Q_PROPERTY(bool isBooking READ isBooking NOTIFY isBookingChanged)
     /// The chosen person, for the header; empty after a malformed argument.
@@ -40,7 +39,6 @@ public:
 
     ListModelBase* schedules() const { return _list; }
     const QList<Schedule>& scheduleList() const { return _list->items(); }
-    bool isLoading() const { return _isLoading; }
     bool isBooking() const { return _booking.isOn(); }
     QString personnelName() const;
     QString personnelAvatar() const;
@@ -50,7 +48,6 @@ public:
     Q_INVOKABLE void bookSchedule(int row);
 
 signals:
-    void isLoadingChanged();
     void isBookingChanged();
 
 protected:
@@ -58,14 +55,12 @@ protected:
 
 private:
     QCoro::Task<> book(Live live, qint64 scheduleId);
-    void setIsLoading(bool on);
 
     AppointmentRepository& _appointments;
     const Clock& _clock;
     std::optional<qint64> _tenantId;
     std::optional<AppointmentPersonnel> _personnel;
     HeldListModel<Schedule>* _list;
-    bool _isLoading = true;
     BusyFlag _booking;
     LatestSlot _loads;
 };

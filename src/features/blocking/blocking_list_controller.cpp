@@ -3,6 +3,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/list/record_list_model.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/user_repository.h"
 
 namespace nestvale {
@@ -73,20 +74,12 @@ void BlockingListController::onInit()
     fetchBlockedUsers();
 }
 
-void BlockingListController::setLoading(bool loading)
-{
-    if (_isLoading == loading) return;
-    _isLoading = loading;
-    _list->setLoading(loading);
-    emit isLoadingChanged();
-}
-
 void BlockingListController::fetchBlockedUsers()
 {
     runAction(
         QStringLiteral("Block list"),
         [this](Live live) -> QCoro::Task<> {
-            setLoading(true);
+            _list->setLoading(true);
             try {
                 const QList<BlockedUserModel> fetched = co_await live(_users.getBlockedUsers());
                 QList<BlockedRow> rows;
@@ -96,7 +89,7 @@ void BlockingListController::fetchBlockedUsers()
             } catch (const std::exception& e) {
                 Feedback::instance().showSnackbar(QStringLiteral("获取失败"), errorText(e));
             }
-            setLoading(false);
+            _list->setLoading(false);
         });
 }
 
@@ -114,9 +107,9 @@ BusyFlag& BlockingListController::unblockFlag(qint64 id)
 
 void BlockingListController::unblockUser(const QString& id)
 {
-    bool ok = false;
-    const qint64 entryId = id.toLongLong(&ok);
-    if (!ok) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(id);
+    if (!parsed) return;
+    const qint64 entryId = *parsed;
     ActionOptions options;
     options.show = ActionOptions::Show::Snackbar;
     options.snackbarTitle = QStringLiteral("操作失败");

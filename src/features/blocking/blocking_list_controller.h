@@ -22,8 +22,6 @@ class BlockingListController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by BlockingListBinding")
-    /// The list is on its way (true until the first answer).
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Rows with the roles entryId (the block entry's id in decimal),
     /// nickname, avatarUrl (empty when none) and unblocking.
     Q_PROPERTY(nestvale::ListModelBase* blockedUsers READ blockedUsers CONSTANT)
@@ -33,7 +31,6 @@ public:
     explicit BlockingListController(UserRepository& users, QObject* parent = nullptr);
     ~BlockingListController() override;
 
-    bool isLoading() const { return _isLoading; }
     ListModelBase* blockedUsers() const;
     /// The entries shown, in the server's order.
     QList<BlockedUserModel> entries() const;
@@ -46,19 +43,14 @@ public:
     /// decimal); a second call while the first runs sends nothing.
     Q_INVOKABLE void unblockUser(const QString& id);
 
-signals:
-    void isLoadingChanged();
-
 protected:
     void onInit() override;
 
 private:
-    void setLoading(bool loading);
     BusyFlag& unblockFlag(qint64 id);
 
     UserRepository& _users;
     BlockedUserList* _list;
-    bool _isLoading = true;
     std::map<qint64, std::unique_ptr<BusyFlag>> _unblocking;
 };
 

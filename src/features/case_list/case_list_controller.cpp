@@ -1,5 +1,6 @@
 #include "case_list_controller.h"
 
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
@@ -51,7 +52,8 @@ void CaseListController::clearSearch()
 
 void CaseListController::openCase(const QString& id)
 {
-    if (const FeedItem* item = findItem(id.toLongLong()))
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr)
         Router::instance().push(Routes::feedDetail(), QVariant::fromValue(*item));
 }
 

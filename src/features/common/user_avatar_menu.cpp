@@ -4,6 +4,7 @@
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/registry/service_registry.h"
 #include "features/chat/chat_route.h"
 #include "services/auth_service.h"
@@ -26,9 +27,9 @@ Conversation UserAvatarMenu::conversationWith(qint64 userId, const QString& nick
 
 void UserAvatarMenu::showUserOptions(const QString& userId, const QString& nickname, const QString& avatarUrl)
 {
-    bool isNumber = false;
-    const qint64 id = userId.toLongLong(&isNumber);
-    if (!isNumber) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(userId);
+    if (!parsed) return;
+    const qint64 id = *parsed;
     ServiceRegistry& registry = ServiceRegistry::instance();
     AuthService* session = registry.tryFind<AuthService>();
     BlockController* blocker = registry.tryFind<BlockController>();

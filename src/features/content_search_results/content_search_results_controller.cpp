@@ -5,6 +5,7 @@
 #include "features/content/publisher_sheet.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/content_repository.h"
 
 namespace nestvale {
@@ -51,7 +52,8 @@ void ContentSearchResultsController::onInit()
 
 void ContentSearchResultsController::openItem(const QString& id)
 {
-    const FeedItem* item = _results->find(id.toLongLong());
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    const FeedItem* item = itemId ? _results->find(*itemId) : nullptr;
     if (!item || _opening.isOn()) return;
     // The opener sets the spinner only between steps that ran while the page was open.
     runBackground(QStringLiteral("Opening a search result"), [this, item = *item](Live live) {
@@ -61,13 +63,15 @@ void ContentSearchResultsController::openItem(const QString& id)
 
 void ContentSearchResultsController::showPublisher(const QString& id)
 {
-    if (const FeedItem* item = _results->find(id.toLongLong()))
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? _results->find(*itemId) : nullptr)
         runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
 }
 
 void ContentSearchResultsController::openVideo(const QString& id)
 {
-    if (const FeedItem* item = _results->find(id.toLongLong())) ContentOpener::openVideo(*item);
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? _results->find(*itemId) : nullptr) ContentOpener::openVideo(*item);
 }
 
 } // namespace nestvale

@@ -2,6 +2,7 @@
 
 #include "models/support/parse_error.h"
 #include "platform/json/json_writer.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,14 +80,9 @@ QList<NavigationItem> defaultItems(const QList<CustomContentCategory>& categorie
 std::optional<qint64> categoryIdOf(const QString& itemId)
 {
     if (!itemId.startsWith(kCustomPrefix)) return std::nullopt;
-    const QString digits = itemId.mid(kCustomPrefix.size());
-    if (digits.isEmpty()) return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    bool ok = false;
-    const qint64 id = digits.toLongLong(&ok);
-    // The plain form only: no leading zeros, nothing that overflows, no 0.
-    if (!ok || id <= 0 || QString::number(id) != digits) return std::nullopt;
+    // The plain form only (no leading zeros, nothing that overflows), and no 0.
+    const std::optional<qint64> id = routeargument::idFromQml(itemId.mid(kCustomPrefix.size()));
+    if (!id || *id <= 0) return std::nullopt;
     return id;
 }
 

@@ -8,13 +8,13 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
 #include "services/auth_service.h"
 #include "models/support/oss_address.h"
-#include "platform/navigation/route_argument.h"
 
 #include <cmath>
 
@@ -264,7 +264,8 @@ void FeedDetailController::loadMoreComments()
 
 void FeedDetailController::fetchReplies(const QString& commentId)
 {
-    runDetached(loadReplies(commentId.toLongLong()), QStringLiteral("Replies"));
+    if (const std::optional<qint64> id = routeargument::idFromQml(commentId))
+        runDetached(loadReplies(*id), QStringLiteral("Replies"));
 }
 
 QCoro::Task<> FeedDetailController::loadReplies(qint64 commentId)
@@ -305,7 +306,8 @@ void FeedDetailController::setReplyingTo(std::optional<CommentModel> comment)
 
 void FeedDetailController::replyTo(const QString& commentId)
 {
-    const CommentModel* comment = findComment(commentId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(commentId);
+    const CommentModel* comment = id ? findComment(*id) : nullptr;
     if (!comment) return;
     const QString name = detail::commenterName(comment->pubId);
     setReplyingTo(*comment);

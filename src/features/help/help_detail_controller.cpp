@@ -4,12 +4,12 @@
 #include "models/content/feed_item.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/content_repository.h"
 #include "repositories/geography_repository.h"
 #include "route_names.h"
 #include "models/support/oss_address.h"
-#include "platform/navigation/route_argument.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -235,9 +235,9 @@ void HelpDetailController::fetchFullAddress(HelpItemDetailModel detail)
 
 void HelpDetailController::navigateToSignaturePage(const QString& taskId)
 {
-    bool ok = false;
-    const qint64 id = taskId.toLongLong(&ok);
-    if (!ok) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(taskId);
+    if (!parsed) return;
+    const qint64 id = *parsed;
     std::optional<SignatureTask> task;
     for (const QList<SignatureTask>& tasks : std::as_const(_pending)) {
         for (const SignatureTask& t : tasks)

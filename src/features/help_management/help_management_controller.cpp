@@ -2,6 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
@@ -59,13 +60,6 @@ void HelpManagementController::onInit()
         clearLists();
 }
 
-void HelpManagementController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void HelpManagementController::clearLists()
 {
     for (Rows* rows : {_candidates, _inProgress, _finished}) {
@@ -91,7 +85,6 @@ QCoro::Task<> HelpManagementController::fetchAllData(Live live)
     // A load that is already running is neither repeated nor queued.
     if (_fetching) co_return;
     _fetching = true;
-    setIsLoading(true);
     for (Rows* rows : {_candidates, _inProgress, _finished})
         rows->startLoading();
     try {
@@ -124,7 +117,6 @@ QCoro::Task<> HelpManagementController::fetchAllData(Live live)
         Feedback::instance().showSnackbar(QStringLiteral("错误"),
                                           QStringLiteral("获取工作台数据失败: ") + errorText(e));
     }
-    setIsLoading(false);
     _fetching = false;
 }
 
@@ -137,12 +129,11 @@ const HelpItemModel* HelpManagementController::findHelp(qint64 id) const
 
 void HelpManagementController::acceptHelp(const QString& helpId)
 {
-    bool ok = false;
-    const qint64 id = helpId.toLongLong(&ok);
-    if (!ok) return;
+    const std::optional<qint64> id = routeargument::idFromQml(helpId);
+    if (!id) return;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("操作失败"), QStringLiteral("接受求助时发生错误: "));
     options.flag = &_accepting;
-    runAction(QStringLiteral("Help acceptance"), [this, id](Live live) { return accept(live, id); }, options);
+    runAction(QStringLiteral("Help acceptance"), [this, id = *id](Live live) { return accept(live, id); }, options);
 }
 
 QCoro::Task<> HelpManagementController::accept(Live live, qint64 helpId)
@@ -156,7 +147,8 @@ QCoro::Task<> HelpManagementController::accept(Live live, qint64 helpId)
 
 void HelpManagementController::openPendingHelp(const QString& helpId) const
 {
-    const HelpItemModel* help = findHelp(helpId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(helpId);
+    const HelpItemModel* help = id ? findHelp(*id) : nullptr;
     if (!help) return;
     // The help detail finds a request through its content item, so it gets
     // the entry's content id (not the request's own id).
@@ -167,7 +159,8 @@ void HelpManagementController::openPendingHelp(const QString& helpId) const
 
 void HelpManagementController::navigateToDetail(const QString& helpId)
 {
-    const HelpItemModel* help = findHelp(helpId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(helpId);
+    const HelpItemModel* help = id ? findHelp(*id) : nullptr;
     if (!help) return;
     const QVariantMap argument{{QStringLiteral("helpItem"), QVariant::fromValue(*help)}};
     ActionOptions options;

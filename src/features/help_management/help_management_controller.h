@@ -27,7 +27,6 @@ class HelpManagementController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* candidateHelps READ candidateHelps CONSTANT)
     Q_PROPERTY(nestvale::ListModelBase* inProgressHelps READ inProgressHelps CONSTANT)
     Q_PROPERTY(nestvale::ListModelBase* finishedHelps READ finishedHelps CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// An acceptance is on its way: the accept buttons wait for it.
     Q_PROPERTY(bool isAccepting READ isAccepting NOTIFY isAcceptingChanged)
 
@@ -41,7 +40,6 @@ public:
     const QList<HelpItemModel>& candidates() const { return _candidates->items(); }
     const QList<HelpItemModel>& inProgress() const { return _inProgress->items(); }
     const QList<HelpItemModel>& finished() const { return _finished->items(); }
-    bool isLoading() const { return _isLoading; }
     bool isAccepting() const { return _accepting.isOn(); }
 
     /// All three lists again (dropped while a load runs).
@@ -56,7 +54,6 @@ public:
     Q_INVOKABLE void navigateToDetail(const QString& helpId);
 
 signals:
-    void isLoadingChanged();
     void isAcceptingChanged();
 
 protected:
@@ -67,7 +64,6 @@ private:
     QCoro::Task<> accept(Live live, qint64 helpId);
     void startFetch();
     void clearLists();
-    void setIsLoading(bool on);
     const HelpItemModel* findHelp(qint64 id) const;
 
     ContentRepository& _contents;
@@ -76,7 +72,6 @@ private:
     Rows* _inProgress;
     Rows* _finished;
     bool _fetching = false;
-    bool _isLoading = false;
     BusyFlag _accepting;
     BusyFlag _loadingFlag;
     BusyFlag _opening;

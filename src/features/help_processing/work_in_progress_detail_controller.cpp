@@ -4,6 +4,7 @@
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
 #include "platform/media/media_picker.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/content_repository.h"
 #include "repositories/tenant_repository.h"
@@ -209,7 +210,7 @@ std::optional<QString> WorkInProgressDetailController::recordText(qint64 itemId)
 
 void WorkInProgressDetailController::setRecordText(const QString& itemId, const QString& text)
 {
-    _recordTexts.set(itemId.toLongLong(), text);
+    if (const std::optional<qint64> id = routeargument::idFromQml(itemId)) _recordTexts.set(*id, text);
 }
 
 void WorkInProgressDetailController::setStaffSearchText(const QString& text)
@@ -281,11 +282,11 @@ void WorkInProgressDetailController::runChange(QString what, BusyFlag& flag, QSt
 
 void WorkInProgressDetailController::assignProcessor(const QString& itemId, const QString& userId)
 {
-    bool itemOk = false;
-    bool userOk = false;
-    const qint64 item = itemId.toLongLong(&itemOk);
-    const qint64 user = userId.toLongLong(&userOk);
-    if (!itemOk || !userOk || !_processInstanceId) return;
+    const std::optional<qint64> itemOrNone = routeargument::idFromQml(itemId);
+    const std::optional<qint64> userOrNone = routeargument::idFromQml(userId);
+    if (!itemOrNone || !userOrNone || !_processInstanceId) return;
+    const qint64 item = *itemOrNone;
+    const qint64 user = *userOrNone;
     const qint64 instance = *_processInstanceId;
     runChange(QStringLiteral("Processor assignment"), _assigning, QStringLiteral("分配处理人时发生错误: "),
               [this, item, user, instance](Live live) -> QCoro::Task<> {
@@ -301,9 +302,9 @@ void WorkInProgressDetailController::assignProcessor(const QString& itemId, cons
 void WorkInProgressDetailController::updateItemStatus(const QString& itemId, const QString& status,
                                                       const QVariant& content)
 {
-    bool ok = false;
-    const qint64 item = itemId.toLongLong(&ok);
-    if (!ok || !_processInstanceId) return;
+    const std::optional<qint64> itemOrNone = routeargument::idFromQml(itemId);
+    if (!itemOrNone || !_processInstanceId) return;
+    const qint64 item = *itemOrNone;
     const qint64 instance = *_processInstanceId;
     std::optional<QString> text;
     if (content.isValid() && !content.isNull()) text = content.toString();
@@ -323,7 +324,8 @@ void WorkInProgressDetailController::updateItemStatus(const QString& itemId, con
 
 void WorkInProgressDetailController::completeItem(const QString& itemId)
 {
-    const std::optional<QString> text = _recordTexts.completion(itemId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(itemId);
+    const std::optional<QString> text = id ? _recordTexts.completion(*id) : std::nullopt;
     if (!text) return;
     if (text->isEmpty()) {
         Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")), tr_(QStringLiteral("process_record_empty_tip")));
@@ -359,7 +361,8 @@ std::optional<SignatureTask> WorkInProgressDetailController::pendingTask(qint64 
 
 void WorkInProgressDetailController::navigateToSignaturePage(const QString& taskId)
 {
-    const std::optional<SignatureTask> task = pendingTask(taskId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(taskId);
+    const std::optional<SignatureTask> task = id ? pendingTask(*id) : std::nullopt;
     if (!task) return;
     const QVariantMap argument{{QStringLiteral("task"), QVariant::fromValue(*task)}};
     ActionOptions options;

@@ -6,6 +6,7 @@
 #include "features/profile/profile_controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/content_repository.h"
@@ -128,12 +129,14 @@ const FeedItem* HomeController::findItem(qint64 id) const
 
 void HomeController::toggleLike(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), false), ContentState::toggleName(false));
+    if (const std::optional<qint64> itemId = routeargument::idFromQml(id))
+        runDetached(toggle(*itemId, false), ContentState::toggleName(false));
 }
 
 void HomeController::toggleFavorite(const QString& id)
 {
-    runDetached(toggle(id.toLongLong(), true), ContentState::toggleName(true));
+    if (const std::optional<qint64> itemId = routeargument::idFromQml(id))
+        runDetached(toggle(*itemId, true), ContentState::toggleName(true));
 }
 
 QCoro::Task<> HomeController::toggle(qint64 id, bool favourite)
@@ -153,7 +156,8 @@ QCoro::Task<> HomeController::doToggle(qint64 id, bool favourite, Live live)
 
 void HomeController::openItem(const QString& id)
 {
-    const FeedItem* item = findItem(id.toLongLong());
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    const FeedItem* item = itemId ? findItem(*itemId) : nullptr;
     if (!item || _opening.isOn()) return;
     // The opener sets the spinner only between steps that ran while the page was open.
     runBackground(QStringLiteral("Opening a content item"), [this, item = *item](Live live) {
@@ -164,21 +168,25 @@ void HomeController::openItem(const QString& id)
 void HomeController::reportItem(const QString& id)
 {
     // The flow never throws and tells its outcome itself; the repository outlives the page.
-    runBackground(QStringLiteral("A report"), [this, id = id.toLongLong()](Live live) -> QCoro::Task<> {
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (!itemId) return;
+    runBackground(QStringLiteral("A report"), [this, id = *itemId](Live live) -> QCoro::Task<> {
         co_await live(contentreport::run(&_contents, id));
     });
 }
 
 void HomeController::showPublisher(const QString& id)
 {
-    const FeedItem* item = findItem(id.toLongLong());
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    const FeedItem* item = itemId ? findItem(*itemId) : nullptr;
     if (!item) return;
     runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
 }
 
 void HomeController::openVideo(const QString& id)
 {
-    if (const FeedItem* item = findItem(id.toLongLong())) ContentOpener::openVideo(*item);
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item);
 }
 
 void HomeController::showSearchTypeDialog(const QString& keyword)

@@ -17,13 +17,6 @@ Page {
         onBackClicked: Router.back()
     }
 
-    BusyIndicator {
-        objectName: "infoLoading"
-        anchors.centerIn: parent
-        visible: root.controller.isLoading
-        running: visible
-    }
-
     Label {
         objectName: "infoError"
         anchors.centerIn: parent
@@ -31,7 +24,7 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        visible: !root.controller.isLoading && root.controller.errorMessage.length > 0
+        visible: root.controller.errorMessage.length > 0
         text: root.controller.errorMessage
         color: Theme.error
     }
@@ -39,7 +32,7 @@ Page {
     PagedListView {
         objectName: "infoList"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.errorMessage.length === 0
+        visible: root.controller.errorMessage.length === 0
         model: root.controller.items
         emptyText: "您还没有发布任何资讯"
         endText: ""

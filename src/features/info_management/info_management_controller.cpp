@@ -2,6 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/content_repository.h"
 #include "route_names.h"
@@ -19,10 +20,6 @@ InfoManagementController::InfoManagementController(ContentRepository& contents, 
         const QString message = QStringLiteral("获取资讯列表失败: ") + text;
         setErrorMessage(message);
         Feedback::instance().showSnackbar(QStringLiteral("错误"), message);
-        setLoading(false);
-    });
-    connect(_list, &ListModelBase::loadingChanged, this, [this] {
-        if (!_list->loading()) setLoading(false);
     });
 }
 
@@ -33,16 +30,8 @@ void InfoManagementController::onInit()
 
 void InfoManagementController::fetchTenantFeeds()
 {
-    setLoading(true);
     setErrorMessage({});
     _list->refresh();
-}
-
-void InfoManagementController::setLoading(bool loading)
-{
-    if (_isLoading == loading) return;
-    _isLoading = loading;
-    emit isLoadingChanged();
 }
 
 QStringList InfoManagementController::busyIds() const
@@ -83,9 +72,9 @@ void InfoManagementController::deleteItem(const QString& id)
 void InfoManagementController::decide(const QString& id, const Decision& decision,
                                       std::function<QCoro::Task<void>(qint64)> call)
 {
-    bool ok = false;
-    const qint64 itemId = id.toLongLong(&ok);
-    if (!ok || !_list->find(itemId)) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(id);
+    if (!parsed || !_list->find(*parsed)) return;
+    const qint64 itemId = *parsed;
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("错误"), decision.failurePrefix);
     // One decision per row at a time; other rows stay free.
     options.flag = &rowFlag(itemId);
@@ -106,7 +95,8 @@ void InfoManagementController::decide(const QString& id, const Decision& decisio
 
 void InfoManagementController::openDetail(const QString& id)
 {
-    if (const FeedItem* item = findItem(id.toLongLong()))
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr)
         Router::instance().push(Routes::feedDetail(), QVariant::fromValue(*item));
 }
 

@@ -21,8 +21,6 @@ class InfoManagementController : public nestvale::OwnContentController
     QML_ELEMENT
     QML_UNCREATABLE("Built by the route's binding")
     Q_PROPERTY(nestvale::ListModelBase* items READ items CONSTANT)
-    /// The first load is running.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// Ids (decimal text) of the items whose block or delete is running:
     /// their buttons are off meanwhile.
     Q_PROPERTY(QStringList busyIds READ busyIds NOTIFY busyIdsChanged)
@@ -35,7 +33,6 @@ public:
 
     ListModelBase* items() const { return _list; }
     const QList<FeedItem>& itemList() const { return _list->items(); }
-    bool isLoading() const { return _isLoading; }
     QStringList busyIds() const;
 
     /// Loads the list (once, when the page opens).
@@ -48,7 +45,6 @@ public:
     Q_INVOKABLE void openDetail(const QString& id);
 
 signals:
-    void isLoadingChanged();
     void busyIdsChanged();
 
 protected:
@@ -68,11 +64,9 @@ private:
     };
     void decide(const QString& id, const Decision& decision, std::function<QCoro::Task<void>(qint64)> call);
     BusyFlag& rowFlag(qint64 id);
-    void setLoading(bool loading);
 
     ContentRepository& _contents;
     FeedList* _list;
-    bool _isLoading = true;
     std::map<qint64, std::unique_ptr<BusyFlag>> _rowFlags;
 };
 

@@ -21,7 +21,6 @@ Page {
     PagedListView {
         objectName: "approvalList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
         model: root.controller.applications
         rowController: root.controller
         refreshable: false
@@ -53,12 +52,5 @@ Page {
                 onRejectClicked: if (controller) controller.rejectRequest(applicationId)
             }
         }
-    }
-
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
     }
 }

@@ -22,8 +22,9 @@ Page {
     PagedListView {
         objectName: "applicationList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
+        visible: !root.controller.isSending
         model: root.controller.applications
+        coversRefresh: true
         refreshable: false
         inlineErrors: false
         emptyText: ""
@@ -74,9 +75,9 @@ Page {
     }
 
     BusyIndicator {
-        objectName: "loadingSpinner"
+        objectName: "sendingSpinner"
         anchors.centerIn: parent
-        running: root.controller.isLoading
+        running: root.controller.isSending
         visible: running
     }
 

@@ -5,6 +5,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 
@@ -42,8 +43,6 @@ NeighborhoodCertificationApprovalController::NeighborhoodCertificationApprovalCo
         if (text == organisationAccountRequiredText()) return;
         Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text);
     });
-    connect(_list, &ListModelBase::loadingChanged, this,
-            &NeighborhoodCertificationApprovalController::isLoadingChanged);
 }
 
 QString NeighborhoodCertificationApprovalController::guardText()
@@ -80,9 +79,9 @@ void NeighborhoodCertificationApprovalController::rejectRequest(const QString& a
 
 void NeighborhoodCertificationApprovalController::decide(const QString& applicationId, bool approve)
 {
-    bool ok = false;
-    const qint64 id = applicationId.toLongLong(&ok);
-    if (!ok || _decisions->isBusy(id)) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(applicationId);
+    if (!parsed || _decisions->isBusy(*parsed)) return;
+    const qint64 id = *parsed;
     const NeighborhoodCertificationApplication* application = _list->find(id);
     // A decided application offers no decision any more.
     if (!application || application->status != u"PENDING") return;

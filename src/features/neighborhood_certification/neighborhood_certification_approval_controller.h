@@ -29,8 +29,6 @@ class NeighborhoodCertificationApprovalController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* applications READ applications CONSTANT)
     /// The rows' decisions, with the ids of the rows whose decision runs.
     Q_PROPERTY(nestvale::ReviewDecisions* decisions READ decisions CONSTANT)
-    /// The first page is on its way: the page shows only its spinner.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     /// The list's text when no organisation account is current.
     Q_PROPERTY(QString guardText READ guardText CONSTANT)
 
@@ -41,16 +39,12 @@ public:
     ListModelBase* applications() const { return _list; }
     ReviewDecisions* decisions() const { return _decisions; }
     const QList<NeighborhoodCertificationApplication>& applicationList() const { return _list->items(); }
-    bool isLoading() const { return _list->loading(); }
     static QString guardText();
 
     Q_INVOKABLE void fetchApplicationsToApprove();
     /// `applicationId`: decimal text; ignored while a decision on it runs.
     Q_INVOKABLE void approveRequest(const QString& applicationId);
     Q_INVOKABLE void rejectRequest(const QString& applicationId);
-
-signals:
-    void isLoadingChanged();
 
 protected:
     void onInit() override;

@@ -5,6 +5,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/user_repository.h"
 #include "route_names.h"
@@ -12,7 +13,7 @@
 namespace nestvale {
 
 NeighborhoodCertificationController::NeighborhoodCertificationController(UserRepository& users, QObject* parent)
-    : Controller(parent), _users(users), _sending([this] { emit isLoadingChanged(); })
+    : Controller(parent), _users(users), _sending([this] { emit isSendingChanged(); })
 {
     using A = NeighborhoodCertificationApplication;
     using R = Role<A>;
@@ -39,8 +40,6 @@ NeighborhoodCertificationController::NeighborhoodCertificationController(UserRep
         std::move(options), this);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(tr_(QStringLiteral("error")), text); });
-    connect(_list, &ListModelBase::loadingChanged, this, &NeighborhoodCertificationController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &NeighborhoodCertificationController::isLoadingChanged);
 }
 
 void NeighborhoodCertificationController::onInit()
@@ -71,10 +70,9 @@ QCoro::Task<> NeighborhoodCertificationController::askAndRequest(Live live)
 
 void NeighborhoodCertificationController::requestCertification(const QString& certifierId)
 {
-    bool ok = false;
-    const qint64 id = certifierId.toLongLong(&ok);
-    if (!ok) return;
-    runBackground(QStringLiteral("Certification request"), [this, id](Live live) { return send(live, id); });
+    const std::optional<qint64> id = routeargument::idFromQml(certifierId);
+    if (!id) return;
+    runBackground(QStringLiteral("Certification request"), [this, id = *id](Live live) { return send(live, id); });
 }
 
 QCoro::Task<> NeighborhoodCertificationController::send(Live live, qint64 certifierId)

@@ -24,15 +24,15 @@ class NeighborhoodCertificationController : public nestvale::Controller
     /// organisation's name, else its id), statusText (the status label) and
     /// createTimeText ("yyyy-MM-dd HH:mm", local time).
     Q_PROPERTY(nestvale::ListModelBase* applications READ applications CONSTANT)
-    /// The list loads or a request is on its way: the page shows its spinner.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    /// A request is on its way: the page shows its spinner in the list's place.
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
 
 public:
     explicit NeighborhoodCertificationController(UserRepository& users, QObject* parent = nullptr);
 
     ListModelBase* applications() const { return _list; }
     const QList<NeighborhoodCertificationApplication>& applicationList() const { return _list->items(); }
-    bool isLoading() const { return _list->loading() || _list->refreshing() || _sending.isOn(); }
+    bool isSending() const { return _sending.isOn(); }
 
     Q_INVOKABLE void fetchMyApplications();
     /// Asks, opens the organisation picker and sends a request to the
@@ -42,7 +42,7 @@ public:
     Q_INVOKABLE void requestCertification(const QString& certifierId);
 
 signals:
-    void isLoadingChanged();
+    void isSendingChanged();
 
 protected:
     void onInit() override;

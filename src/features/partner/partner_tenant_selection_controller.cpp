@@ -2,6 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
 #include "platform/navigation/router.h"
@@ -135,9 +136,8 @@ void PartnerTenantSelectionController::selectTenant(const Tenant& tenant)
 
 void PartnerTenantSelectionController::selectTenantRow(const QString& tenantId)
 {
-    bool ok = false;
-    const qint64 id = tenantId.toLongLong(&ok);
-    const Tenant* tenant = ok ? _list->find(id) : nullptr;
+    const std::optional<qint64> id = routeargument::idFromQml(tenantId);
+    const Tenant* tenant = id ? _list->find(*id) : nullptr;
     if (!tenant) {
         logger().warning(QStringLiteral("Community picker: no listed organisation ") + tenantId);
         return;

@@ -14,18 +14,11 @@ Item {
     required property PartnerReviewListController controller
     property string emptyText
 
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
-    }
-
     Label {
         objectName: "listError"
         anchors.centerIn: parent
         width: parent.width - 2 * Theme.pageMargin
-        visible: !root.controller.isLoading && root.controller.errorMessage.length > 0
+        visible: root.controller.errorMessage.length > 0
         text: root.controller.errorMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -37,8 +30,9 @@ Item {
     PagedListView {
         objectName: "reviewList"
         anchors.fill: parent
-        visible: !root.controller.isLoading && root.controller.errorMessage.length === 0
+        visible: root.controller.errorMessage.length === 0
         model: root.controller.applications
+        coversRefresh: true
         rowController: root.controller
         refreshable: false
         emptyText: root.emptyText

@@ -6,6 +6,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "route_names.h"
 
@@ -31,18 +32,10 @@ void PartnerReviewListController::onInit()
     startLoad();
 }
 
-void PartnerReviewListController::setIsLoading(bool on)
-{
-    if (_isLoading == on) return;
-    _isLoading = on;
-    emit isLoadingChanged();
-}
-
 void PartnerReviewListController::startLoad()
 {
-    if (_isLoading) return;
+    if (applications()->loading() || applications()->refreshing()) return;
     // Marked at once, so that a decision's wait for the reload sees it running.
-    setIsLoading(true);
     setRowsLoading(true);
     runBackground(
         QStringLiteral("Partner review list"), [this](Live live) { return load(live); });
@@ -50,7 +43,6 @@ void PartnerReviewListController::startLoad()
 
 QCoro::Task<> PartnerReviewListController::load(Live live)
 {
-    setIsLoading(true);
     setErrorMessage({});
     try {
         if (!platformOperatorIsCurrent(_session)) throw PlatformOperatorRequired();
@@ -61,14 +53,13 @@ QCoro::Task<> PartnerReviewListController::load(Live live)
         setErrorMessage(failurePrefix() + errorText(e));
     }
     setRowsLoading(false);
-    setIsLoading(false);
 }
 
 void PartnerReviewListController::approveApplication(const QString& id, const QString& status)
 {
-    bool ok = false;
-    const qint64 applicationId = id.toLongLong(&ok);
-    if (!ok || _decisions->isBusy(applicationId)) return;
+    const std::optional<qint64> parsed = routeargument::idFromQml(id);
+    if (!parsed || _decisions->isBusy(*parsed)) return;
+    const qint64 applicationId = *parsed;
     // Only a step the row offers; a row that has moved on offers other ones.
     if (!partnerReviewAction(statusOf(applicationId), status)) return;
     runBackground(
@@ -101,10 +92,9 @@ QCoro::Task<> PartnerReviewListController::decide(Live live, qint64 id, QString 
 
 void PartnerReviewListController::openApplication(const QString& id)
 {
-    bool ok = false;
-    const qint64 applicationId = id.toLongLong(&ok);
-    if (!ok) return;
-    const QVariantMap argument{{QStringLiteral("id"), applicationId}, {QStringLiteral("type"), programme()}};
+    const std::optional<qint64> applicationId = routeargument::idFromQml(id);
+    if (!applicationId) return;
+    const QVariantMap argument{{QStringLiteral("id"), *applicationId}, {QStringLiteral("type"), programme()}};
     runBackground(
         QStringLiteral("Partner application detail"),
         [this, id, argument](Live live) -> QCoro::Task<> {

@@ -29,23 +29,18 @@ class PartnerReviewListController : public nestvale::Controller
     Q_PROPERTY(nestvale::ListModelBase* applications READ applications CONSTANT)
     /// The rows' decisions, with the ids of the rows whose decision runs.
     Q_PROPERTY(nestvale::ReviewDecisions* decisions READ decisions CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 
 public:
     PartnerReviewListController(AuthService& session, QObject* parent = nullptr);
 
     virtual ListModelBase* applications() const = 0;
     ReviewDecisions* decisions() const { return _decisions; }
-    bool isLoading() const { return _isLoading; }
 
     /// Sends `status` for the application `id` (decimal text) when its row
     /// offers that decision and none runs for it; a final one is confirmed.
     Q_INVOKABLE void approveApplication(const QString& id, const QString& status);
     /// Opens the application's detail page; its "refresh" reloads the list.
     Q_INVOKABLE void openApplication(const QString& id);
-
-signals:
-    void isLoadingChanged();
 
 protected:
     void onInit() override;
@@ -59,7 +54,8 @@ protected:
     virtual QString programme() const = 0;
     /// Replaces the rows with the server's reply.
     virtual QCoro::Task<> fetchRows(Live live) = 0;
-    /// Marks the rows' model loading (their rows stay).
+    /// Marks the rows' model loading (their rows stay): the page's spinner,
+    /// and what startLoad() tells a running load by.
     virtual void setRowsLoading(bool on) = 0;
     virtual QCoro::Task<void> sendDecision(qint64 id, QString status) = 0;
     /// The status of the row `id`; empty when there is none.
@@ -68,11 +64,9 @@ protected:
 private:
     QCoro::Task<> load(Live live);
     QCoro::Task<> decide(Live live, qint64 id, QString status);
-    void setIsLoading(bool on);
 
     AuthService& _session;
     ReviewDecisions* _decisions = nullptr;
-    bool _isLoading = false;
 };
 
 } // namespace nestvale

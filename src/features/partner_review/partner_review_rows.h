@@ -30,8 +30,13 @@ public:
     {
         if (_reload) _reload();
     }
-    /// A load is running (rows stay as they are until its reply).
-    void markLoading(bool on) { this->setLoading(on); }
+    /// A load is running (rows stay as they are until its reply): the
+    /// first-page spinner while there are none, else a refresh.
+    void markLoading(bool on)
+    {
+        this->setLoading(on && this->rowCount() == 0);
+        this->setRefreshing(on && this->rowCount() > 0);
+    }
 
 private:
     std::function<void()> _reload;

@@ -36,8 +36,8 @@ Page {
         id: list
         objectName: "positionList"
         anchors.fill: parent
-        visible: !root.controller.isLoading
         model: root.controller.positions
+        coversRefresh: true
         rowController: root.controller
         refreshable: false
         endText: ""
@@ -95,13 +95,6 @@ Page {
                 }
             }
         }
-    }
-
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.isLoading
-        visible: running
     }
 
     // Creating (no position id) or renaming; a blank name keeps it open.

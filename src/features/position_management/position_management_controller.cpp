@@ -3,6 +3,7 @@
 #include "features/common/organisation_guard.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
 
@@ -28,8 +29,6 @@ PositionManagementController::PositionManagementController(TenantRepository& ten
         std::move(roles), &Position::id,
         [this](Live, int pageNumber, int pageSize) { return loadPage(pageNumber, pageSize); },
         std::move(options), this);
-    connect(_list, &ListModelBase::loadingChanged, this, &PositionManagementController::isLoadingChanged);
-    connect(_list, &ListModelBase::refreshingChanged, this, &PositionManagementController::isLoadingChanged);
 }
 
 void PositionManagementController::onInit()
@@ -63,14 +62,15 @@ bool PositionManagementController::saveName(const QString& positionId, const QSt
     }
     if (positionId.isEmpty())
         createPosition(trimmed);
-    else
-        updatePosition(positionId.toLongLong(), trimmed);
+    else if (const std::optional<qint64> id = routeargument::idFromQml(positionId))
+        updatePosition(*id, trimmed);
     return true;
 }
 
 bool PositionManagementController::openUpdateDialog(const QString& positionId)
 {
-    const Position* position = _list->find(positionId.toLongLong());
+    const std::optional<qint64> parsed = routeargument::idFromQml(positionId);
+    const Position* position = parsed ? _list->find(*parsed) : nullptr;
     if (!position) return false;
     if (position->builtin) {
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("内置岗位不能被编辑"));
@@ -81,7 +81,8 @@ bool PositionManagementController::openUpdateDialog(const QString& positionId)
 
 void PositionManagementController::openDeleteDialog(const QString& positionId)
 {
-    const Position* position = _list->find(positionId.toLongLong());
+    const std::optional<qint64> parsed = routeargument::idFromQml(positionId);
+    const Position* position = parsed ? _list->find(*parsed) : nullptr;
     if (!position) return;
     if (position->builtin) {
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("内置岗位不能被删除"));

@@ -24,15 +24,12 @@ class PositionManagementController : public nestvale::Controller
     QML_UNCREATABLE("Built by PositionManagementBinding")
     /// Rows with the roles positionId (decimal text), positionName and builtin.
     Q_PROPERTY(nestvale::ListModelBase* positions READ positions CONSTANT)
-    /// The first page is on its way: the page shows only its spinner.
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 
 public:
     PositionManagementController(TenantRepository& tenants, AuthService& session, QObject* parent = nullptr);
 
     ListModelBase* positions() const { return _list; }
     const QList<Position>& positionList() const { return _list->items(); }
-    bool isLoading() const { return _list->loading() || _list->refreshing(); }
 
     /// Page 1 again.
     Q_INVOKABLE void fetchPositions();
@@ -48,9 +45,6 @@ public:
     void createPosition(const QString& name);
     void updatePosition(qint64 id, const QString& name);
     void deletePosition(qint64 id);
-
-signals:
-    void isLoadingChanged();
 
 protected:
     void onInit() override;

@@ -9,6 +9,7 @@
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/registry/service_registry.h"
 #include "platform/time/clock.h"
@@ -49,7 +50,8 @@ OwnContentController::FeedList* OwnContentController::makeList(FeedList::Loader 
 
 void OwnContentController::openItem(const QString& id)
 {
-    const FeedItem* item = findItem(id.toLongLong());
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    const FeedItem* item = itemId ? findItem(*itemId) : nullptr;
     if (!item) return;
     const QString route =
         item->contentType == QLatin1String("HELP") ? Routes::helpDetail() : Routes::feedDetail();
@@ -58,12 +60,14 @@ void OwnContentController::openItem(const QString& id)
 
 void OwnContentController::openVideo(const QString& id)
 {
-    if (const FeedItem* item = findItem(id.toLongLong())) ContentOpener::openVideo(*item);
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item);
 }
 
 void OwnContentController::showPublisher(const QString& id)
 {
-    const FeedItem* item = findItem(id.toLongLong());
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    const FeedItem* item = itemId ? findItem(*itemId) : nullptr;
     // Both are app-wide: found when tapped, they outlive the sheet.
     ServiceRegistry& registry = ServiceRegistry::instance();
     AuthService* session = registry.tryFind<AuthService>();

@@ -6,6 +6,7 @@
 #include "platform/controller/controller.h"
 #include "features/tenant_search/tenant_list_core.h"
 #include "platform/list/paged_list_model.h"
+#include "platform/navigation/route_argument.h"
 
 #include <QList>
 #include <QStringList>
@@ -213,7 +214,10 @@ public:
 
     /// Ticks or unticks the listed provider with this id.
     void toggle(qint64 id);
-    Q_INVOKABLE void toggle(const QString& id) { toggle(id.toLongLong()); }
+    Q_INVOKABLE void toggle(const QString& id)
+    {
+        if (const std::optional<qint64> parsed = routeargument::idFromQml(id)) toggle(*parsed);
+    }
     /// Closes the page with the ticked providers.
     Q_INVOKABLE void confirm();
 

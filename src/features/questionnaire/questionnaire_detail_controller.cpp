@@ -3,12 +3,12 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/json/json_writer.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/questionnaire_repository.h"
 #include "repositories/session_reader.h"
 #include "route_names.h"
-#include "platform/navigation/route_argument.h"
 
 #include <QMetaType>
 
@@ -141,22 +141,20 @@ void QuestionnaireDetailController::store(qint64 questionId, Answer answer)
 
 void QuestionnaireDetailController::onSingleChoiceChanged(const QString& questionId, const QString& optionId)
 {
-    bool okQuestion = false;
-    bool okOption = false;
-    const qint64 question = questionId.toLongLong(&okQuestion);
-    const qint64 option = optionId.toLongLong(&okOption);
-    if (!okQuestion || !okOption) return;
-    store(question, QList<qint64>{option});
+    const std::optional<qint64> question = routeargument::idFromQml(questionId);
+    const std::optional<qint64> option = routeargument::idFromQml(optionId);
+    if (!question || !option) return;
+    store(*question, QList<qint64>{*option});
 }
 
 void QuestionnaireDetailController::onMultiChoiceChanged(const QString& questionId, const QString& optionId,
                                                          bool ticked)
 {
-    bool okQuestion = false;
-    bool okOption = false;
-    const qint64 question = questionId.toLongLong(&okQuestion);
-    const qint64 option = optionId.toLongLong(&okOption);
-    if (!okQuestion || !okOption) return;
+    const std::optional<qint64> questionOrNone = routeargument::idFromQml(questionId);
+    const std::optional<qint64> optionOrNone = routeargument::idFromQml(optionId);
+    if (!questionOrNone || !optionOrNone) return;
+    const qint64 question = *questionOrNone;
+    const qint64 option = *optionOrNone;
     QList<qint64> chosen;
     if (const Answer* existing = answerOf(question)) {
         if (const auto* ids = std::get_if<QList<qint64>>(existing)) chosen = *ids;
@@ -168,10 +166,7 @@ void QuestionnaireDetailController::onMultiChoiceChanged(const QString& question
 
 void QuestionnaireDetailController::onTextChanged(const QString& questionId, const QString& text)
 {
-    bool ok = false;
-    const qint64 question = questionId.toLongLong(&ok);
-    if (!ok) return;
-    store(question, text);
+    if (const std::optional<qint64> question = routeargument::idFromQml(questionId)) store(*question, text);
 }
 
 json::Array QuestionnaireDetailController::answerObjects() const

@@ -3,11 +3,11 @@
 #include "features/questionnaire/questionnaire_card_presenter.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "platform/time/clock.h"
 #include "repositories/questionnaire_repository.h"
 #include "route_names.h"
-#include "platform/navigation/route_argument.h"
 
 namespace nestvale {
 
@@ -17,9 +17,8 @@ constexpr int kPageSize = 20;
 
 void openDetail(const QString& id)
 {
-    bool ok = false;
-    const qint64 questionnaireId = id.toLongLong(&ok);
-    if (ok) questionnairecard::open(questionnaireId);
+    if (const std::optional<qint64> questionnaireId = routeargument::idFromQml(id))
+        questionnairecard::open(*questionnaireId);
 }
 
 /// The subtitle of "/my-questionnaires": the deadline in full, as the server gave it.

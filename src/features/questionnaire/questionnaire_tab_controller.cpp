@@ -1,6 +1,7 @@
 #include "questionnaire_tab_controller.h"
 
 #include "features/questionnaire/questionnaire_card_presenter.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/questionnaire_repository.h"
 #include "services/auth_service.h"
 
@@ -28,9 +29,7 @@ void QuestionnaireTabController::fetchQuestionnaires()
 
 void QuestionnaireTabController::openQuestionnaire(const QString& id) const
 {
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    if (ok) questionnairecard::open(value);
+    if (const std::optional<qint64> value = routeargument::idFromQml(id)) questionnairecard::open(*value);
 }
 
 } // namespace nestvale

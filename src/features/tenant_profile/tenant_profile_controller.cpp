@@ -8,6 +8,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/activity_repository.h"
 #include "repositories/content_repository.h"
@@ -16,8 +17,6 @@
 #include "route_names.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
-#include "platform/navigation/route_argument.h"
-
 
 #include <algorithm>
 
@@ -270,9 +269,10 @@ QCoro::Task<Page<FeedItem>> TenantProfileController::contentPage(Live live, int 
 
 void TenantProfileController::onFeedItemTap(const QString& id)
 {
-    if (_opening.isOn() || !_contents->find(id.toLongLong())) return;
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (_opening.isOn() || !itemId || !_contents->find(*itemId)) return;
     runBackground(QStringLiteral("Opening an organisation's item"),
-                  [this, id = id.toLongLong()](Live live) { return openItem(live, id); });
+                  [this, id = *itemId](Live live) { return openItem(live, id); });
 }
 
 QCoro::Task<> TenantProfileController::openItem(Live live, qint64 id)
@@ -303,7 +303,8 @@ QCoro::Task<> TenantProfileController::openItem(Live live, qint64 id)
 
 void TenantProfileController::openVideo(const QString& id)
 {
-    if (const FeedItem* item = _contents->find(id.toLongLong())) ContentOpener::openVideo(*item);
+    const std::optional<qint64> itemId = routeargument::idFromQml(id);
+    if (const FeedItem* item = itemId ? _contents->find(*itemId) : nullptr) ContentOpener::openVideo(*item);
 }
 
 void TenantProfileController::toggleLike(const QString&)

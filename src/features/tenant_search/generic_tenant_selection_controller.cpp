@@ -1,5 +1,7 @@
 #include "generic_tenant_selection_controller.h"
 
+#include "platform/navigation/route_argument.h"
+
 namespace nestvale {
 
 namespace {
@@ -32,7 +34,8 @@ void GenericTenantSelectionController::onClose()
 
 void GenericTenantSelectionController::select(const QString& tenantId)
 {
-    if (const Tenant* tenant = _core->find(tenantId.toLongLong())) closeOwnRoute(QVariant::fromValue(*tenant));
+    const std::optional<qint64> id = routeargument::idFromQml(tenantId);
+    if (const Tenant* tenant = id ? _core->find(*id) : nullptr) closeOwnRoute(QVariant::fromValue(*tenant));
 }
 
 } // namespace nestvale

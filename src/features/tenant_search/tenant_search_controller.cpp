@@ -4,6 +4,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/tenant_repository.h"
 #include "route_names.h"
@@ -42,7 +43,8 @@ void TenantSearchController::onClose()
 
 void TenantSearchController::navigateToTenantProfile(const QString& tenantId)
 {
-    const Tenant* listed = _core->find(tenantId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(tenantId);
+    const Tenant* listed = id ? _core->find(*id) : nullptr;
     if (!listed) return;
     const Tenant tenant = *listed;
     // A guest has no accounts to keep it among.
@@ -67,7 +69,8 @@ QCoro::Task<> TenantSearchController::addIfMember(Live live, Tenant tenant)
 
 void TenantSearchController::showJoinSheet(const QString& tenantId)
 {
-    const Tenant* listed = _core->find(tenantId.toLongLong());
+    const std::optional<qint64> id = routeargument::idFromQml(tenantId);
+    const Tenant* listed = id ? _core->find(*id) : nullptr;
     if (!listed) return;
     runBackground(QStringLiteral("The join sheet"), [this, tenant = *listed](Live live) { return join(live, tenant); });
 }

@@ -113,8 +113,9 @@ Page {
             PagedListView {
                 objectName: "signUpList"
                 anchors.fill: parent
-                visible: !root.controller.loading && root.controller.loadError.length === 0
+                visible: root.controller.loadError.length === 0
                 model: root.controller.signUps
+                coversRefresh: true
                 rowController: root.controller
                 refreshable: false
                 inlineErrors: false
@@ -198,12 +199,6 @@ Page {
                                : row.model.decision === "paid" ? Theme.info : Theme.textMuted
                     }
                 }
-            }
-            BusyIndicator {
-                objectName: "signUpsSpinner"
-                anchors.centerIn: parent
-                running: root.controller.loading
-                visible: running
             }
             Label {
                 objectName: "signUpsError"

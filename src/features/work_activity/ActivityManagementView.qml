@@ -33,8 +33,8 @@ Page {
         id: list
         objectName: "managedActivityList"
         anchors.fill: parent
-        visible: !root.controller.loading
         model: root.controller.activities
+        coversRefresh: true
         rowController: root.controller
         inlineErrors: false
         emptyText: qsTr("no_activities_yet")
@@ -89,12 +89,5 @@ Page {
                 onClicked: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
             }
         }
-    }
-
-    BusyIndicator {
-        objectName: "loadingSpinner"
-        anchors.centerIn: parent
-        running: root.controller.loading
-        visible: running
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/navigation/route_argument.h"
 #include "repositories/activity_repository.h"
 #include "models/support/oss_address.h"
 
@@ -35,13 +36,6 @@ QString shortTime(const std::optional<QDateTime>& time)
 {
     if (!time || !time->isValid()) return {};
     return time->toLocalTime().toString(QStringLiteral("MM-dd HH:mm"));
-}
-
-std::optional<qint64> idOf(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 } // namespace
@@ -76,8 +70,6 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         std::move(options), this);
     connect(_signUps, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
-    connect(_signUps, &ListModelBase::loadingChanged, this, &ActivityDetailManagementController::loadingChanged);
-    connect(_signUps, &ListModelBase::refreshingChanged, this, &ActivityDetailManagementController::loadingChanged);
 }
 
 void ActivityDetailManagementController::onInit()
@@ -85,11 +77,9 @@ void ActivityDetailManagementController::onInit()
     if (!_activity) {
         // Nothing can be loaded: the sign-ups tab says so instead of spinning.
         _loadError = kInvalidArgument;
-        emit loadingChanged();
         Feedback::instance().showSnackbar(QStringLiteral("错误"), kInvalidArgument);
         return;
     }
-    _started = true;
     fetchAllDetails();
 }
 
@@ -205,12 +195,12 @@ void ActivityDetailManagementController::setCurrentTab(int tab)
 
 void ActivityDetailManagementController::confirmSignUp(const QString& signUpId)
 {
-    if (const std::optional<qint64> id = idOf(signUpId)) runDetached(confirmSignUpNow(*id), QStringLiteral("Sign-up confirmation"));
+    if (const std::optional<qint64> id = routeargument::idFromQml(signUpId)) runDetached(confirmSignUpNow(*id), QStringLiteral("Sign-up confirmation"));
 }
 
 void ActivityDetailManagementController::confirmPayment(const QString& signUpId)
 {
-    if (const std::optional<qint64> id = idOf(signUpId)) runDetached(confirmPaymentNow(*id), QStringLiteral("Payment confirmation"));
+    if (const std::optional<qint64> id = routeargument::idFromQml(signUpId)) runDetached(confirmPaymentNow(*id), QStringLiteral("Payment confirmation"));
 }
 
 QCoro::Task<> ActivityDetailManagementController::confirmSignUpNow(qint64 signUpId)
@@ -336,7 +326,7 @@ void ActivityDetailManagementController::showWriteOffQrCode(const QString& sessi
 
 void ActivityDetailManagementController::showQr(const QString& sessionId, bool checkIn)
 {
-    const std::optional<qint64> id = idOf(sessionId);
+    const std::optional<qint64> id = routeargument::idFromQml(sessionId);
     if (!_activity || !id) return;
     const activitycode::Code code{checkIn ? activitycode::Action::CheckIn : activitycode::Action::WriteOff,
                                   _activity->id, *id};

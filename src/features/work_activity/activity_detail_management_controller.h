@@ -49,8 +49,6 @@ class ActivityDetailManagementController : public nestvale::Controller
     /// Per session, in the server's order: id (decimal text), timeText,
     /// location, limitText, fee (empty for a free one; with its currency).
     Q_PROPERTY(QVariantList sessions READ sessionsView NOTIFY sessionsChanged)
-    /// The first page of sign-ups (and the sessions) is being fetched.
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     /// Why the sign-ups cannot be shown (an invalid route argument); empty otherwise.
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
     /// Sign-up ids (decimal text) whose confirmation or payment confirmation
@@ -72,10 +70,6 @@ public:
     const QList<ActivitySignUpModel>& signUpList() const { return _signUps->items(); }
     const QList<ActivityItemModel>& sessionList() const { return _sessions; }
     QVariantList sessionsView() const;
-    bool loading() const
-    {
-        return _loadError.isEmpty() && (!_started || _signUps->loading() || _signUps->refreshing());
-    }
     QString loadError() const { return _loadError; }
     QVariantMap runningRows() const;
     bool isRunning(qint64 signUpId) const { return _running.contains(signUpId); }
@@ -101,7 +95,6 @@ public:
 
 signals:
     void sessionsChanged();
-    void loadingChanged();
     void runningRowsChanged();
     void currentTabChanged();
     void qrDialogChanged();
@@ -125,7 +118,6 @@ private:
     PagedListModel<ActivitySignUpModel>* _signUps;
     QList<ActivityItemModel> _sessions;
     QString _loadError;
-    bool _started = false;
     QSet<qint64> _running;
     int _currentTab = 0;
     QVariantMap _qrDialog;

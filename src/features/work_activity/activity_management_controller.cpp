@@ -2,6 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
+#include "platform/navigation/route_argument.h"
 #include "platform/navigation/router.h"
 #include "repositories/activity_repository.h"
 #include "route_names.h"
@@ -42,8 +43,6 @@ ActivityManagementController::ActivityManagementController(ActivityRepository& r
         std::move(options), this);
     connect(_list, &ListModelBase::failed, this,
             [](const QString& text) { Feedback::instance().showSnackbar(QStringLiteral("加载失败"), text); });
-    connect(_list, &ListModelBase::refreshingChanged, this, &ActivityManagementController::loadingChanged);
-    connect(_list, &ListModelBase::loadingChanged, this, &ActivityManagementController::loadingChanged);
 }
 
 void ActivityManagementController::onInit()
@@ -59,7 +58,7 @@ void ActivityManagementController::onInit()
 
 void ActivityManagementController::fetchActivities()
 {
-    if (loading()) return;
+    if (_list->loading() || _list->refreshing()) return;
     _list->refresh();
 }
 
@@ -87,7 +86,8 @@ QCoro::Task<> ActivityManagementController::create(Live live)
 
 void ActivityManagementController::goToActivityDetail(const QString& id) const
 {
-    if (const ActivityModel* activity = _list->find(id.toLongLong()))
+    const std::optional<qint64> activityId = routeargument::idFromQml(id);
+    if (const ActivityModel* activity = activityId ? _list->find(*activityId) : nullptr)
         Router::instance().push(Routes::workActivityDetailManagement(), QVariant::fromValue(*activity));
 }
 

@@ -26,15 +26,12 @@ class ActivityManagementController : public nestvale::Controller
     /// Rows with the roles activityId (decimal text), title, publishedText
     /// ("yyyy-MM-dd") and deadlineText ("yyyy-MM-dd", empty without an end).
     Q_PROPERTY(nestvale::ListModelBase* activities READ activities CONSTANT)
-    /// The first page is being fetched: the page shows only its spinner.
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     ActivityManagementController(ActivityRepository& repository, AuthService& session, QObject* parent = nullptr);
 
     ListModelBase* activities() const { return _list; }
     const QList<ActivityModel>& activityList() const { return _list->items(); }
-    bool loading() const { return _list->loading() || _list->refreshing(); }
 
     /// Page 1 again; ignored while a fetch of page 1 runs.
     Q_INVOKABLE void fetchActivities();
@@ -44,9 +41,6 @@ public:
     Q_INVOKABLE void goToActivityDetail(const QString& id) const;
 
     static constexpr int kAccountDebounceMs = 300;
-
-signals:
-    void loadingChanged();
 
 protected:
     void onInit() override;

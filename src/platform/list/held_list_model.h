@@ -28,6 +28,7 @@ public:
         this->replaceRows(std::move(rows));
         this->setErrorText({});
         this->setLoading(false);
+        this->setRefreshing(false);
         this->setAtEnd(true);
     }
 
@@ -41,11 +42,22 @@ public:
         this->setLoading(true);
     }
 
+    /// A load whose rows will replace the shown ones, which stay until then
+    /// (and after a failure): refreshing while there are rows, else loading.
+    void startReload()
+    {
+        if (_cancelled) return;
+        this->setErrorText({});
+        this->setLoading(this->rowCount() == 0);
+        this->setRefreshing(this->rowCount() > 0);
+    }
+
     /// The load ended without rows: `text` is its failure (empty: none, the
     /// list is simply empty).
     void stopLoading(const QString& text = {})
     {
         this->setLoading(false);
+        this->setRefreshing(false);
         this->setAtEnd(true);
         this->setErrorText(text);
     }
@@ -54,6 +66,7 @@ public:
     {
         _cancelled = true;
         this->setLoading(false);
+        this->setRefreshing(false);
     }
 
 private:

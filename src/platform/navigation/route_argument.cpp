@@ -41,4 +41,14 @@ std::optional<qint64> integer(const QVariant& argument, const QString& key)
     return integer(argument.toMap().value(key));
 }
 
+std::optional<qint64> idFromQml(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok, 10);
+    // toLongLong also takes spaces, a plus sign and zeros in front, none of
+    // which an id handed out ever has.
+    if (!ok || QString::number(id) != text) return std::nullopt;
+    return id;
+}
+
 } // namespace nestvale::routeargument

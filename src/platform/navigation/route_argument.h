@@ -16,4 +16,10 @@ std::optional<qint64> integer(const QVariant& value);
 /// integer() of the entry `key` of a map argument; none for another argument.
 std::optional<qint64> integer(const QVariant& argument, const QString& key);
 
+/// An id that a page hands back: ids go to QML as decimal text (they pass
+/// 2^53, past what a QML number holds exactly) and come back the same way.
+/// Only the form QString::number writes is taken; none for anything else
+/// (empty text, spaces, a sign or zeros in front, digits past 64 bits).
+std::optional<qint64> idFromQml(const QString& text);
+
 } // namespace nestvale::routeargument

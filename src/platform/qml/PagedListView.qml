@@ -8,7 +8,7 @@ import Nestvale.Core
 // The scaffold of every list page. The page gives the model (a list model of
 // its controller), the delegate and its texts; the scaffold does the rest:
 // pull to refresh (drag or wheel past the top, or F5), the first-page
-// spinner, the footer that asks for the next page near the end (or offers a
+// spinner (also over a refresh, where the page asks for it), the footer that asks for the next page near the end (or offers a
 // button for it) and then shows the end text, the empty and the error states
 // with a retry, and scrolling by keyboard (arrows, Page Up/Down, Home/End).
 // A further page that failed is asked for again at the next scroll to the
@@ -44,6 +44,10 @@ FocusScope {
     /// that tells them in a snackbar: the list then shows what it holds, the
     /// empty text or the more button, which asks again.
     property bool inlineErrors: true
+    /// A refresh shows the first-page spinner in place of the rows, for a
+    /// list that the page loads again itself (after an action, or once
+    /// more as a whole) and whose old rows must not look current meanwhile.
+    property bool coversRefresh: false
     /// How far the list is pulled past its top before letting go refreshes it.
     property real pullThreshold: 64
     /// The page's controller, for the rows: a row cannot see the page's ids,
@@ -57,6 +61,7 @@ FocusScope {
     readonly property int gap: Theme.gapL
     readonly property int textSize: Theme.fontSmall
 
+    readonly property bool rowsCovered: coversRefresh && model.refreshing
     readonly property bool shownError: inlineErrors && model.errorText.length > 0
     readonly property bool isEmpty: model.count === 0 && !model.loading && !model.refreshing
                                     && (model.atEnd || model.errorText.length > 0) && !shownError
@@ -146,6 +151,7 @@ FocusScope {
         id: list
         objectName: "listView"
         anchors.fill: parent
+        visible: !root.rowsCovered
         model: root.model
         delegate: root.delegate
         clip: true
@@ -287,7 +293,7 @@ FocusScope {
         anchors.fill: list
         flickable: list
         threshold: root.pullThreshold
-        visible: root.refreshable
+        visible: root.refreshable && !root.rowsCovered
         refreshing: root.model.refreshing
         onRefresh: if (root.refreshable) root.model.refresh()
     }
@@ -295,7 +301,7 @@ FocusScope {
     BusyIndicator {
         objectName: "firstPageSpinner"
         anchors.centerIn: parent
-        running: root.model.loading && !root.statesBelowHeader
+        running: (root.model.loading || root.rowsCovered) && !root.statesBelowHeader
         visible: running
     }
 

@@ -6,6 +6,7 @@
 #include "features/application_management/staff_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 #include <QJsonArray>
@@ -93,14 +94,14 @@ protected:
     void openStaff()
     {
         open(Routes::applicationManagement());
-        ASSERT_TRUE(waitUntil([&] { return !staff().isLoading() && staffLoads() > 0; }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return !listBusy(staff().staffList()) && staffLoads() > 0; }, 3s));
         settle();
     }
     /// The applications tab, loaded.
     void showApplications()
     {
         tap("applicationsTab");
-        ASSERT_TRUE(waitUntil([&] { return !applications().isLoading() && applicationLoads() > 0; }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return !listBusy(applications().applications()) && applicationLoads() > 0; }, 3s));
         settle();
         ASSERT_TRUE(applications().applications()->errorText().isEmpty())
             << applications().applications()->errorText().toStdString();
@@ -304,7 +305,7 @@ TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrant
     ASSERT_TRUE(waitUntil([&] { return staffLoads() > loads; }, 3s));
     // The reload is on its way: the row is still busy.
     EXPECT_EQ(staff().busyIds(), QStringList{u"502"_s});
-    ASSERT_TRUE(waitUntil([&] { return staff().busyIds().isEmpty() && !staff().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return staff().busyIds().isEmpty() && !listBusy(staff().staffList()); }, 3s));
     const QList<QJsonObject> grant{QJsonObject{{"roleId", 52}}};
     EXPECT_EQ(bodiesTo("POST", "/personal/tenant/staffs/502/roles"), grant);
     EXPECT_TRUE(snackbars().contains(u"成功|权限授予成功"_s));

@@ -4,6 +4,7 @@
 #include "appointment_fixture.h"
 
 #include "features/appointment/appointment_personnel_controller.h"
+#include "support/list_state.h"
 #include "features/appointment/appointment_texts.h"
 #include "features/appointment/schedule_selection_controller.h"
 
@@ -45,7 +46,7 @@ protected:
     void openPersonnel(const QVariant& argument = qint64(34))
     {
         open(Routes::appointmentPersonnel(), argument);
-        ASSERT_TRUE(waitUntil([&] { return !personnel().isLoading(); }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return !listBusy(personnel().personnel()); }, 3s));
         settle();
     }
     /// The personnel page, then the slots of user 11.
@@ -56,7 +57,7 @@ protected:
         openPersonnel();
         tap("personnel_11");
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::scheduleSelection(); }, 3s));
-        ASSERT_TRUE(waitUntil([&] { return page() && !selection().isLoading() && item("schedule_0"); }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return page() && !listBusy(selection().schedules()) && item("schedule_0"); }, 3s));
         settle();
     }
     QQuickItem* inRow(int row, const QString& name) const
@@ -91,7 +92,7 @@ TEST_F(AppointmentBookingTest, TheStaffAreListedInTheServersOrderAndARowOpensTha
 
     tap("personnel_11");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::scheduleSelection(); }, 3s));
-    ASSERT_TRUE(waitUntil([&] { return page() && !selection().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return page() && !listBusy(selection().schedules()); }, 3s));
     settle();
     const QList<RecordedRequest> asked = server.requestsTo("GET", "/appointments/schedules");
     ASSERT_EQ(asked.size(), 1);

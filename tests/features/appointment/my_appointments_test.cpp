@@ -3,6 +3,7 @@
 #include "appointment_fixture.h"
 
 #include "features/appointment/my_appointments_controller.h"
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 using namespace nestvale;
@@ -19,7 +20,7 @@ protected:
     void openLoaded()
     {
         open(Routes::myAppointments());
-        ASSERT_TRUE(waitUntil([&] { return loads() >= 1 && !bookings().isLoading(); }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return loads() >= 1 && !listBusy(bookings().upcoming()) && !listBusy(bookings().history()); }, 3s));
         settle();
     }
     static QList<qint64> idsOf(const QList<Appointment>& list)
@@ -107,7 +108,7 @@ TEST_F(MyAppointmentsTest, CancellingAsksSendsOnceThenReloads)
     settle();
     EXPECT_TRUE(Feedback::instance().openRequests().empty());
 
-    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !bookings().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !listBusy(bookings().upcoming()) && !listBusy(bookings().history()); }, 3s));
     EXPECT_EQ(server.requestsTo("DELETE", "/appointments/101").size(), 1);
     EXPECT_TRUE(snackbars().contains(u"成功|预约已取消"_s));
 }

@@ -4,6 +4,7 @@
 #include "appointment_fixture.h"
 
 #include "features/appointment/create_schedule_controller.h"
+#include "support/list_state.h"
 #include "features/appointment/my_schedules_controller.h"
 
 #include <QColor>
@@ -24,7 +25,7 @@ protected:
     void openLoaded()
     {
         open(Routes::mySchedules());
-        ASSERT_TRUE(waitUntil([&] { return loads() >= 1 && !schedules().isLoading(); }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return loads() >= 1 && !listBusy(schedules().schedules()); }, 3s));
         settle();
     }
     void openCreation(const Reply& positions)
@@ -231,7 +232,7 @@ TEST_F(StaffSchedulesTest, ACreationSendsItsFieldsOnceClosesWithTrueAndTheListRe
                                 ",\"capacity\":7,\"positionId\":402}";
     EXPECT_EQ(sent[0].body, expected);
     EXPECT_TRUE(snackbars().contains(u"成功|排班创建成功"_s));
-    EXPECT_TRUE(waitUntil([&] { return loads() == before + 1 && !schedules().isLoading(); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return loads() == before + 1 && !listBusy(schedules().schedules()); }, 3s));
 
     // Leaving the creation page by going back reloads nothing.
     tap("createButton");

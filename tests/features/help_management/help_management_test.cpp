@@ -4,6 +4,7 @@
 #include "features/help_management/help_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 #include <QJsonArray>
@@ -45,7 +46,8 @@ protected:
         open(Routes::helpManagement());
         ASSERT_TRUE(waitUntil(
             [&] {
-                return listLoads() >= 3 && !controller().isLoading() &&
+                return listLoads() >= 3 && !listBusy(controller().candidateHelps()) &&
+                       !listBusy(controller().inProgressHelps()) && !listBusy(controller().finishedHelps()) &&
                        (card.isEmpty() || findItem(page(), card) != nullptr);
             },
             3s));

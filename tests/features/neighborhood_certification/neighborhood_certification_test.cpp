@@ -7,6 +7,7 @@
 #include "features/work_activity/work_activity_fixture.h"
 #include "models/tenant.h"
 #include "route_names.h"
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 #include <QJsonArray>
@@ -77,7 +78,7 @@ TEST_F(CertificationTest, TheResidentSeesEachApplicationAndRequestsOneThroughThe
     server.on("POST", "/common/idCertifications/applications", envelope());
     server.on("GET", "/tenants", envelope(pageOf({})));
     open(Routes::neighborhoodCertification());
-    ASSERT_TRUE(waitUntil([&] { return requests().applicationList().size() == 2 && !requests().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return requests().applicationList().size() == 2 && !requests().isSending() && !listBusy(requests().applications()); }, 3s));
     settle();
     EXPECT_EQ(rowText("application_1", "certifierLine"), tr_(u"certifier"_s) + u": 街坊会"_s);
     EXPECT_EQ(rowText("application_1", "statusLine"), tr_(u"status"_s) + tr_(u"certification_status_pending"_s));
@@ -123,7 +124,7 @@ TEST_F(CertificationTest, ARefusedRequestAndAFailedLoadSayWhatFailed)
     EXPECT_EQ(snackbars().first(), tr_(u"error"_s) + "|" + tr_(u"error_fetching_my_applications"_s)
                                        + u": Exception: 获取我的认证申请列表失败: 服务繁忙"_s);
     requests().requestCertification(u"34"_s);
-    ASSERT_TRUE(waitUntil([&] { return snackbars().size() == 2 && !requests().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return snackbars().size() == 2 && !requests().isSending() && !listBusy(requests().applications()); }, 3s));
     EXPECT_EQ(snackbars().last(), tr_(u"error"_s) + "|" + tr_(u"error_sending_request"_s)
                                       + u": Exception: 请求邻里认证失败: 已申请"_s);
 }

@@ -4,6 +4,7 @@
 #include "features/position_management/position_management_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 #include <QJsonArray>
@@ -45,7 +46,7 @@ protected:
     void openLoaded()
     {
         open(Routes::positionManagement());
-        ASSERT_TRUE(waitUntil([&] { return !controller().isLoading() && loads() > 0; }, 3s));
+        ASSERT_TRUE(waitUntil([&] { return !listBusy(controller().positions()) && loads() > 0; }, 3s));
         settle();
     }
     void scrollToEnd()
@@ -138,7 +139,7 @@ TEST_F(PositionManagementTest, TheNameDialogRefusesBlanksSendsTrimmedNamesAndRel
     shownItem("positionNameField")->setProperty("text", u"  社工  "_s);
     tapOverlay("positionNameSave");
     waitForPopupsToClose();
-    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !controller().isLoading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2 && !listBusy(controller().positions()); }, 3s));
     const QList<QJsonObject> created{QJsonObject{{"positionName", "社工"}}};
     EXPECT_EQ(bodiesTo("POST", "/tenant/positions"), created);
     EXPECT_TRUE(snackbars().contains(u"成功|岗位创建成功"_s));

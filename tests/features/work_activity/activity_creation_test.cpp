@@ -11,6 +11,7 @@
 #include "repositories/activity_repository.h"
 #include "repositories/file_repository.h"
 #include "route_names.h"
+#include "support/list_state.h"
 #include "work_activity_fixture.h"
 
 #include <QImage>
@@ -198,7 +199,7 @@ TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroug
 {
     server.on("GET", "/content/activities", envelope(QJsonArray{}));
     open(Routes::workActivityManagement());
-    ASSERT_TRUE(waitUntil([&] { return !controllerOf<ActivityManagementController>().loading(); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return !listBusy(controllerOf<ActivityManagementController>().activities()); }, 3s));
     click(item("createActivityButton"));
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::workActivityCreation(); }, 3s));
     settle();

@@ -7,6 +7,7 @@
 #include "route_names.h"
 #include "work_activity_fixture.h"
 
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 #define ZX_USE_UTF8
@@ -103,7 +104,7 @@ protected:
     }
     bool waitLoaded()
     {
-        const bool done = waitUntil([&] { return !page_().loading(); }, 5s);
+        const bool done = waitUntil([&] { return !listBusy(page_().signUps()); }, 5s);
         settle();
         return done;
     }
@@ -297,7 +298,7 @@ TEST_F(ActivityDetailManagementTest, ARowOffersNoDecisionWhileItsRequestRunsAndO
     settle();
     EXPECT_EQ(server.requestsTo("PUT", "/content/activities/12/signUps/confirm").size(), 1) << "not twice";
     EXPECT_TRUE(shownIn(row(2), "confirmSignUpButton"));
-    EXPECT_FALSE(page_().loading()) << "the other rows stay on screen";
+    EXPECT_FALSE(listBusy(page_().signUps())) << "the other rows stay on screen";
 
     // A failure gives the row its button back.
     server.on("PUT", "/content/activities/12/signUps/confirm", businessError("500", "名额已满"));
@@ -341,8 +342,8 @@ TEST_F(ActivityDetailManagementTest, AnInvalidArgumentEndsTheSpinnerWithTheError
 {
     openActivity(QVariant(42));
     settle();
-    EXPECT_FALSE(page_().loading());
-    EXPECT_FALSE(isShown("signUpsSpinner"));
+    EXPECT_FALSE(listBusy(page_().signUps()));
+    EXPECT_FALSE(shownIn(item("signUpList"), "firstPageSpinner"));
     EXPECT_TRUE(isShown("signUpsError"));
     EXPECT_EQ(textOf("signUpsError"), "无法加载活动信息");
     EXPECT_EQ(snackbars(), QStringList{"错误|无法加载活动信息"});

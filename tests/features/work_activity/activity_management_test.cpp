@@ -5,6 +5,7 @@
 #include "route_names.h"
 #include "work_activity_fixture.h"
 
+#include "support/list_state.h"
 #include "support/model_check.h"
 
 using namespace nestvale;
@@ -37,7 +38,7 @@ protected:
     bool waitLoaded()
     {
         const bool done = waitUntil(
-            [&] { return !list().loading() && !list().activities()->loadingMore(); }, 5s);
+            [&] { return !listBusy(list().activities()) && !list().activities()->loadingMore(); }, 5s);
         settle();
         return done;
     }

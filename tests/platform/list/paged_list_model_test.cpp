@@ -2,6 +2,8 @@
 // race, in-place changes by id, and a closed owner.
 #include "list_fixture.h"
 
+#include "platform/list/held_list_model.h"
+
 #include "support/async.h"
 #include "support/model_check.h"
 
@@ -313,3 +315,35 @@ TEST_F(PagedListModelTest, ALoaderAwaitingThroughItsLiveStopsWhenTheListIsCancel
 }
 
 } // namespace
+
+TEST(HeldListModelTest, AReloadKeepsTheRowsUntilTheNewOnesAndStateSaysWhichSpinner)
+{
+    HeldListModel<Item> model(itemRoles<HeldListModel<Item>>(), &Item::id);
+    ModelCheck check(&model);
+    const auto state = [&] {
+        return QStringList{model.loading() ? "loading" : "", model.refreshing() ? "refreshing" : ""}.join('|');
+    };
+
+    model.startReload();
+    EXPECT_EQ(state(), "loading|") << "nothing on view: the first-page spinner";
+    model.setRows({item(1), item(2)});
+    EXPECT_EQ(state(), "|");
+
+    model.startReload();
+    EXPECT_EQ(state(), "|refreshing");
+    EXPECT_EQ(model.rowCount(), 2) << "the rows stay meanwhile";
+    model.stopLoading();
+    EXPECT_EQ(state(), "|");
+    EXPECT_EQ(model.rowCount(), 2) << "a failed reload keeps them";
+
+    model.startReload();
+    model.setRows({item(3)});
+    EXPECT_EQ(state(), "|");
+    EXPECT_EQ(names(model.items()), QStringList{"n3"});
+
+    model.startReload();
+    model.cancel();
+    EXPECT_EQ(state(), "|");
+    model.startReload();
+    EXPECT_EQ(state(), "|") << "a cancelled list loads nothing";
+}

@@ -416,6 +416,32 @@ TEST_F(HeaderedListViewTest, AListThatTellsItsFailuresElsewhereAsksAgainAtTheEnd
     EXPECT_EQ(server.asked().last(), 2);
 }
 
+TEST_F(PagedListViewTest, AListThatCoversItsRefreshShowsTheSpinnerInPlaceOfTheRowsUntilItEnds)
+{
+    QQuickItem* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    list->parentItem()->setProperty("coversRefresh", true);
+    model.refresh();
+    server.answer(0, pageOf({item(1)}, 1, 1));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{"endText"}; }, 2s)) << shown().join(' ').toStdString();
+    EXPECT_TRUE(list->isVisible());
+
+    model.refresh();
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringList{"firstPageSpinner"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_FALSE(list->isVisible()) << "the old rows do not look current";
+    server.answer(1, pageOf({item(1), item(2)}, 1, 1));
+    EXPECT_TRUE(waitUntil([&] { return list->isVisible() && shown() == QStringList{"endText"}; }, 2s))
+        << shown().join(' ').toStdString();
+
+    // A failed refresh gives the rows back with its failure under them.
+    model.refresh();
+    server.fail(2, "Exception: 网络错误");
+    EXPECT_TRUE(waitUntil([&] { return list->isVisible() && shown() == QStringList{"footerError"}; }, 2s))
+        << shown().join(' ').toStdString();
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
 class KeyboardListViewTest : public PagedListViewTest
 {
 protected:
