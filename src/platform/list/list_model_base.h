@@ -54,6 +54,13 @@ public:
     using QAbstractItemModel::fetchMore;
     /// Repeats the load that failed last.
     Q_INVOKABLE virtual void retry() {}
+    /// The id of the record at `row` as text; empty when there is none. The
+    /// keyboard's place in a list follows a row by it across a reload.
+    Q_INVOKABLE virtual QString rowKey(int row) const
+    {
+        Q_UNUSED(row)
+        return {};
+    }
 
 public slots:
     /// The owner closed: a reply or result that comes later is dropped and

@@ -63,6 +63,13 @@ public:
 
     const QList<T>& items() const { return _rows; }
 
+    QString rowKey(int row) const override
+    {
+        if (row < 0 || row >= _rows.size())
+            return {};
+        return QVariant::fromValue(_idOf(_rows.at(row))).toString();
+    }
+
     /// The row of the record with that id; -1 when there is none.
     int indexOf(const Key& id) const
     {

@@ -1,9 +1,10 @@
 #include "list_tab_order.h"
 
-#include <QKeyEvent>
 #include <QQuickItem>
 
-namespace nestvale {
+#include <algorithm>
+
+namespace nestvale::focuschain {
 
 namespace {
 
@@ -15,18 +16,33 @@ QQuickItem* itemProperty(QObject* object, const char* name)
     return object->property(name).value<QQuickItem*>();
 }
 
+/// The first stop of Qt's chain from `from` that lies outside `view`.
+QQuickItem* stopBeyond(QQuickItem* view, QQuickItem* from, bool forward)
+{
+    QQuickItem* next = from;
+    // The chain is finite; a wrap back to the start ends the walk.
+    for (int i = 0; i < 2000; ++i) {
+        next = next->nextItemInFocusChain(forward);
+        if (!next || next == from) return nullptr;
+        if (!contains(view, next)) return next;
+    }
+    return nullptr;
+}
+
+void collectStops(QQuickItem* item, QList<QQuickItem*>& out)
+{
+    if (!item || !item->isVisible() || !item->isEnabled()) return;
+    if (takesTab(item)) out << item;
+    for (QQuickItem* child : item->childItems())
+        collectStops(child, out);
+}
+
+} // namespace
+
 bool isView(const QQuickItem* item)
 {
     return item && item->inherits("QQuickItemView");
 }
-
-/// The view whose content the item lies in, and the child of its content
-/// (a row, the header or the footer) that holds the item.
-struct Place
-{
-    QQuickItem* view = nullptr;
-    QQuickItem* child = nullptr;
-};
 
 Place placeOf(QQuickItem* item)
 {
@@ -52,7 +68,6 @@ bool takesTab(const QQuickItem* item)
            && item->height() > 0;
 }
 
-/// The first (or last) stop in the item and what it holds, in tree order.
 QQuickItem* stopIn(QQuickItem* item, bool first)
 {
     if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
@@ -64,6 +79,13 @@ QQuickItem* stopIn(QQuickItem* item, bool first)
     }
     if (!first && takesTab(item)) return item;
     return nullptr;
+}
+
+QList<QQuickItem*> stopsIn(QQuickItem* item)
+{
+    QList<QQuickItem*> out;
+    collectStops(item, out);
+    return out;
 }
 
 int rowCount(QQuickItem* view)
@@ -79,7 +101,6 @@ int indexOf(QQuickItem* view, QQuickItem* row)
     return index;
 }
 
-/// The row at `index`, scrolled into view so that it is made.
 QQuickItem* rowAt(QQuickItem* view, int index)
 {
     QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
@@ -88,7 +109,6 @@ QQuickItem* rowAt(QQuickItem* view, int index)
     return row;
 }
 
-/// The first row on view, from its top left (or the last, from its bottom right).
 int rowOnView(QQuickItem* view, bool first)
 {
     const qreal x = view->property("contentX").toReal();
@@ -104,55 +124,21 @@ int rowOnView(QQuickItem* view, bool first)
     return first ? 0 : rowCount(view) - 1;
 }
 
-bool focusOn(QQuickItem* item, bool forward)
+bool onView(QQuickItem* view, QQuickItem* item)
 {
-    if (!item) return false;
-    item->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    const QRectF box = item->mapRectToItem(view, item->boundingRect());
+    return box.top() >= -0.5 && box.bottom() <= view->height() + 0.5 && box.left() >= -0.5
+           && box.right() <= view->width() + 0.5;
 }
 
-/// The first stop of Qt's chain from `from` that lies outside `view`.
-QQuickItem* stopBeyond(QQuickItem* view, QQuickItem* from, bool forward)
+QQuickItem* nextStop(QQuickItem* focus, bool forward)
 {
-    QQuickItem* next = from;
-    // The chain is finite; a wrap back to the start ends the walk.
-    for (int i = 0; i < 2000; ++i) {
-        next = next->nextItemInFocusChain(forward);
-        if (!next || next == from) return nullptr;
-        if (!contains(view, next)) return next;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-ListTabOrder::ListTabOrder(QObject* parent) : QObject(parent) {}
-
-void ListTabOrder::setWindow(QQuickWindow* window)
-{
-    if (_window == window) return;
-    if (_window) _window->removeEventFilter(this);
-    _window = window;
-    if (_window) _window->installEventFilter(this);
-    emit windowChanged();
-}
-
-bool ListTabOrder::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != _window || event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const bool backtab = key->key() == Qt::Key_Backtab
-                         || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-    if (key->key() != Qt::Key_Tab && !backtab) return false;
-    return move(!backtab);
-}
-
-bool ListTabOrder::move(bool forward)
-{
-    QQuickItem* focus = _window ? _window->activeFocusItem() : nullptr;
-    if (!focus) return false;
+    if (!focus) return nullptr;
     QQuickItem* next = focus->nextItemInFocusChain(forward);
+    const auto beyond = [&](QQuickItem* view) {
+        QQuickItem* stop = stopBeyond(view, focus, forward);
+        return stop ? stop : next;
+    };
     const Place here = placeOf(focus);
 
     if (!here.view) {
@@ -161,12 +147,13 @@ bool ListTabOrder::move(bool forward)
         const Place there = next ? placeOf(next) : Place{};
         if (!there.view || contains(there.view, focus) || there.child == itemProperty(there.view, "headerItem")
             || there.child == itemProperty(there.view, "footerItem") || rowCount(there.view) == 0)
-            return false;
-        return focusOn(stopIn(rowAt(there.view, rowOnView(there.view, forward)), forward), forward);
+            return next;
+        if (QQuickItem* stop = stopIn(rowAt(there.view, rowOnView(there.view, forward)), forward)) return stop;
+        return next;
     }
 
     // Within the same row (or header, or footer), Qt's chain is right.
-    if (next && contains(here.child, next)) return false;
+    if (next && contains(here.child, next)) return next;
 
     QQuickItem* view = here.view;
     QQuickItem* header = itemProperty(view, "headerItem");
@@ -176,27 +163,27 @@ bool ListTabOrder::move(bool forward)
     // out of the view.
     int to;
     if (here.child == header) {
-        if (!forward) return focusOn(stopBeyond(view, focus, false), false);
+        if (!forward) return beyond(view);
         to = 0;
     } else if (here.child == footer) {
-        if (forward) return focusOn(stopBeyond(view, focus, true), true);
+        if (forward) return beyond(view);
         to = count - 1;
     } else {
         const int index = indexOf(view, here.child);
-        if (index < 0) return false;
+        if (index < 0) return next;
         to = index + (forward ? 1 : -1);
     }
     // A few rows without a stop of their own (a heading) are passed over;
     // a list whose rows have none is passed as a whole.
     for (int tries = 0; tries < 4 && to >= 0 && to < count; ++tries, to += forward ? 1 : -1) {
-        if (QQuickItem* stop = stopIn(rowAt(view, to), forward)) return focusOn(stop, forward);
+        if (QQuickItem* stop = stopIn(rowAt(view, to), forward)) return stop;
     }
     if (forward && to >= count) {
-        if (QQuickItem* stop = stopIn(footer, true)) return focusOn(stop, true);
+        if (QQuickItem* stop = stopIn(footer, true)) return stop;
     } else if (!forward && to < 0) {
-        if (QQuickItem* stop = stopIn(header, false)) return focusOn(stop, false);
+        if (QQuickItem* stop = stopIn(header, false)) return stop;
     }
-    return focusOn(stopBeyond(view, focus, forward), forward);
+    return beyond(view);
 }
 
-} // namespace nestvale
+} // namespace nestvale::focuschain

@@ -56,15 +56,12 @@ ApplicationWindow {
 
         onBusyChanged: Router.setTransitionRunning(busy)
 
-        // Enter and Return press the focused button or row of a page, as
-        // Space does; Escape goes back as the page's arrow does (a key the
-        // control itself takes never comes here).
+        // Escape goes back as the page's arrow does (a key the control
+        // itself takes, such as a field's, never comes here). Enter and Tab
+        // belong to the keyboard layer below.
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Escape)
                 event.accepted = window.goBack(true)
-            else
-                event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                                 && window.press(window.activeFocusItem)
         }
     }
 
@@ -75,6 +72,7 @@ ApplicationWindow {
     /// and their contents in the same column.
     readonly property real sideMargin: Math.max(0, (stack.width - Theme.contentMaxWidth) / 2)
     function fitToColumn(page) {
+        keyboard.orderPage(page)
         // Any page may say it; Item itself has no such property.
         const optOut = "fullWindow"
         if (!(page as T.Control) || page[optOut] === true)
@@ -92,18 +90,6 @@ ApplicationWindow {
         const left = control.leftPadding, right = control.rightPadding
         control.leftPadding = Qt.binding(() => left + window.sideMargin)
         control.rightPadding = Qt.binding(() => right + window.sideMargin)
-    }
-
-    /// Presses a focused button (toggling one that toggles); answers whether
-    /// `item` was one.
-    function press(item) {
-        const control = item as T.AbstractButton
-        if (!control || !control.enabled)
-            return false
-        if (control.checkable)
-            control.toggle()
-        control.clicked()
-        return true
     }
 
     Connections {
@@ -180,8 +166,11 @@ ApplicationWindow {
     }
 
     // --- the keyboard's place ---------------------------------------------
-    // Tab goes through a list's or grid's rows in their order.
-    ListTabOrder {
+    // Enter presses the focused button, Tab goes through a list's or grid's
+    // rows in their order and stays inside an open popup, and the keyboard's
+    // place is kept across reloads and popups.
+    KeyboardLayer {
+        id: keyboard
         window: window
     }
     // Every list or scrolling body around the control the keyboard moved to
@@ -206,9 +195,9 @@ ApplicationWindow {
             if (control && !control.visualFocus)
                 control.focusReason = Qt.BacktabFocusReason
         }
-        const keyboard = item !== null && window.byKeyboard(item)
-        window.markedItem = keyboard && !window.marksItself(item, 3) ? item : null
-        if (keyboard)
+        const byKeys = item !== null && window.byKeyboard(item)
+        window.markedItem = byKeys && !window.marksItself(item, 3) ? item : null
+        if (byKeys)
             window.bringIntoView(item)
         window.markInside = window.markedItem !== null && window.ringWouldBeClipped(window.markedItem)
     }
@@ -229,9 +218,12 @@ ApplicationWindow {
     }
     /// The control the window's ring marks: the keyboard's, unless it draws its own.
     property Item markedItem: null
-    /// Whether the keyboard (Tab, Shift+Tab, a shortcut) brought the focus
-    /// to the item: a control's own `visualFocus`, a text field's reason.
+    /// Whether the keyboard brought the focus to the item: Tab, Shift+Tab or
+    /// a shortcut (a control's own `visualFocus`, a text field's reason), or
+    /// any key that moved it (arrows through tabs, an action by Enter).
     function byKeyboard(item): bool {
+        if (keyboard.focusByKey && item === window.activeFocusItem && item.activeFocusOnTab)
+            return true
         const control = item as T.Control
         if (control)
             return control.visualFocus
@@ -255,8 +247,16 @@ ApplicationWindow {
         return false
     }
     /// Scrolls every flickable around the item, innermost first, just far
-    /// enough that the item and a small margin around it are on view.
+    /// enough that the item and a small margin around it are on view; a
+    /// field with its label and message line (`keyboardFrame` on them) as a whole.
     function bringIntoView(item) {
+        const frameMark = "keyboardFrame"
+        for (let p = item.parent, depth = 0; p && depth < 3; p = p.parent, ++depth) {
+            if (p[frameMark] === true) {
+                item = p
+                break
+            }
+        }
         for (let p = item.parent; p; p = p.parent) {
             const flick = p as Flickable
             if (!flick || !flick.contentItem)

@@ -36,8 +36,6 @@ Item {
             flat: true
             visible: text.length > 0
             onClicked: root.cancelClicked()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             FocusMark { shown: cancelButton.visualFocus }
         }
         Button {
@@ -50,8 +48,6 @@ Item {
             Material.foreground: root.destructive ? Theme.error : root.caution ? Theme.warning
                                                                                : root.Material.foreground
             onClicked: root.confirmClicked()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             FocusMark { shown: confirmButton.visualFocus }
         }
     }

@@ -188,6 +188,7 @@ Item {
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             bodySpacing: 0
             Repeater {
+                id: listEntries
                 // Each entry carries its request, as a delegate cannot see the dialog.
                 model: list.entries.map(text => ({ text: text, requestId: list.requestId }))
                 TapDelegate {
@@ -222,6 +223,8 @@ Item {
                 answered = true
                 Feedback.answer(requestId, value)
             }
+            // The keyboard starts on the first entry.
+            onOpened: listEntries.itemAt(0)?.forceActiveFocus()
             onRejected: finish(-1)
             onClosed: { finish(-1); destroy() }
             Component.onCompleted: open()
@@ -294,11 +297,12 @@ Item {
                     Layout.bottomMargin: Theme.gapXs
                 }
                 Repeater {
+                    id: sheetEntries
                     // Each entry carries its request, as a delegate cannot see the sheet.
                     model: sheet.entries.map((text, i) => ({
                         text: text, icon: sheet.icons[i] || "", requestId: sheet.requestId
                     }))
-                    ItemDelegate {
+                    TapDelegate {
                         id: entry
                         required property int index
                         required property var modelData
@@ -322,9 +326,6 @@ Item {
                         }
                         // Feedback closes the sheet through requestClosed.
                         onClicked: Feedback.answer(modelData.requestId, index)
-                        // A sheet lies outside the pages: it takes Enter itself.
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         FocusMark {
                             anchors.margins: 0
                             shown: entry.visualFocus
@@ -332,6 +333,8 @@ Item {
                     }
                 }
             }
+            // The keyboard starts on the first entry.
+            onOpened: sheetEntries.itemAt(0)?.forceActiveFocus()
             onClosed: { finish(-1); destroy() }
             Component.onCompleted: open()
         }

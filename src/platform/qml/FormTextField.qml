@@ -25,6 +25,8 @@ ColumnLayout {
     property alias trailing: trailingRow.data
     /// Enter or Return in the field.
     signal accepted()
+    /// The keyboard brings the label and message line on view with the field.
+    readonly property bool keyboardFrame: true
 
     spacing: Theme.gapXxs
 

@@ -1,7 +1,10 @@
 import QtQuick
+import Nestvale.Core
 
 // The keys that scroll a long page or list: the arrows by a line,
 // PageUp/PageDown by nine tenths of the view, Home and End to the ends.
+// The keyboard's place moves with the view: a control that went out of it
+// gives the focus to the first one on view (the last, after End).
 QtObject {
     id: scroller
     required property Flickable flickable
@@ -17,13 +20,15 @@ QtObject {
     function handle(key) {
         const page = flickable.height * 0.9
         switch (key) {
-        case Qt.Key_Up: scrollBy(-lineStep); return true
-        case Qt.Key_Down: scrollBy(lineStep); return true
-        case Qt.Key_PageUp: scrollBy(-page); return true
-        case Qt.Key_PageDown: scrollBy(page); return true
-        case Qt.Key_Home: scrollBy(-flickable.contentHeight - flickable.height); return true
-        case Qt.Key_End: scrollBy(flickable.contentHeight + flickable.height); return true
+        case Qt.Key_Up: scrollBy(-lineStep); break
+        case Qt.Key_Down: scrollBy(lineStep); break
+        case Qt.Key_PageUp: scrollBy(-page); break
+        case Qt.Key_PageDown: scrollBy(page); break
+        case Qt.Key_Home: scrollBy(-flickable.contentHeight - flickable.height); break
+        case Qt.Key_End: scrollBy(flickable.contentHeight + flickable.height); break
+        default: return false
         }
-        return false
+        KeyboardFocus.followView(flickable, key === Qt.Key_End)
+        return true
     }
 }

@@ -22,9 +22,6 @@ Button {
     font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
     font.capitalization: Font.MixedCase
-    // Enter and Return press it like Space does.
-    Keys.onReturnPressed: submit()
-    Keys.onEnterPressed: submit()
 
     // The label keeps its place while busy (drawn clear), so the button
     // does not change size under the spinner.
