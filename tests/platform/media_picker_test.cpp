@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -362,6 +363,307 @@ TEST_F(FileChooserTest, WithoutADesktopChooserTheAppsOwnPicksSeveralFilesInTheAp
         [&] { return dialog->property("folder").toUrl() == QUrl::fromLocalFile(dir.path()); }, 2s));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(test::awaitTask(std::move(next), 2s).isEmpty());
+}
+
+/// The app's own chooser by keyboard alone, on a folder of a few folders and
+/// enough pictures to page through.
+class FileChooserKeysTest : public FileChooserTest
+{
+protected:
+    void SetUp() override
+    {
+        FileChooserTest::SetUp();
+        for (const char* name : {"album", "Beta"})
+            QDir(dir.path()).mkdir(QString::fromLatin1(name));
+        for (const char* name : {"apple.jpg", "apricot.png", "banana.jpg", "Blueberry.jpg", "cherry.jpg"})
+            makeFile(QString::fromLatin1(name), 100);
+        for (int i = 0; i < 30; ++i)
+            makeFile(u"photo_%1.jpg"_s.arg(i, 2, 10, QChar(u'0')), 100);
+        makeFile(u"notes.txt"_s, 10);
+    }
+    /// Opens a pick of several pictures on the test's folder.
+    QObject* openOnFolder(QCoro::Task<QStringList>& task, const QString& folder = {})
+    {
+        task = picker.pickPictureFiles(u"選擇圖片"_s);
+        QObject* dialog = openDialog();
+        if (!dialog) return nullptr;
+        dialog->setProperty("folder", QUrl::fromLocalFile(folder.isEmpty() ? dir.path() : folder));
+        EXPECT_TRUE(test::waitUntil([&] { return !place().isEmpty(); }, 2s)) << "the list takes the keyboard at once";
+        return dialog;
+    }
+    /// The entry the keyboard's place is drawn on.
+    QString place() const
+    {
+        QQuickItem* mark = shown(u"chooserPlace"_s);
+        return mark ? mark->parentItem()->objectName().mid(u"chooserEntry_"_s.size()) : QString();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&window, key, modifiers);
+        test::spin(10ms);
+    }
+    /// Types the text key by key, as a keyboard would (Latin-1 only).
+    void typeKeys(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(&window, c.toLatin1());
+        test::spin(10ms);
+    }
+};
+
+TEST_F(FileChooserKeysTest, ArrowsHomeEndPagesAndTypedLettersMoveThePlace)
+{
+    QCoro::Task<QStringList> task;
+    QObject* dialog = openOnFolder(task);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(place(), u"album"_s) << "the first entry at first";
+    EXPECT_EQ(shown(u"chooserEntry_notes.txt"_s), nullptr) << "the filter's files only";
+
+    // Folders first, then files, names compared without regard to case.
+    struct Step
+    {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        QString typed;
+        QString place;
+    };
+    const Step steps[] = {
+        {"down", {Qt::Key_Down}, {}, u"Beta"_s},
+        {"down again", {Qt::Key_Down}, {}, u"apple.jpg"_s},
+        {"up", {Qt::Key_Up}, {}, u"Beta"_s},
+        {"up at the top stays", {Qt::Key_Home, Qt::Key_Up}, {}, u"album"_s},
+        {"end", {Qt::Key_End}, {}, u"photo_29.jpg"_s},
+        {"down at the end stays", {Qt::Key_Down}, {}, u"photo_29.jpg"_s},
+        {"home", {Qt::Key_Home}, {}, u"album"_s},
+        {"page down and back up", {Qt::Key_PageDown, Qt::Key_PageUp}, {}, u"album"_s},
+        {"a letter: the next name with it", {Qt::Key_Home}, u"b"_s, u"Beta"_s},
+        {"the same letter again: the one after", {}, u"b"_s, u"banana.jpg"_s},
+        {"and again", {}, u"b"_s, u"Blueberry.jpg"_s},
+        {"letters typed together make one prefix", {Qt::Key_Home}, u"apr"_s, u"apricot.png"_s},
+        {"an upper-case prefix too", {Qt::Key_Home}, u"CH"_s, u"cherry.jpg"_s},
+        {"a name none starts with leaves the place", {Qt::Key_Home, Qt::Key_Down}, u"zz"_s, u"Beta"_s},
+        {"digits within a name", {Qt::Key_Home}, u"photo_1"_s, u"photo_10.jpg"_s},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (Qt::Key key : step.keys)
+            press(key);
+        typeKeys(step.typed);
+        EXPECT_EQ(place(), step.place);
+    }
+
+    // Page Down moves by a screenful, kept in view.
+    press(Qt::Key_Home);
+    press(Qt::Key_PageDown);
+    const QString paged = place();
+    EXPECT_TRUE(paged.startsWith(u"photo_"_s)) << paged.toStdString();
+    QQuickItem* row = shown(u"chooserEntry_"_s + paged);
+    QQuickItem* list = shown(u"chooserList"_s);
+    ASSERT_TRUE(row && list);
+    EXPECT_TRUE(list->mapRectToScene(list->boundingRect()).contains(row->mapRectToScene(row->boundingRect())));
+
+    // After a pause a letter starts a new name ("ba" would be banana).
+    press(Qt::Key_Home);
+    typeKeys(u"b"_s);
+    test::spin(1200ms);
+    typeKeys(u"a"_s);
+    EXPECT_EQ(place(), u"apple.jpg"_s);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(task), 2s).isEmpty());
+}
+
+TEST_F(FileChooserKeysTest, SpaceTicksEnterOpensFoldersAndFilesBackspaceGoesUpToTheFolderLeft)
+{
+    QCoro::Task<QStringList> task;
+    QObject* dialog = openOnFolder(task);
+    ASSERT_NE(dialog, nullptr);
+    QDir(dir.path()).mkpath(u"album/inner"_s);
+    const QString innerPicture = dir.filePath(u"album/inner/deep.jpg"_s);
+    QFile(innerPicture).open(QIODevice::WriteOnly);
+
+    // The up button is a real button that Tab reaches, so Enter presses it.
+    QQuickItem* up = shown(u"chooserUp"_s);
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(up->inherits("QQuickAbstractButton"));
+    EXPECT_TRUE(up->activeFocusOnTab());
+
+    // Space ticks and unticks; the button counts what is ticked.
+    typeKeys(u"ch"_s);
+    press(Qt::Key_Space);
+    EXPECT_EQ(shown(u"chooserOpen"_s)->property("text").toString(), u"打開 (1)"_s);
+    press(Qt::Key_Space);
+    EXPECT_FALSE(shown(u"chooserOpen"_s)->isEnabled());
+    press(Qt::Key_Space);
+    typeKeys(u"ban"_s);
+    press(Qt::Key_Space);
+    EXPECT_EQ(shown(u"chooserOpen"_s)->property("text").toString(), u"打開 (2)"_s);
+
+    // Enter opens a folder, Backspace goes back up with the place on it.
+    press(Qt::Key_Home);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return place() == u"inner"_s; }, 2s));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return place() == u"deep.jpg"_s; }, 2s));
+    press(Qt::Key_Backspace);
+    EXPECT_TRUE(test::waitUntil([&] { return place() == u"inner"_s; }, 2s));
+    press(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return place() == u"album"_s; }, 2s));
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(dir.path()));
+
+    // Enter on a file opens it with those ticked before it, in that order.
+    typeKeys(u"apr"_s);
+    press(Qt::Key_Enter);
+    EXPECT_EQ(test::awaitTask(std::move(task), 2s),
+              (QStringList{dir.filePath(u"cherry.jpg"_s), dir.filePath(u"banana.jpg"_s), dir.filePath(u"apricot.png"_s)}));
+
+    // In a pick of one, Enter on a file opens that file alone.
+    auto one = picker.pickPicture(u"頭像"_s);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return !place().isEmpty(); }, 2s));
+    typeKeys(u"bl"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(test::awaitTask(std::move(one), 2s), std::optional(dir.filePath(u"Blueberry.jpg"_s)));
+}
+
+TEST_F(FileChooserKeysTest, ATypedPathOpensAFolderOrAFileAndAWrongOneChangesNothing)
+{
+    QCoro::Task<QStringList> task;
+    QObject* dialog = openOnFolder(task);
+    ASSERT_NE(dialog, nullptr);
+    const QUrl start = QUrl::fromLocalFile(dir.path());
+    QQuickItem* path = shown(u"chooserPath"_s);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->property("text").toString(), dir.path()) << "the field shows the folder on view";
+    const auto typePath = [&](const QString& text) {
+        path->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(path, "selectAll");
+        typeKeys(text);
+        press(Qt::Key_Return);
+    };
+
+    // What does not lead anywhere is told, and the folder stays.
+    struct Refused
+    {
+        const char* what;
+        QString typed;
+        QString message;
+    };
+    const Refused refused[] = {
+        {"no such path", u"missing/nowhere"_s, u"此路徑沒有檔案或資料夾"_s},
+        {"a file the filter leaves out", dir.filePath(u"notes.txt"_s), u"此檔案不是所選的類型"_s},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        typePath(r.typed);
+        QQuickItem* message = shown(u"chooserPathError"_s);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString(), r.message);
+        EXPECT_EQ(dialog->property("folder").toUrl(), start);
+        EXPECT_EQ(path->property("text").toString(), r.typed) << "the typed path stays to be put right";
+        EXPECT_TRUE(dialog->property("opened").toBool());
+    }
+    // Escape in the field puts the folder's path back; the dialog stays.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(path->property("text").toString(), dir.path());
+    EXPECT_EQ(shown(u"chooserPathError"_s), nullptr);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+
+    // A folder, relative to the one on view: the list takes the keyboard again.
+    typePath(u"album"_s);
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(dir.filePath(u"album"_s)));
+    EXPECT_EQ(path->property("text").toString(), dir.filePath(u"album"_s));
+    typeKeys(u"x"_s);
+    EXPECT_EQ(path->property("text").toString(), dir.filePath(u"album"_s)) << "keys go to the list";
+
+    // "/" in the list starts a path; a file's path opens that file.
+    const QString picture = dir.filePath(u"cherry.jpg"_s);
+    typeKeys(picture);
+    EXPECT_TRUE(path->hasActiveFocus());
+    press(Qt::Key_Return);
+    EXPECT_EQ(test::awaitTask(std::move(task), 2s), QStringList{picture});
+}
+
+TEST_F(FileChooserKeysTest, ThePlaceStaysOnItsEntryWhenTheFolderChangesOnDisk)
+{
+    QCoro::Task<QStringList> task;
+    QObject* dialog = openOnFolder(task);
+    ASSERT_NE(dialog, nullptr);
+    typeKeys(u"cherry"_s);
+    ASSERT_EQ(place(), u"cherry.jpg"_s);
+
+    // A file comes before it, another folder after it: the place stays.
+    makeFile(u"aardvark.jpg"_s, 10);
+    QDir(dir.path()).mkdir(u"zebra"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_aardvark.jpg"_s) != nullptr; }, 5s));
+    test::spin(100ms);
+    EXPECT_EQ(place(), u"cherry.jpg"_s);
+    press(Qt::Key_Down);
+    EXPECT_EQ(place(), u"photo_00.jpg"_s);
+
+    // The entry itself goes: the place stays where it was, on the next one.
+    QFile::remove(dir.filePath(u"photo_00.jpg"_s));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_photo_00.jpg"_s) == nullptr; }, 5s));
+    test::spin(100ms);
+    EXPECT_EQ(place(), u"photo_01.jpg"_s);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(task), 2s).isEmpty());
+}
+
+TEST_F(FileChooserKeysTest, TheNextPickOpensInTheLastFolderWhileItIsThere)
+{
+    makeFile(u"album/inside.jpg"_s, 10);
+    QCoro::Task<QStringList> task;
+    QObject* dialog = openOnFolder(task, dir.filePath(u"album"_s));
+    ASSERT_NE(dialog, nullptr);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(task), 2s).isEmpty());
+
+    auto again = picker.pickPictureFiles(u"選擇圖片"_s);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(dialog->property("folder").toUrl(), QUrl::fromLocalFile(dir.filePath(u"album"_s)));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(again), 2s).isEmpty());
+
+    // Gone since: the pictures folder (or home, without one).
+    QDir(dir.filePath(u"album"_s)).removeRecursively();
+    auto gone = picker.pickPictureFiles(u"選擇圖片"_s);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(dialog->property("folder").toUrl(), picker.startFolder());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(picker.startFolder().toLocalFile(), QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(gone), 2s).isEmpty());
+}
+
+TEST(MediaPickerPaths, ATypedPathIsReadAgainstTheFolderOnView)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"album/inner"_s);
+    QFile(dir.filePath(u"album/a.jpg"_s)).open(QIODevice::WriteOnly);
+    const QUrl album = QUrl::fromLocalFile(dir.filePath(u"album"_s));
+    struct Case
+    {
+        QString typed;
+        QString kind;
+        QString path;
+    };
+    const Case cases[] = {
+        {u""_s, u"folder"_s, dir.filePath(u"album"_s)},
+        {u"inner"_s, u"folder"_s, dir.filePath(u"album/inner"_s)},
+        {u"  inner/  "_s, u"folder"_s, dir.filePath(u"album/inner"_s)},
+        {u".."_s, u"folder"_s, dir.path()},
+        {u"a.jpg"_s, u"file"_s, dir.filePath(u"album/a.jpg"_s)},
+        {dir.filePath(u"album/a.jpg"_s), u"file"_s, dir.filePath(u"album/a.jpg"_s)},
+        {QUrl::fromLocalFile(dir.filePath(u"album/a.jpg"_s)).toString(), u"file"_s, dir.filePath(u"album/a.jpg"_s)},
+        {u"~"_s, u"folder"_s, QDir::homePath()},
+        {u"b.jpg"_s, u"none"_s, dir.filePath(u"album/b.jpg"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QVariantMap found = MediaPicker::instance().locatePath(c.typed, album).toMap();
+        EXPECT_EQ(found.value(u"kind"_s).toString(), c.kind);
+        EXPECT_EQ(found.value(u"url"_s).toUrl(), QUrl::fromLocalFile(c.path));
+    }
 }
 
 TEST(DesktopFileDialogsTest, ThePortalIsUsedWhereItServesTheDesktopsFileChooser)

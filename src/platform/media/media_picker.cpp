@@ -118,6 +118,19 @@ QUrl MediaPicker::startFolder() const
     return QUrl::fromLocalFile(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
 }
 
+QVariant MediaPicker::locatePath(const QString& typed, const QUrl& folder) const
+{
+    QString path = typed.trimmed();
+    if (path.startsWith(QLatin1String("file:"))) path = QUrl(path).toLocalFile();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) path = QDir::homePath() + path.mid(1);
+    const QFileInfo info(QDir(folder.toLocalFile()).absoluteFilePath(path));
+    const QString kind = info.isDir()    ? QStringLiteral("folder")
+                         : info.isFile() ? QStringLiteral("file")
+                                         : QStringLiteral("none");
+    return QVariantMap{{QStringLiteral("kind"), kind},
+                       {QStringLiteral("url"), QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()))}};
+}
+
 QList<PickedFile> MediaPicker::describe(const QList<QUrl>& files)
 {
     QList<PickedFile> out;

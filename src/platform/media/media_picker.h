@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -84,6 +85,12 @@ public:
 
     bool desktopChooser() const;
     QUrl startFolder() const;
+
+    /// What a path typed into the app's own chooser names: "kind" is
+    /// "folder", "file" or "none", "url" the local address. A relative
+    /// path counts from `folder`, "~" is the home folder, and an empty one
+    /// is `folder` itself. A map in a QVariant, which QML reads as a plain object.
+    Q_INVOKABLE QVariant locatePath(const QString& typed, const QUrl& folder) const;
 
     /// Sizes and locality of picked files, for the limits.
     static QList<PickedFile> describe(const QList<QUrl>& files);

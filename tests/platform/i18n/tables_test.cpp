@@ -355,7 +355,7 @@ const QString kAddedKeys[] = {
     u"partner_review_final_decision"_s,
     // The app's own file chooser, where the desktop offers none.
     u"file_chooser_open"_s, u"file_chooser_open_count"_s, u"file_chooser_up"_s, u"file_chooser_file_type"_s,
-    u"file_chooser_empty"_s,
+    u"file_chooser_empty"_s, u"file_chooser_path"_s, u"file_chooser_no_such_path"_s, u"file_chooser_wrong_type"_s,
 };
 
 class TablesTest : public ::testing::Test
