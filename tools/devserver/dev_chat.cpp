@@ -117,9 +117,14 @@ void DevChat::send(const ClientFrame& frame)
     }
     const int delivered =
         _chat->deliverToUser(receiver, kQueue, QJsonDocument(message).toJson(QJsonDocument::Compact));
-    note(QStringLiteral("chat %1 -> %2 %3, delivered to %4 connection(s)")
-             .arg(sender, receiver, type)
-             .arg(delivered));
+    // As a broker's durable subscription: a receiver who is not listening
+    // gets the message when that account next subscribes. One person's
+    // accounts on one computer are never connected at the same time.
+    if (delivered == 0) keep(receiver, message);
+    note(QStringLiteral("chat %1 -> %2 %3, %4")
+             .arg(sender, receiver, type,
+                  delivered == 0 ? QStringLiteral("kept until it connects")
+                                 : QStringLiteral("delivered to %1 connection(s)").arg(delivered)));
 }
 
 void DevChat::keep(const QString& address, QJsonObject message)

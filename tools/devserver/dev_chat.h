@@ -23,8 +23,8 @@ namespace nestvale::devserver {
 /// endpoint that gives a picture's address by its resource id.
 ///
 /// Chat addresses are the token's user id, or "<user id>_<organisation id>"
-/// for an organisation account's token. Messages to a receiver who is not
-/// connected are dropped; only what keep() was given waits for its address.
+/// for an organisation account's token. A message to a receiver who is not
+/// connected waits for that address, as what keep() was given does.
 class DevChat
 {
 public:

@@ -367,6 +367,97 @@ TEST_F(DevChatTest, AccountsSharingOneComputerEachKeepTheSampleMessagesSentToThe
     EXPECT_FALSE(log.contains("already stored")) << log.lines.join(u'\n').toStdString();
 }
 
+TEST_F(DevChatTest, OnePersonsAccountsWriteToEachOtherBySwitchingBackAndForth)
+{
+    const QString demoToken = signIn("+85260000001");
+    AuthService::publish(SessionSnapshot{demoToken, std::nullopt, false});
+    const QString centreToken = awaitTask(auth.getTokenForAccount(kCommunityCentreId, "tenant"));
+    ASSERT_FALSE(centreToken.isEmpty());
+    const Account demo = personal(kDemoUserId, demoToken);
+    const Account centre{kCommunityCentreId, "栖谷社区服务中心", "https://a/c.png", centreToken, "business", "",
+                         std::nullopt,       std::nullopt};
+    const QString demoAtCentre = kDemoUserId + "_" + kCommunityCentreId;
+
+    // One data directory, one chat connection at a time.
+    int subscriptions = 0;
+    const auto become = [&](const Account& account, const QString& address) {
+        if (a.im && a.connected() && a.chat()->stompId() == address) return true;
+        if (!a.im) {
+            open(a, 1, account, *account.token, stomp.url());
+        } else {
+            a.account = account;
+            a.sessionToken = *account.token;
+            a.im->handleAccountChange();
+        }
+        ++subscriptions;
+        return waitUntil([&] { return a.connected() && a.chat()->stompId() == address; }) &&
+               waitUntil([&] { return stomp.framesOf("SUBSCRIBE").size() == subscriptions; });
+    };
+    const auto messages = [&](const QString& partner, const QString& owner, const QString& type) {
+        return awaitTask(a.db->getMessagesForConversation(partner, owner, type));
+    };
+
+    struct Turn
+    {
+        Account writer;
+        QString writerAddress;
+        Account reader;
+        QString readerAddress;
+        QString text;
+        // The reader's side of the conversation.
+        QString partner, owner, type;
+    };
+    const QList<Turn> turns{
+        {demo, kDemoUserId, centre, demoAtCentre, "中心下周的讲座还有位吗？", kDemoUserId, kCommunityCentreId,
+         "business"},
+        {centre, demoAtCentre, demo, kDemoUserId, "还有名额，已为你预留。", demoAtCentre, kDemoUserId, "personal"},
+        {demo, kDemoUserId, centre, demoAtCentre, "谢谢！", kDemoUserId, kCommunityCentreId, "business"},
+    };
+    for (int i = 0; i < turns.size(); ++i) {
+        const Turn& t = turns[i];
+        SCOPED_TRACE(t.text.toStdString());
+        ASSERT_TRUE(become(t.writer, t.writerAddress));
+        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        awaitTask(a.chat()->sendChatMessage(MessageRequest::text(t.readerAddress, uuid, t.text)));
+        ASSERT_TRUE(waitUntil([&] { return stomp.framesOf("SEND").size() == i + 1; }));
+        ASSERT_TRUE(become(t.reader, t.readerAddress));
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<ChatMessage> got = messages(t.partner, t.owner, t.type);
+            return !got.isEmpty() && got.last().uuid == uuid;
+        }));
+        const ChatMessage got = messages(t.partner, t.owner, t.type).last();
+        EXPECT_EQ(got.content, t.text);
+        EXPECT_EQ(got.sender, t.writerAddress);
+        EXPECT_FALSE(got.isMe);
+    }
+    // Each message reached its reader once.
+    EXPECT_EQ(messages(kDemoUserId, kCommunityCentreId, "business").size(), 2);
+    EXPECT_EQ(messages(demoAtCentre, kDemoUserId, "personal").size(), 1);
+    ASSERT_TRUE(become(demo, kDemoUserId));
+    spin(300ms);
+    EXPECT_EQ(messages(demoAtCentre, kDemoUserId, "personal").size(), 1);
+}
+
+TEST_F(DevChatTest, AMessageDeliveredLiveIsNotKeptForLater)
+{
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000002");
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    open(b, 2, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
+    awaitTask(a.chat()->sendChatMessage(
+        MessageRequest::text(kOtherUserId, QUuid::createUuid().toString(QUuid::WithoutBraces), "在吗？")));
+    ASSERT_TRUE(waitUntil([this] { return b.im->totalUnreadCount() == 1; }));
+
+    // B's next connection gets nothing again.
+    Instance again;
+    open(again, 3, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 3; }));
+    spin(300ms);
+    EXPECT_TRUE(awaitTask(again.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal")).isEmpty());
+    again.im.reset();
+}
+
 TEST_F(DevChatTest, ATokenOfNobodyIsRefused)
 {
     const QString foreign = TokenIssuer().issue({1790000000000000001, "USER", std::nullopt});
