@@ -204,8 +204,8 @@ void DevActivityApi::addOrganiserSamples(const QDateTime& now)
             _payments.append({paymentId++, workshop.id, workshop.items[0].id, user, 50.0, at, at,
                               QStringLiteral("PAID")});
     }
-    // One attendee of both first-aid days, each day paid for on its own:
-    // confirming one day's payment leaves the other's owing.
+    // One attendee of both first-aid days, each day with a payment of its
+    // own: one confirmation of the attendee's payments settles both days.
     const qint64 both = firstGuest;
     for (int day = 0; day < 2; ++day) {
         const QDateTime at = dayAt(now, -1, 5 + day);
@@ -509,7 +509,8 @@ Reply DevActivityApi::advance(const RecordedRequest& request, const QStringList&
     const QJsonValue itemId = request.json().toObject().value(QStringLiteral("activityItemId"));
     SignUp* s = itemId.isDouble() ? signUpOf(user->id, itemId.toInteger()) : nullptr;
     if (!s || s->activityId != a->id) return refused(QStringLiteral("您未报名该场次"));
-    if (s->status != u"CONFIRMED") return refused(QStringLiteral("报名尚未确认"));
+    // A paid sign-up is a confirmed one whose fee came in.
+    if (s->status != u"CONFIRMED" && s->status != u"PAID") return refused(QStringLiteral("报名尚未确认"));
     if (s->stage == to) return refused(doneText);
     if (!from.contains(s->stage)) return refused(QStringLiteral("请先签到"));
     s->stage = to;

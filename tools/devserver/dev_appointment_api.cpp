@@ -176,7 +176,8 @@ Reply DevAppointmentApi::book(const RecordedRequest& request)
     const QJsonValue slotId = request.json().toObject().value(QStringLiteral("scheduleId"));
     const Slot* s = slotId.isDouble() ? slot(slotId.toInteger()) : nullptr;
     if (!s) return notFound(QStringLiteral("该时段不存在"));
-    if (s->startTime <= QDateTime::currentDateTimeUtc()) return refused(QStringLiteral("该时段已过"));
+    // A slot that has started may still be booked until it ends.
+    if (s->endTime < QDateTime::currentDateTimeUtc()) return refused(QStringLiteral("该时段已过"));
     if (s->staffUserId == user->id) return refused(QStringLiteral("不能预约自己的时段"));
     const bool already = std::any_of(_bookings.cbegin(), _bookings.cend(), [&](const Booking& b) {
         return b.slotId == s->id && b.userId == user->id && b.status == u"CONFIRMED";

@@ -43,8 +43,9 @@ QByteArray TokenIssuer::sign(const QByteArray& signingInput) const
 QString TokenIssuer::issue(const TokenClaims& claims, const QDateTime& now) const
 {
     QJsonObject payload{
-        // Ids as text: the 64-bit values do not survive a trip through a double.
-        {"user_id", QString::number(claims.userId)},
+        // A JSON number, as the server writes it; its digits stay exact past
+        // 2^53 (the app reads them as written, not through a double).
+        {"user_id", claims.userId},
         {"id_type", claims.idType},
         {"iat", now.toSecsSinceEpoch()},
         {"exp", now.toSecsSinceEpoch() + kLifetimeSeconds},
@@ -65,10 +66,11 @@ std::optional<TokenClaims> TokenIssuer::verify(const QString& token, const QDate
     const QJsonObject payload = QJsonDocument::fromJson(decoded.decoded).object();
     if (payload.value("exp").toInteger() < now.toSecsSinceEpoch()) return std::nullopt;
     TokenClaims claims;
-    bool ok = false;
-    claims.userId = payload.value("user_id").toString().toLongLong(&ok);
-    if (!ok) return std::nullopt;
+    // Only a whole number; the parser keeps integers exact.
+    claims.userId = payload.value("user_id").toInteger(0);
+    if (claims.userId <= 0) return std::nullopt;
     claims.idType = payload.value("id_type").toString();
+    bool ok = false;
     if (payload.contains("tenant_id")) {
         claims.tenantId = payload.value("tenant_id").toString().toLongLong(&ok);
         if (!ok) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "config/app_config.h"
 #include "models/tenant_verification.h"
 #include "platform/http/dev_trust.h"
+#include "platform/jwt/jwt_payload.h"
 #include "repositories/auth_repository.h"
 #include "repositories/tenant_repository.h"
 #include "platform/http/api_client.h"
@@ -100,6 +101,12 @@ TEST_F(DevServerTest, PasswordSignInGivesTheSessionItsUserTokensAndOrganisations
 {
     const QString token = tokenOf(login(kDemoPhone, "MOBILE", kDemoPassword));
     EXPECT_EQ(claim(token, "user_id"), kDemoUserId);
+    // A JSON number, as the server's is (the staff page matches its own
+    // record by it), with every digit read back.
+    const std::optional<JwtPayload> payload = JwtPayload::decode(token);
+    ASSERT_TRUE(payload);
+    EXPECT_TRUE(payload->claims().value("user_id").isDouble());
+    EXPECT_EQ(JwtPayload::userIdOf(token), kDemoUserId);
     EXPECT_EQ(claim(token, "id_type"), "USER");
     EXPECT_GT(claim(token, "exp").toLongLong(), QDateTime::currentSecsSinceEpoch());
     EXPECT_EQ(tokenOf(login(kDemoEmail, "EMAIL", kDemoPassword)).isEmpty(), false);

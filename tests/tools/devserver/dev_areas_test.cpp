@@ -266,6 +266,76 @@ TEST_F(DevAreasTest, TheOrganisersWorkshopFillsMoreThanOnePageWithPaymentsInEver
     EXPECT_EQ(outcomeOf(activities.getSignUpsPage(workshop->id, 1, 20)).kind, Outcome::Kind::Business);
 }
 
+TEST_F(DevAreasTest, APaidSignUpChecksInAndIsWrittenOff)
+{
+    const QList<ActivityModel> all = awaitTask(activities.getActivities(SampleData::kCommunityCentreId));
+    const auto titled = [&](const QString& title) {
+        return *std::find_if(all.cbegin(), all.cend(), [&](const ActivityModel& a) { return a.title == title; });
+    };
+    const ActivityModel workshop = titled(QStringLiteral("亲子手工工作坊"));
+    const qint64 session = awaitTask(activities.getActivityItems(workshop.id)).at(0).id;
+    const qint64 demo = SampleData::kDemoUserId;
+
+    // The organiser confirms 陈大文's sign-up, then his payment, as the
+    // management page does.
+    signIn(kDemo, SampleData::kCommunityCentreId);
+    const auto mine = awaitTask(activities.getSignUpDetail(workshop.id, session, demo));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->status, "PENDING");
+    awaitTask(activities.confirmSignUps(workshop.id, {mine->id}));
+    QList<qint64> owed;
+    for (const ActivityPaymentModel& p : awaitTask(activities.getPayments(workshop.id, demo, QString("UNPAID"))))
+        owed << p.id;
+    ASSERT_EQ(owed.size(), 1);
+    awaitTask(activities.confirmPayments(workshop.id, owed));
+    EXPECT_EQ(awaitTask(activities.getSignUpDetail(workshop.id, session, demo))->status, "PAID");
+
+    // Paid is confirmed and settled: the attendee checks in and is written off.
+    signIn(kDemo);
+    awaitTask(activities.checkIn(workshop.id, session));
+    awaitTask(activities.writeOff(workshop.id, session));
+    EXPECT_EQ(awaitTask(activities.getActivityDetail(workshop.id)).attendItems,
+              (QList<AttendItem>{{session, "WRITE_OFF"}}));
+    EXPECT_EQ(outcomeOf(activities.writeOff(workshop.id, session)), Outcome::business("核销失败: 您已核销"));
+
+    // One confirmation of an attendee's payments settles both days of the course.
+    signIn(kDemo, SampleData::kCommunityCentreId);
+    const ActivityModel course = titled(QStringLiteral("急救证书课程"));
+    const QList<ActivitySignUpModel> days = awaitTask(activities.getSignUps(course.id));
+    ASSERT_EQ(days.size(), 2);
+    QList<qint64> both;
+    for (const ActivityPaymentModel& p :
+         awaitTask(activities.getPayments(course.id, days[0].signupId.userId.value_or(0), QString("UNPAID"))))
+        both << p.id;
+    ASSERT_EQ(both.size(), 2);
+    awaitTask(activities.confirmPayments(course.id, both));
+    EXPECT_EQ(each(awaitTask(activities.getSignUps(course.id)), [](const ActivitySignUpModel& s) { return s.status; }),
+              (QStringList{"PAID", "PAID"}));
+}
+
+TEST_F(DevAreasTest, ASlotThatHasStartedCanBeBookedUntilItEnds)
+{
+    // The staff member opens a slot that began ten minutes ago.
+    signIn(kStaff, SampleData::kCommunityCentreId);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    awaitTask(appointments.createSchedule(now.addSecs(-600), now.addSecs(1800), 1, Q_INT64_C(1790000000000000401)));
+
+    signIn(kDemo);
+    const QList<Schedule> slotList = awaitTask(
+        appointments.getSchedulesForPersonnel(SampleData::kCommunityCentreId, SampleData::kStaffUserId));
+    const auto started = std::find_if(slotList.cbegin(), slotList.cend(), [&](const Schedule& s) {
+        return s.startTime && s.startTime->toSecsSinceEpoch() == now.addSecs(-600).toSecsSinceEpoch();
+    });
+    ASSERT_NE(started, slotList.cend());
+    awaitTask(appointments.bookAppointment(*started->id));
+    const QList<Appointment> bookings = awaitTask(appointments.getMyBookings());
+    EXPECT_TRUE(std::any_of(bookings.cbegin(), bookings.cend(), [&](const Appointment& a) {
+        return a.schedule.id == started->id && a.status == "CONFIRMED";
+    }));
+    // One that has ended is refused.
+    EXPECT_EQ(outcomeOf(appointments.bookAppointment(*slotList.first().id)), Outcome::business("预约失败: 该时段已过"));
+}
+
 TEST_F(DevAreasTest, TwoStaffMembersPublishSlotsOverTheNextTwoWeeks)
 {
     signIn(kDemo);
