@@ -2,8 +2,7 @@
 
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
-
-#include <QCoroSignal>
+#include "platform/list/list_loaded.h"
 
 #include <algorithm>
 
@@ -32,17 +31,6 @@ void ReviewDecisions::setBusy(qint64 id, bool on)
     emit busyIdsChanged();
 }
 
-QCoro::Task<> ReviewDecisions::untilLoaded() const
-{
-    QPointer<ListModelBase> list = _list;
-    while (list && (list->refreshing() || list->loading())) {
-        if (list->refreshing())
-            co_await qCoro(list.data(), &ListModelBase::refreshingChanged);
-        else
-            co_await qCoro(list.data(), &ListModelBase::loadingChanged);
-    }
-}
-
 QCoro::Task<> ReviewDecisions::decide(Live live, qint64 id, std::function<QCoro::Task<void>()> send, Texts texts)
 {
     if (isBusy(id)) co_return;
@@ -67,7 +55,7 @@ QCoro::Task<> ReviewDecisions::decide(Live live, qint64 id, std::function<QCoro:
     }
     Feedback::instance().showSnackbar(texts.successTitle, texts.successText, place);
     _list->refresh();
-    co_await live(untilLoaded());
+    co_await live(untilLoaded(_list));
 }
 
 } // namespace nestvale

@@ -52,7 +52,6 @@ signals:
     void busyIdsChanged();
 
 private:
-    QCoro::Task<> untilLoaded() const;
     void setBusy(qint64 id, bool on);
 
     ListModelBase* _list;
