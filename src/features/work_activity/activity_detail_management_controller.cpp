@@ -6,6 +6,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
+#include "platform/list/list_loaded.h"
 #include "platform/navigation/route_argument.h"
 #include "repositories/activity_repository.h"
 #include "models/support/oss_address.h"
@@ -86,14 +87,23 @@ void ActivityDetailManagementController::onInit()
 void ActivityDetailManagementController::fetchAllDetails()
 {
     if (!_activity || _signUps->loading() || _signUps->refreshing()) return;
+    _withSessions = true;
     _signUps->refresh();
+}
+
+QCoro::Task<> ActivityDetailManagementController::fetchSignUps(Live live)
+{
+    _withSessions = false;
+    _signUps->refresh();
+    co_await live(untilLoaded(_signUps));
 }
 
 QCoro::Task<Page<ActivitySignUpModel>> ActivityDetailManagementController::loadPage(Live live, int pageNumber,
                                                                                     int pageSize)
 {
     const qint64 activityId = _activity->id;
-    if (pageNumber > 1) co_return co_await _repository.getSignUpsPage(activityId, pageNumber, pageSize);
+    if (pageNumber > 1 || !_withSessions)
+        co_return co_await _repository.getSignUpsPage(activityId, pageNumber, pageSize);
 
     // The first page comes with the sessions: both are asked for at once and
     // applied together, or neither is.
@@ -245,7 +255,7 @@ QCoro::Task<> ActivityDetailManagementController::doConfirmSignUp(qint64 signUpI
     ids.append(signUpId);
     co_await live(_repository.confirmSignUps(_activity->id, ids));
     Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("该用户报名已确认"));
-    co_await reloadPageOf(signUpId, live);
+    co_await fetchSignUps(live);
 }
 
 QCoro::Task<> ActivityDetailManagementController::doConfirmPayment(qint64 signUpId, Live live)
@@ -260,28 +270,20 @@ QCoro::Task<> ActivityDetailManagementController::doConfirmPayment(qint64 signUp
     }
     const qint64 activityId = _activity->id;
     const qint64 userId = *signUp.signupId.userId;
-    // A payment that names another session is not this row's to confirm; one
-    // that names none is the attendee's for the activity and counts here.
-    const auto ofThisSession = [&](const QList<ActivityPaymentModel>& payments) {
-        QList<ActivityPaymentModel> out;
-        for (const ActivityPaymentModel& p : payments) {
-            if (!p.activityItemId || *p.activityItemId == signUp.activityItemId) out.append(p);
-        }
-        return out;
-    };
-
+    // The attendee's payments for the whole activity, whichever session each
+    // names: one confirmation settles them all.
     const QList<ActivityPaymentModel> unpaid =
-        ofThisSession(co_await live(_repository.getPayments(activityId, userId, QStringLiteral("UNPAID"))));
+        co_await live(_repository.getPayments(activityId, userId, QStringLiteral("UNPAID")));
     if (!unpaid.isEmpty()) {
         QList<qint64> ids;
         for (const ActivityPaymentModel& p : unpaid)
             ids.append(p.id);
         co_await live(_repository.confirmPayments(activityId, ids));
         Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("该用户支付已确认"));
-        co_await reloadPageOf(signUpId, live);
+        co_await fetchSignUps(live);
         co_return;
     }
-    const QList<ActivityPaymentModel> all = ofThisSession(co_await live(_repository.getPayments(activityId, userId)));
+    const QList<ActivityPaymentModel> all = co_await live(_repository.getPayments(activityId, userId));
     const bool paid = std::any_of(all.cbegin(), all.cend(), [](const ActivityPaymentModel& p) { return p.status == u"PAID"; });
     if (paid) {
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("该用户已支付，无需重复确认"));
@@ -289,29 +291,6 @@ QCoro::Task<> ActivityDetailManagementController::doConfirmPayment(qint64 signUp
         co_return;
     }
     Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("没有找到该用户的任何支付项目"));
-}
-
-QCoro::Task<> ActivityDetailManagementController::reloadPageOf(qint64 signUpId, Live live)
-{
-    const QList<ActivitySignUpModel>& rows = _signUps->items();
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).id == signUpId) position = i;
-    }
-    if (position < 0) co_return;
-    const int pageSize = _signUps->pageSize();
-    const int pageNumber = int(position / pageSize) + 1;
-    Page<ActivitySignUpModel> page;
-    try {
-        page = co_await live(_repository.getSignUpsPage(_activity->id, pageNumber, pageSize));
-    } catch (const ActionAbandoned&) {
-        throw;
-    } catch (const std::exception& e) {
-        Feedback::instance().showSnackbar(QStringLiteral("加载失败"), QStringLiteral("无法获取报名列表: ") + errorText(e));
-        co_return;
-    }
-    for (const ActivitySignUpModel& fresh : page.items)
-        _signUps->updateWhere(fresh.id, [&](ActivitySignUpModel& s) { s = fresh; });
 }
 
 void ActivityDetailManagementController::showCheckInQrCode(const QString& sessionId)

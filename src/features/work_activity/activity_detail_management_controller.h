@@ -26,12 +26,11 @@ class ActivityRepository;
 /// payment; and its details and sessions, each session with its check-in
 /// and verification codes shown as QR codes.
 ///
-/// A payment confirmation concerns the sign-up's own session: of the
-/// attendee's payments for the activity, those that name another session
-/// are left alone, and those that name none count for every session. After a confirmation the page of sign-ups that holds the row is
-/// fetched again and its rows updated in place, so the rest of the list and
-/// the other rows' work stay as they are. While a row's request runs, that
-/// row offers no decision.
+/// A payment confirmation takes every unpaid payment of the attendee for
+/// the activity, whichever session it names. After a confirmation the
+/// sign-ups are fetched again from their first page, behind the list's
+/// spinner; the sessions are not. While a row's request runs, that row
+/// offers no decision.
 class ActivityDetailManagementController : public nestvale::Controller
 {
     Q_OBJECT
@@ -106,8 +105,9 @@ private:
     QCoro::Task<Page<ActivitySignUpModel>> loadPage(Live live, int pageNumber, int pageSize);
     QCoro::Task<> doConfirmSignUp(qint64 signUpId, Live live);
     QCoro::Task<> doConfirmPayment(qint64 signUpId, Live live);
-    /// Fetches the page of sign-ups that holds this row and updates its rows in place.
-    QCoro::Task<> reloadPageOf(qint64 signUpId, Live live);
+    /// The sign-ups again from their first page, without the sessions; ends
+    /// once they are in.
+    QCoro::Task<> fetchSignUps(Live live);
     QString decisionOf(const ActivitySignUpModel& signUp) const;
     void setRunning(qint64 signUpId, bool on);
     void showQr(const QString& sessionId, bool checkIn);
@@ -117,6 +117,8 @@ private:
     std::optional<ActivityModel> _activity;
     PagedListModel<ActivitySignUpModel>* _signUps;
     QList<ActivityItemModel> _sessions;
+    /// The next first page comes with the sessions (the page's first load).
+    bool _withSessions = true;
     QString _loadError;
     QSet<qint64> _running;
     int _currentTab = 0;

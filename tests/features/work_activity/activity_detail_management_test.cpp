@@ -1,7 +1,7 @@
 // The organiser's page of one activity against the loopback server: its
 // sign-ups page by page, the two confirmations with their scope and the
-// rows they hold, the details with fees in their currency, an invalid
-// argument, and the QR codes read back by a decoder.
+// reload behind the list's spinner, the details with fees in their
+// currency, an invalid argument, and the QR codes read back by a decoder.
 #include "features/work_activity/activity_detail_management_controller.h"
 #include "platform/qr/qr_code_item.h"
 #include "route_names.h"
@@ -58,7 +58,8 @@ protected:
             QJsonArray page;
             for (int i = (number - 1) * size; i < std::min<int>(signUps.size(), number * size); ++i)
                 page.append(signUps[i]);
-            return envelope(pageOf(page, number, size, int(signUps.size()), int((signUps.size() + size - 1) / size)));
+            return envelope(pageOf(page, number, size, int(signUps.size()), int((signUps.size() + size - 1) / size)))
+                .after(pagePause);
         });
         server.on("GET", "/content/activities/12/items",
                   envelope(QJsonArray{
@@ -121,9 +122,11 @@ protected:
         return i && i->isVisible();
     }
     QJsonArray signUps;
+    /// How long a page of sign-ups takes to come.
+    std::chrono::milliseconds pagePause{0};
 };
 
-TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentySoTheLastCanBeConfirmed)
+TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentyAndAConfirmationFetchesThemAgainBehindTheSpinner)
 {
     setStatus(23, "PENDING");
     openActivity();
@@ -142,20 +145,34 @@ TEST_F(ActivityDetailManagementTest, SignUpsPagePastTwentySoTheLastCanBeConfirme
     QMetaObject::invokeMethod(view, "positionViewAtEnd");
     settle();
 
-    // Confirming row 23 asks for that one sign-up and refreshes only its page.
+    // Confirming row 23 asks for that one sign-up; then the whole list is
+    // fetched again from its first page, its spinner in place of the rows.
     server.clearRequests();
+    pagePause = 600ms;
     QQuickItem* r23 = row(23);
     ASSERT_NE(r23, nullptr);
     ASSERT_TRUE(shownIn(r23, "confirmSignUpButton"));
     click(findItem(r23, "confirmSignUpButton"));
-    ASSERT_TRUE(waitUntil([&] { return statusOf(23) == "CONFIRMED"; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return shownIn(item("signUpList"), "firstPageSpinner"); }, 3s));
+    EXPECT_FALSE(shownIn(item("signUpList"), "listView"));
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(shownIn(item("signUpList"), "listView"));
+    EXPECT_FALSE(shownIn(item("signUpList"), "firstPageSpinner"));
     EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/signUps/confirm"),
               (QList<QJsonObject>{QJsonObject{{"signUpIds", QJsonArray{23}}}}));
     const QList<RecordedRequest> reloads = server.requestsTo("GET", "/personal/activities/signups");
     ASSERT_EQ(reloads.size(), 1);
-    EXPECT_TRUE(reloads[0].query.contains("pageNumber=2"));
-    EXPECT_EQ(page_().signUpList().size(), 25) << "the rest of the list stays";
+    EXPECT_EQ(reloads[0].queryValue("pageNumber"), "1");
+    EXPECT_TRUE(server.requestsTo("GET", "/content/activities/12/items").isEmpty()) << "the sessions stay";
+    EXPECT_EQ(page_().signUpList().size(), 20);
     EXPECT_TRUE(snackbars().contains("成功|该用户报名已确认"));
+    EXPECT_FALSE(page_().isRunning(23));
+
+    // Its page again at the end, with the row confirmed.
+    pagePause = 0ms;
+    QMetaObject::invokeMethod(findItem(item("signUpList"), "listView"), "positionViewAtEnd");
+    ASSERT_TRUE(waitUntil([&] { return page_().signUpList().size() == 25; }, 5s));
+    EXPECT_EQ(statusOf(23), "CONFIRMED");
 }
 
 TEST_F(ActivityDetailManagementTest, ASignUpPageThatFailedIsAskedForAgainAtTheNextScrollToTheEnd)
@@ -197,61 +214,69 @@ TEST_F(ActivityDetailManagementTest, ASignUpPageThatFailedIsAskedForAgainAtTheNe
     EXPECT_NE(row(25), nullptr);
 }
 
-TEST_F(ActivityDetailManagementTest, AConfirmationTakesThePaymentsOfThisSessionOrThoseThatNameNone)
+TEST_F(ActivityDetailManagementTest, AConfirmationTakesEveryUnpaidPaymentOfTheAttendeeForTheActivity)
 {
-    // User 104 signed up for session A (sign-up 4). A payment that names its
-    // session counts only for that session; one that names none may be this
-    // session's, so it is confirmed with it.
-    struct Case
-    {
-        const char* name;
-        QJsonArray unpaid;
-        QJsonArray confirmed;
-    };
-    const QList<Case> cases{
-        {"no payment names its session", {payment(41, 0, "UNPAID"), payment(42, 0, "UNPAID")}, {41, 42}},
-        {"each names its session", {payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID")}, {41}},
-        {"some name theirs", {payment(42, kPaidB, "UNPAID"), payment(43, 0, "UNPAID"), payment(41, kPaidA, "UNPAID")},
-         {43, 41}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.on("GET", "/personal/tenant/activities/payments", [&c](const RecordedRequest& r) {
-            if (r.queryValue("attendeeUserId") != "104" || r.queryValue("activityId") != "12")
-                return envelope(pageOf({}));
-            return envelope(pageOf(c.unpaid));
-        });
-        openActivity();
-        ASSERT_TRUE(waitLoaded());
-        server.clearRequests();
-        Feedback::instance().clearHistory();
-        ASSERT_TRUE(shownIn(row(4), "confirmPaymentButton"));
-        awaitTask(page_().confirmPaymentNow(4));
-        EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/payments/confirm"),
-                  (QList<QJsonObject>{QJsonObject{{"paymentIds", c.confirmed}}}));
-        EXPECT_EQ(snackbars(), QStringList{"成功|该用户支付已确认"});
-        Router::instance().back();
-        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
-    }
+    // User 104 signed up for session A (sign-up 4) and session B (sign-up
+    // 26); each session has its payment, and one names no session.
+    signUps.append(QJsonObject{{"id", 26},
+                               {"activityItemId", kPaidB},
+                               {"status", "CONFIRMED"},
+                               {"signupId", QJsonObject{{"userId", 104}, {"userNickname", "用户4"}}}});
+    const QJsonArray payments{payment(41, kPaidA, "UNPAID"), payment(42, kPaidB, "UNPAID"),
+                              payment(43, 0, "UNPAID")};
+    server.on("GET", "/personal/tenant/activities/payments", [&](const RecordedRequest& r) {
+        QJsonArray out;
+        const QString status = r.queryValue("status").value_or("");
+        if (r.queryValue("attendeeUserId") == "104" && r.queryValue("activityId") == "12")
+            for (const QJsonValue p : payments)
+                if (status.isEmpty() || p["status"].toString() == status) out.append(p);
+        return envelope(pageOf(out));
+    });
+    // As the server does: a sign-up with nothing left to pay reads as paid.
+    server.on("PUT", "/content/activities/12/payments/confirm", [&](const RecordedRequest&) {
+        setStatus(4, "PAID");
+        setStatus(26, "PAID");
+        return envelope();
+    });
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    server.clearRequests();
+    ASSERT_TRUE(shownIn(row(4), "confirmPaymentButton"));
+    click(findItem(row(4), "confirmPaymentButton"));
+    ASSERT_TRUE(waitUntil([&] { return !page_().isRunning(4); }, 5s));
+    ASSERT_TRUE(waitLoaded());
+
+    const QList<RecordedRequest> asked = server.requestsTo("GET", "/personal/tenant/activities/payments");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].queryValue("status"), "UNPAID");
+    EXPECT_FALSE(asked[0].queryValue("activityItemId").has_value()) << "not by session";
+    EXPECT_EQ(bodiesTo("PUT", "/content/activities/12/payments/confirm"),
+              (QList<QJsonObject>{QJsonObject{{"paymentIds", QJsonArray{41, 42, 43}}}}));
+    EXPECT_EQ(snackbars(), QStringList{"成功|该用户支付已确认"});
+    // The list came again from its first page and shows the row paid.
+    const QList<RecordedRequest> reloads = server.requestsTo("GET", "/personal/activities/signups");
+    ASSERT_EQ(reloads.size(), 1);
+    EXPECT_EQ(reloads[0].queryValue("pageNumber"), "1");
+    EXPECT_EQ(statusOf(4), "PAID");
+    EXPECT_EQ(findItem(row(4), "statusText")->property("text").toString(), tr_("status_paid"));
 }
 
-TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSession)
+TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwed)
 {
     struct Case
     {
         const char* name;
         int signUp;
-        QJsonArray all; // the attendee's payments of the activity, none unpaid for this session
+        QJsonArray all; // the attendee's payments of the activity, none unpaid
         QString snackbar;
         QString status;
     };
     const QList<Case> cases{
-        {"paid for this session", 4, {payment(41, kPaidA, "PAID"), payment(42, kPaidB, "UNPAID")},
+        {"paid for this session", 4, {payment(41, kPaidA, "PAID")}, "提示|该用户已支付，无需重复确认", "PAID"},
+        {"paid, naming no session", 4, {payment(41, 0, "PAID")}, "提示|该用户已支付，无需重复确认", "PAID"},
+        {"paid for another session of the activity", 4, {payment(42, kPaidB, "PAID")},
          "提示|该用户已支付，无需重复确认", "PAID"},
-        {"paid, naming no session", 4, {payment(41, 0, "PAID"), payment(42, kPaidB, "UNPAID")},
-         "提示|该用户已支付，无需重复确认", "PAID"},
-        {"paid only for another session", 4, {payment(42, kPaidB, "PAID")}, "提示|没有找到该用户的任何支付项目",
-         "CONFIRMED"},
+        {"none paid", 4, {payment(41, kPaidA, "REFUNDED")}, "提示|没有找到该用户的任何支付项目", "CONFIRMED"},
         {"no payments", 4, {}, "提示|没有找到该用户的任何支付项目", "CONFIRMED"},
         {"no user id", 5, {}, "错误|用户ID为空，无法查询支付状态", "CONFIRMED"},
     };
@@ -261,7 +286,6 @@ TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSessi
             QJsonArray out;
             for (const QJsonValue p : c.all)
                 if (r.queryValue("status") != "UNPAID" || p["status"] == "UNPAID") out.append(p);
-            // An unpaid payment of another session must not count for this one.
             return envelope(pageOf(out));
         });
         openActivity();
@@ -272,6 +296,7 @@ TEST_F(ActivityDetailManagementTest, PaymentOutcomesWhenNothingIsOwedForTheSessi
         EXPECT_EQ(snackbars(), QStringList{c.snackbar});
         EXPECT_EQ(statusOf(c.signUp), c.status);
         EXPECT_TRUE(server.requestsTo("PUT", "/content/activities/12/payments/confirm").isEmpty());
+        EXPECT_TRUE(server.requestsTo("GET", "/personal/activities/signups").isEmpty()) << "the row alone changes";
         if (c.signUp == 5) {
             EXPECT_TRUE(server.requestsTo("GET", "/personal/tenant/activities/payments").isEmpty());
         }
