@@ -300,7 +300,6 @@ Page {
                             Layout.fillWidth: true
                             label: qsTr("start_time")
                             text: card.form ? card.form.startText : ""
-                            errorText: card.form ? card.form.startError : ""
                             earliest: root.controller.firstDay
                             latest: root.controller.lastDay
                             initialTime: root.controller.timeNow

@@ -14,6 +14,11 @@
 
 namespace nestvale {
 
+namespace {
+/// An empty sign-up end: this long after the submission.
+constexpr qint64 kSignUpWindowSeconds = 7 * 24 * 3600;
+} // namespace
+
 ActivityCreationController::ActivityCreationController(ActivityRepository& activities, FileRepository& files,
                                                        Clock& clock, QObject* parent)
     : Controller(parent), _activities(activities), _files(files), _clock(clock),
@@ -107,16 +112,19 @@ bool ActivityCreationController::validate()
         ageError = tr_(QStringLiteral("error_age_order"));
 
     // The window is sent also with sign-up off, so it is checked then too;
-    // an empty end is 7 days after the start.
+    // an empty end is 7 days from now, and one whose default is not after
+    // the picked start asks for a time.
     QString signUpEndError;
     const QDateTime now = _clock.now();
     const QDateTime start = ActivityItemForm::readTime(_signUpStart).value_or(now);
-    const QDateTime end = ActivityItemForm::readTime(_signUpEnd).value_or(now.addSecs(7 * 24 * 3600));
-    if (end <= start) signUpEndError = tr_(QStringLiteral("error_end_not_after_start"));
+    const std::optional<QDateTime> pickedEnd = ActivityItemForm::readTime(_signUpEnd);
+    if (pickedEnd.value_or(now.addSecs(kSignUpWindowSeconds)) <= start)
+        signUpEndError = tr_(pickedEnd ? QStringLiteral("error_end_not_after_start")
+                                       : QStringLiteral("error_time_required"));
 
     bool sessionsFine = true;
     for (ActivityItemForm* form : std::as_const(_sessions))
-        sessionsFine = form->validate() && sessionsFine;
+        sessionsFine = form->validate(now) && sessionsFine;
 
     if (titleError != _titleError || contentError != _contentError || ageError != _ageError ||
         signUpEndError != _signUpEndError) {
@@ -142,11 +150,11 @@ ActivityCreationRequestModel ActivityCreationController::buildRequest(const Reso
     if (!_genderLimit.isEmpty()) r.genderLimit = _genderLimit;
     r.needSignUp = _needSignUp;
     r.signUpStartTime = ActivityItemForm::readTime(_signUpStart).value_or(now);
-    r.signUpEndTime = ActivityItemForm::readTime(_signUpEnd).value_or(now.addSecs(7 * 24 * 3600));
+    r.signUpEndTime = ActivityItemForm::readTime(_signUpEnd).value_or(now.addSecs(kSignUpWindowSeconds));
     r.needCheckIn = _needCheckIn;
     r.needWriteOff = _needWriteOff;
     for (const ActivityItemForm* form : _sessions)
-        r.activityItems.append(form->toCreationModel());
+        r.activityItems.append(form->toCreationModel(now));
     for (const QString& piece : _tags.split(QLatin1Char(','))) {
         const QString tag = piece.trimmed();
         if (!tag.isEmpty()) r.tags.append(tag);

@@ -22,12 +22,13 @@ class FileRepository;
 /// The organiser's form for a new activity: its text, cover, participants,
 /// sign-up and process, sessions with their fees, visibility and tags.
 ///
-/// Publishing checks the form first: title and details given; every
-/// session's times picked with its end after its start; the sign-up window
-/// ending after it starts; ages not negative and the lower not above the
-/// higher; a fee above zero wherever fees are on. Then the cover goes to the
-/// object store (a retry of the same file reuses that upload) and the
-/// activity is created; the page closes with `true`.
+/// An empty time takes its default at submission: the sign-up window from
+/// now for 7 days, a session from now for an hour. Publishing checks the
+/// form first: title and details given; every session ending after it
+/// starts; the sign-up window ending after it starts; ages not negative and
+/// the lower not above the higher; a fee above zero wherever fees are on.
+/// Then the cover goes to the object store (a retry of the same file reuses
+/// that upload) and the activity is created; the page closes with `true`.
 class ActivityCreationController : public nestvale::Controller
 {
     Q_OBJECT

@@ -51,35 +51,38 @@ std::optional<double> ActivityItemForm::readAmount(const QString& text)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-bool ActivityItemForm::validate()
+ActivityItemForm::Times ActivityItemForm::times(const QDateTime& now) const
 {
-    QString startError, endError, feeError;
-    const std::optional<QDateTime> start = readTime(_startText);
-    const std::optional<QDateTime> end = readTime(_endText);
-    // A session is never sent at a made-up time: both ends are picked.
-    if (!start) startError = tr_(QStringLiteral("error_time_required"));
-    if (!end)
-        endError = tr_(QStringLiteral("error_time_required"));
-    else if (start && *end <= *start)
-        endError = tr_(QStringLiteral("error_end_not_after_start"));
+    return {readTime(_startText).value_or(now), readTime(_endText).value_or(now.addSecs(3600))};
+}
+
+bool ActivityItemForm::validate(const QDateTime& now)
+{
+    QString endError, feeError;
+    const Times t = times(now);
+    // An end left empty whose default (an hour from now) is not after the
+    // picked start asks for a time rather than calling it wrong.
+    if (t.end <= t.start)
+        endError = tr_(readTime(_endText) ? QStringLiteral("error_end_not_after_start")
+                                          : QStringLiteral("error_time_required"));
     if (_needFee) {
         const std::optional<double> amount = readAmount(_fee);
         if (!amount || *amount <= 0) feeError = tr_(QStringLiteral("error_fee_required"));
     }
-    if (startError != _startError || endError != _endError || feeError != _feeError) {
-        _startError = startError;
+    if (endError != _endError || feeError != _feeError) {
         _endError = endError;
         _feeError = feeError;
         emit errorsChanged();
     }
-    return startError.isEmpty() && endError.isEmpty() && feeError.isEmpty();
+    return endError.isEmpty() && feeError.isEmpty();
 }
 
-ActivityItemCreationModel ActivityItemForm::toCreationModel() const
+ActivityItemCreationModel ActivityItemForm::toCreationModel(const QDateTime& now) const
 {
+    const Times t = times(now);
     ActivityItemCreationModel m;
-    m.startTime = readTime(_startText).value_or(QDateTime());
-    m.endTime = readTime(_endText).value_or(QDateTime());
+    m.startTime = t.start;
+    m.endTime = t.end;
     m.locationDetail = _address;
     m.participantLimit = readWhole(_capacity);
     m.needFee = _needFee;

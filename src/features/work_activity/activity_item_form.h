@@ -28,7 +28,6 @@ class ActivityItemForm : public QObject
     /// "HKD" or "CNY".
     Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
     /// The check's findings, each a translation key's text; empty when fine.
-    Q_PROPERTY(QString startError READ startError NOTIFY errorsChanged)
     Q_PROPERTY(QString endError READ endError NOTIFY errorsChanged)
     Q_PROPERTY(QString feeError READ feeError NOTIFY errorsChanged)
 
@@ -49,15 +48,16 @@ public:
     void setNeedFee(bool v);
     QString currency() const { return _currency; }
     void setCurrency(const QString& v) { set(_currency, v); }
-    QString startError() const { return _startError; }
     QString endError() const { return _endError; }
     QString feeError() const { return _feeError; }
 
-    /// Checks the card and shows what it found: both times picked and the
-    /// end after the start; with a fee, an amount above zero. True when fine.
-    bool validate();
-    /// The session of the body; call after validate() passed.
-    ActivityItemCreationModel toCreationModel() const;
+    /// Checks the card at `now` and shows what it found: the end after the
+    /// start (an empty time takes its default); with a fee, an amount above
+    /// zero. True when fine.
+    bool validate(const QDateTime& now);
+    /// The session of the body at `now`: an empty start is now, an empty
+    /// end an hour from now. Call after validate() passed.
+    ActivityItemCreationModel toCreationModel(const QDateTime& now) const;
 
     /// "yyyy-MM-ddTHH:mm" read as local time; none when empty or unreadable.
     static std::optional<QDateTime> readTime(const QString& text);
@@ -71,6 +71,12 @@ signals:
     void errorsChanged();
 
 private:
+    struct Times
+    {
+        QDateTime start, end;
+    };
+    /// The session's times as sent at `now`.
+    Times times(const QDateTime& now) const;
     void set(QString& field, const QString& value);
 
     QString _startText;
@@ -80,7 +86,6 @@ private:
     QString _fee;
     bool _needFee = false;
     QString _currency = QStringLiteral("HKD");
-    QString _startError;
     QString _endError;
     QString _feeError;
 };

@@ -66,20 +66,52 @@ TEST_F(ActivityCreationTest, TheFormRefusesWhatCannotBeRightAndSendsTheRest)
         std::function<void(const QJsonObject&)> body = {};
     };
     auto session = [](Form& f, int i) { return f.sessions().at(i); };
+    // A picked time `offset` minutes from now, and a picked text's moment.
+    const auto minute = [this](int offset) {
+        return clock->now().toLocalTime().addSecs(offset * 60).toString("yyyy-MM-ddTHH:mm");
+    };
+    const auto millisOf = [](const QString& text) {
+        return QDateTime::fromString(text, "yyyy-MM-ddTHH:mm").toMSecsSinceEpoch();
+    };
     const QList<Case> cases{
         {"no title", [](Form& f) { f.setProperty("title", ""); }, "titleError:error_activity_title_empty"},
         {"session end equal to its start",
          [&](Form& f) { session(f, 0)->setEndText("2030-06-01T10:00"); }, "endError:error_end_not_after_start"},
         {"session end before its start",
          [&](Form& f) { session(f, 0)->setEndText("2030-06-01T09:59"); }, "endError:error_end_not_after_start"},
-        {"session start not picked", [&](Form& f) { session(f, 0)->setStartText(""); },
-         "startError:error_time_required"},
-        {"second session's end not picked",
+        {"second session's end not picked, its default before the picked start",
          [&](Form& f) {
              f.addActivityItem();
              session(f, 1)->setStartText("2030-06-02T10:00");
          },
          "endError@1:error_time_required"},
+        {"session end picked before the default start, now",
+         [&](Form& f) {
+             session(f, 0)->setStartText("");
+             session(f, 0)->setEndText(minute(-30));
+         },
+         "endError:error_end_not_after_start"},
+        {"sign-up end not picked, its default before the picked start",
+         [](Form& f) { f.setProperty("signUpStart", "2030-05-20T10:00"); }, "signUpEndError:error_time_required"},
+        {"session start not picked: it starts now",
+         [&](Form& f) { session(f, 0)->setStartText(""); },
+         "",
+         [&](const QJsonObject& body) {
+             const QJsonObject item = body["activityItems"].toArray().at(0).toObject();
+             EXPECT_EQ(item["startTime"].toInteger(), clock->now().toMSecsSinceEpoch());
+             EXPECT_EQ(item["endTime"].toInteger(), millisOf("2030-06-01T12:00"));
+         }},
+        {"session end not picked: an hour from now",
+         [&](Form& f) {
+             session(f, 0)->setStartText(minute(-30));
+             session(f, 0)->setEndText("");
+         },
+         "",
+         [&](const QJsonObject& body) {
+             const QJsonObject item = body["activityItems"].toArray().at(0).toObject();
+             EXPECT_EQ(item["startTime"].toInteger(), millisOf(minute(-30)));
+             EXPECT_EQ(item["endTime"].toInteger(), clock->now().addSecs(3600).toMSecsSinceEpoch());
+         }},
         {"sign-up window ending before it starts",
          [](Form& f) {
              f.setProperty("signUpStart", "2030-05-20T10:00");
@@ -181,8 +213,7 @@ TEST_F(ActivityCreationTest, TheFormRefusesWhatCannotBeRightAndSendsTheRest)
         if (property.contains('@')) {
             holder = form().sessions().at(property.section('@', 1).toInt());
             property = property.section('@', 0, 0);
-        } else if (property.startsWith("startError") || property.startsWith("endError") ||
-                   property.startsWith("feeError")) {
+        } else if (property.startsWith("endError") || property.startsWith("feeError")) {
             holder = form().sessions().at(0);
         }
         EXPECT_EQ(holder->property(property.toLatin1()).toString(), tr_(parts[1]));
@@ -193,6 +224,43 @@ TEST_F(ActivityCreationTest, TheFormRefusesWhatCannotBeRightAndSendsTheRest)
         Router::instance().back();
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
     }
+}
+
+TEST_F(ActivityCreationTest, OnlyATitleDetailsAndACoverPublishWithTheDefaults)
+{
+    open(Routes::workActivityCreation());
+    type("titleField", "太极入门班");
+    item("detailsField")->setProperty("text", "每周六早上");
+    form().setCover(picture());
+    tap("publishButton");
+    ASSERT_TRUE(waitUntil([&] { return created().size() == 1; }, 5s)) << snackbars().join("\n").toStdString();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/dashboard"; }, 3s));
+
+    // The times of the moment of submission, on the page's clock.
+    const qint64 now = clock->now().toMSecsSinceEpoch();
+    const QJsonObject body = created().at(0);
+    EXPECT_EQ(body["title"].toString(), "太极入门班");
+    EXPECT_EQ(body["content"].toString(), "每周六早上");
+    EXPECT_TRUE(body["needSignUp"].toBool());
+    EXPECT_EQ(body["signUpStartTime"].toInteger(), now);
+    EXPECT_EQ(body["signUpEndTime"].toInteger(), now + 604'800'000);
+    EXPECT_TRUE(body["needCheckIn"].toBool());
+    EXPECT_TRUE(body["needWriteOff"].toBool());
+    EXPECT_EQ(body["tags"].toArray(), QJsonArray{});
+    EXPECT_TRUE(body["publiclyAccessible"].toBool());
+    EXPECT_FALSE(body["targeted"].toBool());
+    EXPECT_FALSE(body.contains("targetGroups"));
+    const QJsonArray items = body["activityItems"].toArray();
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject item = items[0].toObject();
+    EXPECT_EQ(item["startTime"].toInteger(), now);
+    EXPECT_EQ(item["endTime"].toInteger(), now + 3'600'000);
+    EXPECT_EQ(item["locationDetail"].toString(), "");
+    EXPECT_TRUE(item["participantLimit"].isNull());
+    EXPECT_FALSE(item["needFee"].toBool());
+    EXPECT_FALSE(item.contains("feeAmount"));
+    EXPECT_EQ(item["feeCurrencyUnit"].toString(), "HKD");
+    EXPECT_EQ(snackbars().last(), "成功|活动已成功创建！");
 }
 
 TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroughThePagesPickers)
