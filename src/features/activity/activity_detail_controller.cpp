@@ -119,17 +119,11 @@ QCoro::Task<> ActivityDetailController::handleArguments(Live live)
     const std::optional<qint64> id = activityIdOf(_argument);
     if (!id) throw AppError(kInvalidArgument);
     const ActivityModel activity = co_await live(_repository.getActivityDetail(*id));
-    QList<ActivityItemModel> items;
-    try {
-        items = co_await live(_repository.getActivityItems(*id));
-    } catch (const ActionAbandoned&) {
-        throw;
-    } catch (...) {
-        // A first load shows the activity it got; a reload keeps the page as
-        // it was, so its heading, cards and bottom bar tell of one record.
-        if (!_activity) showLoaded(activity, {}, {});
-        throw;
-    }
+    // A first load shows the activity as soon as it has come, the sessions'
+    // spinner under it; a reload keeps the page as it was until everything
+    // has come, so its heading, cards and bottom bar tell of one record.
+    if (!_activity) showLoaded(activity, {}, {});
+    QList<ActivityItemModel> items = co_await live(_repository.getActivityItems(*id));
     QHash<qint64, QString> stages;
     if (!_session.isTenant()) stages = co_await resolveItemStages(activity, live);
     showLoaded(activity, std::move(items), std::move(stages));

@@ -26,10 +26,10 @@ class SessionReader;
 /// scanned code.
 ///
 /// The route argument names the activity (the record, {"activity": record}
-/// or the id); the page always fetches it again. A load shows the activity,
-/// its sessions and the stages together, once all have come, so a failed
-/// reload keeps the whole page as it was; a first load whose sessions fail
-/// shows the activity alone.
+/// or the id); the page always fetches it again. The first load shows the
+/// activity as soon as it has come, then its sessions with their stages. A
+/// reload shows the activity, its sessions and the stages together, once
+/// all have come, so a failed reload keeps the whole page as it was.
 class ActivityDetailController : public nestvale::Controller
 {
     Q_OBJECT

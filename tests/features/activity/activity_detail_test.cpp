@@ -56,7 +56,7 @@ protected:
         sessions = QJsonArray{sessionJson(11, false), sessionJson(12, true, 50, "HKD"), sessionJson(13, true, 12.5, "CNY")};
         server.on("GET", "/content/activities/15", [this](const RecordedRequest&) { return envelope(detail); });
         server.on("GET", "/content/activities/15/items", [this](const RecordedRequest&) {
-            return sessionsRefused ? businessError("500", "场次查询失败") : envelope(sessions);
+            return (sessionsRefused ? businessError("500", "场次查询失败") : envelope(sessions)).after(sessionsPause);
         });
         server.on("GET", "/personal/activities/signups", [this](const RecordedRequest& r) {
             const QString item = r.queryValue("activityItemId").value_or("");
@@ -156,6 +156,8 @@ protected:
     QJsonObject detail;
     QJsonArray sessions;
     bool sessionsRefused = false;
+    /// How long the sessions take to come.
+    std::chrono::milliseconds sessionsPause{0};
     QHash<QString, QString> signUpStatus;
     QString scanCode;
     std::chrono::milliseconds scanInterval = 30ms;
@@ -316,6 +318,42 @@ TEST_F(ActivityDetailTest, StagesFeesAndAFailedReloadThatKeepsThem)
     EXPECT_EQ(snackbars(), (Snackbars{{"错误", "Exception: 获取活动详情失败: 服务繁忙"}}));
     EXPECT_EQ(controller().itemStages().size(), 2);
     EXPECT_EQ(text(item("sessionCard_11"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
+}
+
+TEST_F(ActivityDetailTest, TheActivityShowsAsSoonAsItsDetailComesAndAReloadShowsAllAtOnce)
+{
+    attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "CHECK_IN"}}});
+    sessionsPause = 1200ms;
+    Router::instance().push(Routes::activityDetail(), QVariant::fromValue(kActivity));
+    ASSERT_TRUE(waitUntil([&] { return page() && controller().hasActivity(); }, 5s));
+    settle();
+    // The sessions are still on their way: the activity stands with their spinner.
+    ASSERT_TRUE(controller().isLoading());
+    EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座"));
+    EXPECT_EQ(textOf("sessionsHeading"), tr_(QStringLiteral("my_signup")));
+    EXPECT_TRUE(isShown("sessionsSpinner"));
+    EXPECT_FALSE(isShown("loadingSpinner"));
+    EXPECT_FALSE(isShown("noSessionsText"));
+    EXPECT_EQ(findItem(page(), "sessionCard_12"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+    settle();
+    EXPECT_FALSE(isShown("sessionsSpinner"));
+    EXPECT_EQ(text(item("sessionCard_12"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
+
+    // A reload shows nothing of the new record until its sessions have come.
+    detail.insert("title", "长者健康讲座（改期）");
+    attend(QJsonArray{QJsonObject{{"activityItemId", 12}, {"stage", "WRITE_OFF"}}});
+    controller().reloadAllData();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/content/activities/15/items").size() == 2; }, 5s));
+    settle();
+    EXPECT_TRUE(controller().isLoading());
+    EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座"));
+    EXPECT_FALSE(isShown("sessionsSpinner"));
+    EXPECT_EQ(text(item("sessionCard_12"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
+    ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
+    settle();
+    EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座（改期）"));
+    EXPECT_EQ(text(item("sessionCard_12"), "stageLabel"), tr_(QStringLiteral("stage_written_off")));
 }
 
 TEST_F(ActivityDetailTest, AReloadWhoseSessionsFailKeepsThePageAsItWas)
@@ -624,8 +662,8 @@ TEST(ScannerControllerTest, OnlyTheFirstCodeOfADetectionCountsAndOnlyOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int changes = 0; // before the controller, which reports to it until it goes
         ScannerController controller(std::make_unique<GeneratedFrameSource>(QString(), 1h));
-        int changes = 0;
         QObject::connect(&controller, &ScannerController::isScanningChanged, [&] { ++changes; });
         for (const CodeDetection& d : c.detections)
             controller.onDetect(d);
