@@ -8,6 +8,7 @@
 #include "models/activity/activity_model.h"
 #include "models/tenant.h"
 #include "models/user_profile.h"
+#include "platform/controller/controller.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/router.h"
@@ -522,6 +523,9 @@ protected:
         } else if (!row.controller) {
             EXPECT_TRUE(!held.isValid() || controller.isNull()) << "the table gives this page no controller";
         }
+        // Whatever the registry's owner, the page that holds the controller is the route it closes.
+        if (auto* own = qobject_cast<Controller*>(controller.data()))
+            EXPECT_EQ(own->ownRoute(), id) << "the controller does not know its page's route";
         const bool ownedByRoute =
             std::any_of(owned.begin(), owned.end(), [&](const auto& o) { return o.object == controller; });
         std::vector<QPointer<QObject>> built;

@@ -4,6 +4,7 @@
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
 #include "support/async.h"
+#include "support/qml_warnings.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
@@ -44,6 +45,7 @@ class ActionController : public Controller
 public:
     using Controller::background;
     using Controller::closeOwnRoute;
+    using Controller::closeOwnRouteAfter;
     using Controller::runAction;
     using Controller::runBackground;
     using Controller::runLatest;
@@ -212,40 +214,117 @@ protected:
         auto bind = [](ServiceRegistry& reg, const RouteContext&) {
             reg.lazyPut<ActionController>([] { return std::make_unique<ActionController>(); });
         };
-        auto lookUp = [](ServiceRegistry& reg, const RouteContext&) {
-            reg.find<ActionController>();
-            return QVariantMap{};
+        // The page gets its controller as a property, as the app's routes hand it.
+        auto handOver = [](ServiceRegistry& reg, const RouteContext&) {
+            return QVariantMap{{"controller", QVariant::fromValue(static_cast<QObject*>(reg.find<ActionController>()))}};
         };
-        router().setRoutes({{"/home", {}, {}, Transition::Default, {}},
-                            {"/form", {}, {bind}, Transition::Default, lookUp},
+        router().setRoutes({{"/home", {}, {bind}, Transition::Default, {}},
+                            {"/form", {}, {bind}, Transition::Default, handOver},
                             {"/terms", {}, {}, Transition::Default, {}}});
         router().push("/home");
-        router().push("/form");
-        form = ServiceRegistry::instance().find<ActionController>();
     }
     ~OwnRouteTest() override { router().reset(); }
     static Router& router() { return Router::instance(); }
 
+    void openForm()
+    {
+        router().push("/form");
+        form = ServiceRegistry::instance().find<ActionController>();
+    }
+    /// Page faults reported since the start, which fail a test unless tolerated.
+    static QStringList faults()
+    {
+        QStringList found = test::qmlWarnings().filter("closed no page");
+        test::clearQmlWarnings();
+        return found;
+    }
+
     QPointer<ActionController> form;
 };
 
-TEST_F(OwnRouteTest, ClosesItsOwnRouteOnlyWhileItIsOnTop)
+TEST_F(OwnRouteTest, ClosesItsOwnRouteOnlyWhileItIsOnTopAndSaysSoWhenItCannot)
 {
+    openForm();
     router().push("/terms");
-    form->closeOwnRoute();
-    EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/form", "/terms"}));
+    {
+        test::ToleratedQmlWarnings tolerated;
+        form->closeOwnRoute();
+        EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/form", "/terms"}));
+        const QStringList reported = faults();
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(reported[0].endsWith("closed no page: its page \"/form\" is under \"/terms\"")) << reported[0].toStdString();
+    }
     router().back();
     form->closeOwnRoute();
     EXPECT_EQ(router().stackNames(), QStringList{"/home"});
 }
 
-TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseCloses)
+TEST_F(OwnRouteTest, ThePageThatShowsItIsItsRouteWhereverItWasBuilt)
 {
+    // Built while "/home" was on top: the registry gives it to "/home".
+    const ServiceRegistry::RouteId home = router().topRouteId();
+    ActionController* early = ServiceRegistry::instance().find<ActionController>();
+    openForm();
+    ASSERT_EQ(form.data(), early);
+    EXPECT_EQ(form->ownerRoute(), home);
+    EXPECT_EQ(form->ownRoute(), router().topRouteId());
+    form->closeOwnRoute(true);
+    EXPECT_EQ(router().stackNames(), QStringList{"/home"});
+    EXPECT_TRUE(faults().isEmpty());
+}
+
+TEST_F(OwnRouteTest, TheSamePageOpenedTwiceClosesBothAndBothOpenersGetTheResult)
+{
+    auto first = router().toNamed("/form");
+    auto second = router().toNamed("/form");
+    form = ServiceRegistry::instance().find<ActionController>();
+    form->closeOwnRoute(QStringLiteral("done"));
+    EXPECT_EQ(router().stackNames(), QStringList{"/home"});
+    EXPECT_EQ(awaitTask(std::move(second)), QVariant(QStringLiteral("done")));
+    EXPECT_EQ(awaitTask(std::move(first)), QVariant(QStringLiteral("done")));
+    EXPECT_TRUE(waitUntil([&] { return form.isNull(); }, 1s));
+}
+
+TEST_F(OwnRouteTest, APageClosingAfterADelayTakesNoSecondPressMeanwhile)
+{
+    openForm();
+    Gate gate;
+    ASSERT_TRUE(form->start(gate, [this](int) { form->closeOwnRouteAfter(50ms); }));
+    gate.open(1);
+    EXPECT_TRUE(form->isLeaving());
+    EXPECT_TRUE(form->busy()) << "the action's flag stays up until the page has gone";
+    EXPECT_FALSE(form->start(gate)) << "a second press starts nothing";
+    EXPECT_TRUE(waitUntil([] { return router().stackNames() == QStringList{"/home"}; }, 2s));
+    EXPECT_TRUE(faults().isEmpty());
+}
+
+TEST_F(OwnRouteTest, ADelayedCloseThatFindsAnotherPageOnTopLeavesThePageUsable)
+{
+    openForm();
+    Gate gate;
+    ASSERT_TRUE(form->start(gate, [this](int) { form->closeOwnRouteAfter(50ms); }));
+    gate.open(1);
+    router().push("/terms");
+    {
+        test::ToleratedQmlWarnings tolerated;
+        ASSERT_TRUE(waitUntil([&] { return !form->isLeaving(); }, 2s));
+        EXPECT_EQ(faults().size(), 1);
+    }
+    EXPECT_FALSE(form->busy());
+    EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/form", "/terms"}));
+    router().back();
+    EXPECT_TRUE(form->start(gate)) << "the page stayed, so it takes a press again";
+}
+
+TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseClosesAndNothingIsReported)
+{
+    openForm();
     ActionController* c = form;
     router().back();
     router().push("/terms");
     if (form) c->closeOwnRoute();
     EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/terms"}));
+    EXPECT_TRUE(faults().isEmpty());
 }
 
 } // namespace

@@ -19,14 +19,19 @@ bool g_failOnWarning = true;
 bool isQmlMessage(const QMessageLogContext& context, const QString& message)
 {
     const QString category = QString::fromLatin1(context.category ? context.category : "");
-    if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")))
+    // The kit's word on a page's own wiring (a close that closed nothing) counts as the engine's does.
+    if (category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js"))
+        || category == QLatin1String("nestvale.page"))
         return true;
     // A binding loop in a type's own property names no file, nor does the
     // engine's word on a context ("QQmlContext: Cannot set property on
-    // internal context.", from a control that writes into its delegates').
+    // internal context.", from a control that writes into its delegates'),
+    // nor a component it could not make ("QQmlComponent: Component is not
+    // ready": a list's footer or a loader's item that never shows).
     return message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml:"))
         || message.contains(QLatin1String("Binding loop detected"))
-        || message.startsWith(QLatin1String("QQmlContext:"));
+        || message.startsWith(QLatin1String("QQmlContext:"))
+        || message.startsWith(QLatin1String("QQmlComponent:"));
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)

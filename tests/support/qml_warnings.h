@@ -4,8 +4,9 @@
 
 namespace nestvale::test {
 
-/// Installs a message handler that records every QML warning and a test
-/// listener that fails the running test when one was recorded.
+/// Installs a message handler that records every QML warning (and every
+/// page fault the kit reports, such as a close that closed nothing) and a
+/// test listener that fails the running test when one was recorded.
 void installQmlWarningCheck();
 
 /// Warnings recorded since the running test began.

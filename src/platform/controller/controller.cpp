@@ -8,9 +8,23 @@
 #include "platform/time/clock.h"
 #include "platform/http/app_error.h"
 
+#include "utils/logger.h"
+
 #include <QTimer>
 
 namespace nestvale {
+
+Q_LOGGING_CATEGORY(pageFaultLog, "nestvale.page")
+
+const QLoggingCategory& pageFaults()
+{
+    return pageFaultLog();
+}
+
+void reportPageFault(const QString& text)
+{
+    if (isDebugBuild()) qCWarning(pageFaultLog).noquote() << text;
+}
 
 Live::Live(Controller* controller, const LatestSlot* slot, quint64 generation)
     : Live(controller ? controller->_scope : nullptr, slot, generation)
@@ -95,7 +109,7 @@ void Controller::clearMessages()
 bool Controller::runAction(QString what, ActionBody body, ActionOptions options)
 {
     BusyFlag* flag = options.flag ? options.flag : &_busy;
-    if (flag->isOn() || _closed) return false;
+    if (flag->isOn() || _closed || _leaving) return false;
     runDetached(action(what, std::move(body), std::move(options), flag, Live(_scope, nullptr, 0)), what);
     return true;
 }
@@ -140,7 +154,12 @@ QCoro::Task<> Controller::action(QString what, ActionBody body, ActionOptions op
         report(options.errorPrefix + errorText(error), options);
     }
     if (!live.current()) co_return;
-    if (flag) flag->set(false);
+    if (!flag) co_return;
+    // A page on its way out keeps its submit off until it has gone.
+    if (_leaving)
+        _heldFlags.push_back(flag);
+    else
+        flag->set(false);
 }
 
 void Controller::report(const QString& text, const ActionOptions& options)
@@ -165,16 +184,57 @@ void Controller::after(std::chrono::milliseconds delay, std::function<void()> th
     ticker->start(delay);
 }
 
+ServiceRegistry::RouteId Controller::ownRoute() const
+{
+    const ServiceRegistry::RouteId shown = Router::instance().routeShowing(this);
+    return shown != ServiceRegistry::NoRoute ? shown : _ownerRoute;
+}
+
 void Controller::closeOwnRoute(const QVariant& result)
 {
-    if (_closed || _ownerRoute == ServiceRegistry::NoRoute) return;
-    Router::instance().closeRoute(_ownerRoute, result);
+    leave(result, false);
 }
 
 void Controller::closeOwnRouteAndAbove(const QVariant& result)
 {
-    if (_closed || _ownerRoute == ServiceRegistry::NoRoute) return;
-    Router::instance().closeRouteAndAbove(_ownerRoute, result);
+    leave(result, true);
+}
+
+void Controller::closeOwnRouteAfter(std::chrono::milliseconds delay, const QVariant& result)
+{
+    if (_closed) return;
+    _leaving = true;
+    after(delay, [this, result] { closeOwnRoute(result); });
+}
+
+void Controller::leave(const QVariant& result, bool andAbove)
+{
+    // A page the user has left has nothing more to close.
+    if (_closed) return;
+    Router& router = Router::instance();
+    const ServiceRegistry::RouteId shown = router.routeShowing(this);
+    bool closed = false;
+    if (shown != ServiceRegistry::NoRoute)
+        closed = router.closePagesOf(this, result, andAbove);
+    else if (_ownerRoute != ServiceRegistry::NoRoute)
+        closed = andAbove ? router.closeRouteAndAbove(_ownerRoute, result) : router.closeRoute(_ownerRoute, result);
+    if (closed) return;
+    const ServiceRegistry::RouteId own = shown != ServiceRegistry::NoRoute ? shown : _ownerRoute;
+    const QString where = router.pathOf(own).isEmpty()
+                              ? QStringLiteral("no open page shows it")
+                              : QStringLiteral("its page \"%1\" is under \"%2\"").arg(router.pathOf(own),
+                                                                                       router.currentRoute());
+    reportPageFault(QStringLiteral("%1 closed no page: %2").arg(QString::fromLatin1(metaObject()->className()), where));
+    stayed();
+}
+
+void Controller::stayed()
+{
+    _leaving = false;
+    auto held = std::move(_heldFlags);
+    _heldFlags.clear();
+    for (BusyFlag* flag : held)
+        flag->set(false);
 }
 
 } // namespace nestvale

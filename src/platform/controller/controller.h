@@ -4,6 +4,7 @@
 #include "platform/registry/service_registry.h"
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,10 +14,17 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace nestvale {
 
 class CancelToken;
+
+/// Warnings about a page's own wiring (a close that closed nothing); page
+/// tests fail on them. Written in debug builds only, like the log.
+const QLoggingCategory& pageFaults();
+/// Writes `text` as a warning under pageFaults().
+void reportPageFault(const QString& text);
 
 /// A failure whose text is shown as it stands (a server's message or one of
 /// the page's own texts), not in an error's text form.
@@ -131,9 +139,17 @@ public:
     /// Runs onReady() once; the router calls it after the first frame.
     void markReady();
 
-    /// The route this controller belongs to (set by the router when it is built).
+    /// The route that owns this controller in the registry (the route on top
+    /// when it was built; set by the router).
     ServiceRegistry::RouteId ownerRoute() const { return _ownerRoute; }
     void setOwnerRoute(ServiceRegistry::RouteId route) { _ownerRoute = route; }
+    /// The route whose page shows this controller: the topmost open route
+    /// whose page was handed it, else the owner route (a controller no page
+    /// holds). This is the route closeOwnRoute() closes.
+    ServiceRegistry::RouteId ownRoute() const;
+    /// True from a close asked for (closeOwnRouteAfter()) until the page has
+    /// gone: no action starts, and the flag of one that ended stays up.
+    bool isLeaving() const { return _leaving; }
 
     /// Fires when the controller closes; hand it to uploads and requests.
     CancelToken& cancelToken();
@@ -172,13 +188,20 @@ protected:
 
     /// Runs `then` once, `delay` from now, unless the controller closed first.
     void after(std::chrono::milliseconds delay, std::function<void()> then);
-    /// Closes this controller's own route with `result`, only while that route
-    /// is open and on top: never the page beneath, never one the user opened since.
+    /// Closes this controller's own route (ownRoute()) with `result`, only
+    /// while that route is open and on top: never the page beneath, never one
+    /// the user opened since. The same page opened twice over itself shares
+    /// the controller, and both go. A close that closes nothing while the
+    /// controller is open is a page fault (pageFaults()): the page would stay
+    /// and offer its work again.
     void closeOwnRoute(const QVariant& result = {});
     /// Closes this controller's own route with `result` whatever is on top,
     /// together with the routes above it (a picker it opened): for a page
     /// whose work is done for good.
     void closeOwnRouteAndAbove(const QVariant& result = {});
+    /// closeOwnRoute() `delay` from now (a success line shown first); the
+    /// page is leaving from this call on, so its submit stays off until then.
+    void closeOwnRouteAfter(std::chrono::milliseconds delay, const QVariant& result = {});
 
     void setBusy(bool on) { _busy.set(on); }
     void setErrorMessage(const QString& text);
@@ -189,10 +212,17 @@ private:
     friend class Live;
     QCoro::Task<> action(QString what, ActionBody body, ActionOptions options, BusyFlag* flag, Live live);
     void report(const QString& text, const ActionOptions& options);
+    void leave(const QVariant& result, bool andAbove);
+    /// A close closed nothing: the page stays, so it becomes usable again.
+    void stayed();
 
     bool _initialised = false;
     bool _ready = false;
     bool _closed = false;
+    bool _leaving = false;
+    /// Flags of actions that ended while the page was leaving, lowered only
+    /// if it stays.
+    std::vector<BusyFlag*> _heldFlags;
     ServiceRegistry::RouteId _ownerRoute = ServiceRegistry::NoRoute;
     BusyFlag _busy;
     QString _errorMessage;

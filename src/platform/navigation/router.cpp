@@ -26,6 +26,23 @@ void reportNotFound(const QString& path)
     logger().warning(QStringLiteral("Route \"%1\" not found").arg(path));
     Feedback::instance().showSnackbar(tr_(QStringLiteral("tip")), tr_(QStringLiteral("feature_coming_soon")));
 }
+
+/// The controllers among a page's properties, in maps and lists too (the
+/// dashboard hands its tabs' controllers in one map).
+void collectControllers(const QVariant& value, std::vector<QPointer<QObject>>& out)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QVariantMap) {
+        for (const QVariant& v : value.toMap())
+            collectControllers(v, out);
+    } else if (type == QMetaType::QVariantList) {
+        for (const QVariant& v : value.toList())
+            collectControllers(v, out);
+    } else if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        if (auto* controller = qobject_cast<Controller*>(value.value<QObject*>()))
+            out.emplace_back(controller);
+    }
+}
 } // namespace
 
 Router& Router::instance()
@@ -175,6 +192,7 @@ QQuickItem* Router::buildPage(Entry& entry)
         emit pageFailed(entry.context.path, message);
         return buildErrorPage(message);
     }
+    collectControllers(props, entry.controllers);
     if (!_engine || entry.definition->page.isEmpty())
         return nullptr;
     QQmlComponent* c = component(entry.definition->page);
@@ -299,6 +317,52 @@ bool Router::closeRouteAndAbove(ServiceRegistry::RouteId id, const QVariant& res
 ServiceRegistry::RouteId Router::topRouteId() const
 {
     return _stack.empty() ? ServiceRegistry::NoRoute : _stack.back()->id;
+}
+
+namespace {
+template<typename E>
+bool shows(const E& entry, const QObject* controller)
+{
+    return std::any_of(entry.controllers.begin(), entry.controllers.end(),
+                       [&](const QPointer<QObject>& c) { return c && c.data() == controller; });
+}
+} // namespace
+
+ServiceRegistry::RouteId Router::routeShowing(const QObject* controller) const
+{
+    if (!controller)
+        return ServiceRegistry::NoRoute;
+    for (auto it = _stack.rbegin(); it != _stack.rend(); ++it) {
+        if (shows(**it, controller))
+            return (*it)->id;
+    }
+    return ServiceRegistry::NoRoute;
+}
+
+bool Router::closePagesOf(const QObject* controller, const QVariant& result, bool andAbove)
+{
+    bool closed = false;
+    // Looked at again after each close: an opener answered may navigate.
+    while (routeShowing(controller) != ServiceRegistry::NoRoute) {
+        if (shows(*_stack.back(), controller)) {
+            back(result);
+            closed = true;
+        } else if (andAbove) {
+            back();
+        } else {
+            break;
+        }
+    }
+    return closed;
+}
+
+QString Router::pathOf(ServiceRegistry::RouteId id) const
+{
+    for (const auto& e : _stack) {
+        if (e->id == id)
+            return e->context.path;
+    }
+    return {};
 }
 
 bool Router::offAll(const QString& path, const QVariant& argument)

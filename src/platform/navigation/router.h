@@ -70,6 +70,17 @@ public:
     bool closeRouteAndAbove(ServiceRegistry::RouteId id, const QVariant& result = {});
     /// The id of the top route (NoRoute when the stack is empty).
     ServiceRegistry::RouteId topRouteId() const;
+    /// The topmost open route whose page was handed `controller` among its
+    /// properties (NoRoute when no open page was).
+    ServiceRegistry::RouteId routeShowing(const QObject* controller) const;
+    /// Closes with `result` the routes whose pages show `controller`: the top
+    /// route when it shows it, then each further one below that shows it too
+    /// (the same page opened twice shares its controller). With `andAbove`,
+    /// the routes standing above them go too, without a result. Answers
+    /// whether any closed.
+    bool closePagesOf(const QObject* controller, const QVariant& result, bool andAbove = false);
+    /// The path route `id` was opened with; empty when it is not open.
+    QString pathOf(ServiceRegistry::RouteId id) const;
     /// Replaces the whole stack with one route.
     Q_INVOKABLE bool offAll(const QString& path, const QVariant& argument = {});
     /// Replaces the top route.
@@ -114,6 +125,8 @@ private:
         RouteContext context;
         const RouteDefinition* definition = nullptr;
         QPointer<QQuickItem> page;
+        /// The controllers handed to the page: it is their own route.
+        std::vector<QPointer<QObject>> controllers;
         std::shared_ptr<PendingAnswer> result;
         /// The route's disposed instances, kept until its page is gone.
         std::vector<std::shared_ptr<void>> released;
