@@ -100,12 +100,12 @@ QCoro::Task<> TenantVerificationController::submit(QPointer<TenantVerificationCo
         Feedback::instance().showSnackbar(QStringLiteral("提交失败"), errorText(e));
         co_return;
     }
-    if (page) {
-        page->_submitting.set(false);
-        // Closes only this page, and only while it is on top.
-        page->closeOwnRoute(true);
-    }
+    // Closes only this page, and only while it is on top. The spinner stays
+    // while it goes, so the form never shows again to be sent twice; a page
+    // that stayed (another on top) gets its form back.
+    if (page) page->closeOwnRoute(true);
     Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("认证申请已提交"));
+    if (page && !page->isClosed()) page->_submitting.set(false);
 }
 
 } // namespace nestvale

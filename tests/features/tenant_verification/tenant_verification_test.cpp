@@ -1,10 +1,12 @@
 // Organisation verification against the loopback server and object store,
 // acting for organisation 34: the checks before sending, the pictures'
 // order, a refusal, a submission that ends after its page was left, the
-// previews of the picked pictures, the description's scrolling, and the
-// guard for a personal account.
+// whole way from the profile and back, the previews of the picked pictures,
+// the description's scrolling, and the guard for a personal account.
+#include "features/dashboard/dashboard_controller.h"
 #include "features/tenant_verification/tenant_verification_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
+#include "platform/media/media_picker.h"
 #include "route_names.h"
 
 #include <QImage>
@@ -110,6 +112,60 @@ TEST_F(TenantVerificationTest, LeavingThePageLetsTheSubmissionFinishAndClosesNot
     ASSERT_EQ(submitted().size(), 1) << "the submission went on after the page was left";
     EXPECT_EQ(submitted().at(0)["resources"].toArray().size(), 1);
     EXPECT_EQ(Router::instance().currentRoute(), Routes::positionManagement());
+}
+
+TEST_F(TenantVerificationTest, FromTheProfileOnePressSendsOnceClosesThePageAndTheProfileReloads)
+{
+    server.on("GET", "/personal/tenant/infos",
+              envelope(QJsonObject{{"userId", 7}, {"username", "demo"}, {"tenantName", "大文街坊互助社"},
+                                   {"joinTime", "2024-03-01T08:00:00"}, {"positions", QJsonArray{}}}));
+    // Slow enough for the second press to land while the first is on its way.
+    server.on("POST", "/tenant/verifications", envelope().after(300ms));
+    ServiceRegistry::instance().find<DashboardController>()->changeIndex(4);
+    ASSERT_TRUE(waitUntil([&] { return isShown("menuRow_qualification"); }, 5s));
+    tap("menuRow_qualification");
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == Routes::tenantVerification() && page(); }, 3s));
+    settle();
+
+    tap("addImageCell");
+    ASSERT_TRUE(waitUntil([] { return MediaPicker::instance().openRequest().has_value(); }, 3s));
+    MediaPicker::instance().answer(MediaPicker::instance().openRequest()->id,
+                                   {QUrl::fromLocalFile(picture("a.png")), QUrl::fromLocalFile(picture("b.png"))});
+    ASSERT_TRUE(waitUntil([&] { return form().selectedImages().size() == 2; }, 3s));
+    type("descriptionField", u"街坊互助"_s);
+    const int profileLoads = server.requestsTo("GET", "/personal/tenant/infos").size();
+
+    QQuickItem* submit = item("submitButton");
+    ASSERT_NE(submit, nullptr);
+    scrollIntoView(submit);
+    const QPoint centre = submit->mapToScene(QPointF(submit->width() / 2, submit->height() / 2)).toPoint();
+    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre);
+    spin(50ms);
+    QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, centre);
+
+    ASSERT_TRUE(waitUntil([] { return Router::instance().stackNames() == QStringList{"/dashboard"}; }, 5s))
+        << Router::instance().stackNames().join(",").toStdString() << "\n" << snackbars().join("\n").toStdString();
+    EXPECT_EQ(submitted().size(), 1);
+    EXPECT_EQ(submitted().at(0)["resources"].toArray().size(), 2);
+    EXPECT_EQ(snackbars().filter(u"认证申请已提交"_s).size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo("GET", "/personal/tenant/infos").size() > profileLoads; }, 3s))
+        << "the profile reloads on the page's true";
+    spin(400ms); // nothing more goes out once the page has gone
+    EXPECT_EQ(submitted().size(), 1);
+}
+
+TEST_F(TenantVerificationTest, ThePageOpenedTwiceOverItselfGoesWholeAfterOneSubmission)
+{
+    // A second opening shares the first one's controller (one per type).
+    server.on("POST", "/tenant/verifications", envelope());
+    open(Routes::tenantVerification());
+    open(Routes::tenantVerification());
+    form().addImages({picture("a.png")});
+    form().setDescription(u"街坊会"_s);
+    tap("submitButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().stackNames() == QStringList{"/dashboard"}; }, 5s))
+        << Router::instance().stackNames().join(",").toStdString();
+    EXPECT_EQ(submitted().size(), 1);
 }
 
 TEST_F(TenantVerificationTest, PickedPicturesShowBeforeTheyAreSent)
