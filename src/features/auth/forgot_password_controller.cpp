@@ -81,7 +81,7 @@ QCoro::Task<> ForgotPasswordController::doReset(Live live)
         AccountRules::encodeSecret(password())));
     if (!succeeded(reply)) throw ActionFailure(messageOf(reply).value_or(tr_(QStringLiteral("password_reset_failed"))));
     setSuccessMessage(tr_(QStringLiteral("password_reset_success")));
-    after(std::chrono::seconds(2), [this] { closeOwnRoute(); });
+    closeOwnRouteAfter(std::chrono::seconds(2));
 }
 
 } // namespace nestvale

@@ -142,7 +142,7 @@ QCoro::Task<> RegisterController::doSubmit(Live live)
     case RegistrationResult::Outcome::SignInRefused:
         setErrorMessage(QStringLiteral("注册已成功，但自动登录失败。请返回登录页面手动登录。"));
         // The account exists now: back to the entry page to sign in by hand.
-        after(std::chrono::seconds(3), [this] { closeOwnRoute(); });
+        closeOwnRouteAfter(std::chrono::seconds(3));
         break;
     case RegistrationResult::Outcome::SignedIn:
         // The session opened the dashboard unless it could not get the

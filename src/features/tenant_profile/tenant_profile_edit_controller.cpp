@@ -41,7 +41,7 @@ void TenantProfileEditController::onInit()
 {
     if (_tenant) return;
     Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法加载服务号信息"));
-    after(500ms, [this] { closeOwnRoute(); });
+    closeOwnRouteAfter(500ms);
 }
 
 void TenantProfileEditController::setTenantName(const QString& text)

@@ -73,6 +73,10 @@ TEST_F(ForgotPasswordPageTest, ResetsByPhoneAndReturnsToTheSignInPage)
                                                         {"captchaChannel", "SMS"}}));
     // Nothing changes on the device.
     EXPECT_FALSE(session().isAuthenticated());
+    // Until the page has gone a second press sends nothing.
+    EXPECT_FALSE(isEnabled("resetButton"));
+    tap("resetButton");
+    EXPECT_EQ(server.requestsTo("PUT", "/personal/user/passwords").size(), 1);
 
     // The line shows for two seconds, then the sign-in page is back as it was.
     seconds(1);

@@ -311,7 +311,10 @@ TEST_F(RegisterPageTest, FailedAutomaticSignInReturnsToTheEntryPageAfterThreeSec
     tap("registerButton");
     ASSERT_TRUE(waitForError());
     EXPECT_EQ(textOf("errorLine"), QString::fromUtf8("注册已成功，但自动登录失败。请返回登录页面手动登录。"));
-    EXPECT_TRUE(isEnabled("registerButton"));
+    // The account exists: until the page has gone a second press registers nothing.
+    EXPECT_FALSE(isEnabled("registerButton"));
+    tap("registerButton");
+    EXPECT_EQ(server.requestsTo("POST", "/user/registrations").size(), 1);
     seconds(2);
     EXPECT_EQ(currentRoute(), "/register");
     seconds(1);
