@@ -333,7 +333,9 @@ Page {
         anchors.fill: scroll
         flickable: scroll
         visible: root.controller.hasActivity
-        refreshing: root.controller.isLoading
+        // Without sessions on view (the first load), the sessions' own
+        // spinner tells of the load: one spinner at a time.
+        refreshing: root.controller.isLoading && root.controller.sessions.length > 0
         onRefresh: root.controller.reloadAllData()
     }
 

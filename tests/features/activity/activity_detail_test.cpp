@@ -333,6 +333,7 @@ TEST_F(ActivityDetailTest, TheActivityShowsAsSoonAsItsDetailComesAndAReloadShows
     EXPECT_EQ(textOf("sessionsHeading"), tr_(QStringLiteral("my_signup")));
     EXPECT_TRUE(isShown("sessionsSpinner"));
     EXPECT_FALSE(isShown("loadingSpinner"));
+    EXPECT_FALSE(isShown("refreshIndicator")) << "one spinner at a time";
     EXPECT_FALSE(isShown("noSessionsText"));
     EXPECT_EQ(findItem(page(), "sessionCard_12"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
@@ -349,6 +350,7 @@ TEST_F(ActivityDetailTest, TheActivityShowsAsSoonAsItsDetailComesAndAReloadShows
     EXPECT_TRUE(controller().isLoading());
     EXPECT_EQ(textOf("activityTitle"), QStringLiteral("长者健康讲座"));
     EXPECT_FALSE(isShown("sessionsSpinner"));
+    EXPECT_TRUE(isShown("refreshIndicator"));
     EXPECT_EQ(text(item("sessionCard_12"), "stageLabel"), tr_(QStringLiteral("stage_checked_in")));
     ASSERT_TRUE(waitUntil([&] { return !controller().isLoading(); }, 5s));
     settle();
