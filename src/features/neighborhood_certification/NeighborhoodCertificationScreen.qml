@@ -24,7 +24,7 @@ Page {
         anchors.fill: parent
         visible: !root.controller.isSending
         model: root.controller.applications
-        coversRefresh: true
+        // The reload after a request keeps the rows on view until its reply replaces them.
         refreshable: false
         inlineErrors: false
         emptyText: ""

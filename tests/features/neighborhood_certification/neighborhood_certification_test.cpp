@@ -129,6 +129,32 @@ TEST_F(CertificationTest, ARefusedRequestAndAFailedLoadSayWhatFailed)
                                       + u": Exception: 请求邻里认证失败: 已申请"_s);
 }
 
+TEST_F(CertificationTest, TheReloadAfterARequestKeepsTheRowsOnViewUntilItsReplyReplacesThem)
+{
+    actForPersonalAccount();
+    bool sent = false;
+    server.on("GET", "/personal/idCertifications/applications", [&](const RecordedRequest&) {
+        QJsonArray rows{application(1, "PENDING", {{"certifierId", 34}})};
+        if (sent) rows.append(application(2, "PENDING", {{"certifierId", 35}}));
+        return envelope(pageOf(rows)).after(sent ? 600ms : 0ms);
+    });
+    server.on("POST", "/common/idCertifications/applications", [&](const RecordedRequest&) {
+        sent = true;
+        return envelope();
+    });
+    open(Routes::neighborhoodCertification());
+    ASSERT_TRUE(waitUntil([&] { return requests().applicationList().size() == 1 && !listBusy(requests().applications()); }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return isShown("application_1"); }, 3s));
+
+    requests().requestCertification(u"35"_s);
+    ASSERT_TRUE(waitUntil([&] { return !requests().isSending() && listBusy(requests().applications()); }, 3s));
+    settle();
+    EXPECT_TRUE(isShown("application_1"));
+    EXPECT_FALSE(isShown("firstPageSpinner"));
+    ASSERT_TRUE(waitUntil([&] { return isShown("application_2"); }, 3s));
+    EXPECT_TRUE(isShown("application_1"));
+}
+
 TEST_F(CertificationTest, ApprovalsPagePastTwentyAndADecisionKeepsItsRowBusyUntilTheReloadEnds)
 {
     bool decided = false;
