@@ -134,9 +134,9 @@ TEST(AppointmentRecordsTest, UpcomingFollowsTheClockNotTheMomentOfReading)
         {R"({"status": "CONFIRMED", "endTime": "2024-06-03T01:00:00Z"})", false, false},
         {R"({"status": "CANCELLED", "endTime": "2024-06-03T03:00:00Z"})", false, false},
         {R"({"endTime": "2024-06-03T03:00:00Z"})", false, false},
-        // A confirmed booking whose end is unknown stays where it can be cancelled.
-        {R"({"status": "CONFIRMED"})", true, true},
-        {R"({"status": "CONFIRMED", "endTime": "not a time"})", true, true},
+        // Whether a booking whose end is unknown is over nobody can tell: it is not upcoming.
+        {R"({"status": "CONFIRMED"})", false, false},
+        {R"({"status": "CONFIRMED", "endTime": "not a time"})", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -20,4 +20,14 @@ QString clockTime(const QDateTime& time)
     return time.toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
+QString dateWithWeekday(const std::optional<QDateTime>& time)
+{
+    return time ? dateWithWeekday(*time) : QStringLiteral("日期未知");
+}
+
+QString clockTime(const std::optional<QDateTime>& time)
+{
+    return time ? clockTime(*time) : QStringLiteral("未知");
+}
+
 } // namespace nestvale::appointment_texts

@@ -15,4 +15,9 @@ QString dateWithWeekday(const QDateTime& time);
 /// "HH:mm" in local time.
 QString clockTime(const QDateTime& time);
 
+/// The same for a time the server may not have given: a missing or
+/// unreadable one shows as a placeholder, never as some other moment.
+QString dateWithWeekday(const std::optional<QDateTime>& time);
+QString clockTime(const std::optional<QDateTime>& time);
+
 } // namespace nestvale::appointment_texts

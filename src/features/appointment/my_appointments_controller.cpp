@@ -20,7 +20,6 @@ const QString kConfirmed = QStringLiteral("CONFIRMED");
 
 HeldListModel<Appointment>* bookingRows(const Clock& clock, QObject* parent)
 {
-    const auto timeOf = [&clock](const std::optional<QDateTime>& t) { return t.value_or(clock.now()); };
     // Ended for the label: the end lies before now. Cancellable: it lies after now.
     const auto endedBefore = [&clock](const Appointment& a) {
         return a.schedule.endTime && *a.schedule.endTime < clock.now();
@@ -34,10 +33,10 @@ HeldListModel<Appointment>* bookingRows(const Clock& clock, QObject* parent)
               return QVariant(QStringLiteral("服务人员: ") + a.userNickname.value_or(QStringLiteral("N/A")));
           }},
         R{"timeText",
-          [timeOf](const Appointment& a) {
-              const QDateTime start = timeOf(a.schedule.startTime);
+          [](const Appointment& a) {
+              const std::optional<QDateTime>& start = a.schedule.startTime;
               return QVariant(QStringLiteral("预约时间: ") + dateWithWeekday(start) + QLatin1Char(' ') +
-                              clockTime(start) + QLatin1Char('-') + clockTime(timeOf(a.schedule.endTime)));
+                              clockTime(start) + QLatin1Char('-') + clockTime(a.schedule.endTime));
           }},
         R{"statusLabel",
           [endedBefore](const Appointment& a) {

@@ -19,22 +19,18 @@ MySchedulesController::MySchedulesController(AppointmentRepository& appointments
     : Controller(parent), _appointments(appointments), _clock(clock),
       _deleting([this] { emit isDeletingChanged(); })
 {
-    const auto timeOf = [&clock](const std::optional<QDateTime>& t) { return t.value_or(clock.now()); };
     using R = Role<Schedule>;
     QList<R> roles{
         R{"scheduleId", [](const Schedule& s) { return QVariant(s.id ? QString::number(*s.id) : QString()); }},
-        R{"dateText", [timeOf](const Schedule& s) { return QVariant(dateWithWeekday(timeOf(s.startTime))); }},
+        R{"dateText", [](const Schedule& s) { return QVariant(dateWithWeekday(s.startTime)); }},
         R{"timeText",
-          [timeOf](const Schedule& s) {
-              return QVariant(clockTime(timeOf(s.startTime)) + QStringLiteral(" - ") + clockTime(timeOf(s.endTime)));
-          }},
+          [](const Schedule& s) { return QVariant(clockTime(s.startTime) + QStringLiteral(" - ") + clockTime(s.endTime)); }},
         R{"capacityText", [](const Schedule& s) { return QVariant(QStringLiteral("名额: ") + QString::number(s.capacity)); }},
         R{"positionText",
           [](const Schedule& s) {
               return QVariant(s.positionName ? QStringLiteral("岗位: ") + *s.positionName : QString());
           }},
-        // A slot that has started but not ended can still be deleted.
-        R{"ended", [&clock](const Schedule& s) { return QVariant(s.endTime && *s.endTime < clock.now()); }},
+        R{"ended", [&clock](const Schedule& s) { return QVariant(!s.openAt(clock.now())); }},
     };
     _list = new HeldListModel<Schedule>(
         std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
@@ -64,7 +60,7 @@ void MySchedulesController::deleteSchedule(int row)
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法删除，该排班缺少ID。"));
         return;
     }
-    if (slot.endTime && *slot.endTime < _clock.now()) return;
+    if (!slot.openAt(_clock.now())) return;
     const qint64 id = *slot.id;
     ActionOptions options;
     options.flag = &_deleting;

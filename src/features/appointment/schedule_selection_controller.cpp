@@ -35,19 +35,16 @@ ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& 
         _personnel = personnel.value<AppointmentPersonnel>();
     }
 
-    // An absent time reads as the moment it is looked at.
-    const auto timeOf = [&clock](const std::optional<QDateTime>& t) { return t.value_or(clock.now()); };
     using R = Role<Schedule>;
     QList<R> roles{
         R{"scheduleId", [](const Schedule& s) { return QVariant(s.id ? QString::number(*s.id) : QString()); }},
-        R{"dateText", [timeOf](const Schedule& s) { return QVariant(dateWithWeekday(timeOf(s.startTime))); }},
+        R{"dateText", [](const Schedule& s) { return QVariant(dateWithWeekday(s.startTime)); }},
         R{"timeText",
-          [timeOf](const Schedule& s) {
-              return QVariant(clockTime(timeOf(s.startTime)) + QStringLiteral(" - ") + clockTime(timeOf(s.endTime)) +
+          [](const Schedule& s) {
+              return QVariant(clockTime(s.startTime) + QStringLiteral(" - ") + clockTime(s.endTime) +
                               QStringLiteral(" (名额: ") + QString::number(s.capacity) + QStringLiteral(")"));
           }},
-        // A slot that has started but not ended can still be booked.
-        R{"bookable", [&clock](const Schedule& s) { return QVariant(!s.endTime || *s.endTime >= clock.now()); }},
+        R{"bookable", [&clock](const Schedule& s) { return QVariant(s.openAt(clock.now())); }},
     };
     _list = new HeldListModel<Schedule>(
         std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
@@ -95,7 +92,7 @@ void ScheduleSelectionController::bookSchedule(int row)
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法预约，排班ID无效。"));
         return;
     }
-    if (slot.endTime && *slot.endTime < _clock.now()) return;
+    if (!slot.openAt(_clock.now())) return;
     const qint64 id = *slot.id;
     ActionOptions options;
     options.flag = &_booking;

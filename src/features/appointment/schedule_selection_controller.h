@@ -25,7 +25,8 @@ class ScheduleSelectionController : public nestvale::Controller
     QML_UNCREATABLE("Built by ScheduleSelectionBinding")
     /// Rows with the roles scheduleId (decimal text, empty when absent),
     /// dateText ("yyyy-MM-dd (周五)"), timeText ("09:00 - 10:30 (名额: 5)")
-    /// and bookable (its end is not before now, read when the row is drawn).
+    /// and bookable (its end is known and not before now, read when the row
+    /// is drawn). A missing time shows as a placeholder.
     Q_PROPERTY(nestvale::ListModelBase* schedules READ schedules CONSTANT)
     /// A booking is on its way: the booking buttons wait for it.
     Q_PROPERTY(bool isBooking READ isBooking NOTIFY isBookingChanged)

@@ -7,7 +7,7 @@ namespace nestvale {
 bool Appointment::isUpcoming(const QDateTime& now) const
 {
     if (status != u"CONFIRMED") return false;
-    return !schedule.endTime || *schedule.endTime > now;
+    return schedule.endTime && *schedule.endTime > now;
 }
 
 Appointment Appointment::fromJson(const QJsonValue& json)

@@ -24,8 +24,8 @@ struct Appointment
     std::optional<QString> userNickname;
 
     /// Whether the booking belongs among the upcoming ones at `now`: it is
-    /// confirmed and its slot has not ended. A confirmed booking whose end
-    /// is unknown counts as upcoming, so that it can still be cancelled.
+    /// confirmed and its slot's end is known and after `now`. One whose end
+    /// is unknown goes to the history and is not offered for cancelling.
     bool isUpcoming(const QDateTime& now) const;
 
     static Appointment fromJson(const QJsonValue& json);

@@ -23,6 +23,11 @@ struct Schedule
     /// The staff member's name (from the nested `tenant`).
     std::optional<QString> userNickname;
 
+    /// Whether the slot is still open at `now`: its end is known and not
+    /// before it (a slot that has started may still be booked or deleted).
+    /// One whose end is unknown is not, as nobody can tell if it is over.
+    bool openAt(const QDateTime& now) const { return endTime && *endTime >= now; }
+
     /// Also checks the keys it does not keep; a missing `tenantId` or
     /// `tenantUserId` is looked for in `tenant` before its type is checked.
     static Schedule fromJson(const QJsonValue& json);

@@ -165,6 +165,38 @@ TEST_F(AppointmentBookingTest, SlotsComeEarliestFirstAndOneWhoseEndHasPassedCann
     EXPECT_TRUE(Feedback::instance().openRequests().empty());
 }
 
+TEST_F(AppointmentBookingTest, ASlotWhoseTimesDoNotReadShowsAPlaceholderAndOnlyAKnownEndCanBeBooked)
+{
+    const QDateTime now = clock->now();
+    const QDateTime far(QDate(2030, 3, 8), QTime(9, 0));
+    QJsonObject noEnd = slot(1, far, far.addSecs(3600));
+    noEnd.remove("endTime");
+    QJsonObject unreadableEnd = slot(2, far.addSecs(7200), far.addSecs(9000));
+    unreadableEnd.insert("endTime", "not a time");
+    QJsonObject noStart = slot(3, now, now.addSecs(3600));
+    noStart.remove("startTime");
+    openSlotsOf11({noEnd, unreadableEnd, noStart});
+    // A slot without a start counts as starting now, before those of 2030.
+    ASSERT_EQ(slotIds(), (QList<qint64>{3, 1, 2}));
+
+    EXPECT_EQ(inRow(0, "scheduleDate")->property("text").toString(), u"日期未知"_s);
+    EXPECT_TRUE(inRow(0, "scheduleTime")->property("text").toString().startsWith(u"未知 - "_s));
+    EXPECT_TRUE(inRow(0, "bookButton")->isVisible());
+    EXPECT_EQ(inRow(1, "scheduleDate")->property("text").toString(), u"2030-03-08 (周五)"_s);
+    EXPECT_EQ(inRow(1, "scheduleTime")->property("text").toString(), u"09:00 - 未知 (名额: 1)"_s);
+    EXPECT_EQ(inRow(2, "scheduleTime")->property("text").toString(), u"11:00 - 未知 (名额: 1)"_s);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(inRow(row, "bookButton")->isVisible());
+        EXPECT_TRUE(inRow(row, "expiredLabel")->isVisible());
+        EXPECT_FALSE(item(u"schedule_%1"_s.arg(row))->isEnabled());
+        selection().bookSchedule(row);
+    }
+    settle();
+    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+    EXPECT_TRUE(server.requestsTo("POST", "/appointments").isEmpty());
+}
+
 TEST_F(AppointmentBookingTest, ABookingIsConfirmedSentOnceAndTheBookingsTakeTheSlotPagesPlace)
 {
     const QDateTime now = clock->now();

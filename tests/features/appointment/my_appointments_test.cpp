@@ -78,6 +78,30 @@ TEST_F(MyAppointmentsTest, BookingsSplitAtTheirEndOnTheClockLatestFirstWithTheir
     EXPECT_EQ(inCard(104, "appointmentTime"), u"预约时间: 2030-03-08 (周五) 09:00-10:00"_s);
 }
 
+TEST_F(MyAppointmentsTest, ABookingWithoutAReadableEndGoesToTheHistoryWithAPlaceholderAndNoCancel)
+{
+    const QDateTime far(QDate(2030, 3, 8), QTime(9, 0));
+    QJsonObject noEnd = booking(101, "CONFIRMED", far, far.addSecs(3600));
+    noEnd.remove("endTime");
+    QJsonObject unreadableEnd = booking(102, "CONFIRMED", far.addSecs(-86400), far);
+    unreadableEnd.insert("endTime", "not a time");
+    QJsonObject noStart = booking(103, "CONFIRMED", far, far.addSecs(3600));
+    noStart.remove("startTime");
+    server.on("GET", "/appointments", contentOf({noEnd, unreadableEnd, noStart}));
+    openLoaded();
+    EXPECT_EQ(idsOf(bookings().upcomingList()), (QList<qint64>{103}));
+    EXPECT_EQ(idsOf(bookings().historyList()), (QList<qint64>{101, 102}));
+    EXPECT_EQ(inCard(103, "appointmentTime"), u"预约时间: 日期未知 未知-10:00"_s);
+    EXPECT_TRUE(cancelShown(103));
+    tap("historyTab");
+    EXPECT_EQ(inCard(101, "appointmentTime"), u"预约时间: 2030-03-08 (周五) 09:00-未知"_s);
+    EXPECT_EQ(inCard(102, "appointmentTime"), u"预约时间: 2030-03-07 (周四) 09:00-未知"_s);
+    for (qint64 id : {101, 102}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(cancelShown(id));
+    }
+}
+
 TEST_F(MyAppointmentsTest, CancellingAsksSendsOnceThenReloads)
 {
     const QDateTime now = clock->now();

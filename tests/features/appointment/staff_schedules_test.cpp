@@ -91,6 +91,29 @@ TEST_F(StaffSchedulesTest, SlotsComeLatestFirstAndOnlyOneWhoseEndHasPassedIsGrey
     EXPECT_TRUE(Feedback::instance().openRequests().empty());
 }
 
+TEST_F(StaffSchedulesTest, ASlotWithoutAReadableEndShowsAPlaceholderAndIsNotTakenForOpen)
+{
+    const QDateTime far(QDate(2030, 3, 8), QTime(9, 0));
+    QJsonObject noEnd = slot(201, far, far.addSecs(3600));
+    noEnd.remove("endTime");
+    QJsonObject unreadableEnd = slot(202, far.addSecs(-86400), far);
+    unreadableEnd.insert("endTime", "");
+    server.on("GET", "/tenant/appointments/schedules", envelope(pageOf({noEnd, unreadableEnd})));
+    openLoaded();
+    ASSERT_EQ(slotIds(), (QList<qint64>{201, 202}));
+    EXPECT_EQ(inCard(0, "scheduleDate")->property("text").toString(), u"2030-03-08 (周五)"_s);
+    EXPECT_EQ(inCard(0, "scheduleTime")->property("text").toString(), u"09:00 - 未知"_s);
+    EXPECT_EQ(inCard(1, "scheduleTime")->property("text").toString(), u"09:00 - 未知"_s);
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(inCard(row, "deleteButton")->isVisible());
+        EXPECT_TRUE(inCard(row, "endedLabel")->isVisible());
+        schedules().deleteSchedule(row);
+    }
+    settle();
+    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+}
+
 TEST_F(StaffSchedulesTest, DeletingAsksRemovesTheSlotWithoutAReloadAndARefusalKeepsIt)
 {
     const QDateTime now = clock->now();
