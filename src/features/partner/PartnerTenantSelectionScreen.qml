@@ -141,6 +141,8 @@ Page {
                 Layout.fillHeight: true
                 model: root.controller.tenants
                 emptyText: "没有找到可申请的服务号。"
+                // The list just ends, with no end row.
+                endText: ""
                 refreshable: false
                 // Only the very end of the list asks for the next page.
                 fetchAt: 1.0

@@ -255,6 +255,13 @@ TEST_F(PartnerPagesTest, ThePickerOpensTheRegionalFormForTheTappedOrganisation)
     EXPECT_EQ(textOf("name_803"), "未知服务号");
     EXPECT_EQ(textOf("summary_803"), "暂无简介");
     EXPECT_EQ(textOf("name_" + tappedText), "东区服务站");
+    // A short page ends the list, without an end row.
+    ASSERT_TRUE(waitUntil([&] { return picker.tenants()->atEnd(); }, 3s));
+    QQuickItem* footer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (footer = findItem(item("tenantList"), "listFooter")) != nullptr; }, 3s));
+    settle();
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_FALSE(isShown("endText"));
 
     // The row itself is tapped, through the window.
     click(item("tenant_" + tappedText));
