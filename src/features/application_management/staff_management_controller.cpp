@@ -7,6 +7,7 @@
 #include "platform/navigation/route_argument.h"
 #include "repositories/tenant_repository.h"
 #include "services/auth_service.h"
+#include "utils/logger.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -234,7 +235,12 @@ void StaffManagementController::openRoleTag(const QString& roleId, const QString
 
 void StaffManagementController::showRolePermissions(const QString& roleId, const QString& roleName)
 {
-    const qint64 id = idOf(roleId);
+    const std::optional<qint64> parsed = routeargument::idFromQml(roleId);
+    if (!parsed) {
+        logger().warning(QStringLiteral("Role permissions: unreadable role id \"%1\"").arg(roleId));
+        return;
+    }
+    const qint64 id = *parsed;
     runBackground(
         QStringLiteral("Role permissions"),
         [this, id, roleName](Live live) -> QCoro::Task<> {
@@ -282,7 +288,14 @@ bool StaffManagementController::changeRole(const QString& staffId, const QString
         Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("移除权限功能暂未开放"));
         return false;
     }
-    grantRole(idOf(staffId), idOf(roleId));
+    const std::optional<qint64> staff = routeargument::idFromQml(staffId);
+    const std::optional<qint64> role = routeargument::idFromQml(roleId);
+    if (!staff || !role) {
+        logger().warning(QStringLiteral("Role grant: unreadable staff id \"%1\" or role id \"%2\"; nothing sent")
+                             .arg(staffId, roleId));
+        return false;
+    }
+    grantRole(*staff, *role);
     return true;
 }
 
@@ -293,8 +306,14 @@ bool StaffManagementController::changePosition(const QString& staffId, const QSt
         return false;
     }
     const TenantStaff* staff = _list->find(idOf(staffId));
-    if (!staff) return true;
-    grantPositionToStaff(staff->id, staff->userId, idOf(positionId));
+    const std::optional<qint64> position = routeargument::idFromQml(positionId);
+    if (!staff || !position) {
+        logger().warning(QStringLiteral("Position grant: no listed staff \"%1\" or unreadable position id \"%2\"; "
+                                        "nothing sent")
+                             .arg(staffId, positionId));
+        return false;
+    }
+    grantPositionToStaff(staff->id, staff->userId, *position);
     return true;
 }
 

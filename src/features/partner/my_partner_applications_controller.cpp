@@ -72,7 +72,7 @@ QVariantList MyPartnerApplicationsController::applicationRows() const
     QVariantList rows;
     for (const ListedPartnerApplication& a : _applications) {
         rows << QVariantMap{
-            {QStringLiteral("id"), a.record.id},
+            {QStringLiteral("id"), QString::number(a.record.id)},
             {QStringLiteral("title"), QStringLiteral("申请ID: ") + QString::number(a.record.id) + QStringLiteral(" - ") +
                                           partnerTypeListLabel(a.programme)},
             {QStringLiteral("subtitle"), QStringLiteral("合作年限: ") + QString::number(a.record.tenure) +

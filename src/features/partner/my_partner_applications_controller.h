@@ -29,7 +29,8 @@ class MyPartnerApplicationsController : public nestvale::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Built by the route's binding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    /// One map per application: id, title, subtitle, programme, needsMaterials.
+    /// One map per application: id (decimal text), title, subtitle,
+    /// programme, needsMaterials.
     Q_PROPERTY(QVariantList applications READ applicationRows NOTIFY applicationsChanged)
 
 public:

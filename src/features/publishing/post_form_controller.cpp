@@ -114,7 +114,7 @@ QVariantList PostFormController::categoryRows() const
 {
     QVariantList out;
     for (const InfoCategory& c : _categories)
-        out.append(QVariantMap{{QStringLiteral("id"), c.id},
+        out.append(QVariantMap{{QStringLiteral("id"), QString::number(c.id)},
                                {QStringLiteral("name"), c.name},
                                {QStringLiteral("code"), c.code}});
     return out;

@@ -63,7 +63,7 @@ class PostFormController : public nestvale::Controller
     Q_PROPERTY(bool isPicking READ isPicking NOTIFY isPickingChanged)
     Q_PROPERTY(bool publiclyAccessible READ publiclyAccessible NOTIFY publiclyAccessibleChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
-    /// The offered info categories: maps with id, name and code.
+    /// The offered info categories: maps with id (decimal text), name and code.
     Q_PROPERTY(QVariantList categories READ categoryRows NOTIFY categoriesChanged)
     /// The chosen category's position; -1 while none is chosen.
     Q_PROPERTY(int selectedCategoryIndex READ selectedCategoryIndex NOTIFY selectedCategoryChanged)

@@ -311,6 +311,32 @@ TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrant
     EXPECT_TRUE(snackbars().contains(u"成功|权限授予成功"_s));
 }
 
+TEST_F(ApplicationManagementTest, AGrantWhoseIdsDoNotReadSendsNothing)
+{
+    serveStaffArea();
+    server.on("POST", "/personal/tenant/staffs/:id/roles", envelope());
+    server.on("POST", "/tenant/positions/grantPosition", envelope());
+    openStaff();
+    struct Case
+    {
+        QString staffId;
+        QString choiceId;
+    };
+    for (const Case& c : {Case{u"502"_s, u""_s}, Case{u"502"_s, u"52.0"_s}, Case{u"502"_s, u"-1x"_s},
+                          Case{u"abc"_s, u"52"_s}, Case{u" 502"_s, u"101"_s}}) {
+        SCOPED_TRACE((c.staffId + u" / "_s + c.choiceId).toStdString());
+        EXPECT_FALSE(staff().changeRole(c.staffId, c.choiceId, true));
+        EXPECT_FALSE(staff().changePosition(c.staffId, c.choiceId, true));
+    }
+    staff().showRolePermissions(u"5x"_s, u"社工"_s);
+    spin(100ms);
+    EXPECT_TRUE(staff().busyIds().isEmpty());
+    for (const RecordedRequest& r : server.requests())
+        EXPECT_TRUE(r.method == "GET" && !r.path.endsWith(u"/permissions"_s))
+            << r.method.toStdString() << " " << r.path.toStdString();
+    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+}
+
 TEST_F(ApplicationManagementTest, PositionsPastTwentyCanBeGrantedToTheUserAndARefusalIsShown)
 {
     serveStaffArea(3, 25);

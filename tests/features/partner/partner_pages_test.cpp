@@ -473,6 +473,10 @@ TEST_F(PartnerPagesTest, TheListNamesEachProgrammeByItsListAndSendsMaterialsToTh
     ASSERT_TRUE(waitUntil([&] { return list.applications().size() == 3; }, 3s));
     settle();
     EXPECT_EQ(textOf("applicationTitle_0"), "申请ID: 21 - 区域合伙人");
+    // Ids go to the page as text, like every list's.
+    const QVariant firstId = list.applicationRows().value(0).toMap().value("id");
+    EXPECT_EQ(firstId.typeId(), QMetaType::QString);
+    EXPECT_EQ(firstId.toString(), "21");
     EXPECT_EQ(textOf("applicationSubtitle_0"), "合作年限: 3 - 状态: SUPPLEMENT_MATERIALS");
     EXPECT_EQ(textOf("applicationTitle_1"), "申请ID: 11 - 投资合伙人");
     EXPECT_EQ(textOf("applicationTitle_2"), "申请ID: 12 - 投资合伙人");

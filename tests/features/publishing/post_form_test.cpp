@@ -280,6 +280,10 @@ TEST_F(PostFormTest, APostWithPicturesSendsItsBodyAndRemembersTheCategory)
 {
     PostFormController& f = open();
     EXPECT_EQ(f.selectedCategory()->code, "NEWS") << "nothing stored: the first category";
+    // Ids go to the page as text, like every list's.
+    const QVariant firstId = f.categoryRows().value(0).toMap().value("id");
+    EXPECT_EQ(firstId.typeId(), QMetaType::QString);
+    EXPECT_EQ(firstId.toString(), "2");
     EXPECT_TRUE(rest.requestsTo("GET", "/tenant/customContentCategories").isEmpty())
         << "a personal account has no categories of its own";
     f.onCategorySelected(1);
