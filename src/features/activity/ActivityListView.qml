@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,17 +14,14 @@ PagedListView {
     required property ActivityListController controller
 
     model: controller.activities
-    rowController: controller
     emptyText: qsTr("no_public_activities")
     endText: ""
     delegate: ListCard {
         id: row
         required property var model
-        readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-        readonly property ActivityListController controller:
-            scaffold ? scaffold.rowController as ActivityListController : null
+        readonly property ActivityListController controller: root.controller
         cardObjectName: "activityCard_" + row.model.activityId
-        onTapped: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+        onTapped: row.controller.goToActivityDetail(row.model.activityId)
 
         Avatar {
             implicitWidth: Theme.avatarMedium

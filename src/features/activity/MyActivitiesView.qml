@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -23,17 +25,14 @@ Page {
         anchors.fill: parent
         visible: !root.controller.activities.refreshing
         model: root.controller.activities
-        rowController: root.controller
         emptyText: "您还没有参与任何活动"
         endText: ""
         delegate: ListCard {
             id: row
             required property var model
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-            readonly property MyActivitiesController controller:
-                scaffold ? scaffold.rowController as MyActivitiesController : null
+            readonly property MyActivitiesController controller: root.controller
             cardObjectName: "myActivityCard_" + row.model.activityId
-            onTapped: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+            onTapped: row.controller.goToActivityDetail(row.model.activityId)
 
             Item {
                 Layout.preferredWidth: Theme.thumbnailSize

@@ -45,7 +45,6 @@ Page {
                 anchors.fill: parent
                 model: root.applicationsController.applications
                 coversRefresh: true
-                rowController: root.applicationsController
                 refreshable: false
                 emptyText: qsTr("no_pending_applications")
                 endText: ""
@@ -56,10 +55,7 @@ Page {
                         required property string nickname
                         required property string avatarUri
                         required property string applyIdType
-                        readonly property PagedListView scaffold:
-                            ListView.view ? ListView.view.parent as PagedListView : null
-                        readonly property ApplicationManagementController controller:
-                            scaffold ? scaffold.rowController as ApplicationManagementController : null
+                        readonly property ApplicationManagementController controller: root.applicationsController
                         // The ids of the rows whose decision runs.
                         readonly property var busyIds: controller ? controller.decisions.busyIds : []
                         readonly property bool deciding: busyIds.indexOf(applicationId) >= 0
@@ -109,7 +105,7 @@ Page {
                                 enabled: !card.deciding
                                 text: qsTr("reject")
                                 Material.foreground: Theme.error
-                                onClicked: if (card.controller) card.controller.processApplication(card.applicationId, false)
+                                onClicked: card.controller.processApplication(card.applicationId, false)
                             }
                             Button {
                                 objectName: "approveButton"
@@ -121,7 +117,7 @@ Page {
                                 ToolTip.text: tipText
                                 // A disabled button takes no hover: the tooltip follows the row's.
                                 ToolTip.visible: card.isGroup && card.hovered
-                                onClicked: if (card.controller) card.controller.processApplication(card.applicationId, true)
+                                onClicked: card.controller.processApplication(card.applicationId, true)
                             }
                         }
                     }

@@ -19,7 +19,6 @@ Item {
         anchors.fill: parent
         model: root.controller.staffList
         coversRefresh: true
-        rowController: root.controller
         refreshable: false
         emptyText: qsTr("no_staff_info")
         endText: ""
@@ -33,9 +32,7 @@ Item {
                 required property bool enabled
                 required property var roleTags
                 required property var positionTags
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property StaffManagementController controller:
-                    scaffold ? scaffold.rowController as StaffManagementController : null
+                readonly property StaffManagementController controller: root.controller
                 // The ids of the rows whose request runs.
                 readonly property var busyIds: controller ? controller.busyIds : []
                 readonly property bool busy: busyIds.indexOf(staffId) >= 0
@@ -133,7 +130,7 @@ Item {
                                 objectName: "roleTag_" + modelData.roleId
                                 text: modelData.name
                                 hasDetail: modelData.hasDetail
-                                onClicked: if (card.controller) card.controller.openRoleTag(modelData.roleId, modelData.name)
+                                onClicked: card.controller.openRoleTag(modelData.roleId, modelData.name)
                             }
                         }
                         Repeater {

@@ -23,7 +23,6 @@ Page {
         objectName: "personnelList"
         anchors.fill: parent
         model: root.controller.personnel
-        rowController: root.controller
         refreshable: false
         coversRefresh: true
         inlineErrors: false

@@ -37,7 +37,6 @@ Page {
     }
 
     component AppointmentList: PagedListView {
-        rowController: root.controller
         refreshable: false
         coversRefresh: true
         inlineErrors: false

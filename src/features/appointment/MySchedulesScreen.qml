@@ -46,7 +46,6 @@ Page {
         objectName: "scheduleList"
         anchors.fill: parent
         model: root.controller.schedules
-        rowController: root.controller
         refreshable: false
         coversRefresh: true
         inlineErrors: false

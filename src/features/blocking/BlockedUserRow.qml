@@ -12,8 +12,8 @@ ItemDelegate {
     required property string nickname
     required property string avatarUrl
     required property bool unblocking
-    /// Handed over by the page (the lint of this Qt cannot follow the page's id into a delegate).
-    property BlockingListController controller
+    /// The page's controller, handed over where the row is declared.
+    required property BlockingListController controller
 
     objectName: "blockedUser_" + entryId
     hoverEnabled: false
@@ -41,7 +41,7 @@ ItemDelegate {
             text: "解除"
             highlighted: true
             enabled: !row.unblocking
-            onClicked: if (row.controller) row.controller.unblockUser(row.entryId)
+            onClicked: row.controller.unblockUser(row.entryId)
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -22,16 +24,14 @@ Page {
         anchors.fill: parent
         focus: true
         model: root.controller.blockedUsers
-        rowController: root.controller
         emptyText: "黑名单中没有用户"
         // Loaded once: no pull to refresh, no end row.
         refreshable: false
         endText: ""
         delegate: Component {
             BlockedUserRow {
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
                 width: ListView.view ? ListView.view.width : 0
-                controller: scaffold ? scaffold.rowController as BlockingListController : null
+                controller: root.controller
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -62,11 +64,10 @@ Page {
         endText: "没有更多了"
         // Failures show in a snackbar; the list keeps what it holds and asks again at its end.
         inlineErrors: false
-        rowController: root.controller
         delegate: Component {
             FeedCardRow {
                 id: row
-                readonly property CaseListController controller: row.rowController as CaseListController
+                readonly property CaseListController controller: root.controller
                 objectName: "case_" + row.model.itemId
                 locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
                 onOpened: (itemId) => row.controller.openCase(itemId)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,20 +36,17 @@ Page {
         anchors.fill: parent
         visible: root.controller.argumentError.length === 0
         model: root.controller.agents
-        rowController: root.controller
         emptyText: "当前没有可用的客服。"
         // All agents come at once: no end row.
         endText: ""
         delegate: Component {
             TapDelegate {
                 id: agentRow
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property CustomerServiceController controller:
-                    scaffold ? scaffold.rowController as CustomerServiceController : null
+                readonly property CustomerServiceController controller: root.controller
                 required property var model
                 objectName: "agent_" + agentRow.model.userId
                 width: ListView.view ? ListView.view.width : 0
-                onClicked: if (agentRow.controller) agentRow.controller.startChatWithAgent(agentRow.model.userId)
+                onClicked: agentRow.controller.startChatWithAgent(agentRow.model.userId)
                 contentItem: RowLayout {
                     spacing: Theme.gapM
                     Avatar {

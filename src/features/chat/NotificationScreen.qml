@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -30,16 +32,13 @@ Page {
         objectName: "notificationList"
         anchors.fill: parent
         model: root.controller.notifications
-        rowController: root.controller
         emptyText: "暂无通知"
         // The whole list is local: no end row.
         endText: ""
         delegate: Component {
             TapDelegate {
                 id: entry
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property NotificationController controller:
-                    scaffold ? scaffold.rowController as NotificationController : null
+                readonly property NotificationController controller: root.controller
                 required property string id
                 required property string title
                 required property string content

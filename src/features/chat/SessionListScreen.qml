@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -24,7 +26,6 @@ Page {
         anchors.margins: Theme.gapS
         focus: true
         model: root.controller.conversations
-        rowController: root.controller
         emptyText: qsTr("no_sessions")
         // The whole list is local: no end row.
         endText: ""
@@ -32,11 +33,9 @@ Page {
         delegate: Component {
             ConversationRow {
                 id: conversationRow
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property SessionListController controller:
-                    scaffold ? scaffold.rowController as SessionListController : null
+                readonly property SessionListController controller: root.controller
                 width: ListView.view ? ListView.view.width : 0
-                onClicked: if (conversationRow.controller) conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
+                onClicked: conversationRow.controller.navigateToChat(conversationRow.chatTargetId)
             }
         }
     }

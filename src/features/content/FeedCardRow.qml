@@ -8,9 +8,6 @@ Item {
     id: row
     objectName: "feedCardRow"
     required property var model
-    /// The controller the list's scaffold hands its rows.
-    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-    readonly property QtObject rowController: scaffold ? scaffold.rowController : null
     /// Whether the card offers a report menu.
     property bool canReport: false
     /// The place the list resolved for the publisher's address; empty: the

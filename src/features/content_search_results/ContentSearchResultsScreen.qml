@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -26,7 +28,6 @@ Page {
         emptyText: "没有找到相关内容"
         endText: ""
         delegate: resultDelegate
-        rowController: root.controller
     }
 
     ColumnLayout {
@@ -51,8 +52,7 @@ Page {
         id: resultDelegate
         FeedCardRow {
             id: row
-            readonly property ContentSearchResultsController controller:
-                row.rowController as ContentSearchResultsController
+            readonly property ContentSearchResultsController controller: root.controller
             onOpened: (itemId) => row.controller.openItem(itemId)
             onPublisherTapped: (itemId) => row.controller.showPublisher(itemId)
             onVideoTapped: (itemId) => row.controller.openVideo(itemId)

@@ -15,8 +15,8 @@ ColumnLayout {
     required property string timeText
     required property int replyCount
     required property var replies
-    /// Set by the list that made the row.
-    property FeedDetailController controller
+    /// The page's controller, handed over where the row is declared.
+    required property FeedDetailController controller
 
     spacing: 0
 

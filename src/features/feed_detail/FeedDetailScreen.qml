@@ -38,7 +38,6 @@ Page {
             Layout.leftMargin: Theme.gapL
             Layout.rightMargin: Theme.gapL
             model: root.comments
-            rowController: root.controller
             emptyText: qsTr("no_comments_yet")
             endText: ""
             moreText: qsTr("load_more_comments")
@@ -50,14 +49,12 @@ Page {
                 view.topMargin = Theme.gapL
                 view.bottomMargin = Theme.gapL
             }
-            // A component cannot see this file's ids; the body finds the page's
-            // controller through the scaffold, as the rows do.
+            // The header and the rows read the page's controller by its id. The
+            // lint follows an id into a component only under the bound pragma,
+            // with which this Qt makes no header.
             view.header: ColumnLayout {
                 id: body
-                readonly property PagedListView scaffold:
-                    ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property FeedDetailController controller:
-                    scaffold ? scaffold.rowController as FeedDetailController : null
+                readonly property FeedDetailController controller: root.controller // qmllint disable unqualified
                 readonly property var item: controller ? controller.item : ({})
                 width: ListView.view ? ListView.view.width : 0
                 spacing: Theme.gapM
@@ -236,10 +233,8 @@ Page {
             }
             delegate: Component {
                 CommentRow {
-                    readonly property PagedListView scaffold:
-                        ListView.view ? ListView.view.parent as PagedListView : null
                     width: ListView.view ? ListView.view.width : 0
-                    controller: scaffold ? scaffold.rowController as FeedDetailController : null
+                    controller: root.controller // qmllint disable unqualified
                 }
             }
         }

@@ -105,7 +105,6 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: root.controller.regions
-            rowController: root.controller
             // A division's children come whole: no end row.
             endText: ""
             emptyText: root.controller.pathNames.length > 0 ? "已经是最后一级了" : "没有可供选择的地区"
@@ -114,9 +113,7 @@ Page {
                     id: row
                     required property int index
                     required property var model
-                    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                    readonly property GeographyController controller:
-                        scaffold ? scaffold.rowController as GeographyController : null
+                    readonly property GeographyController controller: root.controller
                     objectName: "region_" + row.model.code
                     width: ListView.view ? ListView.view.width : 0
                     height: Theme.rowHeight
@@ -136,7 +133,7 @@ Page {
                             color: Theme.grey
                         }
                     }
-                    onClicked: if (row.controller) row.controller.selectRegion(row.index)
+                    onClicked: row.controller.selectRegion(row.index)
                 }
             }
         }

@@ -30,7 +30,6 @@ Page {
     component HelpList: PagedListView {
         id: list
         property bool pending: false
-        rowController: root.controller
         refreshable: false
         inlineErrors: false
         endText: ""

@@ -12,5 +12,4 @@ PagedListView {
     endText: "--- 已经到底啦 ---"
     // A failed load shows nothing of its own: the list stays as it was, and a pull tries again.
     inlineErrors: false
-    rowController: tab.controller
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -194,7 +196,7 @@ Page {
         id: cardDelegate
         FeedCardRow {
             id: row
-            readonly property HomeController controller: row.rowController as HomeController
+            readonly property HomeController controller: root.controller
             canReport: controller ? controller.canReport : false
             locationText: controller && row.model.pubIp.length > 0 && controller.ipLocations[row.model.pubIp] !== undefined
                           ? controller.ipLocations[row.model.pubIp] : ""

@@ -15,5 +15,4 @@ PagedListView {
     errorTitle: "加载失败"
     retryText: "点击重试"
     retryIcon: "refresh"
-    rowController: tab.controller
 }

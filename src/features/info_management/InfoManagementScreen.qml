@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -38,11 +40,10 @@ Page {
         endText: ""
         refreshable: false
         inlineErrors: false
-        rowController: root.controller
         delegate: Component {
             FeedCardRow {
                 id: row
-                readonly property InfoManagementController controller: row.rowController as InfoManagementController
+                readonly property InfoManagementController controller: root.controller
                 objectName: "info_" + row.model.itemId
                 readonly property bool deciding: controller ? controller.busyIds.indexOf(row.model.itemId) >= 0 : false
                 locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -20,11 +22,10 @@ Page {
         anchors.fill: parent
         model: root.controller.helpRequests
         emptyText: qsTr("you_have_not_published_any_help_requests")
-        rowController: root.controller
         delegate: Component {
             FeedCardRow {
                 id: row
-                readonly property OwnContentController controller: row.rowController as OwnContentController
+                readonly property OwnContentController controller: root.controller
                 objectName: "ownContent_" + row.model.itemId
                 locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
                 onOpened: (itemId) => row.controller.openItem(itemId)

@@ -22,7 +22,6 @@ Page {
         objectName: "approvalList"
         anchors.fill: parent
         model: root.controller.applications
-        rowController: root.controller
         refreshable: false
         inlineErrors: root.controller.applications.errorText === root.controller.guardText
         emptyText: ""
@@ -35,9 +34,7 @@ Page {
                 required property string createTimeText
                 required property string statusLabel
                 required property bool pending
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property NeighborhoodCertificationApprovalController controller:
-                    scaffold ? scaffold.rowController as NeighborhoodCertificationApprovalController : null
+                readonly property NeighborhoodCertificationApprovalController controller: root.controller
                 objectName: "application_" + applicationId
                 title: qsTr("applicant") + ": " + applicantText
                 subtitle: qsTr("application_time") + ": " + createTimeText
@@ -48,8 +45,8 @@ Page {
                 deciding: busyIds.indexOf(applicationId) >= 0
                 approveText: qsTr("certification_approve")
                 rejectText: qsTr("certification_reject")
-                onApproveClicked: if (controller) controller.approveRequest(applicationId)
-                onRejectClicked: if (controller) controller.rejectRequest(applicationId)
+                onApproveClicked: controller.approveRequest(applicationId)
+                onRejectClicked: controller.rejectRequest(applicationId)
             }
         }
     }

@@ -33,7 +33,6 @@ Item {
         visible: root.controller.errorMessage.length === 0
         model: root.controller.applications
         coversRefresh: true
-        rowController: root.controller
         refreshable: false
         emptyText: root.emptyText
         endText: ""
@@ -44,14 +43,12 @@ Item {
                 required property string applyUserId
                 required property string status
                 required property var actions
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property PartnerReviewListController controller:
-                    scaffold ? scaffold.rowController as PartnerReviewListController : null
+                readonly property PartnerReviewListController controller: root.controller
                 readonly property var busyIds: controller ? controller.decisions.busyIds : []
                 readonly property bool deciding: busyIds.indexOf(applicationId) >= 0
                 objectName: "application_" + applicationId
                 width: ListView.view ? ListView.view.width : 0
-                onClicked: if (controller) controller.openApplication(applicationId)
+                onClicked: controller.openApplication(applicationId)
 
                 // Long ids leave no room beside the texts: the decisions stand
                 // under them, at the row's end.
@@ -94,7 +91,7 @@ Item {
                                 flat: true
                                 enabled: !row.deciding
                                 text: modelData.quickText
-                                onClicked: if (row.controller) row.controller.approveApplication(row.applicationId, modelData.decision)
+                                onClicked: row.controller.approveApplication(row.applicationId, modelData.decision)
                             }
                         }
                     }

@@ -38,7 +38,6 @@ Page {
         anchors.fill: parent
         model: root.controller.positions
         coversRefresh: true
-        rowController: root.controller
         refreshable: false
         endText: ""
         emptyText: "还没有岗位，点击右上角的 + 创建第一个岗位"
@@ -48,9 +47,7 @@ Page {
                 required property string positionId
                 required property string positionName
                 required property bool builtin
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property PositionManagementController controller:
-                    scaffold ? scaffold.rowController as PositionManagementController : null
+                readonly property PositionManagementController controller: root.controller
                 objectName: "position_" + positionId
                 width: ListView.view ? ListView.view.width : 0
                 hoverEnabled: false
@@ -90,7 +87,7 @@ Page {
                         ToolTip.visible: hovered
                         ToolTip.text: "删除岗位"
                         contentItem: Icon { name: "delete"; color: row.builtin ? Theme.grey : Theme.error }
-                        onClicked: if (row.controller) row.controller.openDeleteDialog(row.positionId)
+                        onClicked: row.controller.openDeleteDialog(row.positionId)
                     }
                 }
             }

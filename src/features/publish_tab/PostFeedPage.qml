@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -47,7 +49,6 @@ Page {
             model: root.controller.infoItems
             emptyText: "没有内容"
             endText: "没有更多了"
-            rowController: root.controller
             delegate: ownRow
         }
         PagedListView {
@@ -55,7 +56,6 @@ Page {
             model: root.controller.helpItems
             emptyText: "没有内容"
             endText: "没有更多了"
-            rowController: root.controller
             delegate: ownRow
         }
     }
@@ -64,7 +64,7 @@ Page {
         id: ownRow
         FeedCardRow {
             id: row
-            readonly property OwnContentController controller: row.rowController as OwnContentController
+            readonly property OwnContentController controller: root.controller
             objectName: "ownContent_" + row.model.itemId
             locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
             onOpened: (itemId) => row.controller.openItem(itemId)

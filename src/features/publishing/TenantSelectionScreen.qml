@@ -118,24 +118,21 @@ Page {
             height: parent ? parent.height : 0
             model: root.help.tenantList
             emptyText: qsTr("no_service_providers_found")
-            rowController: root.controller
             delegate: Component {
                 TapDelegate {
                     id: row
                     required property var model
-                    readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                    readonly property TenantSelectionController picker:
-                        scaffold ? scaffold.rowController as TenantSelectionController : null
+                    readonly property TenantSelectionController picker: root.controller
                     objectName: "provider_" + row.model.tenantId
                     width: ListView.view ? ListView.view.width : 0
                     height: Theme.pickerRowHeight
-                    onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
+                    onClicked: row.picker.toggle(row.model.tenantId)
                     contentItem: RowLayout {
                         spacing: Theme.gapM
                         CheckBox {
                             objectName: "tick"
                             checked: row.picker ? row.picker.tickedIds.indexOf(row.model.tenantId) >= 0 : false
-                            onClicked: if (row.picker) row.picker.toggle(row.model.tenantId)
+                            onClicked: row.picker.toggle(row.model.tenantId)
                         }
                         Avatar {
                             Layout.preferredWidth: Theme.avatarSize

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,9 +36,7 @@ Page {
         Item {
             id: entry
             required property var model
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-            readonly property MyQuestionnairesController controller:
-                scaffold ? scaffold.rowController as MyQuestionnairesController : null
+            readonly property MyQuestionnairesController controller: root.controller
             width: ListView.view ? ListView.view.width : 0
             implicitHeight: row.implicitHeight
             QuestionnaireListRow {
@@ -59,14 +59,12 @@ Page {
             objectName: "publishedList"
             model: root.controller.publishedQuestionnaires
             emptyText: "没有找到相关问卷"
-            rowController: root.controller
             delegate: rowDelegate
         }
         PagedListView {
             objectName: "attendedList"
             model: root.controller.attendedQuestionnaires
             emptyText: "没有找到相关问卷"
-            rowController: root.controller
             delegate: rowDelegate
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -33,15 +35,12 @@ Page {
         anchors.fill: parent
         model: root.controller.questionnaires
         emptyText: "暂无问卷"
-        rowController: root.controller
         delegate: Component {
             // The roles come in by name.
             QuestionnaireListCard {
                 id: card
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property QuestionnaireListController controller:
-                    scaffold ? scaffold.rowController as QuestionnaireListController : null
-                onTapped: if (card.controller) card.controller.openQuestionnaire(card.questionnaireId)
+                readonly property QuestionnaireListController controller: root.controller
+                onTapped: card.controller.openQuestionnaire(card.questionnaireId)
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Nestvale
 import Nestvale.Core
@@ -10,16 +12,13 @@ PagedListView {
     required property QuestionnaireTabController controller
 
     model: controller.questionnaires
-    rowController: controller
     emptyText: "--- 已经到底啦 ---"
     endText: "--- 已经到底啦 ---"
     // The roles come in by name.
     delegate: QuestionnaireListCard {
         id: card
-        readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-        readonly property QuestionnaireTabController controller:
-            scaffold ? scaffold.rowController as QuestionnaireTabController : null
-        onTapped: if (card.controller) card.controller.openQuestionnaire(card.questionnaireId)
+        readonly property QuestionnaireTabController controller: root.controller
+        onTapped: card.controller.openQuestionnaire(card.questionnaireId)
     }
 
     Component.onCompleted: controller.fetchQuestionnaires()

@@ -112,12 +112,11 @@ Page {
             model: root.controller.contents
             emptyText: "暂无内容"
             endText: "没有更多了"
-            rowController: root.controller
             fetchWithin: 200
             delegate: Component {
                 FeedCardRow {
                     id: row
-                    readonly property TenantProfileController profile: row.rowController as TenantProfileController
+                    readonly property TenantProfileController profile: root.controller
                     onOpened: (itemId) => row.profile.onFeedItemTap(itemId)
                     onCommented: (itemId) => row.profile.onFeedItemTap(itemId)
                     onLiked: (itemId) => row.profile.toggleLike(itemId)

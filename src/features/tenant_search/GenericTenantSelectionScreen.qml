@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -29,14 +31,11 @@ Page {
     TenantListBody {
         anchors.fill: parent
         core: root.controller.core
-        rowController: root.controller
         delegate: Component {
             TenantRow {
                 id: row
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property GenericTenantSelectionController picker:
-                    scaffold ? scaffold.rowController as GenericTenantSelectionController : null
-                onClicked: if (row.picker) row.picker.select(row.model.tenantId)
+                readonly property GenericTenantSelectionController picker: root.controller
+                onClicked: row.picker.select(row.model.tenantId)
             }
         }
     }

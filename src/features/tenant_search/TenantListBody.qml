@@ -10,7 +10,6 @@ Item {
     required property TenantListCore core
     /// One row; it gets the roles of TenantListCore.list.
     property Component delegate
-    property QtObject rowController: null
 
     Label {
         objectName: "comingSoon"
@@ -28,7 +27,6 @@ Item {
         emptyText: "没有找到相关的服务号"
         endText: "没有更多了"
         delegate: root.delegate
-        rowController: root.rowController
         fetchWithin: 200
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Nestvale
@@ -30,16 +32,13 @@ Page {
     TenantListBody {
         anchors.fill: parent
         core: root.controller.core
-        rowController: root.controller
         delegate: Component {
             TenantRow {
                 id: row
-                readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-                readonly property TenantSearchController search:
-                    scaffold ? scaffold.rowController as TenantSearchController : null
+                readonly property TenantSearchController search: root.controller
                 showJoin: true
-                onClicked: if (row.search) row.search.navigateToTenantProfile(row.model.tenantId)
-                onJoinClicked: if (row.search) row.search.showJoinSheet(row.model.tenantId)
+                onClicked: row.search.navigateToTenantProfile(row.model.tenantId)
+                onJoinClicked: row.search.showJoinSheet(row.model.tenantId)
             }
         }
     }

@@ -116,7 +116,6 @@ Page {
                 visible: root.controller.loadError.length === 0
                 model: root.controller.signUps
                 coversRefresh: true
-                rowController: root.controller
                 refreshable: false
                 inlineErrors: false
                 emptyText: qsTr("no_signups_yet")
@@ -124,10 +123,7 @@ Page {
                 delegate: ListCard {
                     id: row
                     required property var model
-                    readonly property PagedListView scaffold:
-                        ListView.view ? ListView.view.parent as PagedListView : null
-                    readonly property ActivityDetailManagementController controller:
-                        scaffold ? scaffold.rowController as ActivityDetailManagementController : null
+                    readonly property ActivityDetailManagementController controller: root.controller
                     readonly property bool running:
                         controller ? controller.runningRows[row.model.signUpId] === true : false
                     cardObjectName: "signUp_" + row.model.signUpId

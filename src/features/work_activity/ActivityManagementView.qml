@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,18 +37,15 @@ Page {
         anchors.fill: parent
         model: root.controller.activities
         coversRefresh: true
-        rowController: root.controller
         inlineErrors: false
         emptyText: qsTr("no_activities_yet")
         endText: ""
         delegate: ListCard {
             id: row
             required property var model
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-            readonly property ActivityManagementController controller:
-                scaffold ? scaffold.rowController as ActivityManagementController : null
+            readonly property ActivityManagementController controller: root.controller
             cardObjectName: "managedActivity_" + row.model.activityId
-            onTapped: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+            onTapped: row.controller.goToActivityDetail(row.model.activityId)
 
             ColumnLayout {
                 Layout.fillWidth: true
@@ -86,7 +85,7 @@ Page {
                 objectName: "manageButton"
                 text: qsTr("manage_button")
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: if (row.controller) row.controller.goToActivityDetail(row.model.activityId)
+                onClicked: row.controller.goToActivityDetail(row.model.activityId)
             }
         }
     }

@@ -50,9 +50,6 @@ FocusScope {
     property bool coversRefresh: false
     /// How far the list is pulled past its top before letting go refreshes it.
     property real pullThreshold: 64
-    /// The page's controller, for the rows: a row cannot see the page's ids,
-    /// it reads this through `ListView.view.parent as PagedListView`.
-    property QtObject rowController: null
     /// The list itself, for what a page adds (a header, spacing).
     readonly property alias view: list
 
@@ -195,14 +192,15 @@ FocusScope {
 
         ScrollBar.vertical: ScrollBar {}
 
-        // A component cannot see this file's ids; it finds the scaffold
-        // through the view, whose parent the scaffold is.
+        // The footer reads the scaffold by its id, whatever stands between
+        // them. The lint follows an id into a component only under the bound
+        // pragma, with which this Qt makes no header or footer.
+        // qmllint disable unqualified
         footer: Item {
             id: footerBox
             objectName: "listFooter"
-            readonly property PagedListView scaffold: ListView.view ? ListView.view.parent as PagedListView : null
-            readonly property string shows: scaffold ? scaffold.footerShows : ""
-            readonly property int gap: scaffold ? scaffold.gap : 0
+            readonly property string shows: root.footerShows
+            readonly property int gap: root.gap
             width: ListView.view ? ListView.view.width : 0
             visible: shows.length > 0
             height: visible ? footerColumn.implicitHeight + 2 * gap : 0
@@ -224,7 +222,7 @@ FocusScope {
                 Label {
                     objectName: "footerError"
                     visible: footerBox.shows === "error"
-                    text: footerBox.scaffold ? footerBox.scaffold.model.errorText : ""
+                    text: root.model.errorText
                     textFormat: Text.PlainText
                     color: Theme.error
                     font.pixelSize: Theme.fontSmall
@@ -236,16 +234,16 @@ FocusScope {
                     id: footerRetry
                     objectName: "footerRetry"
                     visible: footerBox.shows === "error"
-                    text: footerBox.scaffold ? footerBox.scaffold.retryText : ""
+                    text: root.retryText
                     flat: true
-                    onClicked: footerBox.scaffold.model.retry()
+                    onClicked: root.model.retry()
                     FocusMark { shown: footerRetry.visualFocus }
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
                     objectName: "endText"
                     visible: footerBox.shows === "end"
-                    text: footerBox.scaffold ? footerBox.scaffold.endText : ""
+                    text: root.endText
                     textFormat: Text.PlainText
                     color: Theme.grey
                     font.pixelSize: Theme.fontSmall
@@ -255,18 +253,17 @@ FocusScope {
                 Button {
                     objectName: "footerMore"
                     visible: footerBox.shows === "more"
-                    text: footerBox.scaffold ? footerBox.scaffold.moreText : ""
+                    text: root.moreText
                     flat: true
                     font.capitalization: Font.MixedCase
                     // After a failure the same page is asked again.
-                    onClicked: footerBox.scaffold.model.errorText.length > 0 ? footerBox.scaffold.model.retry()
-                                                                             : footerBox.scaffold.model.fetchMore()
+                    onClicked: root.model.errorText.length > 0 ? root.model.retry() : root.model.fetchMore()
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Label {
                     objectName: "footerEmptyText"
                     visible: footerBox.shows === "empty"
-                    text: footerBox.scaffold ? footerBox.scaffold.emptyText : ""
+                    text: root.emptyText
                     textFormat: Text.PlainText
                     color: Theme.grey
                     font.pixelSize: Theme.fontSmall
@@ -276,6 +273,7 @@ FocusScope {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
     // The wheel turned on past the end asks again for a page that failed.
