@@ -662,16 +662,35 @@ TEST(ScannerControllerTest, OnlyTheFirstCodeOfADetectionCountsAndOnlyOnce)
         {"an empty text counts", {{QString()}}, true},
         {"several in a row", {{QString("a")}, {QString("b")}, {QString("c")}}, true},
     };
+    Router& router = Router::instance();
+    const std::vector<RouteDefinition> routes = router.routes();
+    RouteDefinition detail;
+    detail.name = QStringLiteral("/detail");
+    RouteDefinition scanner;
+    scanner.name = Routes::scanner();
+    router.setRoutes({detail, scanner});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        router.push(detail.name);
+        auto scanned = router.toNamed(scanner.name);
         int changes = 0; // before the controller, which reports to it until it goes
         ScannerController controller(std::make_unique<GeneratedFrameSource>(QString(), 1h));
+        controller.setOwnerRoute(router.topRouteId());
         QObject::connect(&controller, &ScannerController::isScanningChanged, [&] { ++changes; });
         for (const CodeDetection& d : c.detections)
             controller.onDetect(d);
         EXPECT_EQ(controller.isScanning(), !c.closes);
         EXPECT_EQ(changes, c.closes ? 1 : 0);
+        // A code closes the page with its text; without one the page stays.
+        const QStringList left = c.closes ? QStringList{detail.name} : QStringList{detail.name, scanner.name};
+        EXPECT_EQ(router.stackNames(), left);
+        if (c.closes) {
+            const QString first = c.detections.first().first().value_or(QString());
+            EXPECT_EQ(awaitTask(std::move(scanned)), QVariant(first));
+        }
+        router.reset();
     }
+    router.setRoutes(routes);
 }
 
 TEST(CameraScannerTest, ClosingDoesNotWaitForADecodeThatRuns)

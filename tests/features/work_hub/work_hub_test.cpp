@@ -216,9 +216,18 @@ protected:
         signedIn(current);
         categories = std::make_unique<CustomContentCategoryRepository>(*api);
         controller = std::make_unique<CustomNavigationController>(*db, *categories, *service);
+        onItsPage();
         tester = std::make_unique<QAbstractItemModelTester>(controller->navigationItems(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         controller->registryInit();
+    }
+    /// The page's route over the dashboard, which a save closes.
+    void onItsPage()
+    {
+        Router::instance().setRoutes({bareRoute("/dashboard"), bareRoute("/custom-navigation")});
+        Router::instance().push("/dashboard");
+        Router::instance().push("/custom-navigation");
+        controller->setOwnerRoute(Router::instance().topRouteId());
     }
     void serveCategories(QJsonArray list)
     {
@@ -263,6 +272,8 @@ TEST_F(CustomNavigationTest, NothingStoredShowsTheBuiltInsThenTheCategoriesAndSa
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, controller->navigationItems()->items());
     EXPECT_FALSE(decoded->at(4).isVisible);
+    EXPECT_TRUE(waitUntil([] { return Router::instance().stackNames() == QStringList{"/dashboard"}; }, 3s))
+        << "the saved page closes";
 }
 
 TEST_F(CustomNavigationTest, AnUnreadableStoredValueFallsBackAndASaveBeforeTheLoadWaitsForIt)
@@ -275,6 +286,7 @@ TEST_F(CustomNavigationTest, AnUnreadableStoredValueFallsBackAndASaveBeforeTheLo
     startService();
     categories = std::make_unique<CustomContentCategoryRepository>(*api);
     controller = std::make_unique<CustomNavigationController>(*db, *categories, *service);
+    onItsPage();
     controller->saveConfiguration();
     controller->registryInit();
     controller->saveConfiguration();
