@@ -8,7 +8,8 @@ import Nestvale.Core
 
 // "/custom-navigation": the order and visibility of the organisation
 // profile's tabs, and the organisation's own categories. Rows are dragged by
-// their handle; nothing is kept until "保存".
+// their handle, or moved by Ctrl+Up and Ctrl+Down while the focus is in
+// them; nothing is kept until "保存".
 Page {
     id: root
     required property CustomNavigationController controller
@@ -71,9 +72,18 @@ Page {
             Layout.fillHeight: true
             clip: true
             model: root.controller.navigationItems
+            // No row is current: the view would hand the focus to the row
+            // that takes the moved one's place.
+            currentIndex: -1
             /// The row being dragged and where it would land.
             property int dragFrom: -1
             property int dropAt: -1
+            /// Puts the row at `from` where the row at `at` is, as a drop there does.
+            function moveRow(from: int, at: int) {
+                // The controller counts the drop before the row leaves its place.
+                if (from >= 0 && at >= 0 && at < count && at !== from)
+                    root.controller.reorderItems(from, at > from ? at + 1 : at)
+            }
             delegate: Rectangle {
                 id: row
                 required property int index
@@ -90,6 +100,19 @@ Page {
                 readonly property bool landsHere: list.dragFrom >= 0 && list.dropAt === row.index && !dragged
                 color: landsHere ? Theme.primaryTint : Theme.surface
                 opacity: dragged && list.dropAt !== row.index ? 0.5 : 1
+                // Ctrl+Up and Ctrl+Down from any control of the row move it
+                // one place; the focus moves with it.
+                Keys.onPressed: (event) => {
+                    const up = event.key === Qt.Key_Up
+                    if (!(event.modifiers & Qt.ControlModifier) || (!up && event.key !== Qt.Key_Down))
+                        return
+                    event.accepted = true
+                    const to = row.index + (up ? -1 : 1)
+                    if (to < 0 || to >= list.count)
+                        return
+                    list.moveRow(row.index, to)
+                    list.positionViewAtIndex(to, ListView.Contain)
+                }
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
@@ -129,9 +152,7 @@ Page {
                                 const at = list.dropAt
                                 list.dragFrom = -1
                                 list.dropAt = -1
-                                // The controller counts the drop before the row leaves its place.
-                                if (from >= 0 && at >= 0 && at !== from)
-                                    root.controller.reorderItems(from, at > from ? at + 1 : at)
+                                list.moveRow(from, at)
                             }
                         }
                     }
