@@ -116,9 +116,9 @@ protected:
 TEST_F(AppProcessTest, StartOnADirectoryInUseLeavesWithoutOpeningTheDatabase)
 {
     // This test holds the directory, as a running app would.
+    int activations = 0; // before the instance, which reports to it until it goes
     SingleInstance running(dataDir());
     ASSERT_EQ(running.claim(), Claim::Held);
-    int activations = 0;
     QObject::connect(&running, &SingleInstance::activationRequested, [&] { ++activations; });
 
     const QString err = leaves(start(), 0);

@@ -150,7 +150,9 @@ TEST_F(RouterTest, OffAllDisposesOldInstancesBeforeTheNewPageLooksUp)
 TEST_F(RouterTest, BindingsRunInOrderAndEachRouteGetsItsTransition)
 {
     std::vector<int> transitions;
-    QObject::connect(&router, &Router::pushRequested, [&](QQuickItem*, int t) { transitions.push_back(t); });
+    QObject watcher; // the router outlives this test's locals
+    QObject::connect(&router, &Router::pushRequested, &watcher,
+                     [&](QQuickItem*, int t) { transitions.push_back(t); });
     router.push("/two");
     EXPECT_TRUE(registry.hasInstance<OtherController>());
     EXPECT_TRUE(registry.hasInstance<PageController>());
@@ -175,7 +177,9 @@ TEST_F(RouterTest, ControllerIsReadyOnceAfterItsPageAppeared)
 TEST_F(RouterTest, MissingRegistrationBecomesAPageErrorNotAnAbort)
 {
     QString failure;
-    QObject::connect(&router, &Router::pageFailed, [&](const QString&, const QString& m) { failure = m; });
+    QObject watcher; // the router outlives this test's locals
+    QObject::connect(&router, &Router::pageFailed, &watcher,
+                     [&](const QString&, const QString& m) { failure = m; });
     EXPECT_TRUE(router.push("/broken"));
     EXPECT_EQ(router.currentRoute(), "/broken");
     EXPECT_TRUE(failure.contains("OtherController"));

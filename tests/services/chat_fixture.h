@@ -102,7 +102,11 @@ protected:
     ~ChatTest() override
     {
         // The work that frames started (stores, lookups) ends before the
-        // repositories and the database go.
+        // repositories and the database go. A server hook that a test set
+        // may hold the test's locals, which are gone by now.
+        stomp.onConnect = nullptr;
+        stomp.onSend = nullptr;
+        stomp.onSubscribe = nullptr;
         spin(std::chrono::milliseconds(150));
         service.reset();
         spin(std::chrono::milliseconds(50));

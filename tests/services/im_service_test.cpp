@@ -204,7 +204,8 @@ TEST_F(IMServiceTest, ATokenOrIdentityWithALineBreakIsRefusedWithoutAnAttempt)
         QPointer<StompChatService> held = im->chatService();
         ASSERT_NE(held, nullptr);
         QList<StompConnectionStatus> seen;
-        QObject::connect(held, &StompChatService::statusChanged,
+        QObject watcher; // the service outlives this case's locals
+        QObject::connect(held, &StompChatService::statusChanged, &watcher,
                          [&seen](StompConnectionStatus s) { seen << s; });
         EXPECT_EQ(held->status(), StompConnectionStatus::error);
         spin(700ms); // past two reconnection delays

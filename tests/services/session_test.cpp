@@ -199,7 +199,8 @@ TEST_F(SessionStartTest, SignInBuildsThePersonalAndOrganisationAccountsWithTheir
     Router::instance().push("/selection");
     AuthService& s = startService();
     QStringList currentSeen;
-    QObject::connect(&s, &AuthService::currentAccountChanged, [&] {
+    QObject watcher; // the fixture's service outlives this test's locals
+    QObject::connect(&s, &AuthService::currentAccountChanged, &watcher, [&] {
         currentSeen << describe(s.currentLocalAccount()) + " with " +
                            describeToken(AuthService::currentToken());
     });

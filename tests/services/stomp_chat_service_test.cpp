@@ -87,10 +87,12 @@ TEST_F(StompChatServiceTest, ErrorFramesAndSocketErrorsShowAsError)
     service = std::make_unique<StompChatService>(
         StompChatService::Identity{token, "12", "personal", "12", QStringLiteral("ws://127.0.0.1:1")}, deps(),
         settings());
-    QList<Status> seen;
-    QObject::connect(service.get(), &StompChatService::statusChanged, [&seen](Status st) { seen << st; });
-    ASSERT_TRUE(waitUntil([&] { return seen.count(Status::connecting) >= 1; }, 5s));
-    EXPECT_EQ(seen.mid(0, 3), (QList<Status>{Status::error, Status::disconnected, Status::connecting}));
+    // Into the fixture's list: the service retries on after this test's
+    // body, until the fixture ends it.
+    statuses.clear();
+    QObject::connect(service.get(), &StompChatService::statusChanged, [this](Status st) { statuses << st; });
+    ASSERT_TRUE(waitUntil([&] { return statuses.count(Status::connecting) >= 1; }, 5s));
+    EXPECT_EQ(statuses.mid(0, 3), (QList<Status>{Status::error, Status::disconnected, Status::connecting}));
     EXPECT_TRUE(log.contains("[StompChatService] WebSocket Error: "));
 }
 

@@ -359,7 +359,8 @@ TEST_F(StompClientTest, DeactivatedDuringItsBeforeConnectItStopsAndStartsAgain)
     client = std::make_unique<StompClient>(configFor(server));
     QSignalSpy stopped(client.get(), &StompClient::stopped);
     std::function<void()> onAttempt;
-    QObject::connect(client.get(), &StompClient::beforeConnect, [&] {
+    QObject watcher; // the client outlives this test's locals
+    QObject::connect(client.get(), &StompClient::beforeConnect, &watcher, [&] {
         if (auto once = std::exchange(onAttempt, nullptr)) once();
     });
 
