@@ -297,16 +297,30 @@ RecordedRequest RestServer::last() const
     return _requests.last();
 }
 
-bool RestServer::waitForRequests(int count, std::chrono::milliseconds timeout) const
+namespace {
+// The development server links this file without the tests' helpers.
+bool processEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     QElapsedTimer timer;
     timer.start();
-    while (requestCount() < count) {
+    while (!condition()) {
         if (timer.elapsed() > timeout.count())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+} // namespace
+
+bool RestServer::waitForRequests(int count, std::chrono::milliseconds timeout) const
+{
+    return processEventsUntil([&] { return requestCount() >= count; }, timeout);
+}
+
+bool RestServer::waitForRequestsTo(const QByteArray& method, const QString& path, int count,
+                                   std::chrono::milliseconds timeout) const
+{
+    return processEventsUntil([&] { return requestsTo(method, path).size() >= count; }, timeout);
 }
 
 void RestServer::onNewConnection()

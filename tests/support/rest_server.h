@@ -146,6 +146,11 @@ public:
     void clearRequests() { _requests.clear(); }
     /// Runs the event loop until `count` requests arrived; false on time-out.
     bool waitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    /// Runs the event loop until at least `count` requests with this method
+    /// and path arrived; false on time-out. What a page asks for after an
+    /// action (a picture, a reload) reaches the server only later.
+    bool waitForRequestsTo(const QByteArray& method, const QString& path, int count = 1,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
 
 private:
     struct Route;

@@ -204,6 +204,8 @@ TEST_F(ActivityPagesTest, APublicCardShowsItsPublisherDeadlineAndAvatar)
         EXPECT_EQ(shownIn(card, "publisherAvatar"), c.picture);
         EXPECT_NE(shownIn(card, "buildingIcon"), c.picture);
     }
+    // The pictures load after the rows are laid out.
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/pictures/1.png"));
     EXPECT_EQ(server.requestsTo("GET", "/pictures/1.png").size(), 1);
     EXPECT_TRUE(server.requestsTo("GET", "/pictures/6.png").isEmpty());
 }
@@ -300,6 +302,7 @@ TEST_F(ActivityPagesTest, MyActivitiesShowTheAttendedOnesWithTheirCoverAndStart)
         EXPECT_FALSE(shownIn(card, "activityCover"));
         EXPECT_TRUE(shownIn(card, "calendarIcon"));
     }
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/pictures/1.png"));
     EXPECT_EQ(server.requestsTo("GET", "/pictures/1.png").size(), 1);
     const QList<RecordedRequest> asked = server.requestsTo("GET", "/personal/activities");
     ASSERT_EQ(asked.size(), 1);
