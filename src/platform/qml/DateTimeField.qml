@@ -4,7 +4,8 @@ import Nestvale
 // A read-only date-time field of a form: a tap (or Enter, Space) opens the
 // kit's date picker and then its time picker; both chosen writes
 // "yyyy-MM-ddTHH:mm" (local, to the minute) through `picked`. Dismissing
-// either picker leaves the field as it was.
+// either picker leaves the field as it was. Either gives the focus back to
+// the field when it closes, with the ring when it was used by keys.
 FormTextField {
     id: root
     /// The first and last day that can be picked ("yyyy-MM-dd").
@@ -24,6 +25,7 @@ FormTextField {
     field.readOnly: true
     field.Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            datePicker.byKeys = true
             root.openPicker()
             event.accepted = true
         }
@@ -59,13 +61,16 @@ FormTextField {
         id: datePicker
         earliest: root.earliest
         latest: root.latest
+        opener: root.field
         onPicked: (isoDate) => {
             root._date = isoDate
+            timePicker.byKeys = datePicker.byKeys
             timePicker.openAt(root.initialTime)
         }
     }
     TimePickerPopup {
         id: timePicker
+        opener: root.field
         onPicked: (time) => root.picked(root._date + "T" + time)
     }
 }
