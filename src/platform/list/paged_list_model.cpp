@@ -74,15 +74,18 @@ void PagedListModelBase::reload()
 void PagedListModelBase::start(bool replaces)
 {
     const Request request{++_generation, replaces ? 1 : _nextPage, _options.pageSize, replaces};
-    setErrorText({});
-    setNextPageFailed(false);
+    // Busy first, then the old failure cleared: at no moment in between
+    // does the list look idle with more to come, which would make a view
+    // that follows it ask for the same page a second time at once.
     if (replaces) {
-        setLoadingMore(false);
         setLoading(rowCount() == 0);
         setRefreshing(rowCount() > 0);
+        setLoadingMore(false);
     } else {
         setLoadingMore(true);
     }
+    setErrorText({});
+    setNextPageFailed(false);
     startRequest(request);
 }
 
@@ -103,11 +106,12 @@ void PagedListModelBase::failRequest(const Request& request, const std::exceptio
         return;
     _lastFailureReplaced = request.replaces;
     const QString text = describe(error, _options);
+    // The failure first, then idle (as in start).
+    setErrorText(text);
+    setNextPageFailed(!request.replaces);
     setLoading(false);
     setRefreshing(false);
     setLoadingMore(false);
-    setErrorText(text);
-    setNextPageFailed(!request.replaces);
     emit failed(text);
 }
 

@@ -187,7 +187,13 @@ QQuickItem* FocusMemory::find(const Place& place, bool waitedLongEnough) const
             if (model->rowKey(i) == place.rowKey) index = i;
         }
         if (index < 0) index = std::clamp(place.row, 0, count - 1);
-        const QList<QQuickItem*> stops = focuschain::stopsIn(focuschain::rowAt(view, index));
+        // Only a row that is made: one scrolled away (by the wheel, say)
+        // is not scrolled back to, the list keeps the keys instead.
+        QMetaObject::invokeMethod(view, "forceLayout");
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+        if (!row) return view;
+        const QList<QQuickItem*> stops = focuschain::stopsIn(row);
         if (!stops.isEmpty()) return stops.at(std::min(place.stopInRow, static_cast<int>(stops.size()) - 1));
         return waitedLongEnough ? view : nullptr;
     }

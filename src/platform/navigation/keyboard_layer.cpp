@@ -212,7 +212,9 @@ void KeyboardFocus::followView(QQuickItem* flickable, bool last)
 {
     QQuickWindow* window = flickable ? flickable->window() : nullptr;
     QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
-    if (!focus || focus == flickable || !focuschain::contains(flickable, focus) || focuschain::onView(flickable, focus))
+    // The view itself has the keys when the control that had them was
+    // scrolled away and its row went with it.
+    if (!focus || !focuschain::contains(flickable, focus) || (focus != flickable && focuschain::onView(flickable, focus)))
         return;
     QList<QQuickItem*> shown = focuschain::stopsIn(flickable);
     shown.removeIf([&](QQuickItem* stop) { return stop == flickable || !focuschain::onView(flickable, stop); });

@@ -145,7 +145,8 @@ QQuickItem* nextStop(QQuickItem* focus, bool forward)
         // Entering a list from outside: at the row on view nearest to where
         // the focus comes from, not the one made first.
         const Place there = next ? placeOf(next) : Place{};
-        if (!there.view || contains(there.view, focus) || there.child == itemProperty(there.view, "headerItem")
+        if (!there.view || (there.view != focus && contains(there.view, focus))
+            || there.child == itemProperty(there.view, "headerItem")
             || there.child == itemProperty(there.view, "footerItem") || rowCount(there.view) == 0)
             return next;
         if (QQuickItem* stop = stopIn(rowAt(there.view, rowOnView(there.view, forward)), forward)) return stop;

@@ -82,6 +82,15 @@ FocusScope {
     readonly property bool waitingForMore: model.count > 0 && !model.atEnd && !model.loading && !model.refreshing
                                            && !model.loadingMore && model.errorText.length === 0
 
+    /// Scrolls to the very end: the last row and the footer under it.
+    function showEnd() {
+        list.positionViewAtEnd()
+        list.forceLayout()
+        const bottom = list.originY + list.contentHeight - list.height
+        if (bottom > list.contentY)
+            list.contentY = bottom
+    }
+
     /// Whether the list is scrolled to the end of its rows, the footer's line
     /// apart (its height changes with what it shows), or has nothing to scroll.
     function atListEnd(): bool {
@@ -93,8 +102,11 @@ FocusScope {
     // A further page that failed is asked for again once the user scrolls to
     // the end after the failure: by coming back to the end, or by scrolling
     // on (wheel, keys, a drag past it) while there. Never by itself, which
-    // would repeat the failure at every frame.
+    // would repeat the failure at every frame, and at most once a second, so
+    // that a swipe's many wheel events, a held key or an overshoot ask once.
     property bool retryArmed: false
+    property double lastRetryAt: 0
+    property int retryPause: 1000
     Connections {
         target: root.model
         function onFailed() { root.retryArmed = !root.atListEnd() }
@@ -102,6 +114,10 @@ FocusScope {
     function retryAtEnd() {
         if (!root.model.nextPageFailed || !root.visible || root.model.loadingMore)
             return false
+        const now = Date.now()
+        if (now - root.lastRetryAt < root.retryPause)
+            return true
+        root.lastRetryAt = now
         root.retryArmed = false
         root.model.retry()
         return true
@@ -154,6 +170,9 @@ FocusScope {
         clip: true
         focus: true
         keyNavigationEnabled: false
+        // No current row: the view would hand the focus to its first row
+        // whenever its rows are made anew, away from the keyboard's place.
+        currentIndex: -1
         boundsBehavior: root.refreshable ? Flickable.DragOverBounds : Flickable.StopAtBounds
 
         onContentYChanged: { root.maybeFetchMore(); root.followScroll() }
@@ -176,9 +195,17 @@ FocusScope {
         Keys.onPressed: (event) => {
             switch (event.key) {
             case Qt.Key_F5: if (root.refreshable) root.model.refresh(); break
-            // A list view knows its ends better than its estimated height does.
-            case Qt.Key_Home: list.positionViewAtBeginning(); break
-            case Qt.Key_End: if (!root.atListEnd() || !root.retryAtEnd()) list.positionViewAtEnd(); break
+            // A list view knows its ends better than its estimated height
+            // does; the keyboard's place moves along to what is on view.
+            case Qt.Key_Home:
+                list.positionViewAtBeginning()
+                KeyboardFocus.followView(list, false)
+                break
+            case Qt.Key_End:
+                if (!root.atListEnd() || !root.retryAtEnd())
+                    root.showEnd()
+                KeyboardFocus.followView(list, true)
+                break
             case Qt.Key_Down:
             case Qt.Key_PageDown:
                 // On past the end after a failed page: that page again.

@@ -5,6 +5,7 @@
 #include "support/async.h"
 #include "support/model_check.h"
 
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -101,7 +102,7 @@ Window {
     height: 400
     visible: true
     required property ListModelBase listModel
-    ListTabOrder { window: window }
+    KeyboardLayer { window: window }
 
     ColumnLayout {
         anchors.fill: parent
@@ -259,6 +260,11 @@ TEST_F(PagedListViewTest, KeysScrollTheList)
     EXPECT_DOUBLE_EQ(y(), 360);
     QTest::keyClick(window, Qt::Key_End);
     EXPECT_TRUE(waitUntil([&] { return list->property("atYEnd").toBool(); }, 2s));
+    // End shows the footer under the last row too.
+    QQuickItem* end = piece("endText");
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isVisible());
+    EXPECT_LE(end->mapRectToItem(list, end->boundingRect()).bottom(), list->height() + 0.5);
     QTest::keyClick(window, Qt::Key_Home);
     EXPECT_TRUE(waitUntil([&] { return y() == 0; }, 2s)) << y();
 }
@@ -347,6 +353,8 @@ TEST_F(PagedListViewTest, AFailedLaterPageIsAskedForAgainAtTheNextScrollToTheEnd
 {
     auto* list = piece("listView");
     ASSERT_NE(list, nullptr);
+    // Each scroll below stands for a gesture of its own: no pause between them.
+    list->parentItem()->setProperty("retryPause", 0);
     const auto toEnd = [&] {
         list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal()
                                           - list->height());
@@ -506,6 +514,96 @@ TEST_F(KeyboardListViewTest, TabGoesThroughTheRowsInTheirOrderWhereverTheListWas
     EXPECT_EQ(focused(), "n1");
     press(Qt::Key_Backtab);
     EXPECT_EQ(focused(), "above");
+}
+
+TEST_F(KeyboardListViewTest, AfterAReloadTheKeyboardIsBackOnTheSameRowOrWhereItStood)
+{
+    QQuickItem* list = loadManyRows();
+    ASSERT_NE(list, nullptr);
+    piece("above")->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "n3");
+    const auto answerLast = [&](QList<Item> rows) {
+        ASSERT_TRUE(waitUntil([&] { return !server.calls.isEmpty() && !server.calls.last()->page; }, 2s));
+        server.answer(int(server.calls.size()) - 1, pageOf(std::move(rows), 1, 1));
+    };
+
+    // Emptied and filled again in another order: the row with the same id.
+    model.reload();
+    QList<Item> reordered{item(5), item(4), item(3), item(2), item(1)};
+    answerLast(reordered);
+    ASSERT_TRUE(waitUntil([&] { return focused() == "n3"; }, 2s)) << focused().toStdString();
+    EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool()) << "with its ring";
+
+    // Without that row: the row that now stands where it stood.
+    model.reload();
+    answerLast({item(5), item(4), item(2), item(1)});
+    EXPECT_TRUE(waitUntil([&] { return focused() == "n2"; }, 2s)) << focused().toStdString();
+
+    // A refresh that hides the rows while it loads gives them back with the place.
+    list->parentItem()->setProperty("coversRefresh", true);
+    model.refresh();
+    ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }, 2s));
+    answerLast({item(5), item(4), item(2), item(1)});
+    EXPECT_TRUE(waitUntil([&] { return list->isVisible() && focused() == "n2"; }, 2s)) << focused().toStdString();
+}
+
+TEST_F(KeyboardListViewTest, EndHomeAndPageDownTakeTheKeyboardPlaceAlongWithTheView)
+{
+    QQuickItem* list = loadManyRows();
+    ASSERT_NE(list, nullptr);
+    piece("above")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "n1");
+    const auto onView = [&] {
+        QQuickItem* focus = window->activeFocusItem();
+        const QRectF box = focus->mapRectToItem(list, focus->boundingRect());
+        return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+    };
+    press(Qt::Key_End);
+    EXPECT_EQ(focused(), "n40");
+    press(Qt::Key_Home);
+    EXPECT_EQ(focused(), "n1");
+    press(Qt::Key_PageDown);
+    EXPECT_NE(focused(), "n1");
+    EXPECT_TRUE(focused().startsWith(u'n') && onView()) << focused().toStdString();
+    // Tab goes on from what is shown.
+    const int before = focused().mid(1).toInt();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("n%1").arg(before + 1));
+}
+
+TEST_F(PagedListViewTest, AFailedLaterPageIsAskedForAgainAtMostOnceASecondWhateverTheScrollSends)
+{
+    auto* list = piece("listView");
+    ASSERT_NE(list, nullptr);
+    model.refresh();
+    QList<Item> full;
+    for (int i = 1; i <= 20; ++i)
+        full << item(i);
+    server.answer(0, pageOf(full, 1, 3));
+    list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal()
+                                      - list->height());
+    ASSERT_TRUE(waitUntil([&] { return server.calls.size() == 2; }, 2s));
+    server.fail(1, "Exception: 网络错误");
+    ASSERT_TRUE(waitUntil([&] { return model.nextPageFailed(); }, 2s));
+
+    // Half a second of wheel events and a held key, offline: one request,
+    // whose failure comes back at once each time.
+    const QPointF centre(list->width() / 2, list->height() / 2);
+    QElapsedTimer swipe;
+    swipe.start();
+    while (swipe.elapsed() < 500) {
+        QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &wheel);
+        QTest::keyClick(window, Qt::Key_Down);
+        if (server.calls.size() > 2 && !server.calls.last()->page && server.calls.last()->error.isEmpty())
+            server.fail(int(server.calls.size()) - 1, "Exception: 网络错误");
+        spin(5ms);
+    }
+    EXPECT_EQ(server.asked(), (QList<int>{1, 2, 2}));
 }
 
 } // namespace
