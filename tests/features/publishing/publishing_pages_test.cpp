@@ -1,13 +1,15 @@
 // The publishing pages in the running app: each route opens without a QML
 // warning, picked pictures show as tiles with their remove marks, the
-// category dialog, the help form's field messages, and the provider picker
-// opened from the form hands its ticks back. With NESTVALE_SHOT_DIR set,
-// each form is also written there as a PNG.
+// category dialog, the help form's field messages, the provider picker
+// opened from the form hands its ticks back, and a published help closes
+// its form. With NESTVALE_SHOT_DIR set, each form is also written there as
+// a PNG.
 #include "features/auth/auth_fixture.h"
 #include "features/publishing/help_controller.h"
 #include "features/publishing/post_form_controller.h"
 #include "platform/media/media_picker.h"
 #include "platform/media/video_tools.h"
+#include "models/region.h"
 #include "route_names.h"
 
 #include <QClipboard>
@@ -236,6 +238,36 @@ TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
     EXPECT_EQ(help->tabIndex(), 2);
     EXPECT_EQ(item("tabBar")->property("currentIndex").toInt(), 2);
     EXPECT_EQ(server.requestsTo("GET", "/tenants").last().queryValue("subtype"), "ORGANIZATION");
+}
+
+TEST_F(PublishingPagesTest, APublishedHelpClosesItsFormWhichTakesNoSecondPressMeanwhile)
+{
+    server.on("POST", "/content/helps", envelope().after(300ms));
+    openRoute(Routes::createHelp());
+    auto* help = ServiceRegistry::instance().find<HelpController>();
+    help->setContent("家中长者需要每周陪诊。");
+    help->setPhone("5123 4567");
+    tap("helpCategory_1");
+    help->selectHelpRegion();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::geographySelection(); }, 2s));
+    Region region;
+    region.code = "AS156-810000.1";
+    region.name = "中西区";
+    Router::instance().back(QVariant::fromValue(region));
+    ASSERT_TRUE(waitUntil([&] { return help->selectedRegion().has_value(); }, 2s));
+    tap("providerRow");
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == "/tenant-selection" && isShown("provider_12"); }, 3s));
+    tap("provider_12");
+    tap("confirmButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::createHelp(); }, 2s));
+    settle();
+
+    tap("submitButton");
+    EXPECT_FALSE(isEnabled("submitButton")) << "no second press while it is sent";
+    tap("submitButton");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().stackNames() == QStringList{Routes::dashboard()}; }, 5s))
+        << Router::instance().stackNames().join(",").toStdString();
+    EXPECT_EQ(server.requestsTo("POST", "/content/helps").size(), 1);
 }
 
 TEST_F(PublishingPagesTest, TheProviderPickerHasAPageOfItsOwnPerTab)
