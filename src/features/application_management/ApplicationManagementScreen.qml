@@ -16,6 +16,12 @@ Page {
     required property ApplicationManagementController applicationsController
     title: qsTr("application_management")
 
+    // A tab is as wide as its text, at least an equal share of the bar, which
+    // scrolls when the texts need more than its width.
+    component FittedTab: TabButton {
+        width: Math.max(implicitWidth, TabBar.tabBar ? TabBar.tabBar.availableWidth / TabBar.tabBar.count : 0)
+    }
+
     header: PageHeader {
         title: root.title
         onBackClicked: Router.back()
@@ -23,9 +29,11 @@ Page {
             id: tabs
             objectName: "tabs"
             Layout.fillWidth: true
-            TabButton { objectName: "staffTab"; text: qsTr("staff_management") }
-            TabButton { objectName: "memberTab"; text: qsTr("member_list") }
-            TabButton { objectName: "applicationsTab"; text: qsTr("application_management") }
+            // Its tabs' widths follow its own: it does not ask the header for more.
+            implicitWidth: 0
+            FittedTab { objectName: "staffTab"; text: qsTr("staff_management") }
+            FittedTab { objectName: "memberTab"; text: qsTr("member_list") }
+            FittedTab { objectName: "applicationsTab"; text: qsTr("application_management") }
         }
     }
 
@@ -89,7 +97,8 @@ Page {
                                     textFormat: Text.PlainText
                                     font.pixelSize: Theme.fontSmall
                                     color: Theme.textMuted
-                                    elide: Text.ElideRight
+                                    // Beside the decision buttons a narrow window leaves it little room.
+                                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 }
                             }
                             BusyIndicator {

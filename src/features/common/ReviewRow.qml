@@ -27,6 +27,8 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: Theme.gapXs
+            // Both wrap: beside the decision buttons a narrow window leaves
+            // them little room.
             Label {
                 objectName: "reviewTitle"
                 Layout.fillWidth: true
@@ -34,7 +36,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
                 color: Theme.textStrong
-                elide: Text.ElideRight
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             }
             Label {
                 objectName: "reviewSubtitle"
@@ -43,7 +45,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontSmall
                 color: Theme.textMuted
-                elide: Text.ElideRight
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             }
         }
         BusyIndicator {

@@ -154,7 +154,8 @@ Page {
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontCaption
                             color: Theme.textMuted
-                            elide: Text.ElideRight
+                            // Beside the row's button a narrow window leaves it little room.
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         }
                     }
                     BusyIndicator {
