@@ -118,7 +118,7 @@ QCoro::Task<> ScheduleSelectionController::book(Live live, qint64 scheduleId)
     }
     Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("预约成功！"));
     // Only this page gives way to the bookings; one opened above it meanwhile stays.
-    if (Router::instance().topRouteId() == ownerRoute())
+    if (Router::instance().topRouteId() == ownRoute())
         Router::instance().offNamed(Routes::myAppointments());
 }
 
