@@ -4,6 +4,7 @@
 // app sets up its own (the kit's tests).
 #include "platform/icons/icon_font.h"
 #include "platform/images/network_images.h"
+#include "platform/navigation/keyboard_layer.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +30,8 @@ protected:
         engine.addImportPath(u"qrc:/"_s);
         engine.setNetworkAccessManagerFactory(&ImageNetworkFactory::instance());
         window.resize(240, 240);
+        // The keys as the app's window takes them.
+        keyboard.setWindow(&window);
     }
 
     /// Builds `body` (the inside of an Item) in the window; fails on errors.
@@ -59,6 +62,7 @@ protected:
 
     QQmlEngine engine;
     QQuickWindow window;
+    KeyboardLayer keyboard;
     std::unique_ptr<QQuickItem> root;
 };
 

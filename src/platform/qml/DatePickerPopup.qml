@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Nestvale
 import Nestvale.Core
 
@@ -115,16 +114,8 @@ PickerPopup {
             case Qt.Key_PageDown: to = picker.monthsAfter(at, 1); break
             case Qt.Key_Home: to = picker.isoOf(picker.year, picker.month, 1); break
             case Qt.Key_End: to = picker.isoOf(picker.year, picker.month, picker.daysIn(picker.year, picker.month)); break
-            case Qt.Key_Return:
-            case Qt.Key_Enter: {
-                // Enter presses the focused day or month button, as Space does.
-                picker.byKeys = true
-                event.accepted = true
-                const button = layout.Window.activeFocusItem as T.AbstractButton
-                if (button && button.enabled)
-                    button.clicked()
-                return
-            }
+            // Enter on a day or a month button is the window's: it presses
+            // the focused button as Space does.
             case Qt.Key_Escape:
                 picker.byKeys = true
                 event.accepted = true

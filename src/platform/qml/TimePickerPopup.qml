@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Nestvale
 
 // The kit's time picker: hour and minute wheels, confirmed by OK. OK emits
@@ -121,12 +120,8 @@ PickerPopup {
                 if (next)
                     next.forceActiveFocus(Qt.TabFocusReason)
             } else if (key === Qt.Key_Return || key === Qt.Key_Enter) {
-                // On an action Enter presses it, as Space does; on a wheel it confirms.
-                const button = layout.Window.activeFocusItem as T.AbstractButton
-                if (!button)
-                    picker.accept()
-                else if (button.enabled)
-                    button.clicked()
+                // On a wheel Enter confirms (on an action the window presses it).
+                picker.accept()
             } else if (key === Qt.Key_Escape) {
                 picker.close()
             }
