@@ -114,6 +114,8 @@ Page {
             objectName: "createButton"
             Layout.fillWidth: true
             text: "确认创建"
+            // Off from the press until the page has closed.
+            busy: root.controller.busy
             onClicked: root.controller.createSchedule()
         }
     }
