@@ -58,12 +58,11 @@ protected:
 TEST_F(DashboardPageTest, TabAndEnterSelectATabAndEscClosesThePublishingSheet)
 {
     // A guest: home, messages, publish, profile.
-    // Tab reaches the bar within a few presses (the page takes the first).
-    for (int i = 0; i < 4 && window->activeFocusItem() != tab("home"); ++i)
-        QTest::keyClick(window, Qt::Key_Tab);
-    ASSERT_EQ(window->activeFocusItem(), tab("home"));
-    QTest::keyClick(window, Qt::Key_Tab);
-    QTest::keyClick(window, Qt::Key_Tab);
+    // The bar ends the page: Shift+Tab reaches it within a few presses.
+    for (int i = 0; i < 4 && window->activeFocusItem() != tab("profile"); ++i)
+        QTest::keyClick(window, Qt::Key_Backtab);
+    ASSERT_EQ(window->activeFocusItem(), tab("profile"));
+    QTest::keyClick(window, Qt::Key_Backtab);
     ASSERT_EQ(window->activeFocusItem(), tab("publish"));
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(controller->selectedIndex(), 2);
