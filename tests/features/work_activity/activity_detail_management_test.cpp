@@ -321,6 +321,8 @@ TEST_F(ActivityDetailManagementTest, ARowOffersNoDecisionWhileItsRequestRunsAndO
     EXPECT_FALSE(shownIn(row(1), "confirmSignUpButton"));
     page_().confirmSignUp("1");
     settle();
+    // The first request reaches the server only later.
+    EXPECT_TRUE(server.waitForRequestsTo("PUT", "/content/activities/12/signUps/confirm"));
     EXPECT_EQ(server.requestsTo("PUT", "/content/activities/12/signUps/confirm").size(), 1) << "not twice";
     EXPECT_TRUE(shownIn(row(2), "confirmSignUpButton"));
     EXPECT_FALSE(listBusy(page_().signUps())) << "the other rows stay on screen";
