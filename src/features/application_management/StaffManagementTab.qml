@@ -260,6 +260,8 @@ Item {
                 delegate: CheckDelegate {
                     id: choice
                     required property var modelData
+                    // A delegate takes no Tab by itself.
+                    focusPolicy: Qt.StrongFocus
                     readonly property string choiceId: modelData.choiceId
                     // Read again whenever the dialog's rows change.
                     readonly property bool held: choiceDialog.rows.length >= 0 && (choiceDialog.forRoles

@@ -2,8 +2,8 @@ import QtQuick
 import Nestvale
 import Nestvale.Core
 
-// Another user's round avatar. A tap offers a chat with that user and
-// blocking that user (nothing while nobody is signed in).
+// Another user's round avatar. A tap (or Enter, Space) offers a chat with
+// that user and blocking that user (nothing while nobody is signed in).
 Item {
     id: avatar
     /// The user's id in decimal (64-bit ids do not fit a QML number).
@@ -15,17 +15,12 @@ Item {
     implicitWidth: radius * 2
     implicitHeight: radius * 2
 
-    Avatar {
+    AvatarButton {
+        objectName: "userAvatarArea"
         anchors.fill: parent
         source: avatar.avatarUrl
         iconSize: avatar.radius
         pictureObjectName: "userAvatarPicture"
-    }
-
-    MouseArea {
-        objectName: "userAvatarArea"
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: UserAvatarMenu.showUserOptions(avatar.userId, avatar.nickname, avatar.avatarUrl)
     }
 }

@@ -77,13 +77,11 @@ TapDelegate {
 
         RowLayout {
             spacing: Theme.gapS
-            Avatar {
+            // The publisher's sheet, by tap or by the keyboard.
+            AvatarButton {
+                objectName: "avatarTapArea"
                 source: card.avatarUrl
-                MouseArea {
-                    objectName: "avatarTapArea"
-                    anchors.fill: parent
-                    onClicked: card.avatarTapped()
-                }
+                onClicked: card.avatarTapped()
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -183,13 +181,13 @@ TapDelegate {
                 }
             }
             // A video's picture plays it, by tap, Enter or Space; another
-            // picture opens the item as the card does, so it takes no Tab.
+            // picture is part of the card, whose tap opens the item.
             TapDelegate {
                 objectName: "pictureTapArea"
                 anchors.fill: parent
-                focusPolicy: card.isVideo ? Qt.StrongFocus : Qt.NoFocus
+                enabled: card.isVideo
                 background: null
-                onClicked: card.isVideo ? card.videoTapped() : card.tapped()
+                onClicked: card.videoTapped()
             }
         }
 

@@ -25,6 +25,8 @@ Page {
             model: root.controller.languageOptions
             delegate: RadioDelegate {
                 required property var modelData
+                // A delegate takes no Tab by itself.
+                focusPolicy: Qt.StrongFocus
                 objectName: "language_" + modelData.locale
                 text: modelData.label
                 // The selection follows the controller, not the tap.

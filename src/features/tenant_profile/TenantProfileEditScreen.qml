@@ -153,9 +153,11 @@ Page {
                 trailing: Icon { name: "arrow_drop_down" }
                 onAccepted: root.controller.selectRegion()
             }
+            // In the field, which takes Enter for the same.
             MouseArea {
                 objectName: "regionTapArea"
-                anchors.fill: regionField
+                parent: regionField.field
+                anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.controller.selectRegion()
             }

@@ -24,6 +24,8 @@ Page {
     component Toggle: SwitchDelegate {
         id: toggle
         property string subtitle
+        // A delegate takes no Tab by itself.
+        focusPolicy: Qt.StrongFocus
         Layout.fillWidth: true
         leftPadding: 0
         rightPadding: 0

@@ -30,20 +30,17 @@ FormTextField {
             event.accepted = true
         }
     }
-    trailing: Icon {
+    // The icon is where many look to tap: it lies in the field, whose tap
+    // (and Enter, Space) opens the picker.
+    field.rightPadding: Theme.iconM + Theme.gapS
+    Icon {
+        objectName: "dateTimeIcon"
+        parent: root.field
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         name: "calendar_today"
         size: Theme.iconM
         color: Theme.textMuted
-        // The icon is where many look to tap: it opens the picker too.
-        MouseArea {
-            objectName: "dateTimeIconTapArea"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                root.field.forceActiveFocus()
-                root.openPicker()
-            }
-        }
     }
 
     MouseArea {

@@ -301,7 +301,7 @@ TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroug
     click(item("addSessionButton"));
     ASSERT_EQ(form().sessions().size(), 2);
     // The first through a tap on the field and on its icon, the others through its own opener.
-    for (const char* area : {"dateTimeTapArea", "dateTimeIconTapArea"}) {
+    for (const char* area : {"dateTimeTapArea", "dateTimeIcon"}) {
         click(findItem(findItem(item("sessionCard_1"), "sessionStart"), area));
         ASSERT_TRUE(waitUntil([&] { return shownItem("monthGrid") != nullptr; }, 2s)) << area;
         QTest::keyClick(app->window(), Qt::Key_Escape);
