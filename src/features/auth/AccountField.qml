@@ -22,6 +22,11 @@ Item {
 
     implicitHeight: byPhone ? phoneRow.implicitHeight : emailInput.implicitHeight
 
+    /// Puts the keyboard in the shown field (a page whose first job is typing it).
+    function takeFocus() {
+        (byPhone ? phoneRow : emailInput).field.forceActiveFocus()
+    }
+
     FormTextField {
         id: phoneRow
         objectName: "phoneInput"

@@ -9,6 +9,8 @@ import Nestvale.Core
 // The page closes itself shortly after a successful reset.
 Page {
     id: root
+    // The account is what the user types first.
+    StackView.onActivated: accountField.takeFocus()
     required property ForgotPasswordController controller
     objectName: "forgotPasswordScreen"
 
@@ -41,6 +43,7 @@ Page {
         anchors.fill: parent
 
         AccountField {
+            id: accountField
             Layout.fillWidth: true
             byPhone: root.controller.currentTabIndex === 0
             codes: ["852", "853", "86"]

@@ -9,6 +9,8 @@ import Nestvale.Core
 // address. The fields only report what is typed; the controller holds it.
 Page {
     id: root
+    // The account is what the user types first.
+    StackView.onActivated: accountField.takeFocus()
     required property LoginController controller
     objectName: "loginScreen"
 
@@ -120,6 +122,7 @@ Page {
         }
 
         AccountField {
+            id: accountField
             Layout.fillWidth: true
             Layout.topMargin: Theme.gapXl
             byPhone: root.byPhone

@@ -9,6 +9,8 @@ import Nestvale.Core
 // themselves only when the register button is tapped.
 Page {
     id: root
+    // The account is what the user types first.
+    StackView.onActivated: accountField.takeFocus()
     required property RegisterController controller
     objectName: "registerScreen"
 
@@ -45,6 +47,7 @@ Page {
         anchors.fill: parent
 
         AccountField {
+            id: accountField
             Layout.fillWidth: true
             byPhone: root.controller.currentTabIndex === 0
             withPlus: false

@@ -12,6 +12,8 @@ Page {
     required property ChatController controller
     objectName: "chatScreen"
     title: controller.title.length > 0 ? controller.title : qsTr("chat_title")
+    // The message is what the user types first.
+    StackView.onActivated: input.forceActiveFocus()
 
     header: PageHeader {
         title: root.title

@@ -59,11 +59,14 @@ Page {
             Layout.fillWidth: true
         }
         Button {
+            id: outcomeButton
             objectName: outcome.buttonName
             text: outcome.buttonText
             Layout.alignment: Qt.AlignHCenter
             onClicked: outcome.pressed()
         }
+        // Its one button has the keyboard as soon as it shows.
+        onVisibleChanged: if (visible) outcomeButton.forceActiveFocus()
     }
 
     Outcome {
