@@ -136,6 +136,14 @@ TEST_F(PartnerReviewTest, TheHubsCardsOpenTheTwoReviewLists)
     EXPECT_EQ(textOf("hubCardTitle"), u"Investment Partner Application Management"_s);
     translations.setCurrentLocale(before);
     settle();
+    // The cards are made again in the language's texts; a tap finds them
+    // only once their column has laid them out.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* card = findItem(page(), u"hubCard_investment"_s);
+            return card && card->parentItem() && card->width() == card->parentItem()->width();
+        },
+        3s));
     tap("hubCard_investment");
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::partnerApplications(); }, 3s));
     Router::instance().back();
