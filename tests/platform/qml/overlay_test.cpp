@@ -116,4 +116,24 @@ TEST_F(OverlayTest, ASnackbarShowsAboveADialogsDimAndASheetsTitleIsCentredOverAD
     EXPECT_EQ(awaitTask(std::move(chosen), 2s), -1);
 }
 
+TEST_F(OverlayTest, ASheetOpensOnItsFirstEntryAndTheKeysChooseAmongItsEntries)
+{
+    auto chosen = Feedback::instance().bottomSheet(u"加入机构"_s, {u"志愿者"_s, u"职员"_s, u"会员"_s});
+    QQuickItem* first = waitFor(u"sheetEntry0"_s);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window()->activeFocusItem() == first; }, 2s));
+    const auto focused = [&] { return window()->activeFocusItem()->objectName(); };
+    QTest::keyClick(window(), Qt::Key_Down);
+    EXPECT_EQ(focused(), u"sheetEntry1"_s);
+    // Tab goes round the sheet's entries, never onto the page behind.
+    QTest::keyClick(window(), Qt::Key_Tab);
+    QTest::keyClick(window(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), u"sheetEntry0"_s);
+    QTest::keyClick(window(), Qt::Key_Up);
+    EXPECT_EQ(focused(), u"sheetEntry0"_s) << "the first entry is the top";
+    QTest::keyClick(window(), Qt::Key_Down);
+    QTest::keyClick(window(), Qt::Key_Return);
+    EXPECT_EQ(awaitTask(std::move(chosen), 2s), 1);
+}
+
 } // namespace
