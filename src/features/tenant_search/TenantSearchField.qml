@@ -10,6 +10,8 @@ Rectangle {
     property alias text: field.text
     property alias placeholderText: field.placeholderText
     signal edited(string text)
+    /// The keyboard's ring goes around the whole box, not the bare field in it.
+    readonly property bool ringAround: true
 
     /// Gives the field the keyboard focus (the bar around it is a focus
     /// scope of its own, which a field's `focus` alone does not reach).

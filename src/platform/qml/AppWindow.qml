@@ -196,7 +196,8 @@ ApplicationWindow {
                 control.focusReason = Qt.BacktabFocusReason
         }
         const byKeys = item !== null && window.byKeyboard(item)
-        window.markedItem = byKeys && !window.marksItself(item, 3) ? item : null
+        window.markedFocus = byKeys && !window.marksItself(item, 3) ? item : null
+        window.markedItem = window.ringHost(window.markedFocus)
         if (byKeys)
             window.bringIntoView(item)
         window.markInside = window.markedItem !== null && window.ringWouldBeClipped(window.markedItem)
@@ -216,8 +217,17 @@ ApplicationWindow {
         }
         return false
     }
-    /// The control the window's ring marks: the keyboard's, unless it draws its own.
+    /// The control the window's ring marks: the keyboard's, unless it draws
+    /// its own, or the box around it that asks for the ring (`ringAround`).
     property Item markedItem: null
+    property Item markedFocus: null
+    function ringHost(item): Item {
+        for (let p = item ? item.parent : null, depth = 0; p && depth < 3; p = p.parent, ++depth) {
+            if (p.ringAround === true)
+                return p
+        }
+        return item
+    }
     /// Whether the keyboard brought the focus to the item: Tab, Shift+Tab or
     /// a shortcut (a control's own `visualFocus`, a text field's reason), or
     /// any key that moved it (arrows through tabs, an action by Enter).
@@ -292,11 +302,11 @@ ApplicationWindow {
         parent: (shown ? target : stack) as Item
         z: 100
         // Hidden again at once when the focus leaves, or comes by the mouse.
-        shown: target !== null && target === window.activeFocusItem && window.byKeyboard(target)
+        shown: target !== null && window.markedFocus === window.activeFocusItem && window.byKeyboard(window.markedFocus)
         anchors.margins: window.markInside ? 0 : -Theme.focusMarkGap
         radius: {
             const control = target as T.Control
-            const face = control ? control.background as Rectangle : null
+            const face = control ? control.background as Rectangle : target as Rectangle
             const outside = window.markInside ? 0 : Theme.focusMarkGap
             return face && face.radius > 0 ? face.radius + outside : Theme.radiusSmall
         }

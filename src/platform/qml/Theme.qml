@@ -59,8 +59,10 @@ QtObject {
     readonly property color inverseTitle: "#ffffff"
     readonly property color inverseText: "#e6e0e9"
     readonly property color transparent: "transparent"
-    /// The keyboard's ring: a dark line with a light one inside it.
-    readonly property color focusRing: "#311b92"
+    /// The keyboard's ring: a dark line with a light one inside it, in no
+    /// hue of the app's own, so that it never reads as a chosen card's
+    /// purple outline, and stands out on red and orange buttons too.
+    readonly property color focusRing: "#1c1b1f"
     readonly property color focusHalo: "#ffffff"
     /// Information blue: a plain role badge, the join action.
     readonly property color info: "#1565c0"
@@ -248,7 +250,7 @@ QtObject {
     /// the ring apart from any colour beneath.
     readonly property int focusMarkWidth: 2
     readonly property int focusMarkGap: 3
-    readonly property int focusHaloWidth: 1
+    readonly property int focusHaloWidth: 2
     /// The widest a page's column grows on a wide window (a large phone's width).
     readonly property int contentMaxWidth: 720
     /// How long a list takes to glide to its newest row.

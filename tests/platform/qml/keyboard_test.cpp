@@ -191,9 +191,14 @@ TEST_F(KeyboardTest, ContentAndQuestionnaireCardsTakeTabInOrderAndEnterOpensThem
     ASSERT_GE(stops.size(), 2);
     EXPECT_TRUE(stops.contains(u"feedItemCard_100"_s)) << stops.join(u", "_s).toStdString();
     EXPECT_TRUE(ringOnFocus());
+    // Then its publisher's avatar and its counters.
+    QTest::keyClick(window(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(focusName(), u"avatarTapArea"_s);
     QTest::keyClick(window(), Qt::Key_Tab);
     settle();
     EXPECT_EQ(focusName(), u"likeButton"_s);
+    QTest::keyClick(window(), Qt::Key_Backtab);
     QTest::keyClick(window(), Qt::Key_Backtab);
     settle();
     ASSERT_EQ(focusName(), u"feedItemCard_101"_s);
