@@ -208,6 +208,20 @@ void KeyboardFocus::focusByKeyboard(QQuickItem* item)
     if (item->metaObject()->indexOfProperty("focusReason") >= 0) item->setProperty("focusReason", Qt::TabFocusReason);
 }
 
+void KeyboardFocus::stepAmong(QQuickItem* item, const QString& prefix, int index)
+{
+    QQuickItem* row = item ? item->parentItem() : nullptr;
+    if (!row || index < 0) return;
+    const QString name = prefix + QString::number(index);
+    for (QQuickItem* sibling : row->childItems()) {
+        if (sibling->objectName() == name && sibling->isVisible() && sibling->isEnabled()) {
+            sibling->forceActiveFocus(index > item->property("index").toInt() ? Qt::TabFocusReason
+                                                                              : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 void KeyboardFocus::followView(QQuickItem* flickable, bool last)
 {
     QQuickWindow* window = flickable ? flickable->window() : nullptr;

@@ -87,6 +87,11 @@ public:
     /// Gives the item the focus as the keyboard would, with its ring.
     Q_INVOKABLE static void focusByKeyboard(QQuickItem* item);
 
+    /// Moves the keyboard to the sibling of `item` named `prefix` + `index`
+    /// (a Repeater's rows: arrows through a sheet's entries); none there,
+    /// the focus stays.
+    Q_INVOKABLE static void stepAmong(QQuickItem* item, const QString& prefix, int index);
+
     /// Presses a button as Space does (pressed, released, clicked; a
     /// checkable one toggles by its own rule). False when it is no button.
     static bool press(QQuickItem* button);

@@ -206,8 +206,8 @@ Item {
                     // Feedback closes the dialog through requestClosed.
                     onClicked: Feedback.answer(modelData.requestId, index)
                     // The arrows step through the entries, as Tab does.
-                    Keys.onUpPressed: listEntries.itemAt(Math.max(0, index - 1)).forceActiveFocus(Qt.BacktabFocusReason)
-                    Keys.onDownPressed: listEntries.itemAt(Math.min(listEntries.count - 1, index + 1)).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onUpPressed: KeyboardFocus.stepAmong(listEntry, "listEntry", listEntry.index - 1)
+                    Keys.onDownPressed: KeyboardFocus.stepAmong(listEntry, "listEntry", listEntry.index + 1)
                     FocusMark {
                         anchors.margins: 0
                         shown: listEntry.visualFocus
@@ -330,8 +330,8 @@ Item {
                         // Feedback closes the sheet through requestClosed.
                         onClicked: Feedback.answer(modelData.requestId, index)
                         // The arrows step through the entries, as Tab does.
-                        Keys.onUpPressed: sheetEntries.itemAt(Math.max(0, index - 1)).forceActiveFocus(Qt.BacktabFocusReason)
-                        Keys.onDownPressed: sheetEntries.itemAt(Math.min(sheetEntries.count - 1, index + 1)).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onUpPressed: KeyboardFocus.stepAmong(entry, "sheetEntry", entry.index - 1)
+                        Keys.onDownPressed: KeyboardFocus.stepAmong(entry, "sheetEntry", entry.index + 1)
                         FocusMark {
                             anchors.margins: 0
                             shown: entry.visualFocus
