@@ -21,6 +21,13 @@ Item {
     signal cancelClicked()
     signal confirmClicked()
 
+    /// Gives the keyboard to the action Enter should take at once: confirm,
+    /// but cancel when confirming destroys something or cannot be done.
+    function takeFocus() {
+        const confirmable = confirmButton.visible && confirmButton.enabled
+        ;(!confirmable || (root.destructive && cancelButton.visible) ? cancelButton : confirmButton).forceActiveFocus()
+    }
+
     implicitHeight: actions.implicitHeight + 2 * Theme.gapS
 
     RowLayout {

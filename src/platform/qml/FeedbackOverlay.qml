@@ -74,6 +74,7 @@ Item {
                 Layout.fillWidth: true
             }
             footer: DialogActions {
+                id: dlgActions
                 cancelText: dlg.cancelText
                 confirmText: dlg.confirmText
                 destructive: dlg.tone === Feedback.Destructive
@@ -92,6 +93,12 @@ Item {
             }
             onAccepted: finish(true)
             onRejected: finish(null)
+            // Enter answers at once; a body long enough to scroll keeps the
+            // keys for its scrolling until Tab moves on to the actions.
+            onOpened: {
+                if (dlg.bodyView.contentHeight <= dlg.bodyView.height + 1)
+                    dlgActions.takeFocus()
+            }
             onClosed: { finish(null); destroy() }
             Component.onCompleted: open()
         }

@@ -116,6 +116,21 @@ TEST_F(OverlayTest, ASnackbarShowsAboveADialogsDimAndASheetsTitleIsCentredOverAD
     EXPECT_EQ(awaitTask(std::move(chosen), 2s), -1);
 }
 
+TEST_F(OverlayTest, EnterOnADialogJustOpenedConfirmsUnlessConfirmingDestroys)
+{
+    const auto answerByEnter = [&](Feedback::ConfirmTone tone) {
+        auto answer = Feedback::instance().confirm(u"需要登录"_s, u"是否立即登录？"_s, u"取消"_s, u"前往登录"_s, true, tone);
+        QQuickItem* confirm = waitFor(u"dialogConfirm"_s);
+        EXPECT_NE(confirm, nullptr);
+        spin(300ms);
+        QTest::keyClick(window(), Qt::Key_Return);
+        return awaitTask(std::move(answer), 2s);
+    };
+    EXPECT_TRUE(answerByEnter(Feedback::ConfirmTone::Neutral));
+    spin(400ms); // the closing transition
+    EXPECT_FALSE(answerByEnter(Feedback::ConfirmTone::Destructive)) << "the focus starts on cancel";
+}
+
 TEST_F(OverlayTest, ASheetOpensOnItsFirstEntryAndTheKeysChooseAmongItsEntries)
 {
     auto chosen = Feedback::instance().bottomSheet(u"加入机构"_s, {u"志愿者"_s, u"职员"_s, u"会员"_s});
