@@ -52,8 +52,10 @@
 #include <QPointer>
 #include <QQmlListReference>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -210,6 +212,8 @@ const Exemption kExempt[] = {
          return i->inherits("QQuickMouseArea") && icon && icon->property("name").toString() == u"drag_handle";
      },
      "a drag reorders the rows; the keyboard moves a focused row with Ctrl+Up and Ctrl+Down"},
+    {"an activity's session tick-box", [](const QQuickItem* i) { return i->objectName() == u"sessionCheck"; },
+     "its session card is the stop and ticks it by Space and Enter, as a tap on the box does"},
 };
 
 const Exemption* exemptionFor(const QQuickItem* item)
@@ -472,6 +476,14 @@ QString enterKind(QQuickItem* stop, const QQuickItem* page)
     return {};
 }
 
+/// A tab that shows another view of the page, by its name (or text), ids
+/// left out; empty for anything else.
+QString tabKind(const QQuickItem* stop)
+{
+    if (!stop->inherits("QQuickTabButton")) return {};
+    return withoutIds(stop->objectName().isEmpty() ? textOf(stop) : stop->objectName());
+}
+
 /// Presses Enter on the focused button as the keyboard does, and says what
 /// went wrong: its own clicked must come, none of the buttons' around it,
 /// and a checked exclusive choice stays checked.
@@ -504,26 +516,52 @@ struct Loading
     int waitingLists = 0;
     int listsWithRows = 0;
     QStringList emptyLists;
+    /// Lists whose model is fetching a page.
+    int busyLists = 0;
+    /// The rows of all lists.
+    int rows = 0;
 };
+
+/// Whether the item lies on a page of a swipe view other than its current
+/// one: visible, off to the side, loaded and walked once it is shown.
+bool onAnotherSwipePage(const QQuickItem* item)
+{
+    for (const QQuickItem* p = item; p; p = p->parentItem()) {
+        if (!p->inherits("QQuickSwipeView")) continue;
+        const auto* current = qvariant_cast<QQuickItem*>(p->property("currentItem"));
+        if (current && current != item && !current->isAncestorOf(item) && !item->isAncestorOf(current))
+            return true;
+    }
+    return false;
+}
 
 void surveyLoading(const QQuickItem* item, const QQuickItem* page, Loading& state)
 {
-    if (!item->isVisible()) return;
+    if (!item->isVisible() || onAnotherSwipePage(item)) return;
     // A picture's own spinner is no data of the page.
     if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() &&
         item->objectName() != u"networkImageSpinner")
         state.spinners << pathOf(item, page);
     if (item->inherits("QQuickItemView")) {
-        if (item->property("count").toInt() > 0) {
+        const int count = item->property("count").toInt();
+        state.rows += count;
+        // A paged list's model says whether a page is on its way (its
+        // spinner shows a moment later).
+        const QObject* model = nullptr;
+        bool settled = false;
+        for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+            const QVariant empty = p->property("isEmpty");
+            if (!empty.isValid()) continue;
+            settled = empty.toBool() || p->property("failedWithoutRows").toBool();
+            model = qvariant_cast<QObject*>(p->property("model"));
+            break;
+        }
+        if (model && (model->property("loading").toBool() || model->property("loadingMore").toBool() ||
+                      model->property("refreshing").toBool()))
+            ++state.busyLists;
+        if (count > 0) {
             ++state.listsWithRows;
         } else {
-            bool settled = false;
-            for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
-                const QVariant empty = p->property("isEmpty");
-                if (!empty.isValid()) continue;
-                settled = empty.toBool() || p->property("failedWithoutRows").toBool();
-                break;
-            }
             state.emptyLists << pathOf(item, page);
             if (!settled) ++state.waitingLists;
         }
@@ -753,6 +791,10 @@ protected:
         for (const QString& note : notes)
             std::cout << "[ keyboard ] " << note.toStdString() << '\n';
         notes.clear();
+        for (const Exemption& e : kExempt)
+            if (exemptSeen.count(e.what))
+                std::cout << "[ keyboard ] exempt: " << e.what << ": " << e.why << '\n';
+        exemptSeen.clear();
     }
 
     QQuickWindow* window() const { return app->window(); }
@@ -804,14 +846,21 @@ protected:
             if (dashboard->shownIndex() != index) dashboard->changeIndex(index);
             if (!waitUntil([&] { return dashboard->shownIndex() == index; }, 3s)) return nullptr;
         }
-        // The data: the first time until every list has rows or says it has
-        // none; again, until as many lists have rows as the first time. A
-        // page starts loading after its first frame, and a list may start
-        // after another has come: the state must hold a moment.
+        waitForData(rowsLists);
+        return page();
+    }
+
+    /// Waits for the page's data: the first time (`rowsLists` -1) until
+    /// every list has rows or says it has none; again, until as many lists
+    /// have rows as the first time. A page starts loading after its first
+    /// frame, and a list may start after another has come: the state must
+    /// hold a moment.
+    void waitForData(int rowsLists)
+    {
         spin(50ms);
         const auto loaded = [&] {
             const Loading state = loadingOf(page());
-            return state.spinners.isEmpty() &&
+            return !turning(state) &&
                    (rowsLists < 0 ? state.waitingLists == 0 : state.listsWithRows >= rowsLists);
         };
         timedOut = !waitUntil(
@@ -822,15 +871,41 @@ protected:
             },
             5s);
         settle();
-        return page();
+    }
+
+    /// Opens the route afresh as open() does and, for a view behind one of
+    /// its tabs (`innerTab`, see tabKind()), chooses that tab by Tab and
+    /// Space as a keyboard user does.
+    QQuickItem* openView(const RouteCase& c, const QVariant& argument, const QString& innerTab,
+                         int rowsLists = -1)
+    {
+        QPointer<QQuickItem> shown = open(c, argument, innerTab.isEmpty() ? rowsLists : -1);
+        if (!shown || innerTab.isEmpty()) return shown;
+        const Walk to = walkWithTab(window(), shown, kMostStops,
+                                    [&](QQuickItem* stop) { return tabKind(stop) == innerTab; });
+        QQuickItem* tab = to.stops.empty() ? nullptr : to.stops.back().item.data();
+        if (!tab || tabKind(tab) != innerTab) return nullptr;
+        pressKey(window(), Qt::Key_Space);
+        if (!waitUntil([&] { return tab && tab->property("checked").toBool(); }, 3s) || page() != shown)
+            return nullptr;
+        waitForData(rowsLists);
+        return shown;
     }
 
     /// After a press: a list that asks for its next page as the keyboard
     /// scrolls it gets the page before the next press, as a person waits.
     void waitWhileLoading(QQuickItem* shown)
     {
-        if (loadingOf(shown).spinners.isEmpty()) return;
-        waitUntil([&] { return loadingOf(shown).spinners.isEmpty(); }, 3s);
+        if (!turning(loadingOf(shown))) return;
+        waitUntil([&] { return !turning(loadingOf(shown)); }, 3s);
+    }
+
+    /// Whether a spinner turns that did not turn for ever the first time.
+    bool turning(const Loading& state) const
+    {
+        return state.busyLists > 0 ||
+               std::any_of(state.spinners.begin(), state.spinners.end(),
+                           [&](const QString& s) { return !stuckSpinners.contains(s); });
     }
 
     /// Waits until the chat has stored the sample conversation of this
@@ -850,28 +925,62 @@ protected:
         settle();
     }
 
-    /// One route: the walk, what it misses, its order, and Enter on every
-    /// kind of button inside a row. One failure message for all of it.
+    /// One route, then each view behind another of its tabs.
     void checkRoute(const RouteCase& c)
     {
-        SCOPED_TRACE(c.label().toStdString());
         const QVariant argument = c.argument ? c.argument(*this) : QVariant();
-        QPointer<QQuickItem> shown = open(c, argument);
+        QStringList innerTabs;
+        QStringList tried;
+        checkView(c, argument, {}, &innerTabs, tried);
+        for (const QString& tab : innerTabs)
+            checkView(c, argument, tab, nullptr, tried);
+    }
+
+    /// One view: the walk, what it misses, its order, and Enter on every
+    /// kind of button inside a row and on the current choice that no other
+    /// view of the route has `tried`. One failure message for all of it.
+    /// The first view of a route also answers the kinds of tab that show
+    /// other views (`innerTabs`).
+    void checkView(const RouteCase& c, const QVariant& argument, const QString& innerTab,
+                   QStringList* innerTabs, QStringList& tried)
+    {
+        const QString label = innerTab.isEmpty() ? c.label() : c.label() + u" on its tab "_s + innerTab;
+        SCOPED_TRACE(label.toStdString());
+        QPointer<QQuickItem> shown = openView(c, argument, innerTab);
         if (!shown) {
-            ADD_FAILURE() << c.label().toStdString() << " did not open (the window shows "
+            ADD_FAILURE() << label.toStdString() << " did not open (the window shows "
                           << Router::instance().stackNames().join(u", "_s).toStdString() << ")";
             return;
         }
         const Loading loaded = loadingOf(shown);
         if (timedOut)
             for (const QString& spinner : loaded.spinners)
-                notes << c.label() + u": a spinner still turns after 5 s at "_s + spinner;
+                notes << label + u": a spinner still turns after 5 s at "_s + spinner;
+        // Opened again for Enter, the page is not waited for on them again.
+        stuckSpinners = loaded.spinners;
+        const auto forget = qScopeGuard([&] { stuckSpinners.clear(); });
         for (const QString& list : loaded.emptyLists)
-            notes << c.label() + u": the list "_s + list + u" shows no rows"_s;
+            notes << label + u": the list "_s + list + u" shows no rows"_s;
 
         std::vector<QPointer<QQuickItem>> targets;
         collectTargets(shown, targets);
-        const Walk walk = walkWithTab(window(), shown, kMostStops, {}, [&] { waitWhileLoading(shown); });
+        // The rows there were when the walk stood on its last stop.
+        int rowsAtLastStop = 0, rowsNow = 0;
+        const auto afterPress = [&] {
+            waitWhileLoading(shown);
+            rowsAtLastStop = rowsNow;
+            rowsNow = loadingOf(shown).rows;
+        };
+        Walk walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
+        // A list asked for its next page at its end as Tab left it: walked
+        // again with that page, as a person who comes back finds it.
+        for (int again = 0; again < 3 && shown; ++again) {
+            spin(30ms);
+            waitWhileLoading(shown);
+            if (!shown || loadingOf(shown).rows <= rowsAtLastStop) break;
+            rowsNow = 0;
+            walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
+        }
         // Rows made while the walk scrolled the lists count as well.
         if (shown) collectTargets(shown, targets);
 
@@ -884,8 +993,12 @@ protected:
         for (const auto& target : targets) {
             // A row the walk scrolled away is released, not yet deleted.
             if (!target || !shown || !seen.insert(target).second) continue;
-            if (!shown->isAncestorOf(target) || !target->isVisible()) continue;
-            if (covered(target, walk, shown) || exemptionFor(target)) continue;
+            if (!shown->isAncestorOf(target) || !target->isVisible() || onAnotherSwipePage(target)) continue;
+            if (covered(target, walk, shown)) continue;
+            if (const Exemption* exempt = exemptionFor(target)) {
+                exemptSeen.insert(exempt->what);
+                continue;
+            }
             const QString kind =
                 withoutIds(describeType(target) + target->objectName() + pathOf(target, shown));
             auto& [line, count] = unreachable[kind];
@@ -900,6 +1013,11 @@ protected:
                               (entry.second > 1 ? u"  (and the same in other rows)"_s : QString());
         }
         faults << orderFaults(walk);
+        if (innerTabs)
+            for (const Stop& stop : walk.stops)
+                if (stop.item && !stop.item->property("checked").toBool())
+                    if (const QString tab = tabKind(stop.item); !tab.isEmpty() && !innerTabs->contains(tab))
+                        *innerTabs << tab;
 
         // Enter on each kind of button inside a row and on the current
         // choice, each on the route opened afresh: a press may open a
@@ -908,10 +1026,11 @@ protected:
         for (const Stop& stop : walk.stops)
             if (stop.item && shown)
                 if (const QString kind = enterKind(stop.item, shown);
-                    !kind.isEmpty() && !kinds.contains(kind))
+                    !kind.isEmpty() && !tried.contains(kind) && !kinds.contains(kind))
                     kinds << kind;
+        tried << kinds;
         for (const QString& kind : kinds) {
-            QPointer<QQuickItem> again = open(c, argument, loaded.listsWithRows);
+            QPointer<QQuickItem> again = openView(c, argument, innerTab, loaded.listsWithRows);
             if (!again) {
                 faults << u"Enter: the route did not open again for "_s + kind;
                 continue;
@@ -924,7 +1043,7 @@ protected:
                 // An earlier press acted for real (a decision without a
                 // question) and no row offers this button any more.
                 notes
-                    << c.label() + u": Enter not tried on "_s + kind +
+                    << label + u": Enter not tried on "_s + kind +
                            u": no row offers it once an earlier press on the page changed the sample data"_s;
                 continue;
             }
@@ -933,7 +1052,7 @@ protected:
         }
         closePopups();
         if (!faults.isEmpty())
-            ADD_FAILURE() << c.label().toStdString() << " — " << walk.stops.size() << " Tab stops ("
+            ADD_FAILURE() << label.toStdString() << " — " << walk.stops.size() << " Tab stops ("
                           << walkInShort(walk).toStdString() << "):\n  "
                           << faults.join(u"\n  "_s).toStdString();
     }
@@ -959,8 +1078,12 @@ protected:
     /// What the walk could not check for want of data, printed at the end.
     QStringList notes;
     int enterPresses = 0;
+    /// The exemptions that spared a control, by their `what`.
+    std::set<std::string> exemptSeen;
     /// Whether the last open() gave up waiting for the page's data.
     bool timedOut = false;
+    /// The spinners that still turned once the view was first waited for.
+    QStringList stuckSpinners;
     /// The broken sample pictures warn; the route table's test holds pages to no warnings.
     ToleratedQmlWarnings pictures;
 };
@@ -1123,6 +1246,10 @@ TEST_F(KeyboardReachTest, AsThePlatformOperator)
 
 class KeyboardReachPieceTest : public QmlPieceTest
 {
+protected:
+    // Qt's own keys: the piece's faults are the ones the window's keyboard
+    // layer would mend, and the walk must see them.
+    KeyboardReachPieceTest() { keyboard.setWindow(nullptr); }
 };
 
 TEST_F(KeyboardReachPieceTest, FindsTapTargetsOffTheWalkOrderFaultsAndEnterOnTheRow)
