@@ -14,6 +14,16 @@ Page {
     objectName: "createHelpScreen"
     title: qsTr("publish_help")
 
+    // Its first job is typing: the first field has the keyboard when the
+    // page first opens (not again on coming back to it).
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            contentField.forceActiveFocus()
+        }
+    }
+
     header: PageHeader {
         title: root.title
         centerTitle: true
@@ -56,6 +66,7 @@ Page {
 
                 Heading { text: qsTr("help_details") }
                 LimitedTextArea {
+                    id: contentField
                     objectName: "contentField"
                     maximumLength: 1000
                     Layout.fillWidth: true

@@ -14,6 +14,16 @@ Page {
 
     title: pageTitle
 
+    // Its first job is typing: the first field has the keyboard when the
+    // page first opens (not again on coming back to it).
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            titleField.forceActiveFocus()
+        }
+    }
+
     header: PageHeader {
         title: root.pageTitle
         onBackClicked: Router.back()
@@ -64,6 +74,7 @@ Page {
             spacing: Theme.gapM
 
             TextField {
+                id: titleField
                 objectName: "titleField"
                 Layout.fillWidth: true
                 text: root.controller.title

@@ -15,6 +15,16 @@ Page {
     required property QuestionnaireCreationController controller
     objectName: "questionnaireCreationView"
     title: qsTr("publish_new_questionnaire")
+
+    // Its first job is typing: the first field has the keyboard when the
+    // page first opens (not again on coming back to it).
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            titleField.field.forceActiveFocus()
+        }
+    }
     // A page that leaves takes its picker with it.
     onVisibleChanged: if (!visible) deadlinePicker.close()
 
@@ -64,6 +74,7 @@ Page {
             spacing: Theme.formGap
 
             FormTextField {
+                id: titleField
                 objectName: "titleField"
                 label: qsTr("questionnaire_title")
                 placeholderText: qsTr("questionnaire_title_hint")

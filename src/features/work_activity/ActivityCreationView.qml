@@ -16,6 +16,16 @@ Page {
     required property ActivityCreationController controller
     title: qsTr("create_new_activity")
 
+    // Its first job is typing: the first field has the keyboard when the
+    // page first opens (not again on coming back to it).
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            titleField.field.forceActiveFocus()
+        }
+    }
+
     header: PageHeader {
         title: root.title
         onBackClicked: Router.back()
@@ -87,6 +97,7 @@ Page {
 
             SectionTitle { text: qsTr("basic_information") }
             FormTextField {
+                id: titleField
                 objectName: "titleField"
                 Layout.fillWidth: true
                 label: qsTr("activity_title")

@@ -203,11 +203,16 @@ ApplicationWindow {
         window.markInside = window.markedItem !== null && window.ringWouldBeClipped(window.markedItem)
     }
     /// The ring is drawn just inside the control rather than around it: a
-    /// row as wide as its list, or at the list's very top, would lose the
-    /// ring's edges to the list's clipping.
+    /// row as wide as its list, or at the list's or the window's very edge,
+    /// would lose the ring's edges to the clipping.
     property bool markInside: false
     function ringWouldBeClipped(item): bool {
         const gap = Theme.focusMarkGap
+        // The window's own edges cut it too (a tab bar at the very top).
+        const inWindow = item.mapToItem(null, -gap, -gap, item.width + 2 * gap, item.height + 2 * gap)
+        if (inWindow.x < 0 || inWindow.y < 0 || inWindow.x + inWindow.width > window.width
+                || inWindow.y + inWindow.height > window.height)
+            return true
         for (let p = item.parent; p; p = p.parent) {
             if (!p.clip)
                 continue

@@ -135,6 +135,7 @@ TEST_F(PublishingPagesTest, ThePostFormShowsPickedPicturesAndItsCategoryDialog)
 {
     openRoute(Routes::createPost());
     auto* form = ServiceRegistry::instance().find<CreatePostController>();
+    EXPECT_TRUE(waitUntil([&] { return item("titleField")->hasActiveFocus(); }, 2s)) << "its first job is typing";
     EXPECT_EQ(textOf("pageTitle"), "發佈新動態");
     EXPECT_EQ(findItem(item("categoryButton"), "categoryButton")->property("text").toString(), "社区新闻");
     EXPECT_FALSE(isShown("customCategoryRow")) << "a personal account";
@@ -204,6 +205,7 @@ TEST_F(PublishingPagesTest, TheHelpFormAndItsProviderPicker)
 {
     openRoute(Routes::createHelp());
     auto* help = ServiceRegistry::instance().find<HelpController>();
+    EXPECT_TRUE(waitUntil([&] { return item("contentField")->hasActiveFocus(); }, 2s)) << "its first job is typing";
     tap("submitButton");
     EXPECT_EQ(textOf("contentError"), "請填寫求助內容");
     EXPECT_EQ(textOf("phoneError"), "請填寫聯繫電話");
