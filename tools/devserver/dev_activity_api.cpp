@@ -2,6 +2,8 @@
 
 #include "dev_support.h"
 
+#include <QSet>
+
 namespace nestvale::devserver {
 
 using test::envelope;
@@ -573,11 +575,19 @@ Reply DevActivityApi::confirmPayments(const RecordedRequest& request)
     Activity* a = activity(request);
     if (!a) return notFound(QStringLiteral("活动不存在"));
     if (auto refusal = organiserOnly(_session->caller(request), *a)) return *refusal;
-    Reply reply = setStatus(_payments, a->id, request.json().toObject().value(QStringLiteral("paymentIds")),
-                            QStringLiteral("PAID"), QStringLiteral("支付记录不存在"));
+    const QJsonValue ids = request.json().toObject().value(QStringLiteral("paymentIds"));
+    Reply reply = setStatus(_payments, a->id, ids, QStringLiteral("PAID"), QStringLiteral("支付记录不存在"));
+    // The attendees and sessions of the confirmed payments: only their
+    // sign-ups change, not others that another way left paid but confirmed.
+    const auto confirmed = idsIn(ids).value_or(decltype(idsIn(ids))::value_type{});
+    QSet<std::pair<qint64, qint64>> settled;
+    for (const Payment& p : _payments) {
+        if (p.activityId == a->id && confirmed.contains(p.id)) settled.insert({p.userId, p.itemId});
+    }
     // A confirmed sign-up whose session has nothing left to pay reads as paid.
     for (SignUp& s : _signUps) {
         if (s.activityId != a->id || s.status != QLatin1String("CONFIRMED")) continue;
+        if (!settled.contains({s.userId, s.itemId})) continue;
         bool any = false;
         bool owing = false;
         for (const Payment& p : _payments) {

@@ -249,6 +249,13 @@ TEST_F(DevAreasTest, TheOrganisersWorkshopFillsMoreThanOnePageWithPaymentsInEver
                                   [&](const ActivitySignUpModel& s) { return s.id == owingOne->id; });
     ASSERT_NE(row, after.cend());
     EXPECT_EQ(row->status, "PAID");
+    // Nobody else's sign-up changes with it (a confirmed one whose payment
+    // was already paid stays as it was).
+    for (const ActivitySignUpModel& s : after) {
+        const auto before = std::find_if(first.items.cbegin(), first.items.cend(),
+                                         [&](const ActivitySignUpModel& b) { return b.id == s.id; });
+        if (s.id != owingOne->id && before != first.items.cend()) EXPECT_EQ(s.status, before->status) << s.id;
+    }
 
     // The first-aid course's attendee owes for each day on its own.
     const auto course = std::find_if(all.cbegin(), all.cend(),
