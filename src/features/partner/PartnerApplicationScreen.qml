@@ -18,6 +18,16 @@ Page {
                                    : controller.isSuccess ? "success"
                                    : controller.errorMessage.length > 0 ? "failure" : "form"
     title: controller.applicationType === "REGIONAL" ? "区域合伙人申请" : "投资合伙人申请"
+    // Typing comes first: the first field has the keyboard on the first
+    // opening; back on the form after a failure, the submit button has it.
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            tenureField.field.forceActiveFocus()
+        }
+    }
+    onViewChanged: if (view === "form") submitButton.forceActiveFocus()
 
     header: PageHeader {
         title: root.title
@@ -194,6 +204,7 @@ Page {
                 }
             }
             PrimaryButton {
+                id: submitButton
                 objectName: "submitButton"
                 Layout.fillWidth: true
                 text: "提交申请"

@@ -34,8 +34,6 @@ TapDelegate {
 
     background: Rectangle {
         color: row.down ? Theme.surfaceHover : Theme.transparent
-        border.width: row.visualFocus ? Theme.focusMarkWidth : 0
-        border.color: Theme.primary
         radius: Theme.radiusSmall
         Rectangle {
             visible: row.index > 0

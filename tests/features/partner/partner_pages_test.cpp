@@ -169,6 +169,8 @@ TEST_F(PartnerPagesTest, AnInvestmentApplicationUploadsItsFilesInOrderAndSendsEv
 TEST_F(PartnerPagesTest, TheSourceChecksFailBeforeAnyUploadAndTheRetryKeepsTheValues)
 {
     open(Routes::partnerApplyInvestment());
+    EXPECT_TRUE(waitUntil([&] { return item("tenureField")->property("field").value<QQuickItem*>()->hasActiveFocus(); }, 2s))
+        << "its first job is typing";
     form().addFile(picture("a.png"));
     type("referenceField", "  ");
     submitWithTenure("5");
@@ -181,9 +183,11 @@ TEST_F(PartnerPagesTest, TheSourceChecksFailBeforeAnyUploadAndTheRetryKeepsTheVa
     EXPECT_EQ(form().errorMessage(), "请填写具体的信息来源。");
     EXPECT_TRUE(store.attempts().isEmpty()) << "nothing uploaded for a form that cannot be sent";
 
-    // After the retry the form shows what was typed and sends it.
+    // After the retry the form shows what was typed, with the keyboard on
+    // its submit button, and sends it.
     tap("retryButton");
     EXPECT_EQ(textOf("tenureField"), "5");
+    EXPECT_TRUE(waitUntil([&] { return item("submitButton")->hasActiveFocus(); }, 2s));
     tap("source_0");
     tap("submitButton");
     ASSERT_TRUE(waitUntil([&] { return form().isSuccess(); }, 5s)) << form().errorMessage().toStdString();
