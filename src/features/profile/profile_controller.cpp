@@ -363,7 +363,11 @@ void ProfileController::openMenuRow(const QString& key)
             _qualificationSlot, QStringLiteral("Qualification"),
             [this](Live live) -> QCoro::Task<> {
                 const QVariant result = co_await live(Router::instance().toNamed(Routes::tenantVerification()));
-                if (result.typeId() == QMetaType::Bool && result.toBool()) fetchUserProfile();
+                if (result.typeId() != QMetaType::Bool || !result.toBool()) co_return;
+                fetchUserProfile();
+                // The row's status comes from the session's record: read it
+                // again, or it would still offer a second submission.
+                co_await live(_session.fetchTenantVerificationStatus());
             },
             options);
     } else if (!row->route.isEmpty()) {

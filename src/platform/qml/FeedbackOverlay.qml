@@ -252,7 +252,9 @@ Item {
             property bool onCanvas: false
             property bool answered: false
             edge: Qt.BottomEdge
-            width: parent.width
+            // On a wide window, as wide as the page's column under it.
+            width: Math.min(parent.width, Theme.contentMaxWidth)
+            x: (parent.width - width) / 2
             // It takes the keyboard while open; closing hands it back to the page.
             focus: true
             height: sheetColumn.implicitHeight + 2 * Theme.gapM

@@ -8,6 +8,9 @@ import QtQuick.Controls
 // it keeps the current tab in view with a neighbour showing beside it.
 TabBar {
     id: root
+    // Tabs scrolled past its ends stay hidden: on a wide window the bar is a
+    // column in the middle, with nothing at its sides to cover them.
+    clip: true
 
     Component.onCompleted: {
         const view = root.contentItem as ListView;

@@ -259,6 +259,24 @@ TEST_F(ProfileTest, AnOrganisationMenuFollowsItsUserRecordAndItsQualification)
     EXPECT_TRUE(snackbars().last().startsWith(u"错误|无法加载用户数据: "_s)) << snackbars().join(", ").toStdString();
 }
 
+TEST_F(ProfileTest, ASubmittedVerificationShowsTheNewStatusAndNoLongerOpensThePage)
+{
+    server->on("GET", "/t/personal/tenant/infos", envelope(tenantUserJson("大文街坊互助社")));
+    const auto record = [](const char* status) {
+        return QJsonArray{QJsonObject{{"id", 1}, {"status", status}, {"createTime", "2024-01-01T00:00:00"},
+                                      {"updateTime", "2024-01-02T00:00:00"}}};
+    };
+    serveVerifications(record("REJECTED"));
+    signedIn("3");
+    ProfileController& p = startProfile();
+    p.openMenuRow("qualification");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/tenant-verification"; }, 2s));
+    serveVerifications(record("VERIFYING"));
+    Router::instance().back(QVariant(true));
+    EXPECT_TRUE(waitUntil([&] { return rowOf(p.menuRows(), "qualification").value("trailing") == u"审核中"_s; }, 3s));
+    EXPECT_FALSE(rowOf(p.menuRows(), "qualification").value("tappable").toBool());
+}
+
 TEST_F(ProfileTest, AReplyForAnAccountThatIsNoLongerCurrentIsDropped)
 {
     // The personal profile answers slowly; meanwhile the user switches.
