@@ -8,6 +8,7 @@
 #include "platform/i18n/translations.h"
 #include "route_names.h"
 #include "routes.h"
+#include "support/list_state.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -47,6 +48,9 @@ protected:
         Router::instance().setRoutes(routes);
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         ASSERT_TRUE(waitUntil([&] { return !recommendedPages().isEmpty(); }, 5s));
+        // The sign-in loads the feed again; its requests belong to the set-up.
+        const ListModelBase* feed = ServiceRegistry::instance().find<HomeController>()->feedItems();
+        ASSERT_TRUE(waitUntil([&] { return !listBusy(feed); }, 5s));
         settle();
         server.clearRequests();
     }
