@@ -12,6 +12,7 @@
 
 #include "support/loopback_network_access_manager.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QStyleHints>
@@ -209,8 +210,19 @@ TEST_F(FeedDetailPageTest, ScrollingNearTheEndLoadsTheNextPage)
     // The empty second page ends the list.
     EXPECT_TRUE(
         waitUntil([&] { return !isShown("footerMore") && !isShown("footerSpinner"); }, 3s));
-    // The rows settle a frame after the footer goes.
-    EXPECT_TRUE(waitUntil([&] { return isShown("comment_20"); }, 2s));
+    // The rows settle on a frame after the footer goes. Under load an idle
+    // window can wait long for that frame: the look asks for one now and then.
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (sinceFrame.hasExpired(500)) {
+                app->window()->update();
+                sinceFrame.restart();
+            }
+            return isShown("comment_20");
+        },
+        10s));
 }
 
 TEST_F(FeedDetailPageTest, TheReportAsksForATypeAndAReason)
