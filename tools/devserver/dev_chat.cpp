@@ -115,8 +115,11 @@ void DevChat::send(const ClientFrame& frame)
     } else {
         return refuse(frame.peer, "a message is TEXT with text or IMAGE with its resources");
     }
-    const int delivered =
-        _chat->deliverToUser(receiver, kQueue, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    const QByteArray wire = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    const int delivered = _chat->deliverToUser(receiver, kQueue, wire);
+    // The sender's own copy, as the broker sends it: it takes the place of
+    // the sender's local echo and brings its conversation's latest line.
+    if (sender != receiver) _chat->deliverToUser(sender, kQueue, wire);
     // As a broker's durable subscription: a receiver who is not listening
     // gets the message when that account next subscribes. One person's
     // accounts on one computer are never connected at the same time.

@@ -150,10 +150,14 @@ TEST_F(DevChatTest, TwoInstancesExchangeMessagesAndPictures)
     ASSERT_TRUE(waitUntil([this] { return a.im->totalUnreadCount() == 1; }));
     const QList<ChatMessage> atA =
         awaitTask(a.db->getMessagesForConversation(kOtherUserId, kDemoUserId, "personal"));
-    ASSERT_EQ(atA.size(), 1);
-    EXPECT_EQ(atA[0].type, MessageTypeEnum::image);
-    EXPECT_EQ(atA[0].content, "[图片]");
-    EXPECT_TRUE(atA[0].thumbnailUrl && atA[0].thumbnailUrl->endsWith("/im/photo.jpg"));
+    // A's own copy of what it sent, then B's picture.
+    ASSERT_EQ(atA.size(), 2);
+    EXPECT_EQ(atA[0].uuid, first);
+    EXPECT_TRUE(atA[0].isMe);
+    EXPECT_EQ(atA[1].type, MessageTypeEnum::image);
+    EXPECT_EQ(atA[1].content, "[图片]");
+    EXPECT_TRUE(atA[1].thumbnailUrl && atA[1].thumbnailUrl->endsWith("/im/photo.jpg"));
+    EXPECT_EQ(awaitTask(a.db->getConversation(kOtherUserId, kDemoUserId, "personal"))->lastMessage, "[图片]");
     // A's data directory knows nothing of B's rows, and the other way round.
     EXPECT_TRUE(awaitTask(a.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal")).isEmpty());
     EXPECT_EQ(awaitTask(b.db->getConversation(kDemoUserId, kOtherUserId, "personal"))->unreadCount, 1);
@@ -430,12 +434,18 @@ TEST_F(DevChatTest, OnePersonsAccountsWriteToEachOtherBySwitchingBackAndForth)
         EXPECT_EQ(got.sender, t.writerAddress);
         EXPECT_FALSE(got.isMe);
     }
-    // Each message reached its reader once.
-    EXPECT_EQ(messages(kDemoUserId, kCommunityCentreId, "business").size(), 2);
-    EXPECT_EQ(messages(demoAtCentre, kDemoUserId, "personal").size(), 1);
+    // Each message reached its reader once, and its writer's own copy once.
+    const auto received = [&](const QString& partner, const QString& owner, const QString& type) {
+        const QList<ChatMessage> all = messages(partner, owner, type);
+        return std::count_if(all.cbegin(), all.cend(), [](const ChatMessage& m) { return !m.isMe; });
+    };
+    EXPECT_EQ(received(kDemoUserId, kCommunityCentreId, "business"), 2);
+    EXPECT_EQ(received(demoAtCentre, kDemoUserId, "personal"), 1);
+    EXPECT_EQ(messages(kDemoUserId, kCommunityCentreId, "business").size(), 3);
     ASSERT_TRUE(become(demo, kDemoUserId));
     spin(300ms);
-    EXPECT_EQ(messages(demoAtCentre, kDemoUserId, "personal").size(), 1);
+    EXPECT_EQ(received(demoAtCentre, kDemoUserId, "personal"), 1);
+    EXPECT_EQ(messages(demoAtCentre, kDemoUserId, "personal").size(), 3);
 }
 
 TEST_F(DevChatTest, AMessageDeliveredLiveIsNotKeptForLater)
