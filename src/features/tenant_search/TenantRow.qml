@@ -22,7 +22,7 @@ TapDelegate {
         Avatar {
             Layout.preferredWidth: Theme.avatarSize
             Layout.preferredHeight: Theme.avatarSize
-            source: row.model.avatar
+            source: row.model.avatar ?? ""
             iconName: row.avatarIcon
             iconSize: Theme.iconSize
         }
@@ -32,7 +32,7 @@ TapDelegate {
             Label {
                 objectName: "name_" + row.model.tenantId
                 Layout.fillWidth: true
-                text: row.model.name
+                text: row.model.name ?? ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.fontBody
@@ -40,7 +40,7 @@ TapDelegate {
             Label {
                 objectName: "summary_" + row.model.tenantId
                 Layout.fillWidth: true
-                text: row.model.summary
+                text: row.model.summary ?? ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -185,6 +186,9 @@ protected:
     /// A mouse click in the middle of the item, after scrolling it into view.
     void tap(const QString& name)
     {
+        // Where the item is drawn: a layout still to come (rows just added,
+        // texts just changed) moves it on the next frame.
+        waitForFrame();
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->isVisible()) << name.toStdString() << " is hidden";
@@ -217,11 +221,18 @@ protected:
             if (!p->inherits("QQuickFlickable")) continue;
             auto* content = p->property("contentItem").value<QQuickItem*>();
             if (!content) return;
-            const qreal y = target->mapToItem(content, QPointF(0, target->height() / 2)).y();
+            const QPointF middle = target->mapToItem(content, QPointF(target->width() / 2, target->height() / 2));
             // A list's content starts at its origin (above 0 with a header).
             const qreal top = p->property("originY").toReal();
             const qreal maxY = top + std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
-            p->setProperty("contentY", std::clamp<qreal>(y - p->height() / 2, top, maxY));
+            p->setProperty("contentY", std::clamp<qreal>(middle.y() - p->height() / 2, top, maxY));
+            // A sideways list (a tab bar) scrolls along its row.
+            const qreal left = p->property("originX").toReal();
+            const qreal contentWidth = p->property("contentWidth").toReal();
+            if (contentWidth > p->width()) {
+                const qreal maxX = left + contentWidth - p->width();
+                p->setProperty("contentX", std::clamp<qreal>(middle.x() - p->width() / 2, left, maxX));
+            }
             settle();
             return;
         }
@@ -229,6 +240,14 @@ protected:
 
     /// Lets bindings, layouts and a frame happen.
     void settle() { spin(30ms); }
+    /// Waits until the window has drawn a frame, before which the layouts
+    /// still to come have run; false when none came in time.
+    bool waitForFrame(std::chrono::milliseconds timeout = 3s)
+    {
+        QSignalSpy drawn(app->window(), &QQuickWindow::frameSwapped);
+        app->window()->update();
+        return waitUntil([&] { return !drawn.isEmpty(); }, timeout);
+    }
     /// Picks an entry of a combo box as a user would.
     void choose(const QString& combo, int index)
     {

@@ -3,8 +3,6 @@
 // space, and Enter in a form's last field.
 #include "auth_fixture.h"
 
-#include <QSignalSpy>
-
 #include <algorithm>
 
 using namespace nestvale;
@@ -33,16 +31,6 @@ protected:
         return line->mapToScene(QPointF(0, line->height())).y();
     }
     qreal sceneY(const QString& name) const { return item(name)->mapToScene(QPointF(0, 0)).y(); }
-    /// Lets the window draw two frames: a layout changed before them has
-    /// run, also one that the first frame's layout started.
-    void waitForFrames()
-    {
-        for (int i = 0; i < 2; ++i) {
-            QSignalSpy drawn(app->window(), &QQuickWindow::frameSwapped);
-            app->window()->update();
-            EXPECT_TRUE(waitUntil([&] { return !drawn.isEmpty(); }, 3s));
-        }
-    }
     /// Presses Enter in a form field, as typing there would.
     void pressEnterIn(const QString& field)
     {
@@ -91,7 +79,8 @@ TEST_F(FormPiecesTest, AMessageThatAppearsMovesNothingBelowIt)
         type("phoneInput", "61234567");
         // The place before the message, once the form has laid out what the
         // steps above changed.
-        waitForFrames();
+        EXPECT_TRUE(waitForFrame());
+        EXPECT_TRUE(waitForFrame()); // and what the first frame's layout started
         const qreal before = sceneY(c.below);
         tap("codeButton");
         ASSERT_TRUE(waitUntil([&] { return !textOf("successLine").isEmpty(); }, 5s));

@@ -192,6 +192,8 @@ TEST_F(TenantVerificationTest, TheDescriptionScrollsOnceItsFiveLinesAreFull)
         lines << u"第%1行"_s.arg(i);
     form().setDescription(lines.join('\n'));
     settle();
+    // The field takes its new height as the window lays it out for a frame.
+    EXPECT_TRUE(waitForFrame());
     const qreal full = scroll->height();
     EXPECT_GT(full, oneLine * 2) << "the field grows with its lines";
     QQuickItem* field = item("descriptionField");
