@@ -69,7 +69,7 @@ Page {
                 id: row
                 readonly property CaseListController controller: root.controller
                 objectName: "case_" + row.model.itemId
-                locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
+                locationText: controller ? controller.placeText(row.model.pubIp ?? "", controller.placesVersion) : ""
                 onOpened: (itemId) => row.controller.openCase(itemId)
                 onCommented: (itemId) => row.controller.openCase(itemId)
                 onLiked: row.controller.likeTapped()

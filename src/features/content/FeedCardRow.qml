@@ -48,7 +48,8 @@ Item {
         idType: row.model.idType
         avatarUrl: row.model.avatarUrl
         timeText: row.model.timeText
-        placeText: row.locationText.length > 0 ? row.locationText : row.model.placeText
+        // A row its list has just removed has no roles left, and its place may still change.
+        placeText: row.locationText.length > 0 ? row.locationText : row.model.placeText ?? ""
         hasCover: row.model.hasCover
         coverUrl: row.model.coverUrl
         isVideo: row.model.isVideo

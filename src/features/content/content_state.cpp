@@ -137,10 +137,22 @@ QString ContentState::toggleName(bool favourite)
 
 void ContentState::locate(const QString& ip)
 {
-    if (!_places || ip.isEmpty() || _placeCache.contains(ip)) return;
-    _placeCache.insert(ip, Place{});
+    locate(QStringList{ip});
+}
+
+void ContentState::locate(const QStringList& ips)
+{
+    if (!_places) return;
+    QStringList fresh;
+    for (const QString& ip : ips) {
+        if (ip.isEmpty() || _placeCache.contains(ip)) continue;
+        _placeCache.insert(ip, Place{});
+        fresh.append(ip);
+    }
+    if (fresh.isEmpty()) return;
     emit placesChanged();
-    runDetached(lookUp(ip), QStringLiteral("A place lookup"));
+    for (const QString& ip : std::as_const(fresh))
+        runDetached(lookUp(ip), QStringLiteral("A place lookup"));
 }
 
 QCoro::Task<> ContentState::lookUp(QString ip)
@@ -180,14 +192,6 @@ std::optional<QString> ContentState::placeText(const QString& ip, const PlaceWor
         break;
     }
     return words.unknown;
-}
-
-QVariantMap ContentState::placeTexts(const PlaceWords& words) const
-{
-    QVariantMap map;
-    for (auto it = _placeCache.constBegin(); it != _placeCache.constEnd(); ++it)
-        map.insert(it.key(), *placeText(it.key(), words));
-    return map;
 }
 
 // --- the publisher --------------------------------------------------------------------

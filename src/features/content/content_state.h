@@ -8,7 +8,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QVariantMap>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -85,12 +85,13 @@ public:
 
     /// Looks the place of `ip` up once for the run, a failed lookup too.
     void locate(const QString& ip);
+    /// The same for a page's addresses, with one placesChanged for all that
+    /// were new: every card that shows a place reads it again at each change.
+    void locate(const QStringList& ips);
     std::optional<Place> place(const QString& ip) const;
     /// The text of a place in a page's own words: the name, else the page's
     /// loading or unknown text; none before a lookup started.
     std::optional<QString> placeText(const QString& ip, const PlaceWords& words) const;
-    /// Every looked-up address with its text, as the cards take them.
-    QVariantMap placeTexts(const PlaceWords& words) const;
 
     // --- the publisher ----------------------------------------------------------
 

@@ -198,8 +198,8 @@ Page {
             id: row
             readonly property HomeController controller: root.controller
             canReport: controller ? controller.canReport : false
-            locationText: controller && row.model.pubIp.length > 0 && controller.ipLocations[row.model.pubIp] !== undefined
-                          ? controller.ipLocations[row.model.pubIp] : ""
+            // A row the list has just removed has no roles left.
+            locationText: controller ? controller.placeText(row.model.pubIp ?? "", controller.placesVersion) : ""
             onOpened: (itemId) => row.controller.openItem(itemId)
             // The comment button opens the item, where comments are written.
             onCommented: (itemId) => row.controller.openItem(itemId)

@@ -54,7 +54,10 @@ HomeController::HomeController(Dependencies d, QObject* parent)
         options, this);
     _state.follow(_feed);
     _state.follow(_help);
-    connect(&_state, &ContentState::placesChanged, this, &HomeController::ipLocationsChanged);
+    connect(&_state, &ContentState::placesChanged, this, [this] {
+        ++_placesVersion;
+        emit placesChanged();
+    });
     connect(&_session, &AuthService::isTenantChanged, this, &HomeController::canReportChanged);
     // Another account sees its own likes: the state forgets this one's, the lists load again.
     connect(&_session, &AuthService::currentAccountChanged, this, [this] {
@@ -84,14 +87,17 @@ void HomeController::onInit()
 
 void HomeController::lookUpPlaces(const QList<FeedItem>& items)
 {
+    QStringList ips;
     for (const FeedItem& item : items) {
-        if (item.pubIp) _state.locate(*item.pubIp);
+        if (item.pubIp) ips.append(*item.pubIp);
     }
+    _state.locate(ips);
 }
 
-QVariantMap HomeController::ipLocations() const
+QString HomeController::placeText(const QString& pubIp, int) const
 {
-    return _state.placeTexts({tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))});
+    return _state.placeText(pubIp, {tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))})
+        .value_or(QString());
 }
 
 QStringList HomeController::tabs() const

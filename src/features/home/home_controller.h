@@ -10,7 +10,6 @@
 #include "platform/list/paged_list_model.h"
 
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -47,8 +46,9 @@ class HomeController : public nestvale::Controller
     Q_PROPERTY(bool canReport READ canReport NOTIFY canReportChanged)
     /// An activity or questionnaire is being fetched before it opens.
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
-    /// The place shown for each publisher IP address looked up so far.
-    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY ipLocationsChanged)
+    /// Moves on whenever a place looked up for a card changed: a card's
+    /// binding hands it to placeText(), which it thus asks again.
+    Q_PROPERTY(int placesVersion READ placesVersion NOTIFY placesChanged)
     /// The current account's unread notifications (the bell's badge).
     Q_PROPERTY(int unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
     /// The activity and questionnaire tabs' controllers, built when their tab is first shown.
@@ -84,7 +84,11 @@ public:
     QString currentAccountAvatar() const;
     bool canReport() const;
     bool opening() const { return _opening.isOn(); }
-    QVariantMap ipLocations() const;
+    int placesVersion() const { return _placesVersion; }
+    /// The place shown for a publisher's address: its name, or the words
+    /// for one still loading or not known; empty before it was looked up.
+    /// `version` only ties the caller's binding to placesVersion.
+    Q_INVOKABLE QString placeText(const QString& pubIp, int version = 0) const;
     int unreadNotificationCount() const { return _unreadCount; }
 
     /// How the activity and questionnaire tabs find their controllers (the binding's lookups).
@@ -120,7 +124,7 @@ signals:
     void currentAccountAvatarChanged();
     void canReportChanged();
     void openingChanged();
-    void ipLocationsChanged();
+    void placesChanged();
     void unreadNotificationCountChanged();
 
 protected:
@@ -143,6 +147,7 @@ private:
     QString _objectStoreBase;
     LiveQuery<qint64>* _unread = nullptr;
     int _unreadCount = 0;
+    int _placesVersion = 0;
     ContentOpener _opener;
     FeedList* _feed;
     FeedList* _help;

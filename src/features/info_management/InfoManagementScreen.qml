@@ -46,7 +46,7 @@ Page {
                 readonly property InfoManagementController controller: root.controller
                 objectName: "info_" + row.model.itemId
                 readonly property bool deciding: controller ? controller.busyIds.indexOf(row.model.itemId) >= 0 : false
-                locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
+                locationText: controller ? controller.placeText(row.model.pubIp ?? "", controller.placesVersion) : ""
                 isManagementMode: true
                 canBlock: !deciding
                 canDelete: !deciding

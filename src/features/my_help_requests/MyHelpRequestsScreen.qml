@@ -27,7 +27,7 @@ Page {
                 id: row
                 readonly property OwnContentController controller: root.controller
                 objectName: "ownContent_" + row.model.itemId
-                locationText: controller ? controller.placeText(row.model.pubIp, controller.ipLocations) : ""
+                locationText: controller ? controller.placeText(row.model.pubIp ?? "", controller.placesVersion) : ""
                 onOpened: (itemId) => row.controller.openItem(itemId)
                 onCommented: (itemId) => row.controller.openItem(itemId)
                 // These lists change no like or favourite themselves: a notice only.

@@ -23,7 +23,7 @@ OwnContentController::OwnContentController(Clock& clock, QString objectStoreBase
     : Controller(parent), _clock(clock), _objectStoreBase(std::move(objectStoreBase)), _state(state)
 {
     connect(&_state, &ContentState::placesChanged, this, [this] {
-        if (!_asked.isEmpty()) emit ipLocationsChanged();
+        if (!_asked.isEmpty()) movePlaces();
     });
 }
 
@@ -86,33 +86,37 @@ void OwnContentController::favoriteTapped()
     Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("收藏功能待实现"));
 }
 
-QString OwnContentController::placeText(const QString& pubIp, const QVariantMap& known) const
-{
-    const auto found = known.constFind(pubIp);
-    const std::optional<QString> location =
-        found == known.constEnd() ? std::nullopt : std::optional<QString>(found->toString());
-    return feedcard::placeText(location, pubIp.isEmpty() ? std::nullopt : std::optional<QString>(pubIp));
-}
-
-QVariantMap OwnContentController::ipLocations() const
+QString OwnContentController::placeText(const QString& pubIp, int) const
 {
     // This page's own words for a place not known (yet).
     const ContentState::PlaceWords words{QStringLiteral("加载中..."), QStringLiteral("未知地点")};
-    QVariantMap map;
-    for (const QString& ip : _asked) {
-        if (const std::optional<QString> text = _state.placeText(ip, words)) map.insert(ip, *text);
-    }
-    return map;
+    const std::optional<QString> location =
+        _asked.contains(pubIp) ? _state.placeText(pubIp, words) : std::nullopt;
+    return feedcard::placeText(location, pubIp.isEmpty() ? std::nullopt : std::optional<QString>(pubIp));
 }
 
-void OwnContentController::locate(const QString& ip)
+void OwnContentController::locate(const QList<FeedItem>& items)
 {
-    if (ip.isEmpty()) return;
-    if (!_asked.contains(ip)) {
-        _asked.insert(ip);
-        emit ipLocationsChanged();
+    QStringList ips;
+    bool newHere = false;
+    for (const FeedItem& item : items) {
+        if (!item.pubIp || item.pubIp->isEmpty()) continue;
+        ips.append(*item.pubIp);
+        if (!_asked.contains(*item.pubIp)) {
+            _asked.insert(*item.pubIp);
+            newHere = true;
+        }
     }
-    _state.locate(ip);
+    const int before = _placesVersion;
+    _state.locate(ips);
+    // Addresses another page looked up before show here without a lookup.
+    if (newHere && _placesVersion == before) movePlaces();
+}
+
+void OwnContentController::movePlaces()
+{
+    ++_placesVersion;
+    emit placesChanged();
 }
 
 } // namespace nestvale

@@ -6,7 +6,6 @@
 #include "platform/list/paged_list_model.h"
 
 #include <QSet>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace nestvale {
@@ -23,13 +22,14 @@ class OwnContentController : public nestvale::Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the own content pages")
-    /// Place name per publisher address, as far as looked up.
-    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY ipLocationsChanged)
+    /// Moves on whenever a place shown on this page's cards changed: a
+    /// card's binding hands it to placeText(), which it thus asks again.
+    Q_PROPERTY(int placesVersion READ placesVersion NOTIFY placesChanged)
 
 public:
     using FeedList = PagedListModel<FeedItem>;
 
-    QVariantMap ipLocations() const;
+    int placesVersion() const { return _placesVersion; }
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     Q_INVOKABLE void openItem(const QString& id);
@@ -39,11 +39,13 @@ public:
     Q_INVOKABLE void showPublisher(const QString& id);
     Q_INVOKABLE void likeTapped();
     Q_INVOKABLE void favoriteTapped();
-    /// A card's place: the looked-up name of `pubIp` in `known`, else the address.
-    Q_INVOKABLE QString placeText(const QString& pubIp, const QVariantMap& known) const;
+    /// A card's place: the looked-up name of `pubIp` (or this page's words
+    /// while it loads, or when it is not known), else the address. `version`
+    /// only ties the caller's binding to placesVersion.
+    Q_INVOKABLE QString placeText(const QString& pubIp, int version = 0) const;
 
 signals:
-    void ipLocationsChanged();
+    void placesChanged();
 
 protected:
     /// The clock and the state outlive the controller.
@@ -54,15 +56,19 @@ protected:
     /// form (an empty prefix: the page shows its own).
     FeedList* makeList(FeedList::Loader loader, int pageSize, PageEnd end, QString errorPrefix);
     virtual const FeedItem* findItem(qint64 id) const = 0;
-    /// Looks the place of `ip` up (once for the run) and shows it on this page's cards.
-    void locate(const QString& ip);
+    /// Looks the places of the items' addresses up (once for the run) and
+    /// shows them on this page's cards, in one change for the page.
+    void locate(const QList<FeedItem>& items);
 
 private:
+    void movePlaces();
+
     Clock& _clock;
     QString _objectStoreBase;
     ContentState& _state;
     /// The addresses this page asked about: only their places show here.
     QSet<QString> _asked;
+    int _placesVersion = 0;
 };
 
 } // namespace nestvale

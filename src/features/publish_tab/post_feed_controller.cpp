@@ -65,7 +65,7 @@ PostFeedController::FeedList::Loader PostFeedController::loaderFor(QString type)
         if (!_session.isSignedIn()) co_return Page<FeedItem>{};
         Page<FeedItem> page =
             keepType(co_await live(_contents.getPersonalContents(type, number, size)), type, number, size);
-        locateAll(page.items);
+        locate(page.items);
         co_return page;
     };
 }
@@ -95,7 +95,7 @@ QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(Live live, QString ty
     }
     taken(shared) = true;
     _tenantPages[number] = shared;
-    if (!shared.failure) locateAll(shared.page.items);
+    if (!shared.failure) locate(shared.page.items);
     // Page 1 came with a refresh: the other list takes its share of it.
     if (number == 1) {
         FeedList* other = info ? _help : _info;
@@ -103,13 +103,6 @@ QCoro::Task<Page<FeedItem>> PostFeedController::tenantPage(Live live, QString ty
     }
     if (shared.failure) std::rethrow_exception(shared.failure);
     co_return keepType(shared.page, type, number, size);
-}
-
-void PostFeedController::locateAll(const QList<FeedItem>& items)
-{
-    for (const FeedItem& item : items) {
-        if (item.pubIp && !item.pubIp->isEmpty()) locate(*item.pubIp);
-    }
 }
 
 PostFeedController::FeedList* PostFeedController::listOf(const QString& type) const

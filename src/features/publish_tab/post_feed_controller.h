@@ -76,7 +76,6 @@ private:
 
     FeedList::Loader loaderFor(QString type);
     QCoro::Task<Page<FeedItem>> tenantPage(Live live, QString type, int pageNumber, int size);
-    void locateAll(const QList<FeedItem>& items);
     FeedList* listOf(const QString& type) const;
     void fetchAllData(const QString& type);
 

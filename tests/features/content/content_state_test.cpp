@@ -15,6 +15,7 @@
 #include "support/loopback_network_access_manager.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -160,10 +161,12 @@ TEST_F(ContentStateFixture, EachAddressIsAskedOnceAndEachPageWordsItsPlace)
     const ContentState::PlaceWords own{"加载中...", "未知地点"};
 
     EXPECT_FALSE(state.placeText("203.0.113.1", home).has_value()) << "not asked yet";
+    QSignalSpy changes(&state, &ContentState::placesChanged);
+    state.locate(QStringList{"203.0.113.1", "203.0.113.1", "198.51.100.9", ""});
+    EXPECT_EQ(changes.count(), 1) << "one change for a page's addresses";
     state.locate("203.0.113.1");
-    state.locate("203.0.113.1");
-    state.locate("198.51.100.9");
     state.locate("");
+    EXPECT_EQ(changes.count(), 1) << "no change for an address asked already, or none";
     EXPECT_EQ(state.placeText("203.0.113.1", home), "loading…");
     EXPECT_EQ(state.placeText("203.0.113.1", own), "加载中...");
     ASSERT_TRUE(waitUntil([&] {
@@ -173,7 +176,7 @@ TEST_F(ContentStateFixture, EachAddressIsAskedOnceAndEachPageWordsItsPlace)
     EXPECT_EQ(state.placeText("203.0.113.1", own), "深圳");
     EXPECT_EQ(state.placeText("198.51.100.9", home), "unknown");
     EXPECT_EQ(state.placeText("198.51.100.9", own), "未知地点");
-    EXPECT_EQ(state.placeTexts(own).size(), 2) << "no entry for an empty address";
+    EXPECT_FALSE(state.placeText("", own).has_value()) << "an empty address is not looked up";
 
     state.locate("198.51.100.9"); // a failed one is not asked again
     spin(50ms);

@@ -181,16 +181,17 @@ TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
     auto home = makeHome(nullptr, &geolocation);
 
     home->feedItems()->refresh();
-    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().size() == 3; }));
-    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), tr_("loading")) << "until the answer is in";
+    ASSERT_TRUE(waitUntil([&] { return !home->placeText("203.0.113.2").isEmpty(); }));
+    EXPECT_EQ(home->placeText("203.0.113.1"), tr_("loading")) << "until the answer is in";
+    EXPECT_EQ(home->placeText("192.0.2.1"), "") << "an address no card has";
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 4; }));
-    ASSERT_TRUE(waitUntil([&] { return home->ipLocations().value("198.51.100.9") != tr_("loading"); }));
-    waitUntil([&] { return home->ipLocations().value("203.0.113.1") != tr_("loading"); });
-    waitUntil([&] { return home->ipLocations().value("203.0.113.2") != tr_("loading"); });
+    ASSERT_TRUE(waitUntil([&] { return home->placeText("198.51.100.9") != tr_("loading"); }));
+    waitUntil([&] { return home->placeText("203.0.113.1") != tr_("loading"); });
+    waitUntil([&] { return home->placeText("203.0.113.2") != tr_("loading"); });
 
-    EXPECT_EQ(home->ipLocations().value("203.0.113.1"), "深圳");
-    EXPECT_EQ(home->ipLocations().value("203.0.113.2"), "中国");
-    EXPECT_EQ(home->ipLocations().value("198.51.100.9"), tr_("unknown_location"));
+    EXPECT_EQ(home->placeText("203.0.113.1"), "深圳");
+    EXPECT_EQ(home->placeText("203.0.113.2"), "中国");
+    EXPECT_EQ(home->placeText("198.51.100.9"), tr_("unknown_location"));
     const RecordedRequest lookup = server.requestsTo("GET", "/ip/203.0.113.1").value(0);
     EXPECT_EQ(lookup.queryValue("lang"), QStringLiteral("zh-CN"));
 

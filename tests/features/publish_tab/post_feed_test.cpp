@@ -185,17 +185,25 @@ TEST_F(PostFeedTest, EachAddressIsLookedUpOnceAndTheCardsShowItsCityElseCountryE
     LoopbackNetworkAccessManager network(server.port());
     IpGeolocationClient places(QStringLiteral("https://geo.example"), &network);
     auto tab = makeTab(&places);
+    // Every card reads its place again at each change: a page's addresses make one.
+    int changesWithTheRows = -1;
+    int changes = 0;
+    QObject::connect(tab.get(), &OwnContentController::placesChanged, [&] { ++changes; });
+    QObject::connect(tab->infoItems(), &QAbstractItemModel::rowsInserted, [&] { changesWithTheRows = changes; });
     settle(tab->infoItems());
+    EXPECT_EQ(changesWithTheRows, 1);
 
-    ASSERT_TRUE(waitUntil([&] { return tab->ipLocations().size() == 3; }));
-    EXPECT_EQ(tab->placeText("203.0.113.1", tab->ipLocations()), "加载中...") << "until the answer is in";
-    ASSERT_TRUE(waitUntil(
-        [&] { return !tab->ipLocations().values().contains(QVariant(QStringLiteral("加载中..."))); }));
-    const QVariantMap known = tab->ipLocations();
-    EXPECT_EQ(tab->placeText("203.0.113.1", known), "深圳");
-    EXPECT_EQ(tab->placeText("203.0.113.2", known), "中国");
-    EXPECT_EQ(tab->placeText("198.51.100.9", known), "未知地点") << "a failed lookup";
-    EXPECT_EQ(tab->placeText("", known), "未知地点") << "no address";
+    EXPECT_EQ(tab->placeText("203.0.113.1"), "加载中...") << "until the answer is in";
+    ASSERT_TRUE(waitUntil([&] {
+        return tab->placeText("203.0.113.1") != "加载中..." && tab->placeText("203.0.113.2") != "加载中..." &&
+               tab->placeText("198.51.100.9") != "加载中...";
+    }));
+    EXPECT_EQ(tab->placeText("203.0.113.1"), "深圳");
+    EXPECT_EQ(tab->placeText("203.0.113.2"), "中国");
+    EXPECT_EQ(tab->placeText("198.51.100.9"), "未知地点") << "a failed lookup";
+    EXPECT_EQ(tab->placeText(""), "未知地点") << "no address";
+    EXPECT_EQ(tab->placeText("192.0.2.1"), "192.0.2.1") << "an address this page did not ask about";
+    EXPECT_EQ(tab->placesVersion(), changes);
     EXPECT_EQ(server.requestsTo("GET", "/ip/203.0.113.1").value(0).queryValue("lang"), "zh-CN");
 
     // A reload, and a failed address, ask nothing again.
