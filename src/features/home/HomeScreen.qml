@@ -103,6 +103,8 @@ Page {
             // The tabs are sized from the page: the bar's own width must not
             // feed back into the layout.
             Layout.preferredWidth: 0
+            // The half tab past the end stays inside the page's column.
+            clip: true
             Repeater {
                 model: root.controller.tabs
                 delegate: TabButton {
