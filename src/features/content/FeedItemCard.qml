@@ -271,9 +271,18 @@ TapDelegate {
                     shown: moreButton.visualFocus
                 }
                 onVisualFocusChanged: if (visualFocus) card.keyFocused()
-                onClicked: menu.open()
+                onClicked: {
+                    menu.byKey = moreButton.visualFocus
+                    menu.open()
+                }
                 Menu {
                     id: menu
+                    // Opens below the button towards the card's inside, not past its edge.
+                    x: moreButton.width - menu.width
+                    y: moreButton.height
+                    // Opened by key, the first entry takes the next Enter.
+                    property bool byKey: false
+                    onOpened: if (menu.byKey) menu.currentIndex = 0
                     MenuItem {
                         text: "举报"
                         onTriggered: card.reportTapped()

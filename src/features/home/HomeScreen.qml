@@ -96,15 +96,13 @@ Page {
         anchors.fill: parent
         spacing: 0
 
-        TabBar {
+        ScrollingTabBar {
             id: tabs
             objectName: "homeTabs"
             Layout.fillWidth: true
             // The tabs are sized from the page: the bar's own width must not
             // feed back into the layout.
             Layout.preferredWidth: 0
-            // The half tab past the end stays inside the page's column.
-            clip: true
             Repeater {
                 model: root.controller.tabs
                 delegate: TabButton {

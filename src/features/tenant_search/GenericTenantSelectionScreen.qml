@@ -11,8 +11,15 @@ Page {
     required property GenericTenantSelectionController controller
     objectName: "genericTenantSelectionScreen"
 
-    // The search field has the keyboard when the page shows.
-    StackView.onActivated: searchBox.takeFocus()
+    // The search field has the keyboard when the page first shows; coming
+    // back from an organisation's page keeps the row that opened it.
+    property bool firstOpening: true
+    StackView.onActivated: {
+        if (firstOpening) {
+            firstOpening = false
+            searchBox.takeFocus()
+        }
+    }
 
     header: PageHeader {
         onBackClicked: Router.back()

@@ -12,6 +12,17 @@ TabBar {
     // column in the middle, with nothing at its sides to cover them.
     clip: true
 
+    // Once the keyboard has left the bar, the current tab is in view again
+    // (Tab through its tabs may have slid it out).
+    Connections {
+        target: root.contentItem
+        function onActiveFocusChanged() {
+            const view = root.contentItem as ListView;
+            if (view && !view.activeFocus && root.currentIndex >= 0)
+                view.positionViewAtIndex(root.currentIndex, ListView.Contain);
+        }
+    }
+
     Component.onCompleted: {
         const view = root.contentItem as ListView;
         if (view) view.snapMode = ListView.NoSnap;
