@@ -16,6 +16,8 @@
 #include "support/stomp_server.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,38 +27,75 @@
 namespace nestvale::test {
 
 /// Every line a logger wrote, and everything Qt's own message handler saw.
+///
+/// Qt calls the handler on whatever thread printed (the database worker,
+/// the network's own threads), so the lines, and which capture is current,
+/// are only touched under one lock: once a capture has ended, no thread is
+/// still writing into it.
 class LogCapture
 {
 public:
-    LogCapture() : logger(DebugLogFilter{true}, [this](LogLevel, const QString& line) { lines << line; })
+    LogCapture() : logger(DebugLogFilter{true}, [this](LogLevel, const QString& line) { append(line); })
     {
+        QMutexLocker lock(&mutex());
+        _outer = current();
         current() = this;
-        _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            if (current()) current()->lines << text;
-        });
+        _previous = qInstallMessageHandler(&LogCapture::handle);
     }
     ~LogCapture()
     {
+        QMutexLocker lock(&mutex());
         qInstallMessageHandler(_previous);
-        current() = nullptr;
+        current() = _outer;
     }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 
     bool contains(const QString& part) const
     {
-        for (const QString& line : lines)
+        QMutexLocker lock(&mutex());
+        for (const QString& line : _lines)
             if (line.contains(part)) return true;
         return false;
     }
+    /// A copy of the lines so far.
+    QStringList lines() const
+    {
+        QMutexLocker lock(&mutex());
+        return _lines;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&mutex());
+        _lines.clear();
+    }
 
     Logger logger;
-    QStringList lines;
 
 private:
+    void append(const QString& line)
+    {
+        QMutexLocker lock(&mutex());
+        _lines << line;
+    }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        QMutexLocker lock(&mutex());
+        if (LogCapture* capture = current()) capture->_lines << text;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex lock;
+        return lock;
+    }
     static LogCapture*& current()
     {
         static LogCapture* capture = nullptr;
         return capture;
     }
+
+    QStringList _lines;
+    LogCapture* _outer = nullptr;
     QtMessageHandler _previous = nullptr;
 };
 

@@ -84,7 +84,8 @@ TEST_F(IMServiceTest, APersonalAccountGetsOneServiceAndItsUnreadTotal)
         log.contains("[IMService] Creating StompChatService with stompId: 12, ownerId: 12, ownerType: "
                      "personal, url: " +
                      stomp.url()));
-    for (const QString& line : std::as_const(log.lines))
+    const QStringList lines = log.lines();
+    for (const QString& line : lines)
         EXPECT_FALSE(line.contains(userToken.section('.', 1, 1))) << line.toStdString();
 }
 
@@ -155,7 +156,7 @@ TEST_F(IMServiceTest, NoServiceWithoutAnAccountATokenOrAnIdentity)
         SCOPED_TRACE(c.what);
         become(account("12", "personal", userToken), userToken);
         ASSERT_TRUE(waitUntil([this] { return im->totalUnreadCount() == 2; }));
-        log.lines.clear();
+        log.clear();
         become(c.account, c.bearer);
         EXPECT_EQ(im->chatService(), nullptr);
         EXPECT_EQ(im->totalUnreadCount(), 0);
@@ -199,7 +200,7 @@ TEST_F(IMServiceTest, ATokenOrIdentityWithALineBreakIsRefusedWithoutAnAttempt)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
-        log.lines.clear();
+        log.clear();
         become(account("12", "personal", c.accountToken), c.bearer);
         QPointer<StompChatService> held = im->chatService();
         ASSERT_NE(held, nullptr);
@@ -213,7 +214,8 @@ TEST_F(IMServiceTest, ATokenOrIdentityWithALineBreakIsRefusedWithoutAnAttempt)
         EXPECT_TRUE(seen.isEmpty());
         EXPECT_TRUE(stomp.peers().isEmpty());
         EXPECT_TRUE(log.contains("[StompChatService] Not connecting"));
-        for (const QString& line : std::as_const(log.lines)) {
+        const QStringList lines = log.lines();
+        for (const QString& line : lines) {
             EXPECT_FALSE(line.contains(c.accountToken.section('.', 1, 1))) << line.toStdString();
             EXPECT_FALSE(line.contains("receipt:x")) << line.toStdString();
             // Nor does the identity break a line of its own.

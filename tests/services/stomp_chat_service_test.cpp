@@ -219,7 +219,7 @@ TEST_F(StompChatServiceTest, OneMessageForTwoLocalAccountsIsStoredForBoth)
         std::unique_ptr<LiveQuery<qint64>> total(db->watchTotalUnreadCount(side.owner, side.type, nullptr));
         EXPECT_TRUE(waitUntil([&] { return total->hasValue() && total->value() == 1; }));
     }
-    EXPECT_FALSE(log.contains("failed")) << log.lines.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains("failed")) << log.lines().join(u'\n').toStdString();
     spin(100ms);
     organisation.reset();
 }
@@ -378,7 +378,7 @@ TEST_F(StompChatServiceTest, FramesThatDoNotParseAreDroppedAndSaySo)
     EXPECT_EQ(published.size(), 1);
     EXPECT_EQ(published[0].senderProfile, std::nullopt);
     EXPECT_EQ(messages("9").size(), 1);
-    EXPECT_EQ(log.lines.filter("Error parsing message: ").size(), bad.size());
+    EXPECT_EQ(log.lines().filter("Error parsing message: ").size(), bad.size());
 }
 
 TEST_F(StompChatServiceTest, AStoreFailureIsLogged)
@@ -448,9 +448,10 @@ TEST_F(StompChatServiceTest, NoTokenInAnyLogLine)
     service->dispose();
     spin(400ms);
 
-    ASSERT_FALSE(log.lines.isEmpty());
+    const QStringList lines = log.lines();
+    ASSERT_FALSE(lines.isEmpty());
     const QStringList parts = token.split('.');
-    for (const QString& line : std::as_const(log.lines)) {
+    for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_FALSE(line.contains(token));
         for (const QString& part : parts)

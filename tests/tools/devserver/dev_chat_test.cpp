@@ -368,7 +368,7 @@ TEST_F(DevChatTest, AccountsSharingOneComputerEachKeepTheSampleMessagesSentToThe
         ASSERT_TRUE(c.has_value());
         EXPECT_EQ(c->unreadCount, e.unread);
     }
-    EXPECT_FALSE(log.contains("already stored")) << log.lines.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains("already stored")) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(DevChatTest, OnePersonsAccountsWriteToEachOtherBySwitchingBackAndForth)
