@@ -240,6 +240,8 @@ Item {
         }
         parent: Overlay.overlay
         title: (forRoles ? "配置权限: " : "配置岗位: ") + nickname
+        // The first choice has the keyboard, as a list dialog's first entry.
+        onOpened: choiceList.itemAtIndex(0)?.forceActiveFocus()
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -251,6 +253,7 @@ Item {
                 text: choiceDialog.forRoles ? "无可用权限" : "无可用岗位"
             }
             ListView {
+                id: choiceList
                 objectName: "choiceList"
                 visible: choiceDialog.rows.length > 0
                 Layout.fillWidth: true

@@ -282,6 +282,8 @@ TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrant
     EXPECT_EQ(choiceDialogTitle(), u"配置权限: 员工2"_s);
     EXPECT_TRUE(shownItem("choice_51")->property("checked").toBool());
     EXPECT_FALSE(shownItem("choice_52")->property("checked").toBool());
+    EXPECT_TRUE(waitUntil([&] { return shownItem("choice_0")->hasActiveFocus(); }, 3s))
+        << "the first choice (成员) has the keyboard";
 
     // Unticking sends nothing and leaves the box ticked.
     QQuickItem* held = shownItem("choice_51");
