@@ -122,12 +122,6 @@ Page {
                         anchors.margins: 0
                         shown: tabButton.visualFocus
                     }
-                    // Tab onto the half-shown tab slides the bar to show it whole.
-                    onVisualFocusChanged: {
-                        const strip = bar ? bar.contentItem as ListView : null
-                        if (visualFocus && strip)
-                            strip.positionViewAtIndex(index, ListView.Contain)
-                    }
                     onClicked: {
                         if (tabButton.index === 0 && tabButton.wasShowing)
                             tabButton.controller.feedItems.refresh()
@@ -137,7 +131,8 @@ Page {
                     item.controller = root.controller
                     item.bar = tabs
                     // Three and a half tabs across: the bar scrolls sideways.
-                    item.width = Qt.binding(() => root.width / 3.5)
+                    // A longer name (in English) widens its tab, not cut.
+                    item.width = Qt.binding(() => Math.max(root.width / 3.5, item.implicitWidth))
                 }
             }
             onCurrentIndexChanged: {

@@ -12,14 +12,18 @@ TabBar {
     // column in the middle, with nothing at its sides to cover them.
     clip: true
 
-    // Once the keyboard has left the bar, the current tab is in view again
-    // (Tab through its tabs may have slid it out).
+    // The tab that takes the keyboard slides into view with its ring.
     Connections {
-        target: root.contentItem
-        function onActiveFocusChanged() {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
             const view = root.contentItem as ListView;
-            if (view && !view.activeFocus && root.currentIndex >= 0)
-                view.positionViewAtIndex(root.currentIndex, ListView.Contain);
+            if (!view) return;
+            const focused = root.Window.window ? root.Window.window.activeFocusItem : null;
+            let index = -1;
+            for (let i = 0; i < root.count && index < 0; ++i) {
+                if (root.itemAt(i) === focused) index = i;
+            }
+            if (index >= 0) view.positionViewAtIndex(index, ListView.Contain);
         }
     }
 
