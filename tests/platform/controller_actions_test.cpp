@@ -329,4 +329,29 @@ TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseClosesAndNothingIsReported)
 
 } // namespace
 
+namespace {
+
+// Whoever tears down what detached work uses waits for the count to drop:
+// a task counts while it waits, and stops counting however it ends.
+TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
+{
+    const int before = runningDetached();
+    Gate finishes;
+    Gate fails;
+    runDetached([](Gate* g) -> QCoro::Task<> { co_await g->wait(); }(&finishes), QStringLiteral("finishing"));
+    runDetached(
+        [](Gate* g) -> QCoro::Task<> {
+            co_await g->wait();
+            throw std::runtime_error("no answer");
+        }(&fails),
+        QStringLiteral("failing"));
+    EXPECT_EQ(runningDetached(), before + 2);
+    finishes.open(1);
+    EXPECT_EQ(runningDetached(), before + 1);
+    fails.open(2);
+    EXPECT_EQ(runningDetached(), before);
+}
+
+} // namespace
+
 #include "controller_actions_test.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/app_config.h"
+#include "platform/async/detached.h"
 #include "platform/http/api_client.h"
 #include "repositories/file_repository.h"
 #include "repositories/tenant_repository.h"
@@ -148,6 +149,9 @@ protected:
         stomp.onSubscribe = nullptr;
         spin(std::chrono::milliseconds(150));
         service.reset();
+        // Stores and lookups that frames started run on without the
+        // service, into the database and repositories that go next.
+        waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5));
         spin(std::chrono::milliseconds(50));
     }
 
