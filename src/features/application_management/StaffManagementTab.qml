@@ -263,8 +263,12 @@ Item {
                 delegate: CheckDelegate {
                     id: choice
                     required property var modelData
+                    required property int index
                     // A delegate takes no Tab by itself.
                     focusPolicy: Qt.StrongFocus
+                    // The arrows step through the choices as Tab does.
+                    Keys.onUpPressed: choiceList.itemAtIndex(choice.index - 1)?.forceActiveFocus(Qt.BacktabFocusReason)
+                    Keys.onDownPressed: choiceList.itemAtIndex(choice.index + 1)?.forceActiveFocus(Qt.TabFocusReason)
                     readonly property string choiceId: modelData.choiceId
                     // Read again whenever the dialog's rows change.
                     readonly property bool held: choiceDialog.rows.length >= 0 && (choiceDialog.forRoles

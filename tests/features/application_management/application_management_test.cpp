@@ -284,6 +284,10 @@ TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrant
     EXPECT_FALSE(shownItem("choice_52")->property("checked").toBool());
     EXPECT_TRUE(waitUntil([&] { return shownItem("choice_0")->hasActiveFocus(); }, 3s))
         << "the first choice (成员) has the keyboard";
+    QTest::keyClick(app->window(), Qt::Key_Down);
+    EXPECT_TRUE(waitUntil([&] { return shownItem("choice_51")->hasActiveFocus(); }, 3s)) << "Down steps on";
+    QTest::keyClick(app->window(), Qt::Key_Up);
+    EXPECT_TRUE(waitUntil([&] { return shownItem("choice_0")->hasActiveFocus(); }, 3s)) << "Up steps back";
 
     // Unticking sends nothing and leaves the box ticked.
     QQuickItem* held = shownItem("choice_51");
