@@ -194,6 +194,14 @@ std::optional<QString> ContentState::placeText(const QString& ip, const PlaceWor
     return words.unknown;
 }
 
+QVariantMap ContentState::placeTexts(const PlaceWords& words) const
+{
+    QVariantMap map;
+    for (auto it = _placeCache.constBegin(); it != _placeCache.constEnd(); ++it)
+        if (const std::optional<QString> text = placeText(it.key(), words)) map.insert(it.key(), *text);
+    return map;
+}
+
 // --- the publisher --------------------------------------------------------------------
 
 Conversation ContentState::conversationWithPublisher(const PubId& publisher, const Account& current)

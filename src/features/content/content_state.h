@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <map>
 #include <optional>
@@ -92,6 +93,8 @@ public:
     /// The text of a place in a page's own words: the name, else the page's
     /// loading or unknown text; none before a lookup started.
     std::optional<QString> placeText(const QString& ip, const PlaceWords& words) const;
+    /// Every looked-up address with its text.
+    QVariantMap placeTexts(const PlaceWords& words) const;
 
     // --- the publisher ----------------------------------------------------------
 

@@ -94,6 +94,11 @@ void HomeController::lookUpPlaces(const QList<FeedItem>& items)
     _state.locate(ips);
 }
 
+QVariantMap HomeController::ipLocations() const
+{
+    return _state.placeTexts({tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))});
+}
+
 QString HomeController::placeText(const QString& pubIp, int) const
 {
     return _state.placeText(pubIp, {tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))})

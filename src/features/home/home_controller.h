@@ -10,6 +10,7 @@
 #include "platform/list/paged_list_model.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -49,6 +50,9 @@ class HomeController : public nestvale::Controller
     /// Moves on whenever a place looked up for a card changed: a card's
     /// binding hands it to placeText(), which it thus asks again.
     Q_PROPERTY(int placesVersion READ placesVersion NOTIFY placesChanged)
+    /// The place shown for each publisher IP address looked up so far; the
+    /// cards ask placeText() for their own, so that no card reads them all.
+    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY placesChanged)
     /// The current account's unread notifications (the bell's badge).
     Q_PROPERTY(int unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
     /// The activity and questionnaire tabs' controllers, built when their tab is first shown.
@@ -85,6 +89,7 @@ public:
     bool canReport() const;
     bool opening() const { return _opening.isOn(); }
     int placesVersion() const { return _placesVersion; }
+    QVariantMap ipLocations() const;
     /// The place shown for a publisher's address: its name, or the words
     /// for one still loading or not known; empty before it was looked up.
     /// `version` only ties the caller's binding to placesVersion.

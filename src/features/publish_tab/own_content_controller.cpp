@@ -86,10 +86,23 @@ void OwnContentController::favoriteTapped()
     Feedback::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("收藏功能待实现"));
 }
 
+namespace {
+// This page's own words for a place not known (yet).
+const ContentState::PlaceWords kPlaceWords{QStringLiteral("加载中..."), QStringLiteral("未知地点")};
+} // namespace
+
+QVariantMap OwnContentController::ipLocations() const
+{
+    QVariantMap map;
+    for (const QString& ip : _asked) {
+        if (const std::optional<QString> text = _state.placeText(ip, kPlaceWords)) map.insert(ip, *text);
+    }
+    return map;
+}
+
 QString OwnContentController::placeText(const QString& pubIp, int) const
 {
-    // This page's own words for a place not known (yet).
-    const ContentState::PlaceWords words{QStringLiteral("加载中..."), QStringLiteral("未知地点")};
+    const ContentState::PlaceWords& words = kPlaceWords;
     const std::optional<QString> location =
         _asked.contains(pubIp) ? _state.placeText(pubIp, words) : std::nullopt;
     return feedcard::placeText(location, pubIp.isEmpty() ? std::nullopt : std::optional<QString>(pubIp));

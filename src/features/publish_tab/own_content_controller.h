@@ -6,6 +6,7 @@
 #include "platform/list/paged_list_model.h"
 
 #include <QSet>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace nestvale {
@@ -25,11 +26,14 @@ class OwnContentController : public nestvale::Controller
     /// Moves on whenever a place shown on this page's cards changed: a
     /// card's binding hands it to placeText(), which it thus asks again.
     Q_PROPERTY(int placesVersion READ placesVersion NOTIFY placesChanged)
+    /// Place name per publisher address of this page, as far as looked up.
+    Q_PROPERTY(QVariantMap ipLocations READ ipLocations NOTIFY placesChanged)
 
 public:
     using FeedList = PagedListModel<FeedItem>;
 
     int placesVersion() const { return _placesVersion; }
+    QVariantMap ipLocations() const;
 
     /// Ids come as decimal text: QML numbers cannot hold every 64-bit id.
     Q_INVOKABLE void openItem(const QString& id);

@@ -192,6 +192,10 @@ TEST_F(HomeFixture, EachAddressIsLookedUpOnceAndShowsItsCityElseCountry)
     EXPECT_EQ(home->placeText("203.0.113.1"), "深圳");
     EXPECT_EQ(home->placeText("203.0.113.2"), "中国");
     EXPECT_EQ(home->placeText("198.51.100.9"), tr_("unknown_location"));
+    // The whole map says the same, an entry for each address looked up.
+    EXPECT_EQ(home->ipLocations(), (QVariantMap{{"203.0.113.1", "深圳"},
+                                                {"203.0.113.2", "中国"},
+                                                {"198.51.100.9", tr_("unknown_location")}}));
     const RecordedRequest lookup = server.requestsTo("GET", "/ip/203.0.113.1").value(0);
     EXPECT_EQ(lookup.queryValue("lang"), QStringLiteral("zh-CN"));
 
