@@ -335,6 +335,8 @@ namespace {
 // a task counts while it waits, and stops counting however it ends.
 TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
 {
+    // Work detached by earlier tests finishes first, so that only ours counts.
+    ASSERT_TRUE(waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5)));
     const int before = runningDetached();
     Gate finishes;
     Gate fails;
