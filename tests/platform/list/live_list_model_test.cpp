@@ -22,10 +22,10 @@ namespace {
 using Model = LiveListModel<Item>;
 
 /// "1 2:x 3" -> items 1, 2 (named x) and 3.
-QList<Item> rowsOf(const QString& spec)
+QList<Item> rowsOf(const QString& rows)
 {
     QList<Item> out;
-    for (const QString& entry : spec.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& entry : rows.split(' ', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(':');
         out << item(parts.at(0).toLongLong(), parts.value(1));
     }
