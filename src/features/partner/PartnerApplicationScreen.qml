@@ -9,8 +9,9 @@ import Nestvale.Core
 // The application to a partner programme. The body is the first that
 // applies: a spinner while submitting, the success view, the failure view,
 // or the form, whose fields write straight into the controller.
-Page {
+TypingPage {
     id: root
+    firstField: tenureField.field
     objectName: "partnerApplicationScreen"
     required property PartnerApplicationController controller
     readonly property bool investment: controller.applicationType === "INVESTMENT"
@@ -18,15 +19,6 @@ Page {
                                    : controller.isSuccess ? "success"
                                    : controller.errorMessage.length > 0 ? "failure" : "form"
     title: controller.applicationType === "REGIONAL" ? "区域合伙人申请" : "投资合伙人申请"
-    // Typing comes first: the first field has the keyboard on the first
-    // opening; back on the form after a failure, the submit button has it.
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            tenureField.field.forceActiveFocus()
-        }
-    }
     onViewChanged: if (view === "form") submitButton.forceActiveFocus()
 
     header: PageHeader {

@@ -8,21 +8,12 @@ import Nestvale.Core
 
 // "/create-help": a help request with its pictures, category, contact,
 // region and service providers; the publish button sits at the bottom.
-Page {
+TypingPage {
     id: root
+    firstField: contentField
     required property HelpController controller
     objectName: "createHelpScreen"
     title: qsTr("publish_help")
-
-    // Its first job is typing: the first field has the keyboard when the
-    // page first opens (not again on coming back to it).
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            contentField.forceActiveFocus()
-        }
-    }
 
     header: PageHeader {
         title: root.title

@@ -7,22 +7,13 @@ import Nestvale
 import Nestvale.Core
 
 // The form of a post or a private case; the case has no public switch.
-Page {
+TypingPage {
     id: root
+    firstField: titleField
     required property PostFormController controller
     property string pageTitle
 
     title: pageTitle
-
-    // Its first job is typing: the first field has the keyboard when the
-    // page first opens (not again on coming back to it).
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            titleField.forceActiveFocus()
-        }
-    }
 
     header: PageHeader {
         title: root.pageTitle

@@ -10,21 +10,13 @@ import Nestvale.Core
 // controller; the question cards are rebuilt only when questions or options
 // come or go, or when the form is checked, and then take their texts back
 // from the controller.
-Page {
+TypingPage {
     id: root
+    firstField: titleField.field
     required property QuestionnaireCreationController controller
     objectName: "questionnaireCreationView"
     title: qsTr("publish_new_questionnaire")
 
-    // Its first job is typing: the first field has the keyboard when the
-    // page first opens (not again on coming back to it).
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            titleField.field.forceActiveFocus()
-        }
-    }
     // A page that leaves takes its picker with it.
     onVisibleChanged: if (!visible) deadlinePicker.close()
 

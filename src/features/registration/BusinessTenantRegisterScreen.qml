@@ -6,8 +6,9 @@ import Nestvale.Core
 
 // Registration of a business service account: the group form with the
 // enterprise's name and registration number.
-Page {
+TypingPage {
     id: root
+    firstField: enterpriseNameField.field
     required property BusinessTenantRegisterController controller
     objectName: "businessTenantRegisterScreen"
     title: qsTr("register_service_account")
@@ -35,6 +36,7 @@ Page {
             color: Theme.textStrong
         }
         FormTextField {
+            id: enterpriseNameField
             objectName: "enterpriseNameField"
             label: qsTr("enterprise_name")
             errorText: form.fieldErrors.enterpriseName || ""

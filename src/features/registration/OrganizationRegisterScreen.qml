@@ -6,8 +6,9 @@ import Nestvale.Core
 
 // Registration of an organisation account. Its checks are the
 // controller's, shown one at a time when the register button is tapped.
-Page {
+TypingPage {
     id: root
+    firstField: tenantNameField.field
     required property OrganizationRegisterController controller
     objectName: "organizationRegisterScreen"
     title: qsTr("register_service_account")
@@ -30,6 +31,7 @@ Page {
             onPick: root.controller.selectAvatar()
         }
         FormTextField {
+            id: tenantNameField
             objectName: "tenantNameField"
             label: qsTr("tenant_name")
             Layout.fillWidth: true

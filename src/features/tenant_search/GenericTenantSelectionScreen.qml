@@ -6,20 +6,11 @@ import Nestvale
 import Nestvale.Core
 
 // "/generic-tenant-selection": pick one organisation for the page that asked.
-Page {
+TypingPage {
     id: root
+    firstField: searchBox.field
     required property GenericTenantSelectionController controller
     objectName: "genericTenantSelectionScreen"
-
-    // The search field has the keyboard when the page first shows; coming
-    // back from an organisation's page keeps the row that opened it.
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            searchBox.takeFocus()
-        }
-    }
 
     header: PageHeader {
         onBackClicked: Router.back()

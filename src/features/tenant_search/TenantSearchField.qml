@@ -9,15 +9,13 @@ Rectangle {
     /// The field's text; `edited` tells each change the user makes.
     property alias text: field.text
     property alias placeholderText: field.placeholderText
+    /// The text field itself, for the page that gives it the keyboard (the
+    /// bar around it is a focus scope of its own, which `focus` alone does
+    /// not reach).
+    property alias field: field
     signal edited(string text)
     /// The keyboard's ring goes around the whole box, not the bare field in it.
     readonly property bool ringAround: true
-
-    /// Gives the field the keyboard focus (the bar around it is a focus
-    /// scope of its own, which a field's `focus` alone does not reach).
-    function takeFocus() {
-        field.forceActiveFocus()
-    }
 
     Layout.fillWidth: true
     Layout.preferredHeight: Theme.fieldHeight

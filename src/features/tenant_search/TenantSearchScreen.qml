@@ -7,20 +7,11 @@ import Nestvale.Core
 
 // "/tenant-search": find an organisation by kind and name, open its page or
 // ask to join it.
-Page {
+TypingPage {
     id: root
+    firstField: searchBox.field
     required property TenantSearchController controller
     objectName: "tenantSearchScreen"
-
-    // The search field has the keyboard when the page first shows; coming
-    // back from an organisation's page keeps the row that opened it.
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            searchBox.takeFocus()
-        }
-    }
 
     header: PageHeader {
         onBackClicked: Router.back()

@@ -9,8 +9,9 @@ import Nestvale.Core
 // The organisation's qualification for verification: a description and
 // pictures of its documents, three to a row with the add cell last. While
 // the submission runs the whole body is a spinner.
-Page {
+TypingPage {
     id: root
+    firstField: descriptionField
     objectName: "tenantVerificationScreen"
     required property TenantVerificationController controller
     title: "服务号资格认证"

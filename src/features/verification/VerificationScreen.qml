@@ -8,8 +8,9 @@ import Nestvale.Core
 
 // Real-name verification: the form, read-only while a submission is under
 // review or accepted.
-Page {
+TypingPage {
     id: root
+    firstField: realNameField.field
     required property VerificationController controller
     readonly property bool readOnly: controller.isReadOnly
     objectName: "verificationScreen"
@@ -79,6 +80,7 @@ Page {
             }
 
             FormTextField {
+                id: realNameField
                 objectName: "realNameField"
                 label: qsTr("real_name")
                 text: root.controller.realName

@@ -10,21 +10,12 @@ import Nestvale.Core
 // The organiser's form for a new activity, checked when "publish" is
 // pressed; a busy dialog covers the page while the cover uploads and the
 // activity is created.
-Page {
+TypingPage {
     id: root
+    firstField: titleField.field
     objectName: "activityCreationScreen"
     required property ActivityCreationController controller
     title: qsTr("create_new_activity")
-
-    // Its first job is typing: the first field has the keyboard when the
-    // page first opens (not again on coming back to it).
-    property bool firstOpening: true
-    StackView.onActivated: {
-        if (firstOpening) {
-            firstOpening = false
-            titleField.field.forceActiveFocus()
-        }
-    }
 
     header: PageHeader {
         title: root.title

@@ -2,7 +2,7 @@
 // acting for organisation 34: the checks before sending, the pictures'
 // order, a refusal, a submission that ends after its page was left, the
 // whole way from the profile and back, the previews of the picked pictures,
-// the description's scrolling, and the guard for a personal account.
+// the description's scrolling and its focus on opening, and the guard for a personal account.
 #include "features/dashboard/dashboard_controller.h"
 #include "features/tenant_verification/tenant_verification_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
@@ -16,6 +16,7 @@
 using namespace nestvale;
 using namespace nestvale::test;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -205,6 +206,16 @@ TEST_F(TenantVerificationTest, TheDescriptionScrollsOnceItsFiveLinesAreFull)
     ASSERT_TRUE(flickable->inherits("QQuickFlickable"));
     flickable->setProperty("contentY", field->height() - full);
     EXPECT_GT(flickable->property("contentY").toReal(), 0);
+}
+
+TEST_F(TenantVerificationTest, TheDescriptionHasTheKeyboardWhenThePageOpens)
+{
+    open(Routes::tenantVerification());
+    QQuickItem* field = item("descriptionField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 2s));
+    QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, u"街坊互助"_s, Qt::NoModifier);
+    EXPECT_EQ(form().description(), u"街坊互助"_s) << "typing goes into the description";
 }
 
 TEST_F(TenantVerificationTest, APersonalAccountGetsTheGuardAndSendsNothing)
