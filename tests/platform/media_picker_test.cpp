@@ -387,8 +387,13 @@ protected:
         task = picker.pickPictureFiles(u"選擇圖片"_s);
         QObject* dialog = openDialog();
         if (!dialog) return nullptr;
-        dialog->setProperty("folder", QUrl::fromLocalFile(folder.isEmpty() ? dir.path() : folder));
-        EXPECT_TRUE(test::waitUntil([&] { return !place().isEmpty(); }, 2s)) << "the list takes the keyboard at once";
+        const QString shownFolder = folder.isEmpty() ? dir.path() : folder;
+        dialog->setProperty("folder", QUrl::fromLocalFile(shownFolder));
+        // The place must be on this folder's listing, not still on the one
+        // the chooser opened with.
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return !place().isEmpty() && QFileInfo::exists(QDir(shownFolder).filePath(place())); }, 2s))
+            << "the list takes the keyboard at once";
         return dialog;
     }
     /// The entry the keyboard's place is drawn on.
