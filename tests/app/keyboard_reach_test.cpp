@@ -972,12 +972,30 @@ protected:
             rowsNow = loadingOf(shown).rows;
         };
         Walk walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
-        // A list asked for its next page at its end as Tab left it: walked
-        // again with that page, as a person who comes back finds it.
+        // A list asked for its next page at its end as Tab left it, or the
+        // page made a control anew (tabs rebuilt from a late answer) after
+        // Tab had passed its place: walked again with it, as a person who
+        // comes back finds it. A control there from the start that the walk
+        // missed is a fault and does not count here.
+        const std::set<const QQuickItem*> atStart = [&] {
+            std::set<const QQuickItem*> items;
+            for (const auto& target : targets)
+                if (target) items.insert(target);
+            return items;
+        }();
+        const auto madeLaterAndMissed = [&] {
+            std::vector<QPointer<QQuickItem>> now;
+            collectTargets(shown, now);
+            return std::any_of(now.begin(), now.end(), [&](const QPointer<QQuickItem>& t) {
+                return t && t->isVisible() && !atStart.count(t) && !onAnotherSwipePage(t) && !exemptionFor(t) &&
+                       !covered(t, walk, shown);
+            });
+        };
         for (int again = 0; again < 3 && shown; ++again) {
             spin(30ms);
             waitWhileLoading(shown);
-            if (!shown || loadingOf(shown).rows <= rowsAtLastStop) break;
+            if (!shown) break;
+            if (loadingOf(shown).rows <= rowsAtLastStop && !madeLaterAndMissed()) break;
             rowsNow = 0;
             walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
         }
