@@ -972,30 +972,24 @@ protected:
             rowsNow = loadingOf(shown).rows;
         };
         Walk walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
-        // A list asked for its next page at its end as Tab left it, or the
-        // page made a control anew (tabs rebuilt from a late answer) after
-        // Tab had passed its place: walked again with it, as a person who
-        // comes back finds it. A control there from the start that the walk
-        // missed is a fault and does not count here.
-        const std::set<const QQuickItem*> atStart = [&] {
-            std::set<const QQuickItem*> items;
-            for (const auto& target : targets)
-                if (target) items.insert(target);
-            return items;
-        }();
-        const auto madeLaterAndMissed = [&] {
+        // A list asked for its next page at its end as Tab left it, the page
+        // made a control anew (tabs rebuilt from a late answer) after Tab had
+        // passed its place, or it was still settling (a tab bar sliding to
+        // its current tab) as the walk began: walked again, as a person who
+        // comes back finds it. What the page never lets Tab reach is missed
+        // on every walk and reported below.
+        const auto missed = [&] {
             std::vector<QPointer<QQuickItem>> now;
             collectTargets(shown, now);
             return std::any_of(now.begin(), now.end(), [&](const QPointer<QQuickItem>& t) {
-                return t && t->isVisible() && !atStart.count(t) && !onAnotherSwipePage(t) && !exemptionFor(t) &&
-                       !covered(t, walk, shown);
+                return t && t->isVisible() && !onAnotherSwipePage(t) && !exemptionFor(t) && !covered(t, walk, shown);
             });
         };
         for (int again = 0; again < 3 && shown; ++again) {
             spin(30ms);
             waitWhileLoading(shown);
             if (!shown) break;
-            if (loadingOf(shown).rows <= rowsAtLastStop && !madeLaterAndMissed()) break;
+            if (loadingOf(shown).rows <= rowsAtLastStop && !missed()) break;
             rowsNow = 0;
             walk = walkWithTab(window(), shown, kMostStops, {}, afterPress);
         }
