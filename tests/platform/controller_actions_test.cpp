@@ -337,7 +337,6 @@ TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
 {
     // Work detached by earlier tests finishes first, so that only ours counts.
     ASSERT_TRUE(waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5)));
-    const int before = runningDetached();
     Gate finishes;
     Gate fails;
     runDetached([](Gate* g) -> QCoro::Task<> { co_await g->wait(); }(&finishes), QStringLiteral("finishing"));
@@ -347,11 +346,11 @@ TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
             throw std::runtime_error("no answer");
         }(&fails),
         QStringLiteral("failing"));
-    EXPECT_EQ(runningDetached(), before + 2);
+    EXPECT_EQ(runningDetached(), 2);
     finishes.open(1);
-    EXPECT_EQ(runningDetached(), before + 1);
+    EXPECT_EQ(runningDetached(), 1);
     fails.open(2);
-    EXPECT_EQ(runningDetached(), before);
+    EXPECT_EQ(runningDetached(), 0);
 }
 
 } // namespace

@@ -94,15 +94,20 @@ void HomeController::lookUpPlaces(const QList<FeedItem>& items)
     _state.locate(ips);
 }
 
+ContentState::PlaceWords HomeController::placeWords()
+{
+    // Read at each call: the language can change while the page is up.
+    return {tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))};
+}
+
 QVariantMap HomeController::ipLocations() const
 {
-    return _state.placeTexts({tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))});
+    return _state.placeTexts(placeWords());
 }
 
 QString HomeController::placeText(const QString& pubIp, int) const
 {
-    return _state.placeText(pubIp, {tr_(QStringLiteral("loading")), tr_(QStringLiteral("unknown_location"))})
-        .value_or(QString());
+    return _state.placeText(pubIp, placeWords()).value_or(QString());
 }
 
 QStringList HomeController::tabs() const

@@ -136,6 +136,8 @@ protected:
     void onInit() override;
 
 private:
+    /// The words of this page for a place still loading or not known.
+    static ContentState::PlaceWords placeWords();
     using FeedList = PagedListModel<FeedItem>;
     void lookUpPlaces(const QList<FeedItem>& items);
     QCoro::Task<> doToggle(qint64 id, bool favourite, Live live);

@@ -102,9 +102,8 @@ QVariantMap OwnContentController::ipLocations() const
 
 QString OwnContentController::placeText(const QString& pubIp, int) const
 {
-    const ContentState::PlaceWords& words = kPlaceWords;
     const std::optional<QString> location =
-        _asked.contains(pubIp) ? _state.placeText(pubIp, words) : std::nullopt;
+        _asked.contains(pubIp) ? _state.placeText(pubIp, kPlaceWords) : std::nullopt;
     return feedcard::placeText(location, pubIp.isEmpty() ? std::nullopt : std::optional<QString>(pubIp));
 }
 
