@@ -786,7 +786,7 @@ protected:
             ++walked;
         }
         std::cout << "[ keyboard ] " << walked << " routes, " << enterPresses << " presses of Enter, in "
-                  << timer.elapsed() << " ms\n";
+                  << timer.elapsed() << " ms; " << unprintedQmlWarnings() << " broken pictures left unprinted\n";
         enterPresses = 0;
         for (const QString& note : notes)
             std::cout << "[ keyboard ] " << note.toStdString() << '\n';
@@ -1096,8 +1096,9 @@ protected:
     bool timedOut = false;
     /// The spinners that still turned once the view was first waited for.
     QStringList stuckSpinners;
-    /// The broken sample pictures warn; the route table's test holds pages to no warnings.
-    ToleratedQmlWarnings pictures;
+    /// The broken sample pictures warn, a line for each picture shown; the
+    /// route table's test holds pages to no warnings.
+    ToleratedQmlWarnings pictures{{u"QML QQuickImage: "_s}};
 };
 
 const std::vector<RouteCase>& KeyboardReachTest::cases()

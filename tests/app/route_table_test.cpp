@@ -524,8 +524,9 @@ protected:
             EXPECT_TRUE(!held.isValid() || controller.isNull()) << "the table gives this page no controller";
         }
         // Whatever the registry's owner, the page that holds the controller is the route it closes.
-        if (auto* own = qobject_cast<Controller*>(controller.data()))
+        if (auto* own = qobject_cast<Controller*>(controller.data())) {
             EXPECT_EQ(own->ownRoute(), id) << "the controller does not know its page's route";
+        }
         const bool ownedByRoute =
             std::any_of(owned.begin(), owned.end(), [&](const auto& o) { return o.object == controller; });
         std::vector<QPointer<QObject>> built;

@@ -1,5 +1,7 @@
 #include "qml_warnings.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThread>
@@ -15,6 +17,8 @@ QMutex g_mutex;
 QStringList g_warnings;
 QtMessageHandler g_previous = nullptr;
 bool g_failOnWarning = true;
+QStringList g_unprinted;
+int g_unprintedCount = 0;
 
 bool isQmlMessage(const QMessageLogContext& context, const QString& message)
 {
@@ -40,6 +44,12 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
         {
             QMutexLocker lock(&g_mutex);
             g_warnings << message;
+            if (!g_failOnWarning
+                && std::any_of(g_unprinted.cbegin(), g_unprinted.cend(),
+                               [&](const QString& part) { return message.contains(part); })) {
+                ++g_unprintedCount;
+                return;
+            }
         }
         const bool mainThread = QCoreApplication::instance()
                                 && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -52,7 +62,12 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 class QmlWarningListener : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo&) override { clearQmlWarnings(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        clearQmlWarnings();
+        QMutexLocker lock(&g_mutex);
+        g_unprintedCount = 0;
+    }
     void OnTestEnd(const ::testing::TestInfo&) override {}
     void OnTestPartResult(const ::testing::TestPartResult&) override {}
 };
@@ -76,9 +91,24 @@ ToleratedQmlWarnings::ToleratedQmlWarnings()
     g_failOnWarning = false;
 }
 
+ToleratedQmlWarnings::ToleratedQmlWarnings(QStringList unprinted)
+{
+    QMutexLocker lock(&g_mutex);
+    g_unprinted = std::move(unprinted);
+    g_failOnWarning = false;
+}
+
 ToleratedQmlWarnings::~ToleratedQmlWarnings()
 {
+    QMutexLocker lock(&g_mutex);
+    g_unprinted.clear();
     g_failOnWarning = true;
+}
+
+int unprintedQmlWarnings()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_unprintedCount;
 }
 
 void clearQmlWarnings()

@@ -17,8 +17,14 @@ QStringList qmlWarnings();
 struct ToleratedQmlWarnings
 {
     ToleratedQmlWarnings();
+    /// Warnings that hold one of `unprinted` are counted, not printed: a
+    /// test that makes them by the thousand would bury its own failures.
+    explicit ToleratedQmlWarnings(QStringList unprinted);
     ~ToleratedQmlWarnings();
 };
+
+/// How many warnings were left unprinted since the running test began.
+int unprintedQmlWarnings();
 
 /// Lets a test that provokes a warning on purpose accept it.
 void clearQmlWarnings();

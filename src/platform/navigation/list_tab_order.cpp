@@ -44,6 +44,11 @@ bool isView(const QQuickItem* item)
     return item && item->inherits("QQuickItemView");
 }
 
+bool isSideways(const QQuickItem* view)
+{
+    return view->inherits("QQuickListView") && view->property("orientation").toInt() == Qt::Horizontal;
+}
+
 Place placeOf(QQuickItem* item)
 {
     for (QQuickItem* p = item; p && p->parentItem(); p = p->parentItem()) {
@@ -143,13 +148,18 @@ QQuickItem* nextStop(QQuickItem* focus, bool forward)
 
     if (!here.view) {
         // Entering a list from outside: at the row on view nearest to where
-        // the focus comes from, not the one made first.
+        // the focus comes from, not the one made first. A row of tabs side
+        // by side reads like the line it stands in, from its first tab (its
+        // last, backwards), however far it has slid towards the current one:
+        // else the tabs slid out of view before it could never be reached.
         const Place there = next ? placeOf(next) : Place{};
         if (!there.view || (there.view != focus && contains(there.view, focus))
             || there.child == itemProperty(there.view, "headerItem")
             || there.child == itemProperty(there.view, "footerItem") || rowCount(there.view) == 0)
             return next;
-        if (QQuickItem* stop = stopIn(rowAt(there.view, rowOnView(there.view, forward)), forward)) return stop;
+        const int entry = isSideways(there.view) ? (forward ? 0 : rowCount(there.view) - 1)
+                                                 : rowOnView(there.view, forward);
+        if (QQuickItem* stop = stopIn(rowAt(there.view, entry), forward)) return stop;
         return next;
     }
 

@@ -35,6 +35,8 @@ QQuickItem* stopIn(QQuickItem* item, bool first);
 QList<QQuickItem*> stopsIn(QQuickItem* item);
 
 bool isView(const QQuickItem* item);
+/// Whether `view` is a list laid out side by side (a tab bar's).
+bool isSideways(const QQuickItem* view);
 int rowCount(QQuickItem* view);
 /// The row index of a row item of the view; -1 when it is none.
 int indexOf(QQuickItem* view, QQuickItem* row);

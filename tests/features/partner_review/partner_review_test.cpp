@@ -311,8 +311,9 @@ TEST_F(PartnerReviewTest, TheDetailOffersTheActionsOfItsStatusInOrder)
         openDetail(7, u"INVESTMENT"_s);
         EXPECT_EQ(decisionButtons(), c.buttons);
         EXPECT_EQ(isShown("currentStatus"), c.buttons.isEmpty());
-        if (c.buttons.isEmpty())
+        if (c.buttons.isEmpty()) {
             EXPECT_EQ(textOf("currentStatus"), trParams(u"current_status_label"_s, {{u"status"_s, c.label}}));
+        }
         Router::instance().back();
         settle();
     }

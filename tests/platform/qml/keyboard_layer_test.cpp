@@ -128,6 +128,37 @@ Window {
 }
 )";
 
+// A tab bar narrower than its tabs, slid to its last tab (the current one).
+const char* kSlidTabsPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Nestvale
+import Nestvale.Core
+
+Window {
+    id: window
+    width: 360
+    height: 200
+    visible: true
+    KeyboardLayer { window: window }
+    Column {
+        Button { objectName: "before"; text: "before" }
+        TabBar {
+            id: bar
+            objectName: "tabs"
+            width: 200
+            currentIndex: 5
+            Repeater {
+                model: 6
+                TabButton { required property int index; objectName: "tab" + index; text: index; width: 100 }
+            }
+        }
+        Button { objectName: "after"; text: "after" }
+    }
+    Component.onCompleted: (bar.contentItem as ListView).positionViewAtEnd()
+}
+)";
+
 class KeyboardLayerTest : public ::testing::Test
 {
 protected:
@@ -270,6 +301,23 @@ TEST_F(KeyboardLayerTest, TheArrowsWalkAGridByCellAndRow)
     // At an edge the place stays.
     EXPECT_EQ(walked, (QStringList{"cell1", "cell4", "cell3", "cell0", "cell0", "cell0"}));
     EXPECT_TRUE(item(QStringLiteral("cell0"))->property("visualFocus").toBool());
+}
+
+TEST_F(KeyboardLayerTest, TabEntersASlidTabBarAtItsFirstTabAndShiftTabAtItsLast)
+{
+    load(kSlidTabsPage);
+    focusOn(QStringLiteral("before"));
+    QStringList stops;
+    for (int i = 0; i < 7; ++i) {
+        press(Qt::Key_Tab);
+        stops << focused();
+    }
+    EXPECT_EQ(stops, (QStringList{"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "after"}));
+    // Slid back to its start, backwards it is entered at its last tab.
+    QQuickItem* bar = item(QStringLiteral("tabs"));
+    QMetaObject::invokeMethod(bar->property("contentItem").value<QQuickItem*>(), "positionViewAtBeginning");
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), QStringLiteral("tab5"));
 }
 
 TEST_F(KeyboardLayerTest, APageTakesTabHeaderFirstThenItsBodyThenItsFooter)
