@@ -195,6 +195,16 @@ protected:
         spin(10ms);
     }
     int count(const char* name) const { return window->property(name).toInt(); }
+    /// Where each of `n` presses of Tab puts the focus.
+    QStringList tabStops(int n)
+    {
+        QStringList stops;
+        for (int i = 0; i < n; ++i) {
+            press(Qt::Key_Tab);
+            stops << focused();
+        }
+        return stops;
+    }
 
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
@@ -274,12 +284,7 @@ TEST_F(KeyboardLayerTest, AnOpenPopupKeepsTabInsideAndGivesTheFocusBackToItsOpen
     ASSERT_TRUE(waitUntil([&] { return popupItem->isVisible(); }, 2s));
 
     // Round the popup's stops, never onto the page behind it.
-    QStringList stops;
-    for (int i = 0; i < 3; ++i) {
-        press(Qt::Key_Tab);
-        stops << focused();
-    }
-    EXPECT_EQ(stops, (QStringList{"first", "last", "first"}));
+    EXPECT_EQ(tabStops(3), (QStringList{"first", "last", "first"}));
     press(Qt::Key_Backtab);
     EXPECT_EQ(focused(), "last");
 
@@ -307,12 +312,7 @@ TEST_F(KeyboardLayerTest, TabEntersASlidTabBarAtItsFirstTabAndShiftTabAtItsLast)
 {
     load(kSlidTabsPage);
     focusOn(QStringLiteral("before"));
-    QStringList stops;
-    for (int i = 0; i < 7; ++i) {
-        press(Qt::Key_Tab);
-        stops << focused();
-    }
-    EXPECT_EQ(stops, (QStringList{"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "after"}));
+    EXPECT_EQ(tabStops(7), (QStringList{"tab0", "tab1", "tab2", "tab3", "tab4", "tab5", "after"}));
     // Slid back to its start, backwards it is entered at its last tab.
     QQuickItem* bar = item(QStringLiteral("tabs"));
     QMetaObject::invokeMethod(bar->property("contentItem").value<QQuickItem*>(), "positionViewAtBeginning");
@@ -324,12 +324,7 @@ TEST_F(KeyboardLayerTest, APageTakesTabHeaderFirstThenItsBodyThenItsFooter)
 {
     load(kFramedPage);
     focusOn(QStringLiteral("headerButton"));
-    QStringList stops;
-    for (int i = 0; i < 3; ++i) {
-        press(Qt::Key_Tab);
-        stops << focused();
-    }
-    EXPECT_EQ(stops, (QStringList{"bodyButton", "footerButton", "headerButton"}));
+    EXPECT_EQ(tabStops(3), (QStringList{"bodyButton", "footerButton", "headerButton"}));
 }
 
 } // namespace
