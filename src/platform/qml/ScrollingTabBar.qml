@@ -12,7 +12,12 @@ TabBar {
     // column in the middle, with nothing at its sides to cover them.
     clip: true
 
-    // The tab that takes the keyboard slides into view with its ring.
+    // Whether one of the tabs had the keyboard at the last change of focus.
+    property bool keyboardInside: false
+
+    // The tab that takes the keyboard slides into view with its ring; once
+    // the keyboard has left the bar, the current tab is in view again (Tab
+    // enters the bar at its first or last tab however far it has slid).
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
@@ -23,7 +28,11 @@ TabBar {
             for (let i = 0; i < root.count && index < 0; ++i) {
                 if (root.itemAt(i) === focused) index = i;
             }
-            if (index >= 0) view.positionViewAtIndex(index, ListView.Contain);
+            if (index >= 0)
+                view.positionViewAtIndex(index, ListView.Contain);
+            else if (root.keyboardInside && root.currentIndex >= 0)
+                view.positionViewAtIndex(root.currentIndex, ListView.Contain);
+            root.keyboardInside = index >= 0;
         }
     }
 

@@ -143,7 +143,7 @@ Window {
     KeyboardLayer { window: window }
     Column {
         Button { objectName: "before"; text: "before" }
-        TabBar {
+        ScrollingTabBar {
             id: bar
             objectName: "tabs"
             width: 200
@@ -308,7 +308,7 @@ TEST_F(KeyboardLayerTest, TheArrowsWalkAGridByCellAndRow)
     EXPECT_TRUE(item(QStringLiteral("cell0"))->property("visualFocus").toBool());
 }
 
-TEST_F(KeyboardLayerTest, TabEntersASlidTabBarAtItsFirstTabAndShiftTabAtItsLast)
+TEST_F(KeyboardLayerTest, TabEntersASlidTabBarAtItsEndsAndLeavesItOnItsCurrentTab)
 {
     load(kSlidTabsPage);
     focusOn(QStringLiteral("before"));
@@ -318,6 +318,14 @@ TEST_F(KeyboardLayerTest, TabEntersASlidTabBarAtItsFirstTabAndShiftTabAtItsLast)
     QMetaObject::invokeMethod(bar->property("contentItem").value<QQuickItem*>(), "positionViewAtBeginning");
     press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(focused(), QStringLiteral("tab5"));
+    // Back out before its first tab, the bar slides to its current tab again.
+    for (int i = 0; i < 6; ++i)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), QStringLiteral("before"));
+    QQuickItem* current = item(QStringLiteral("tab5"));
+    const QRectF shown = current->mapRectToItem(bar, current->boundingRect());
+    EXPECT_TRUE(shown.left() >= 0 && shown.right() <= bar->width() + 0.5)
+        << "the current tab is at " << shown.left() << " of a bar " << bar->width() << " wide";
 }
 
 TEST_F(KeyboardLayerTest, APageTakesTabHeaderFirstThenItsBodyThenItsFooter)
