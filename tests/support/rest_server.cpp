@@ -144,6 +144,13 @@ Reply Reply::after(std::chrono::milliseconds pause) const
     return r;
 }
 
+Reply Reply::heldBy(std::shared_ptr<ReplyGate> held) const
+{
+    Reply r = *this;
+    r.gate = std::move(held);
+    return r;
+}
+
 Reply Reply::withHeader(QByteArray name, QByteArray value) const
 {
     Reply r = *this;
@@ -453,17 +460,24 @@ void RestServer::process(QTcpSocket* socket)
             connection->busy = true;
             return;
         }
-        if (reply.delay.count() > 0) {
+        const bool held = reply.gate && !reply.gate->isOpen();
+        if (held || reply.delay.count() > 0) {
             connection->busy = true;
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(reply.delay, this, [this, guard, reply, connection] {
+            Reply later = reply;
+            later.gate.reset(); // the gate does not keep itself alive through its own slot
+            auto answer = [this, guard, later, connection] {
                 if (!guard)
                     return;
                 connection->busy = false;
-                respond(guard, reply);
+                respond(guard, later);
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)
                     process(guard);
-            });
+            };
+            if (held)
+                connect(reply.gate.get(), &ReplyGate::opened, this, answer, Qt::SingleShotConnection);
+            else
+                QTimer::singleShot(reply.delay, this, answer);
             return;
         }
         respond(socket, reply);

@@ -50,6 +50,26 @@ struct RecordedRequest
     QJsonValue json() const;
 };
 
+/// A door a reply waits behind until the test opens it: the moment is the
+/// test's, not a pause that a busy machine might outlast.
+class ReplyGate : public QObject
+{
+    Q_OBJECT
+public:
+    bool isOpen() const { return _open; }
+    void open()
+    {
+        if (_open) return;
+        _open = true;
+        emit opened();
+    }
+signals:
+    void opened();
+
+private:
+    bool _open = false;
+};
+
 /// What the server does with one request.
 struct Reply
 {
@@ -65,6 +85,8 @@ struct Reply
     QByteArray body;
     /// Wait this long before answering (or closing).
     std::chrono::milliseconds delay{0};
+    /// Wait until this gate is open before answering (or closing).
+    std::shared_ptr<ReplyGate> gate;
 
     static Reply json(const QJsonValue& body, int status = 200);
     static Reply text(QByteArray body, int status = 200, QByteArray contentType = "text/plain; charset=utf-8");
@@ -79,6 +101,8 @@ struct Reply
 
     /// The same reply after a pause.
     Reply after(std::chrono::milliseconds pause) const;
+    /// The same reply once `gate` is open.
+    Reply heldBy(std::shared_ptr<ReplyGate> gate) const;
     Reply withHeader(QByteArray name, QByteArray value) const;
 };
 

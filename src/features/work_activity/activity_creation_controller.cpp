@@ -97,7 +97,7 @@ void ActivityCreationController::removeActivityItem(int position)
     form->deleteLater();
 }
 
-bool ActivityCreationController::validate()
+bool ActivityCreationController::validate(const QDateTime& now)
 {
     const QString titleError = _title.isEmpty() ? tr_(QStringLiteral("error_activity_title_empty")) : QString();
     const QString contentError =
@@ -115,7 +115,6 @@ bool ActivityCreationController::validate()
     // an empty end is 7 days from now, and one whose default is not after
     // the picked start asks for a time.
     QString signUpEndError;
-    const QDateTime now = _clock.now();
     const QDateTime start = ActivityItemForm::readTime(_signUpStart).value_or(now);
     const std::optional<QDateTime> pickedEnd = ActivityItemForm::readTime(_signUpEnd);
     if (pickedEnd.value_or(now.addSecs(kSignUpWindowSeconds)) <= start)
@@ -138,13 +137,11 @@ bool ActivityCreationController::validate()
            sessionsFine;
 }
 
-ActivityCreationRequestModel ActivityCreationController::buildRequest(const ResourcePutRequest& cover) const
+ActivityCreationRequestModel ActivityCreationController::buildRequest(const QDateTime& now) const
 {
-    const QDateTime now = _clock.now();
     ActivityCreationRequestModel r;
     r.title = _title;
     r.content = _content;
-    r.resources = {cover};
     r.ageLow = ActivityItemForm::readWhole(_ageLow);
     r.ageHigh = ActivityItemForm::readWhole(_ageHigh);
     if (!_genderLimit.isEmpty()) r.genderLimit = _genderLimit;
@@ -168,7 +165,10 @@ ActivityCreationRequestModel ActivityCreationController::buildRequest(const Reso
 void ActivityCreationController::createActivity()
 {
     if (busy()) return;
-    if (!validate()) {
+    // The form is read and checked once, at one moment: what is sent is
+    // what passed, however long the cover takes to upload.
+    const QDateTime now = _clock.now();
+    if (!validate(now)) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("请检查表单中的错误项"));
         return;
     }
@@ -178,30 +178,33 @@ void ActivityCreationController::createActivity()
     }
     ActionOptions options = ActionOptions::snackbar(QStringLiteral("创建失败"));
     options.clearMessages = true;
-    runAction(QStringLiteral("Activity creation"), [this](Live live) { return submit(live); }, options);
+    runAction(
+        QStringLiteral("Activity creation"),
+        [this, request = buildRequest(now), cover = _coverPath](Live live) { return submit(live, request, cover); },
+        options);
 }
 
-QCoro::Task<UploadResult> ActivityCreationController::uploadCover(Live live)
+QCoro::Task<UploadResult> ActivityCreationController::uploadCover(Live live, QString path)
 {
-    const QFileInfo file(_coverPath);
+    const QFileInfo file(path);
     const qint64 size = file.size();
     const QDateTime modified = file.lastModified();
-    if (_storedCover && _storedCover->path == _coverPath && _storedCover->size == size &&
+    if (_storedCover && _storedCover->path == path && _storedCover->size == size &&
         _storedCover->modified == modified)
         co_return _storedCover->result;
-    const QString path = _coverPath;
     const UploadResult result =
         co_await live(_files.uploadFile(UploadBizType::infoPublish, path, std::nullopt, &cancelToken()));
     _storedCover = StoredCover{path, size, modified, result};
     co_return result;
 }
 
-QCoro::Task<> ActivityCreationController::submit(Live live)
+QCoro::Task<> ActivityCreationController::submit(Live live, ActivityCreationRequestModel request, QString coverPath)
 {
-    const UploadResult upload = co_await uploadCover(live);
+    const UploadResult upload = co_await uploadCover(live, coverPath);
     ResourcePutRequest cover = ResourcePutRequest::of(upload, upload.resourceType);
     cover.isCoverImage = true;
-    co_await live(_activities.createActivity(buildRequest(cover)));
+    request.resources = {cover};
+    co_await live(_activities.createActivity(request));
     closeOwnRoute(true);
     Feedback::instance().showSnackbar(QStringLiteral("成功"), QStringLiteral("活动已成功创建！"));
 }

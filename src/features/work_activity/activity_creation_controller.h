@@ -92,10 +92,11 @@ public:
     Q_INVOKABLE void removeActivityItem(int position);
     Q_INVOKABLE void createActivity();
 
-    /// The body the form makes now, after a passed check.
-    ActivityCreationRequestModel buildRequest(const ResourcePutRequest& cover) const;
-    /// Runs the form's checks, shows what they found; true when all passed.
-    bool validate();
+    /// The body the form makes at `now`, after a passed check; its cover
+    /// is added once it has been stored.
+    ActivityCreationRequestModel buildRequest(const QDateTime& now) const;
+    /// Runs the form's checks at `now`, shows what they found; true when all passed.
+    bool validate(const QDateTime& now);
 
 signals:
     void formChanged();
@@ -105,8 +106,8 @@ signals:
     void pickerRangeChanged();
 
 private:
-    QCoro::Task<> submit(Live live);
-    QCoro::Task<UploadResult> uploadCover(Live live);
+    QCoro::Task<> submit(Live live, ActivityCreationRequestModel request, QString coverPath);
+    QCoro::Task<UploadResult> uploadCover(Live live, QString path);
     /// Waits for the next turn of the minute on the clock.
     void awaitNextMinute();
 

@@ -82,6 +82,17 @@ bool KeyboardLayer::keyPressed(QKeyEvent* key)
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool commanded = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // A modal popup holds every key, whether or not it has a control of its
+    // own: while a busy spinner turns, nothing behind it is pressed, typed
+    // into or left by. Tab only moves into the popup.
+    if (QQuickItem* popup = openPopupIn(_window); popup && isModal(popup)) {
+        QQuickItem* focus = _window->activeFocusItem();
+        if (!focus || !focuschain::contains(popup, focus)) {
+            if (!commanded && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+                tab(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return true;
+        }
+    }
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -102,15 +113,25 @@ bool KeyboardLayer::keyPressed(QKeyEvent* key)
     }
 }
 
+bool KeyboardLayer::isModal(const QQuickItem* popupItem)
+{
+    // A popup's item belongs to its popup, which says whether it is modal.
+    const QObject* popup = popupItem ? popupItem->parent() : nullptr;
+    return popup && popup->inherits("QQuickPopup") && popup->property("modal").toBool();
+}
+
 QQuickItem* KeyboardLayer::openPopupIn(QQuickWindow* window)
 {
     if (!window) return nullptr;
     QQuickItem* overlay = overlayIn(window->contentItem(), 2);
     if (!overlay) return nullptr;
-    // The topmost: the highest z, then the one made last.
+    // The topmost: the highest z, then the one made last. A modal popup
+    // counts whether or not it has a control of its own (a busy spinner);
+    // a modeless one only with a stop (a tooltip takes no keys).
     QQuickItem* top = nullptr;
     for (QQuickItem* child : overlay->childItems()) {
-        if (!child->inherits("QQuickPopupItem") || !child->isVisible() || !focuschain::stopIn(child, true)) continue;
+        if (!child->inherits("QQuickPopupItem") || !child->isVisible()) continue;
+        if (!isModal(child) && !focuschain::stopIn(child, true)) continue;
         if (!top || child->z() >= top->z()) top = child;
     }
     return top;
@@ -131,8 +152,9 @@ bool KeyboardLayer::tab(bool forward)
         if (popup && (!target || !focuschain::contains(popup, target))) target = focuschain::stopIn(popup, forward);
     }
     if (!target) {
-        // A multi-line field never types the tab it was given to leave.
-        return focus->inherits("QQuickTextEdit");
+        // A popup without a stop keeps the keys all the same; a multi-line
+        // field never types the tab it was given to leave.
+        return popup || focus->inherits("QQuickTextEdit");
     }
     target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;

@@ -47,9 +47,12 @@ public:
     /// whether it moved.
     bool tab(bool forward);
 
-    /// The topmost open popup of the window that holds a stop (its item in
-    /// the window's overlay); null when none is open.
+    /// The topmost open popup of the window that takes the keys (its item
+    /// in the window's overlay): a modal one, or one that holds a stop;
+    /// null when none is open.
     static QQuickItem* openPopupIn(QQuickWindow* window);
+    /// Whether the popup of this overlay item is modal.
+    static bool isModal(const QQuickItem* popupItem);
 
 signals:
     void windowChanged();

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -416,6 +417,42 @@ TEST_F(ActivityCreationTest, WithoutACoverNothingIsSent)
     settle();
     EXPECT_EQ(snackbars(), QStringList{"错误|请上传活动封面"});
     EXPECT_TRUE(created().isEmpty());
+}
+
+TEST_F(ActivityCreationTest, WhileItIsSentNeitherKeysNorEditsReachWhatIsSent)
+{
+    // The cover's upload waits for its credential until the keys and edits are done.
+    const auto gate = std::make_shared<ReplyGate>();
+    server.on("GET", "/oss/acs/sts", envelope(upload::credentialJson("/covers")).heldBy(gate));
+    open(Routes::workActivityCreation());
+    fillValid();
+    QQuickItem* fee = item("feeSwitch");
+    ASSERT_NE(fee, nullptr);
+    scrollIntoView(fee);
+    fee->forceActiveFocus(Qt::TabFocusReason);
+
+    form().createActivity();
+    ASSERT_TRUE(form().busy());
+    // Behind the busy dialog no key switches, types or goes back.
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Backtab,
+                        Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Escape})
+        QTest::keyClick(app->window(), key);
+    EXPECT_FALSE(fee->property("checked").toBool());
+    EXPECT_EQ(app->window()->activeFocusItem(), fee);
+    // What the form says now is not what was checked and is being sent.
+    form().setProperty("title", "改过的");
+    form().sessions().at(0)->setEndText("2030-06-01T09:00");
+    EXPECT_EQ(form().sessions().size(), 1);
+    gate->open();
+
+    ASSERT_TRUE(waitUntil([&] { return snackbars().contains("成功|活动已成功创建！"); }, 5s)) << snackbars().join(", ").toStdString();
+    ASSERT_EQ(created().size(), 1);
+    const QJsonObject body = created().constFirst();
+    EXPECT_EQ(body["title"].toString(), "太极入门班");
+    const QJsonObject session = body["activityItems"].toArray().at(0).toObject();
+    EXPECT_EQ(session["endTime"].toInteger(),
+              QDateTime::fromString("2030-06-01T12:00", "yyyy-MM-ddTHH:mm").toMSecsSinceEpoch());
+    EXPECT_FALSE(session["needFee"].toBool());
 }
 
 } // namespace

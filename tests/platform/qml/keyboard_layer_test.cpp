@@ -3,6 +3,7 @@
 // multi-line field and stays inside an open popup, the focus comes back to
 // the popup's opener, the arrows walk a grid, and a page's header, body and
 // footer take Tab in that order whatever order they were made in.
+#include "platform/navigation/keyboard_layer.h"
 #include "support/async.h"
 
 #include <QQmlApplicationEngine>
@@ -88,6 +89,17 @@ Window {
                 text: index
             }
         }
+    }
+
+    // A busy spinner: modal, with no control of its own.
+    property bool busy: false
+    Popup {
+        objectName: "busy"
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: window.busy
+        anchors.centerIn: parent
+        BusyIndicator { running: true }
     }
 
     Popup {
@@ -292,6 +304,28 @@ TEST_F(KeyboardLayerTest, AnOpenPopupKeepsTabInsideAndGivesTheFocusBackToItsOpen
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return focused() == "opener"; }, 2s)) << focused().toStdString();
     EXPECT_TRUE(item(QStringLiteral("opener"))->property("visualFocus").toBool());
+}
+
+TEST_F(KeyboardLayerTest, AModalPopupWithoutAControlStillHoldsEveryKey)
+{
+    load(kPage);
+    focusOn(QStringLiteral("like"));
+    window->setProperty("busy", true);
+    ASSERT_TRUE(waitUntil([&] { return nestvale::KeyboardLayer::openPopupIn(window) != nullptr; }, 2s));
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Down,
+                        Qt::Key_Escape, Qt::Key_A}) {
+        SCOPED_TRACE(key);
+        press(key);
+        EXPECT_EQ(focused(), "like");
+    }
+    EXPECT_EQ(count("likePresses"), 0);
+    EXPECT_EQ(count("rowPresses"), 0);
+
+    // Once it has gone, the keys reach the page again.
+    window->setProperty("busy", false);
+    ASSERT_TRUE(waitUntil([&] { return !nestvale::KeyboardLayer::openPopupIn(window); }, 2s));
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("likePresses"), 1);
 }
 
 TEST_F(KeyboardLayerTest, TheArrowsWalkAGridByCellAndRow)
