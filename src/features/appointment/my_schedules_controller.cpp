@@ -30,7 +30,7 @@ MySchedulesController::MySchedulesController(AppointmentRepository& appointments
           [](const Schedule& s) {
               return QVariant(s.positionName ? QStringLiteral("岗位: ") + *s.positionName : QString());
           }},
-        R{"ended", [&clock](const Schedule& s) { return QVariant(!s.openAt(clock.now())); }},
+        R{"ended", [&clock](const Schedule& s) { return QVariant(s.endedAt(clock.now())); }},
     };
     _list = new HeldListModel<Schedule>(
         std::move(roles), [](const Schedule& s) { return s.id.value_or(0); }, this);
@@ -60,7 +60,7 @@ void MySchedulesController::deleteSchedule(int row)
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("无法删除，该排班缺少ID。"));
         return;
     }
-    if (!slot.openAt(_clock.now())) return;
+    if (slot.endedAt(_clock.now())) return;
     const qint64 id = *slot.id;
     ActionOptions options;
     options.flag = &_deleting;

@@ -22,8 +22,9 @@ class MySchedulesController : public nestvale::Controller
     /// Rows with the roles scheduleId (decimal text, empty when absent),
     /// dateText ("yyyy-MM-dd (周五)"), timeText ("HH:mm - HH:mm"),
     /// capacityText ("名额: 5"), positionText ("岗位: ...", empty when the
-    /// slot has no position) and ended (its end is before now or unknown,
-    /// read when the card is drawn). A missing time shows as a placeholder.
+    /// slot has no position) and ended (its end is known and before now,
+    /// read when the card is drawn). A missing time shows as a placeholder;
+    /// a slot whose end is not known has not ended and can be deleted.
     Q_PROPERTY(nestvale::ListModelBase* schedules READ schedules CONSTANT)
     /// A deletion is on its way: the delete buttons wait for it.
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged)

@@ -101,9 +101,11 @@ void ScheduleSelectionController::bookSchedule(int row)
 
 QCoro::Task<> ScheduleSelectionController::book(Live live, qint64 scheduleId)
 {
+    Feedback::ConfirmStyle style;
+    style.raisedConfirm = true;
     const bool yes = co_await live(Feedback::instance().confirm(QStringLiteral("确认预约"),
                                                                 QStringLiteral("您确定要预约这个时间段吗？"),
-                                                                QStringLiteral("取消"), QStringLiteral("确认")));
+                                                                QStringLiteral("取消"), QStringLiteral("确认"), style));
     if (!yes) co_return;
     QString failure;
     try {

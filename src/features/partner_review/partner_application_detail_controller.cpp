@@ -189,8 +189,11 @@ QCoro::Task<> PartnerApplicationDetailController::ask(Live live, QString decisio
     } else if (action->isFinal) {
         const QString text = tr_(action->detailKey);
         const QString message = finalDecisionText(_application->id);
+        // A final decision stands for good: Enter at once cancels.
+        Feedback::ConfirmStyle style;
+        style.irreversible = true;
         const bool confirmed =
-            co_await live(Feedback::instance().confirm(text, message, tr_(QStringLiteral("cancel")), text));
+            co_await live(Feedback::instance().confirm(text, message, tr_(QStringLiteral("cancel")), text, style));
         if (!confirmed) co_return;
     }
     approveApplication(decision, feedback);

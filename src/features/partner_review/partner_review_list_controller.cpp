@@ -77,11 +77,12 @@ QCoro::Task<> PartnerReviewListController::decide(Live live, qint64 id, QString 
     if (!action) co_return;
     if (action->isFinal) {
         const QString message = finalDecisionText(id);
-        const bool confirmed = co_await live(
-            Feedback::instance().confirm(action->quickText, message, tr_(QStringLiteral("cancel")),
-                                         action->quickText, true,
-                                         status == u"REJECTED" ? Feedback::ConfirmTone::Destructive
-                                                               : Feedback::ConfirmTone::Neutral));
+        // A final decision stands for good: Enter at once cancels.
+        Feedback::ConfirmStyle style;
+        style.tone = status == u"REJECTED" ? Feedback::ConfirmTone::Destructive : Feedback::ConfirmTone::Neutral;
+        style.irreversible = true;
+        const bool confirmed = co_await live(Feedback::instance().confirm(
+            action->quickText, message, tr_(QStringLiteral("cancel")), action->quickText, style));
         if (!confirmed) co_return;
     }
     const ReviewDecisions::Texts texts{

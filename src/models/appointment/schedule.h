@@ -23,10 +23,12 @@ struct Schedule
     /// The staff member's name (from the nested `tenant`).
     std::optional<QString> userNickname;
 
-    /// Whether the slot is still open at `now`: its end is known and not
-    /// before it (a slot that has started may still be booked or deleted).
-    /// One whose end is unknown is not, as nobody can tell if it is over.
+    /// Whether the slot may still be booked at `now`: its end is known and
+    /// not before it (a slot that has started may still be booked). One
+    /// whose end is unknown may not, as nobody can tell if it is over.
     bool openAt(const QDateTime& now) const { return endTime && *endTime >= now; }
+    /// Its end is known and has passed; a slot whose end is not known has not ended.
+    bool endedAt(const QDateTime& now) const { return endTime && *endTime < now; }
 
     /// Also checks the keys it does not keep; a missing `tenantId` or
     /// `tenantUserId` is looked for in `tenant` before its type is checked.

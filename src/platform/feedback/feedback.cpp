@@ -65,7 +65,7 @@ void Feedback::announce(const Request& request)
 {
     if (request.kind == Kind::Dialog)
         emit dialogRequested(request.id, request.title, request.message, request.cancelText, request.confirmText,
-                             request.dismissible, request.tone);
+                             request.dismissible, request.tone, request.raisedConfirm, request.irreversible);
     else if (request.kind == Kind::Sheet)
         emit sheetRequested(request.id, request.title, request.entries, request.icons, request.onCanvas);
     else if (request.kind == Kind::List)
@@ -79,7 +79,17 @@ void Feedback::announce(const Request& request)
 QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
                                     bool dismissible, ConfirmTone tone)
 {
-    auto channel = open(Request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, dismissible, tone});
+    return confirm(std::move(title), std::move(message), std::move(cancelText), std::move(confirmText),
+                   ConfirmStyle{dismissible, tone});
+}
+
+QCoro::Task<bool> Feedback::confirm(QString title, QString message, QString cancelText, QString confirmText,
+                                    ConfirmStyle style)
+{
+    Request request{0, Kind::Dialog, title, message, cancelText, confirmText, {}, style.dismissible, style.tone};
+    request.raisedConfirm = style.raisedConfirm;
+    request.irreversible = style.irreversible;
+    auto channel = open(std::move(request));
     const QVariant value = co_await PendingAnswer::wait(channel);
     co_return value.toBool();
 }

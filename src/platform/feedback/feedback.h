@@ -58,6 +58,11 @@ public:
         bool dismissible = true;
         /// The colour of the confirm action.
         ConfirmTone tone = ConfirmTone::Neutral;
+        /// The confirm action is a raised button rather than a text button.
+        bool raisedConfirm = false;
+        /// What the confirm action does cannot be undone: the dialog opens
+        /// on its cancel action, as one that destroys something does.
+        bool irreversible = false;
         /// A prompt's hint in its empty field.
         QString hint = {};
         /// A sheet's icon names (of the icon font), one per entry, or none.
@@ -94,11 +99,25 @@ public:
                                   SnackbarStyle style = SnackbarStyle::Plain);
     Q_INVOKABLE void hideSnackbar();
 
+    /// How a confirmation dialog looks and where the keyboard starts in it.
+    struct ConfirmStyle
+    {
+        /// Tapped beside, it closes as cancelled; else it stays open.
+        bool dismissible = true;
+        ConfirmTone tone = ConfirmTone::Neutral;
+        /// The confirm action is a raised button.
+        bool raisedConfirm = false;
+        /// The act cannot be undone: Enter at once takes the cancel action.
+        bool irreversible = false;
+    };
+
     /// A confirmation dialog; true when the confirm action was taken. A
     /// dialog that is not `dismissible` stays open when tapped beside;
     /// `tone` colours its confirm action.
     QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
                               bool dismissible = true, ConfirmTone tone = ConfirmTone::Neutral);
+    QCoro::Task<bool> confirm(QString title, QString message, QString cancelText, QString confirmText,
+                              ConfirmStyle style);
     /// A dialog of two actions where a dismissal (Escape, or a tap beside a
     /// `dismissible` one) takes neither: true for the confirm action, false
     /// for the cancel action, none when dismissed.
@@ -144,7 +163,8 @@ public:
 signals:
     void snackbarChanged();
     void dialogRequested(int id, const QString& title, const QString& message, const QString& cancelText,
-                         const QString& confirmText, bool dismissible, nestvale::Feedback::ConfirmTone tone);
+                         const QString& confirmText, bool dismissible, nestvale::Feedback::ConfirmTone tone,
+                         bool raisedConfirm, bool irreversible);
     void sheetRequested(int id, const QString& title, const QStringList& entries, const QStringList& icons,
                         bool onCanvas);
     void listRequested(int id, const QString& title, const QStringList& entries, const QString& cancelText);

@@ -14,6 +14,11 @@ Item {
     property bool destructive: false
     /// The confirm action hides something: it is drawn in orange.
     property bool caution: false
+    /// The confirm action is a raised button rather than a text button.
+    property bool raisedConfirm: false
+    /// What the confirm action does cannot be undone: the keyboard starts
+    /// on cancel, as it does where confirming destroys something.
+    property bool irreversible: false
     property string confirmName
     property string cancelName
     property bool confirmVisible: true
@@ -22,10 +27,12 @@ Item {
     signal confirmClicked()
 
     /// Gives the keyboard to the action Enter should take at once: confirm,
-    /// but cancel when confirming destroys something or cannot be done.
+    /// but cancel when confirming destroys something, cannot be undone or
+    /// cannot be done.
     function takeFocus() {
         const confirmable = confirmButton.visible && confirmButton.enabled
-        ;(!confirmable || (root.destructive && cancelButton.visible) ? cancelButton : confirmButton).forceActiveFocus()
+        const careful = (root.destructive || root.irreversible) && cancelButton.visible
+        ;(!confirmable || careful ? cancelButton : confirmButton).forceActiveFocus()
     }
 
     implicitHeight: actions.implicitHeight + 2 * Theme.gapS
@@ -49,7 +56,7 @@ Item {
             id: confirmButton
             objectName: root.confirmName
             text: root.confirmText
-            flat: true
+            flat: !root.raisedConfirm
             visible: root.confirmVisible
             enabled: root.confirmEnabled
             Material.foreground: root.destructive ? Theme.error : root.caution ? Theme.warning

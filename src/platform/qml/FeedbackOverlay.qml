@@ -65,6 +65,8 @@ Item {
             property bool answered: false
             property bool dismissible: true
             property int tone: Feedback.Neutral
+            property bool raisedConfirm: false
+            property bool irreversible: false
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
             Label {
                 objectName: "dialogText"
@@ -79,6 +81,8 @@ Item {
                 confirmText: dlg.confirmText
                 destructive: dlg.tone === Feedback.Destructive
                 caution: dlg.tone === Feedback.Caution
+                raisedConfirm: dlg.raisedConfirm
+                irreversible: dlg.irreversible
                 confirmName: "dialogConfirm"
                 cancelName: "dialogCancel"
                 // The cancel action answers false; Escape and a tap beside
@@ -359,10 +363,12 @@ Item {
 
     Connections {
         target: Feedback
-        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible, tone) {
+        function onDialogRequested(id, title, message, cancelText, confirmText, dismissible, tone, raisedConfirm,
+                                   irreversible) {
             const d = dialogComponent.createObject(overlay, {
                 requestId: id, title: title, bodyText: message,
-                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible, tone: tone
+                cancelText: cancelText, confirmText: confirmText, dismissible: dismissible, tone: tone,
+                raisedConfirm: raisedConfirm, irreversible: irreversible
             })
             overlay.openPopups[id] = d
         }

@@ -212,6 +212,9 @@ TEST_F(AppointmentBookingTest, ABookingIsConfirmedSentOnceAndTheBookingsTakeTheS
     EXPECT_EQ(dialog().message, u"您确定要预约这个时间段吗？"_s);
     EXPECT_EQ(dialog().cancelText, u"取消"_s);
     EXPECT_EQ(dialog().confirmText, u"确认"_s);
+    ASSERT_TRUE(waitUntil([&] { return overlayItem(u"dialogConfirm"_s) != nullptr; }, 3s));
+    EXPECT_FALSE(overlayItem(u"dialogConfirm"_s)->property("flat").toBool()) << "a raised confirm action";
+    EXPECT_TRUE(overlayItem(u"dialogCancel"_s)->property("flat").toBool());
     answerDialog(false);
     spin(100ms);
     EXPECT_TRUE(server.requestsTo("POST", "/appointments").isEmpty());

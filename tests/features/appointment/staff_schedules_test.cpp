@@ -91,7 +91,7 @@ TEST_F(StaffSchedulesTest, SlotsComeLatestFirstAndOnlyOneWhoseEndHasPassedIsGrey
     EXPECT_TRUE(Feedback::instance().openRequests().empty());
 }
 
-TEST_F(StaffSchedulesTest, ASlotWithoutAReadableEndShowsAPlaceholderAndIsNotTakenForOpen)
+TEST_F(StaffSchedulesTest, ASlotWithoutAReadableEndShowsAPlaceholderAndCanBeDeletedAsOneNotEnded)
 {
     const QDateTime far(QDate(2030, 3, 8), QTime(9, 0));
     QJsonObject noEnd = slot(201, far, far.addSecs(3600));
@@ -99,6 +99,7 @@ TEST_F(StaffSchedulesTest, ASlotWithoutAReadableEndShowsAPlaceholderAndIsNotTake
     QJsonObject unreadableEnd = slot(202, far.addSecs(-86400), far);
     unreadableEnd.insert("endTime", "");
     server.on("GET", "/tenant/appointments/schedules", envelope(pageOf({noEnd, unreadableEnd})));
+    server.on("DELETE", "/tenant/appointments/schedule/:id", envelope());
     openLoaded();
     ASSERT_EQ(slotIds(), (QList<qint64>{201, 202}));
     EXPECT_EQ(inCard(0, "scheduleDate")->property("text").toString(), u"2030-03-08 (周五)"_s);
@@ -106,12 +107,15 @@ TEST_F(StaffSchedulesTest, ASlotWithoutAReadableEndShowsAPlaceholderAndIsNotTake
     EXPECT_EQ(inCard(1, "scheduleTime")->property("text").toString(), u"09:00 - 未知"_s);
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
-        EXPECT_FALSE(inCard(row, "deleteButton")->isVisible());
-        EXPECT_TRUE(inCard(row, "endedLabel")->isVisible());
-        schedules().deleteSchedule(row);
+        EXPECT_TRUE(inCard(row, "deleteButton")->isVisible());
+        EXPECT_FALSE(inCard(row, "endedLabel")->isVisible());
+        EXPECT_EQ(inCard(row, "cardBackground")->property("color").value<QColor>(), QColor(u"#ffffff"_s));
     }
-    settle();
-    EXPECT_TRUE(Feedback::instance().openRequests().empty());
+    schedules().deleteSchedule(0);
+    ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    answerDialog(true);
+    ASSERT_TRUE(waitUntil([&] { return slotIds() == QList<qint64>{202}; }, 3s));
+    EXPECT_EQ(server.requestsTo("DELETE", "/tenant/appointments/schedule/201").size(), 1);
 }
 
 TEST_F(StaffSchedulesTest, DeletingAsksRemovesTheSlotWithoutAReloadAndARefusalKeepsIt)

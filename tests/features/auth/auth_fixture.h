@@ -203,6 +203,12 @@ protected:
     {
         return findItem(app->window()->contentItem(), name);
     }
+    /// The object name of the item that has the keyboard; empty when none.
+    QString focusedName() const
+    {
+        const QQuickItem* focus = app->window()->activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    }
     /// A mouse click in the middle of a dialog's or sheet's item once it shows.
     void tapOverlay(const QString& name)
     {

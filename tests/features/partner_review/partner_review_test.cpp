@@ -236,10 +236,12 @@ TEST_F(PartnerReviewTest, AQuickDecisionWaitsForItsReplyAndAFinalOneIsConfirmedF
         },
         3s));
 
-    // The final approval asks first: cancelled, nothing is sent.
+    // The final approval asks first, with the keyboard on cancel (it cannot
+    // be undone): cancelled, nothing is sent.
     click(inRow("application_1", "quick_APPROVED"));
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
     EXPECT_EQ(openRequest().message, trParams(u"partner_review_final_decision"_s, {{u"id"_s, u"1"_s}}));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == u"dialogCancel"_s; }, 3s)) << focusedName().toStdString();
     answerDialog(false);
     spin(100ms);
     EXPECT_EQ(requestCount("POST", "/platform/partners/joinApplications/1/approve"), 1);
@@ -447,6 +449,7 @@ TEST_F(PartnerReviewTest, ClosingTheDetailWhileADecisionRunsStillSaysItsOutcomeA
     settle();
     tap("decision_APPROVED");
     ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == u"dialogCancel"_s; }, 3s)) << focusedName().toStdString();
     answerDialog(true);
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 1; }, 3s));
