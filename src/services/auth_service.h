@@ -195,6 +195,7 @@ public:
     /// when the user cannot act for it).
     QCoro::Task<> addNewTenantAccount(Tenant tenant);
     /// Renames the current account; without an address it keeps its avatar.
+    /// An avatar path is stored under the object store's base.
     /// Given `forAccount` (the account the caller loaded the name for), it
     /// writes only while that account is still current, by id and type.
     QCoro::Task<> updateCurrentAccountInfo(QString name, std::optional<QString> newAvatarUrl = std::nullopt,

@@ -32,6 +32,7 @@
 #include "models/content/feed_item.h"
 #include "models/help/help_item_model.h"
 #include "models/help/signature_task.h"
+#include "models/support/oss_address.h"
 #include "models/tenant.h"
 #include "models/user_profile.h"
 #include "platform/http/api_client.h"
@@ -639,11 +640,19 @@ public:
         return {};
     }
     QVariant feedArgument(const QString& type) { return QVariant::fromValue(feedItemOfType(type)); }
+    /// What a tap on the feed's first video card hands the player; a step
+    /// that would open the player with nothing it can play fails.
     QVariant videoAddress()
     {
+        const QString base = ServiceRegistry::instance().find<AppConfig>()->ossBaseUrl();
         for (int page = 1; page <= 3; ++page)
             for (const FeedItem& item : awaitTask(contents().getContents(page, 20)).items)
-                if (const std::optional<QString> address = feedcard::firstVideoAddress(item)) return *address;
+                if (const std::optional<QString> address = feedcard::firstVideoAddress(item, base)) {
+                    if (!oss::isWebAddress(*address))
+                        ADD_FAILURE() << "the video card of item " << item.id << " hands the player \""
+                                      << address->toStdString() << "\", no web address";
+                    return *address;
+                }
         ADD_FAILURE() << "the home feed holds no video";
         return {};
     }

@@ -43,18 +43,24 @@ TEST(MediaAddress, WebAsItIsOtherSchemesNeverPathsUnderTheBase)
     }
 }
 
-TEST(MediaAddress, ListsThatUseAddressesAsSentTakeWebAddressesOnly)
+TEST(MediaAddress, EveryAddressTheServerSendsIsJoinedOneWay)
 {
+    // Lists once used these as sent and dropped the paths (activity covers,
+    // sign-ups, a card's video): a path is made absolute wherever it shows.
+    const QString base = QStringLiteral("https://oss.example.org");
     const std::pair<const char*, const char*> cases[] = {
         {"https://cdn.example.org/a.jpg", "https://cdn.example.org/a.jpg"},
-        {"im/a.jpg", ""}, // no base is added
-        {"/im/a.jpg", ""},
+        {"im/a.jpg", "https://oss.example.org/im/a.jpg"},
+        {"/sample/video/107.avi", "https://oss.example.org/sample/video/107.avi"},
         {"file:///etc/passwd", ""},
         {"https:///a.jpg", ""},
         {"", ""},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(oss::webAddressAsSent(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+    for (const auto& [text, expected] : cases) {
+        const QString address = oss::mediaAddress(QString::fromUtf8(text), base);
+        EXPECT_EQ(address, QString::fromUtf8(expected)) << text;
+        EXPECT_TRUE(address.isEmpty() || oss::isWebAddress(address)) << "only web addresses come out: " << text;
+    }
 }
 
 TEST(MediaAddress, AWebAddressIsHttpOrHttpsWithAHost)

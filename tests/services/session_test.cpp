@@ -3,6 +3,7 @@
 // go out.
 #include "session_fixture.h"
 
+#include "models/support/oss_address.h"
 #include "support/outcome.h"
 
 #include <QSignalSpy>
@@ -400,6 +401,31 @@ TEST_F(SessionSwitchTest, AUserAndAnOrganisationSharingAnIdAreToldApartByType)
     AuthService& again = startService();
     EXPECT_EQ(describe(again.currentLocalAccount()), "7/business/街坊会/tenant-7");
     EXPECT_EQ(describeToken(again.token()), "tenant-7");
+}
+
+TEST_F(SessionSwitchTest, ARenameStoresTheAvatarAsAnAddress)
+{
+    store({personal(userToken("user-7"))}, "7");
+    AuthService& s = startService();
+    struct Case
+    {
+        const char* given;
+        QString stored;
+    };
+    const Case cases[] = {
+        // The server answers a new avatar with its path.
+        {"/avatars/u7.png", oss::baseUrl() + "/avatars/u7.png"},
+        {"https://img.example/b.png", "https://img.example/b.png"},
+        // What cannot load keeps the avatar there is.
+        {"file:///home/u/me.png", "https://img.example/b.png"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        awaitTask(s.updateCurrentAccountInfo("阿明", QString::fromUtf8(c.given)));
+        EXPECT_EQ(s.currentLocalAccount()->avatarUrl, c.stored);
+        EXPECT_EQ(storedAccounts(), s.accounts());
+    }
 }
 
 TEST_F(SessionSwitchTest, AKeyWrittenWithoutTheTypeRestoresTheFirstAccountOfThatId)

@@ -143,18 +143,29 @@ QString serverTime(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QJsonObject pubIdOf(const SampleUser& user, const SampleTenant* tenant)
+QJsonObject ContentSamples::pubIdOf(const SampleUser& user, const SampleTenant* tenant) const
 {
-    QJsonObject pub{{"idType", tenant ? "TENANT" : "USER"},
-                    {"userId", user.id},
-                    {"userNickname", user.nickname},
-                    {"userAvatarUri", avatarPath(user.id)}};
+    QJsonObject pub{{"idType", tenant ? "TENANT" : "USER"}, {"userId", user.id}, {"userNickname", user.nickname}};
+    // Someone registered here has no sample picture: theirs is the one they set.
+    if (_sampleAvatars.contains(user.id))
+        pub.insert("userAvatarUri", avatarPath(user.id));
+    else if (user.avatarUri)
+        pub.insert("userAvatarUri", *user.avatarUri);
     if (tenant) {
         pub.insert("tenantId", tenant->id());
         pub.insert("tenantName", tenant->record.value("tenantName"));
-        pub.insert("tenantAvatarUri", avatarPath(tenant->id()));
+        if (_sampleAvatars.contains(tenant->id()))
+            pub.insert("tenantAvatarUri", avatarPath(tenant->id()));
+        else if (tenant->record.contains(QStringLiteral("avatarUri")))
+            pub.insert("tenantAvatarUri", tenant->record.value(QStringLiteral("avatarUri")));
     }
     return pub;
+}
+
+void ContentSamples::addSampleAvatar(qint64 ownerId, int seed)
+{
+    media.append({avatarPath(ownerId).mid(1), SampleMedia::Kind::Avatar, seed});
+    _sampleAvatars.insert(ownerId);
 }
 
 ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now)
@@ -168,12 +179,12 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
     const SampleTenant* centre = people.tenant(demo->memberships[0].tenantId);
     const SampleTenant* volunteers = people.tenant(demo->memberships[1].tenantId);
 
-    s.media.append({avatarPath(demo->id).mid(1), SampleMedia::Kind::Avatar, 0});
-    s.media.append({avatarPath(centre->id()).mid(1), SampleMedia::Kind::Avatar, 1});
-    s.media.append({avatarPath(volunteers->id()).mid(1), SampleMedia::Kind::Avatar, 2});
-    s.media.append({avatarPath(staff->id).mid(1), SampleMedia::Kind::Avatar, 3});
+    s.addSampleAvatar(demo->id, 0);
+    s.addSampleAvatar(centre->id(), 1);
+    s.addSampleAvatar(volunteers->id(), 2);
+    s.addSampleAvatar(staff->id, 3);
     for (const Neighbour& n : kNeighbours)
-        s.media.append({avatarPath(n.id).mid(1), SampleMedia::Kind::Avatar, int(n.id % 100)});
+        s.addSampleAvatar(n.id, int(n.id % 100));
 
     int categoryId = 0;
     for (const auto& [code, name] : QList<QPair<const char*, const char*>>{{"NEWS", "社区新闻"},
@@ -215,11 +226,11 @@ ContentSamples ContentSamples::standard(SampleData& people, const QDateTime& now
         QJsonObject pub;
         if (d.publisher <= 0) {
             const SampleUser* user = d.publisher == 0 ? demo : staff;
-            pub = pubIdOf(*user);
+            pub = s.pubIdOf(*user);
             item.ownerUserId = user->id;
         } else if (d.publisher <= 2) {
             const SampleTenant* tenant = d.publisher == 1 ? centre : volunteers;
-            pub = pubIdOf(*demo, tenant);
+            pub = s.pubIdOf(*demo, tenant);
             item.ownerTenantId = tenant->id();
         } else {
             const Neighbour& n = kNeighbours[(d.publisher - 3) % std::size(kNeighbours)];

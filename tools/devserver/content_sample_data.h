@@ -137,6 +137,12 @@ public:
     /// A new id for any record.
     qint64 nextId() { return _nextId++; }
 
+    /// The publisher identity of a user, or of an organisation with the
+    /// member who acts for it. Its avatars are what the server has for them:
+    /// the sample picture of a sample user or organisation, else the avatar
+    /// they set (none when they set none).
+    QJsonObject pubIdOf(const SampleUser& user, const SampleTenant* tenant = nullptr) const;
+
     QList<SampleContent> contents; ///< newest first
     QList<SampleComment> comments; ///< oldest first
     QList<SampleHelp> helps;
@@ -148,12 +154,13 @@ public:
     QList<SampleMedia> media;
 
 private:
-    qint64 _nextId = 0;
-};
+    /// Gives the user or organisation with this id a sample picture in the store.
+    void addSampleAvatar(qint64 ownerId, int seed);
 
-/// The publisher identity of a user, or of an organisation with the member
-/// who acts for it.
-QJsonObject pubIdOf(const SampleUser& user, const SampleTenant* tenant = nullptr);
+    qint64 _nextId = 0;
+    /// The users and organisations that have a sample picture.
+    QSet<qint64> _sampleAvatars;
+};
 /// The server's time text: ISO-8601 in UTC with milliseconds.
 QString serverTime(const QDateTime& time);
 

@@ -260,7 +260,7 @@ Reply DevContentApi::addComment(const RecordedRequest& request)
                         {"updateTime", time},
                         {"contentId", *id},
                         {"contentType", content->contentType()},
-                        {"pubId", pubIdOf(*v.user, v.tenant)},
+                        {"pubId", _samples.pubIdOf(*v.user, v.tenant)},
                         {"content", text},
                         {"likeCount", 0},
                         {"blocked", false},
@@ -386,7 +386,7 @@ Reply DevContentApi::publish(const RecordedRequest& request)
                        {"title", title},
                        {"content", text},
                        {"contentType", "INFO"},
-                       {"pubId", pubIdOf(*v.user, v.tenant)},
+                       {"pubId", _samples.pubIdOf(*v.user, v.tenant)},
                        {"resources", *resources},
                        {"status", "PUBLISHED"},
                        {"viewCount", 0},
@@ -456,7 +456,7 @@ Reply DevContentApi::publishHelp(const RecordedRequest& request)
     const QString time = now();
     const qint64 helpId = _samples.nextId();
     const qint64 contentId = _samples.nextId();
-    const QJsonObject pub = pubIdOf(*v.user);
+    const QJsonObject pub = _samples.pubIdOf(*v.user);
     help.record = QJsonObject{{"id", helpId},
                               {"createTime", time},
                               {"updateTime", time},

@@ -12,15 +12,15 @@ namespace nestvale {
 
 namespace activityrow {
 
-QString avatarAddress(const std::optional<PubId>& pubId)
+QString avatarAddress(const std::optional<PubId>& pubId, const QString& objectStoreBase)
 {
-    return pubId ? oss::webAddressAsSent(pubId->avatarPath()) : QString();
+    return pubId ? oss::mediaAddress(pubId->avatarPath(), objectStoreBase) : QString();
 }
 
-QString coverAddress(const ActivityModel& activity)
+QString coverAddress(const ActivityModel& activity, const QString& objectStoreBase)
 {
     const std::optional<Resource> cover = activity.coverImage();
-    return cover ? oss::webAddressAsSent(cover->uri) : QString();
+    return cover ? oss::mediaAddress(cover->uri, objectStoreBase) : QString();
 }
 
 QString minuteText(const std::optional<QDateTime>& time)
@@ -39,11 +39,15 @@ ActivityListBase::ActivityListBase(Setup setup, QObject* parent)
     QList<R> roles{
         R{"activityId", [](const ActivityModel& a) { return QVariant(QString::number(a.id)); }},
         R{"title", [](const ActivityModel& a) { return QVariant(a.title); }},
-        R{"avatarUrl", [](const ActivityModel& a) { return QVariant(avatarAddress(a.pubId)); }},
+        R{"avatarUrl", [base = setup.objectStoreBase](const ActivityModel& a) {
+              return QVariant(avatarAddress(a.pubId, base));
+          }},
         R{"hasPublisher", [](const ActivityModel& a) { return QVariant(a.pubId.has_value()); }},
         R{"publisherName", [](const ActivityModel& a) { return QVariant(feedcard::publisherName(a.pubId)); }},
         R{"deadlineText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpEndTime)); }},
-        R{"coverUrl", [](const ActivityModel& a) { return QVariant(coverAddress(a)); }},
+        R{"coverUrl", [base = setup.objectStoreBase](const ActivityModel& a) {
+              return QVariant(coverAddress(a, base));
+          }},
         R{"startText", [](const ActivityModel& a) { return QVariant(minuteText(a.signUpStartTime)); }},
     };
     // The server sends one page of up to 20 and no figures: that page is the last.

@@ -17,14 +17,14 @@ namespace nestvale {
 
 namespace activityrow {
 
-/// The publisher's picture: `userAvatarUri`, else `tenantAvatarUri`, used as
-/// the server sent it; empty (the building icon) when that text is absent,
-/// empty or not an http(s) address.
-QString avatarAddress(const std::optional<PubId>& pubId);
+/// The publisher's picture, `userAvatarUri` else `tenantAvatarUri`, as an
+/// address (oss::mediaAddress: a path under `objectStoreBase`); empty (the
+/// building icon) when that text is absent, empty or of another scheme.
+QString avatarAddress(const std::optional<PubId>& pubId, const QString& objectStoreBase);
 
-/// The cover's address, as sent; empty (the calendar icon) without a cover
-/// or when its address is empty or not http(s).
-QString coverAddress(const ActivityModel& activity);
+/// The cover's address by the same rule; empty (the calendar icon) without
+/// a cover or when its address is empty or of another scheme.
+QString coverAddress(const ActivityModel& activity, const QString& objectStoreBase);
 
 /// A time in local time as "yyyy-MM-dd HH:mm"; empty when absent.
 QString minuteText(const std::optional<QDateTime>& time);
@@ -62,6 +62,8 @@ protected:
         QString failurePrefix;
         /// The detail page's argument for a tapped activity.
         std::function<QVariant(const ActivityModel&)> detailArgument;
+        /// Picture paths are shown under it.
+        QString objectStoreBase;
     };
     ActivityListBase(Setup setup, QObject* parent);
 

@@ -1,5 +1,6 @@
 #include "activity_list_binding.h"
 
+#include "config/app_config.h"
 #include "features/activity/activity_list_controller.h"
 #include "repositories/activity_repository.h"
 
@@ -9,7 +10,8 @@ void ActivityListBinding::dependencies(ServiceRegistry& registry, const RouteCon
 {
     registry.lazyPut<ActivityListController>(
         [&registry] {
-            return std::make_unique<ActivityListController>(*registry.find<ActivityRepository>());
+            return std::make_unique<ActivityListController>(*registry.find<ActivityRepository>(),
+                                        registry.find<AppConfig>()->ossBaseUrl());
         },
         true);
 }

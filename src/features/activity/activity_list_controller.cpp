@@ -4,10 +4,10 @@
 
 namespace nestvale {
 
-ActivityListController::ActivityListController(ActivityRepository& repository, QObject* parent)
+ActivityListController::ActivityListController(ActivityRepository& repository, QString objectStoreBase, QObject* parent)
     : ActivityListBase({[repo = &repository] { return repo->getActivities(); }, QStringLiteral("Error"),
                         QStringLiteral("Failed to load activities: "),
-                        [](const ActivityModel& a) { return QVariant::fromValue(a); }},
+                        [](const ActivityModel& a) { return QVariant::fromValue(a); }, std::move(objectStoreBase)},
                        parent)
 {
 }

@@ -16,7 +16,8 @@ class ActivityListController : public nestvale::ActivityListBase
 
 public:
     /// The repository outlives the controller.
-    explicit ActivityListController(ActivityRepository& repository, QObject* parent = nullptr);
+    /// Picture paths are shown under `objectStoreBase`.
+    ActivityListController(ActivityRepository& repository, QString objectStoreBase, QObject* parent = nullptr);
 
     /// Fetches the list again.
     Q_INVOKABLE void fetchActivities() { fetch(); }

@@ -16,7 +16,8 @@ class MyActivitiesController : public nestvale::ActivityListBase
 
 public:
     /// The repository outlives the controller.
-    explicit MyActivitiesController(ActivityRepository& repository, QObject* parent = nullptr);
+    /// Picture paths are shown under `objectStoreBase`.
+    MyActivitiesController(ActivityRepository& repository, QString objectStoreBase, QObject* parent = nullptr);
 
     /// Fetches the list again.
     Q_INVOKABLE void fetchMyActivities() { fetch(); }

@@ -1,5 +1,6 @@
 #include "application_management_binding.h"
 
+#include "config/app_config.h"
 #include "features/application_management/application_management_controller.h"
 #include "features/application_management/staff_management_controller.h"
 #include "repositories/tenant_repository.h"
@@ -11,11 +12,13 @@ void ApplicationManagementBinding::dependencies(ServiceRegistry& registry, const
 {
     registry.lazyPut<ApplicationManagementController>([&registry] {
         return std::make_unique<ApplicationManagementController>(*registry.find<TenantRepository>(),
-                                                                 *registry.find<AuthService>());
+                                                                 *registry.find<AuthService>(),
+                                                                 registry.find<AppConfig>()->ossBaseUrl());
     });
     registry.lazyPut<StaffManagementController>([&registry] {
         return std::make_unique<StaffManagementController>(*registry.find<TenantRepository>(),
-                                                           *registry.find<AuthService>());
+                                                           *registry.find<AuthService>(),
+                                                           registry.find<AppConfig>()->ossBaseUrl());
     });
 }
 

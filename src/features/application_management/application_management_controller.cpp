@@ -1,6 +1,7 @@
 #include "application_management_controller.h"
 
 #include "features/application_management/tenant_account.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/navigation/route_argument.h"
@@ -10,7 +11,7 @@
 namespace nestvale {
 
 ApplicationManagementController::ApplicationManagementController(TenantRepository& tenants, AuthService& session,
-                                                                 QObject* parent)
+                                                                 QString objectStoreBase, QObject* parent)
     : Controller(parent), _tenants(tenants), _session(session)
 {
     using A = JoinApplicationModel;
@@ -22,7 +23,10 @@ ApplicationManagementController::ApplicationManagementController(TenantRepositor
               if (a.applyUser.userNickname) return QVariant(*a.applyUser.userNickname);
               return QVariant(tr_(QStringLiteral("unknown_user")));
           }},
-        R{"avatarUri", [](const A& a) { return QVariant(a.applyUser.userAvatarUri.value_or(QString())); }},
+        R{"avatarUri",
+          [base = std::move(objectStoreBase)](const A& a) {
+              return QVariant(oss::mediaAddress(a.applyUser.userAvatarUri.value_or(QString()), base));
+          }},
         R{"applyIdType", [](const A& a) { return QVariant(a.applyIdType); }},
     };
     PagedListOptions options;

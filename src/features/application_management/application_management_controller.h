@@ -32,7 +32,9 @@ class ApplicationManagementController : public nestvale::Controller
     Q_PROPERTY(bool isGroupAccount READ isGroupAccount NOTIFY isGroupAccountChanged)
 
 public:
-    ApplicationManagementController(TenantRepository& tenants, AuthService& session, QObject* parent = nullptr);
+    /// Applicants' avatar paths are shown under `objectStoreBase`.
+    ApplicationManagementController(TenantRepository& tenants, AuthService& session, QString objectStoreBase,
+                                    QObject* parent = nullptr);
 
     ListModelBase* applications() const { return _list; }
     ReviewDecisions* decisions() const { return _decisions; }

@@ -1,6 +1,7 @@
 #include "staff_management_controller.h"
 
 #include "features/application_management/tenant_account.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
 #include "platform/jwt/jwt_payload.h"
@@ -32,7 +33,7 @@ qint64 idOf(const QString& text)
 } // namespace
 
 StaffManagementController::StaffManagementController(TenantRepository& tenants, AuthService& session,
-                                                     QObject* parent)
+                                                     QString objectStoreBase, QObject* parent)
     : Controller(parent), _tenants(tenants), _session(session)
 {
     using R = Role<TenantStaff>;
@@ -40,7 +41,10 @@ StaffManagementController::StaffManagementController(TenantRepository& tenants, 
         R{"staffId", [](const TenantStaff& s) { return QVariant(QString::number(s.id)); }},
         R{"userId", [](const TenantStaff& s) { return QVariant(QString::number(s.userId)); }},
         R{"nickname", [](const TenantStaff& s) { return QVariant(s.nickname); }},
-        R{"avatarUri", [](const TenantStaff& s) { return QVariant(s.avatarUri.value_or(QString())); }},
+        R{"avatarUri",
+          [base = std::move(objectStoreBase)](const TenantStaff& s) {
+              return QVariant(oss::mediaAddress(s.avatarUri.value_or(QString()), base));
+          }},
         R{"enabled", [](const TenantStaff& s) { return QVariant(s.enabled); }},
         R{"roleTags",
           [](const TenantStaff& s) {

@@ -51,7 +51,9 @@ class StaffManagementController : public nestvale::Controller
     Q_PROPERTY(QStringList busyIds READ busyIds NOTIFY busyIdsChanged)
 
 public:
-    StaffManagementController(TenantRepository& tenants, AuthService& session, QObject* parent = nullptr);
+    /// Staff avatar paths are shown under `objectStoreBase`.
+    StaffManagementController(TenantRepository& tenants, AuthService& session, QString objectStoreBase,
+                              QObject* parent = nullptr);
 
     ListModelBase* staffList() const { return _list; }
     const QList<TenantStaff>& staffRecords() const { return _list->items(); }

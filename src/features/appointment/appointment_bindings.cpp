@@ -1,5 +1,6 @@
 #include "appointment_bindings.h"
 
+#include "config/app_config.h"
 #include "features/appointment/appointment_personnel_controller.h"
 #include "features/appointment/create_schedule_controller.h"
 #include "features/appointment/my_appointments_controller.h"
@@ -14,7 +15,8 @@ namespace nestvale {
 void AppointmentPersonnelBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
 {
     registry.lazyPut<AppointmentPersonnelController>([&registry, argument = route.argument] {
-        return std::make_unique<AppointmentPersonnelController>(*registry.find<AppointmentRepository>(), argument);
+        return std::make_unique<AppointmentPersonnelController>(*registry.find<AppointmentRepository>(),
+                                                                registry.find<AppConfig>()->ossBaseUrl(), argument);
     });
 }
 
@@ -22,7 +24,8 @@ void ScheduleSelectionBinding::dependencies(ServiceRegistry& registry, const Rou
 {
     registry.lazyPut<ScheduleSelectionController>([&registry, argument = route.argument] {
         return std::make_unique<ScheduleSelectionController>(*registry.find<AppointmentRepository>(),
-                                                             Clock::of(registry), argument);
+                                                             Clock::of(registry),
+                                                             registry.find<AppConfig>()->ossBaseUrl(), argument);
     });
 }
 

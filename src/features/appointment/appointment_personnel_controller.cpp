@@ -1,6 +1,7 @@
 #include "appointment_personnel_controller.h"
 
 #include "features/appointment/appointment_texts.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
@@ -11,14 +12,18 @@
 namespace nestvale {
 
 AppointmentPersonnelController::AppointmentPersonnelController(AppointmentRepository& appointments,
-                                                               QVariant argument, QObject* parent)
+                                                               QString objectStoreBase, QVariant argument,
+                                                               QObject* parent)
     : Controller(parent), _appointments(appointments), _argument(std::move(argument))
 {
     using R = Role<AppointmentPersonnel>;
     QList<R> roles{
         R{"userId", [](const AppointmentPersonnel& p) { return QVariant(QString::number(p.userId)); }},
         R{"userNickname", [](const AppointmentPersonnel& p) { return QVariant(p.userNickname); }},
-        R{"userAvatarUri", [](const AppointmentPersonnel& p) { return QVariant(p.userAvatarUri.value_or(QString())); }},
+        R{"userAvatarUri",
+          [base = std::move(objectStoreBase)](const AppointmentPersonnel& p) {
+              return QVariant(oss::mediaAddress(p.userAvatarUri.value_or(QString()), base));
+          }},
     };
     _list = new HeldListModel<AppointmentPersonnel>(std::move(roles), &AppointmentPersonnel::userId, this);
 }

@@ -22,11 +22,12 @@ class AppointmentPersonnelController : public nestvale::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Built by AppointmentPersonnelBinding")
     /// Rows with the roles userId (decimal text), userNickname and
-    /// userAvatarUri (empty when the server sent none).
+    /// userAvatarUri (an address, a path under the object store's base;
+    /// empty when the server sent none).
     Q_PROPERTY(nestvale::ListModelBase* personnel READ personnel CONSTANT)
 
 public:
-    AppointmentPersonnelController(AppointmentRepository& appointments, QVariant argument,
+    AppointmentPersonnelController(AppointmentRepository& appointments, QString objectStoreBase, QVariant argument,
                                    QObject* parent = nullptr);
 
     ListModelBase* personnel() const { return _list; }

@@ -2,6 +2,7 @@
 
 #include "features/appointment/appointment_texts.h"
 #include "features/appointment/schedule_list_load.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
@@ -22,8 +23,8 @@ using appointment_texts::clockTime;
 using appointment_texts::dateWithWeekday;
 
 ScheduleSelectionController::ScheduleSelectionController(AppointmentRepository& appointments, const Clock& clock,
-                                                         QVariant argument, QObject* parent)
-    : Controller(parent), _appointments(appointments), _clock(clock),
+                                                         QString objectStoreBase, QVariant argument, QObject* parent)
+    : Controller(parent), _appointments(appointments), _clock(clock), _objectStoreBase(std::move(objectStoreBase)),
       _booking([this] { emit isBookingChanged(); })
 {
     const QVariantMap map = argument.toMap();
@@ -57,7 +58,7 @@ QString ScheduleSelectionController::personnelName() const
 
 QString ScheduleSelectionController::personnelAvatar() const
 {
-    return _personnel ? _personnel->userAvatarUri.value_or(QString()) : QString();
+    return _personnel ? oss::mediaAddress(_personnel->userAvatarUri.value_or(QString()), _objectStoreBase) : QString();
 }
 
 void ScheduleSelectionController::onInit()

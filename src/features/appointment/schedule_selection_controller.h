@@ -32,11 +32,12 @@ class ScheduleSelectionController : public nestvale::Controller
     Q_PROPERTY(bool isBooking READ isBooking NOTIFY isBookingChanged)
     /// The chosen person, for the header; empty after a malformed argument.
     Q_PROPERTY(QString personnelName READ personnelName CONSTANT)
+    /// An address (a path under the object store's base); empty when none.
     Q_PROPERTY(QString personnelAvatar READ personnelAvatar CONSTANT)
 
 public:
-    ScheduleSelectionController(AppointmentRepository& appointments, const Clock& clock, QVariant argument,
-                                QObject* parent = nullptr);
+    ScheduleSelectionController(AppointmentRepository& appointments, const Clock& clock, QString objectStoreBase,
+                                QVariant argument, QObject* parent = nullptr);
 
     ListModelBase* schedules() const { return _list; }
     const QList<Schedule>& scheduleList() const { return _list->items(); }
@@ -59,6 +60,7 @@ private:
 
     AppointmentRepository& _appointments;
     const Clock& _clock;
+    QString _objectStoreBase;
     std::optional<qint64> _tenantId;
     std::optional<AppointmentPersonnel> _personnel;
     HeldListModel<Schedule>* _list;

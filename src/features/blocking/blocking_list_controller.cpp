@@ -1,5 +1,6 @@
 #include "blocking_list_controller.h"
 
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/list/record_list_model.h"
@@ -22,13 +23,15 @@ struct BlockedRow
 class BlockedUserList final : public RecordListModel<BlockedRow, qint64, ListModelBase>
 {
 public:
-    explicit BlockedUserList(QObject* parent)
+    BlockedUserList(const QString& objectStoreBase, QObject* parent)
         : RecordListModel(
               {
                   {"entryId", [](const BlockedRow& r) { return QVariant(QString::number(r.entry.id)); }},
                   {"nickname", [](const BlockedRow& r) { return QVariant(r.entry.userNickname); }},
                   {"avatarUrl",
-                   [](const BlockedRow& r) { return QVariant(r.entry.userAvatarUri.value_or(QString())); }},
+                   [objectStoreBase](const BlockedRow& r) {
+                       return QVariant(oss::mediaAddress(r.entry.userAvatarUri.value_or(QString()), objectStoreBase));
+                   }},
                   {"unblocking", [](const BlockedRow& r) { return QVariant(r.unblocking); }},
               },
               [](const BlockedRow& r) { return r.entry.id; }, parent)
@@ -43,8 +46,8 @@ public:
     using ListModelBase::setLoading;
 };
 
-BlockingListController::BlockingListController(UserRepository& users, QObject* parent)
-    : Controller(parent), _users(users), _list(new BlockedUserList(this))
+BlockingListController::BlockingListController(UserRepository& users, QString objectStoreBase, QObject* parent)
+    : Controller(parent), _users(users), _list(new BlockedUserList(objectStoreBase, this))
 {
 }
 

@@ -23,12 +23,13 @@ class BlockingListController : public nestvale::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Created by BlockingListBinding")
     /// Rows with the roles entryId (the block entry's id in decimal),
-    /// nickname, avatarUrl (empty when none) and unblocking.
+    /// nickname, avatarUrl (an address, empty when none) and unblocking.
     Q_PROPERTY(nestvale::ListModelBase* blockedUsers READ blockedUsers CONSTANT)
 
 public:
-    /// The repository outlives the controller.
-    explicit BlockingListController(UserRepository& users, QObject* parent = nullptr);
+    /// The repository outlives the controller; avatar paths are shown
+    /// under `objectStoreBase`.
+    BlockingListController(UserRepository& users, QString objectStoreBase, QObject* parent = nullptr);
     ~BlockingListController() override;
 
     ListModelBase* blockedUsers() const;

@@ -18,7 +18,8 @@ void ChatBinding::dependencies(ServiceRegistry& registry, const RouteContext& ro
     registry.lazyPut<ChatController>([&registry, argument = route.argument] {
         return std::make_unique<ChatController>(*registry.find<AuthService>(), *registry.find<IMService>(),
                                                 *registry.find<FileRepository>(),
-                                                *registry.find<AppDatabase>(), registry, argument);
+                                                *registry.find<AppDatabase>(), registry,
+                                                registry.find<AppConfig>()->ossBaseUrl(), argument);
     });
 }
 

@@ -99,11 +99,21 @@ public:
 };
 
 ChatController::ChatController(AuthService& session, IMService& im, FileRepository& files, AppDatabase& db,
-                               ServiceRegistry& registry, QVariant argument, QObject* parent)
+                               ServiceRegistry& registry, QString objectStoreBase, QVariant argument,
+                               QObject* parent)
     : Controller(parent), _session(session), _im(im), _files(files), _db(db), _registry(registry),
-      _argument(std::move(argument)), _list(new MessageList(this))
+      _objectStoreBase(std::move(objectStoreBase)), _argument(std::move(argument)), _list(new MessageList(this))
 {
     _conversation = conversationOf(_argument);
+    // Whoever opened the chat, the partner's picture is shown and stored as
+    // an address: the conversation list shows what is stored here.
+    if (_conversation && _conversation->avatarUri && !_conversation->avatarUri->isEmpty()) {
+        const QString address = oss::mediaAddress(*_conversation->avatarUri, _objectStoreBase);
+        if (address.isEmpty())
+            _conversation->avatarUri.reset();
+        else
+            _conversation->avatarUri = address;
+    }
 }
 
 ChatController::~ChatController() = default;
@@ -160,7 +170,7 @@ void ChatController::onInit()
     handleServiceChange();
     runBackground(QStringLiteral("Loading the chat"), [this](Live live) { return loadInitialMessages(live); });
     if (const std::optional<Account> account = _session.currentLocalAccount())
-        _ownAvatar = account->avatarUrl;
+        _ownAvatar = oss::mediaAddress(account->avatarUrl, _objectStoreBase);
 }
 
 void ChatController::onClose()

@@ -54,8 +54,11 @@ public:
     /// The services outlive the controller; `argument` is the route's.
     /// The agents come from the argument's map, else from `registry`'s list
     /// tagged with the partner's chat id, which the screen drops on close.
+    /// An avatar path, the partner's or the account's, is shown and stored
+    /// under `objectStoreBase`.
     ChatController(AuthService& session, IMService& im, FileRepository& files, AppDatabase& db,
-                   ServiceRegistry& registry, QVariant argument, QObject* parent = nullptr);
+                   ServiceRegistry& registry, QString objectStoreBase, QVariant argument,
+                   QObject* parent = nullptr);
     ~ChatController() override;
 
     QString title() const;
@@ -124,6 +127,7 @@ private:
     FileRepository& _files;
     AppDatabase& _db;
     ServiceRegistry& _registry;
+    QString _objectStoreBase;
     QVariant _argument;
     std::optional<Conversation> _conversation;
     QList<CustomerServiceAgentModel> _agents;

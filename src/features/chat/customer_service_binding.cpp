@@ -1,5 +1,6 @@
 #include "customer_service_binding.h"
 
+#include "config/app_config.h"
 #include "features/chat/customer_service_controller.h"
 #include "platform/http/api_client.h"
 #include "repositories/tenant_repository.h"
@@ -15,7 +16,8 @@ void CustomerServiceBinding::dependencies(ServiceRegistry& registry, const Route
     });
     registry.lazyPut<CustomerServiceController>([&registry, argument = route.argument] {
         return std::make_unique<CustomerServiceController>(*registry.find<TenantRepository>(),
-                                                           *registry.find<AuthService>(), registry, argument);
+                                                           *registry.find<AuthService>(), registry,
+                                                           registry.find<AppConfig>()->ossBaseUrl(), argument);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "customer_service_controller.h"
 
 #include "models/chat/conversation.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/registry/service_registry.h"
 #include "repositories/tenant_repository.h"
@@ -11,17 +12,20 @@
 namespace nestvale {
 
 CustomerServiceController::CustomerServiceController(TenantRepository& tenants, AuthService& session,
-                                                     ServiceRegistry& registry, QVariant argument,
-                                                     QObject* parent)
+                                                     ServiceRegistry& registry, QString objectStoreBase,
+                                                     QVariant argument, QObject* parent)
     : Controller(parent), _tenants(tenants), _session(session), _registry(registry),
-      _argument(std::move(argument))
+      _objectStoreBase(std::move(objectStoreBase)), _argument(std::move(argument))
 {
     PagedListOptions options;
     options.errorText = [](const std::exception&) { return QStringLiteral("加载客服列表失败，请稍后再试。"); };
     _agents = new PagedListModel<CustomerServiceAgentModel>(
         {{"userId", [](const CustomerServiceAgentModel& a) { return QVariant(QString::number(a.userId)); }},
          {"nickname", [](const CustomerServiceAgentModel& a) { return QVariant(a.nickname); }},
-         {"avatarUri", [](const CustomerServiceAgentModel& a) { return QVariant(a.avatarUri.value_or(QString())); }}},
+         {"avatarUri",
+          [base = _objectStoreBase](const CustomerServiceAgentModel& a) {
+              return QVariant(oss::mediaAddress(a.avatarUri.value_or(QString()), base));
+          }}},
         &CustomerServiceAgentModel::userId,
         // The organisation's agents come whole.
         [this](Live, int, int) -> QCoro::Task<Page<CustomerServiceAgentModel>> {
@@ -70,7 +74,9 @@ void CustomerServiceController::startChatWithAgent(const QString& userId)
     const QString name = _tenant.tenantName.value_or(QString()) + QStringLiteral(" - ") + agent->nickname;
     c.username = name;
     c.nickname = name;
-    c.avatarUri = _tenant.avatarUri;
+    // The organisation's record may hold its path (or the account's address).
+    const QString avatar = oss::mediaAddress(_tenant.avatarUri.value_or(QString()), _objectStoreBase);
+    if (!avatar.isEmpty()) c.avatarUri = avatar;
     c.isGroup = true;
     c.ownerId = account->accountId;
     c.ownerType = account->type;

@@ -26,14 +26,15 @@ class CustomerServiceController : public nestvale::Controller
     /// nothing is loaded then.
     Q_PROPERTY(QString argumentError READ argumentError CONSTANT)
     /// The agents, one page with all of them (roles: userId in decimal,
-    /// nickname, avatarUri).
+    /// nickname, avatarUri, an address: a path under the object store's base).
     Q_PROPERTY(nestvale::ListModelBase* agents READ agentList CONSTANT)
 
 public:
     /// `argument` is the route's: a map with "tenantId" (an integer) and "tenant" (a Tenant).
     /// The chat it opens finds the agents in `registry`, tagged with the chat's id.
+    /// Avatar paths are made absolute under `objectStoreBase`.
     CustomerServiceController(TenantRepository& tenants, AuthService& session, ServiceRegistry& registry,
-                              QVariant argument, QObject* parent = nullptr);
+                              QString objectStoreBase, QVariant argument, QObject* parent = nullptr);
 
     bool isLoading() const { return _agents->loading(); }
     QString argumentError() const { return _argumentError; }
@@ -52,6 +53,7 @@ private:
     TenantRepository& _tenants;
     AuthService& _session;
     ServiceRegistry& _registry;
+    QString _objectStoreBase;
     QVariant _argument;
     qint64 _tenantId = 0;
     Tenant _tenant;

@@ -1,5 +1,6 @@
 #include "session_list_controller.h"
 
+#include "models/support/oss_address.h"
 #include "platform/list/live_list_model.h"
 #include "features/chat/chat_route.h"
 #include "services/auth_service.h"
@@ -27,14 +28,17 @@ QString previewKindName(SessionListController::PreviewKind kind)
 class ConversationList final : public LiveListModel<Conversation, QString>
 {
 public:
-    explicit ConversationList(QObject* parent)
+    ConversationList(const QString& objectStoreBase, QObject* parent)
         : LiveListModel(
               {
                   {"chatTargetId", [](const Conversation& c) { return QVariant(c.chatTargetId); }},
                   {"nickname",
                    [](const Conversation& c) { return QVariant(c.nickname.value_or(QString())); }},
+                  // A row an earlier version stored with the server's path shows too.
                   {"avatarUri",
-                   [](const Conversation& c) { return QVariant(c.avatarUri.value_or(QString())); }},
+                   [objectStoreBase](const Conversation& c) {
+                       return QVariant(oss::mediaAddress(c.avatarUri.value_or(QString()), objectStoreBase));
+                   }},
                   {"preview",
                    [](const Conversation& c) { return QVariant(c.lastMessage.value_or(QString())); }},
                   {"previewKind",
@@ -48,8 +52,9 @@ public:
     }
 };
 
-SessionListController::SessionListController(AppDatabase& db, AuthService& session, QObject* parent)
-    : Controller(parent), _db(db), _session(session), _list(new ConversationList(this))
+SessionListController::SessionListController(AppDatabase& db, AuthService& session, QString objectStoreBase,
+                                             QObject* parent)
+    : Controller(parent), _db(db), _session(session), _list(new ConversationList(objectStoreBase, this))
 {
 }
 

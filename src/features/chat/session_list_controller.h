@@ -28,7 +28,9 @@ class SessionListController : public nestvale::Controller
 
 public:
     /// The store and the session outlive the controller.
-    SessionListController(AppDatabase& db, AuthService& session, QObject* parent = nullptr);
+    /// Avatar paths are shown under `objectStoreBase`.
+    SessionListController(AppDatabase& db, AuthService& session, QString objectStoreBase,
+                          QObject* parent = nullptr);
     ~SessionListController() override;
 
     ListModelBase* conversations() const;

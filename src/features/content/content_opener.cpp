@@ -54,9 +54,9 @@ QCoro::Task<> ContentOpener::open(FeedItem item, Live live, std::function<void(b
     }
 }
 
-void ContentOpener::openVideo(const FeedItem& item)
+void ContentOpener::openVideo(const FeedItem& item, const QString& objectStoreBase)
 {
-    const std::optional<QString> address = feedcard::firstVideoAddress(item);
+    const std::optional<QString> address = feedcard::firstVideoAddress(item, objectStoreBase);
     if (!address || address->isEmpty()) {
         Feedback::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("未找到有效的视频资源"));
         return;

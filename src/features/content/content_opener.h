@@ -28,9 +28,10 @@ public:
     /// `setWaiting` shows and hides the modal spinner.
     QCoro::Task<> open(FeedItem item, Live live, std::function<void(bool)> setWaiting);
 
-    /// The picture of a video item: the player with its first video, or a
-    /// snackbar when it has none (or only one at an address of another kind).
-    static void openVideo(const FeedItem& item);
+    /// The picture of a video item: the player with its first video (a path
+    /// under `objectStoreBase`), or a snackbar when it has none (or only one
+    /// at an address of another scheme).
+    static void openVideo(const FeedItem& item, const QString& objectStoreBase);
 
 private:
     ContentRepository* _contents;

@@ -1,6 +1,7 @@
 #include "content_state.h"
 
 #include "features/common/user_avatar_menu.h"
+#include "models/support/oss_address.h"
 #include "platform/async/detached.h"
 #include "platform/feedback/feedback.h"
 #include "platform/geo/ip_geolocation_client.h"
@@ -204,11 +205,13 @@ QVariantMap ContentState::placeTexts(const PlaceWords& words) const
 
 // --- the publisher --------------------------------------------------------------------
 
-Conversation ContentState::conversationWithPublisher(const PubId& publisher, const Account& current)
+Conversation ContentState::conversationWithPublisher(const PubId& publisher, const Account& current,
+                                                     const QString& objectStoreBase)
 {
     const QString name = nonEmpty(publisher.userNickname, publisher.tenantName, QStringLiteral("未知用户"));
-    // The raw path: the chat page makes it an address as it does for every partner.
-    const QString avatar = nonEmpty(publisher.userAvatarUri, publisher.tenantAvatarUri, {});
+    // An address, not the path: the conversation list shows what the chat stores.
+    const QString avatar =
+        oss::mediaAddress(nonEmpty(publisher.userAvatarUri, publisher.tenantAvatarUri, {}), objectStoreBase);
     Conversation conversation =
         UserAvatarMenu::conversationWith(publisher.userId.value_or(0), name, avatar, current);
     if (avatar.isEmpty()) conversation.avatarUri.reset();

@@ -100,7 +100,10 @@ public:
 
     /// The chat with a publisher, held by `current`: "<userId>_<tenantId>"
     /// for an organisation, "<userId>" for a person (empty without a user id).
-    static Conversation conversationWithPublisher(const PubId& publisher, const Account& current);
+    /// Its avatar is the publisher's as an address (a path under
+    /// `objectStoreBase`), as the chat shows and stores it.
+    static Conversation conversationWithPublisher(const PubId& publisher, const Account& current,
+                                                  const QString& objectStoreBase);
     /// Opens the chat with `conversation` (the one place the content pages
     /// reach the chat from).
     static void openChat(const Conversation& conversation);

@@ -76,10 +76,10 @@ bool isExpiredQuestionnaire(const FeedItem& item, const QDateTime& now)
            *item.deadline < now;
 }
 
-std::optional<QString> firstVideoAddress(const FeedItem& item)
+std::optional<QString> firstVideoAddress(const FeedItem& item, const QString& objectStoreBase)
 {
     for (const Resource& resource : item.resources) {
-        if (resource.type == QLatin1String("VIDEO")) return oss::webAddressAsSent(resource.uri);
+        if (resource.type == QLatin1String("VIDEO")) return oss::mediaAddress(resource.uri, objectStoreBase);
     }
     return std::nullopt;
 }

@@ -28,10 +28,10 @@ QString relativeTime(const QDateTime& pubTime, const QDateTime& now);
 /// A questionnaire whose deadline lies before `now`; never without a deadline.
 bool isExpiredQuestionnaire(const FeedItem& item, const QDateTime& now);
 
-/// The address of the first video resource, when it is an http(s) address.
-/// Unset when the item has no video resource at all; empty when it has one
-/// whose address is of another kind.
-std::optional<QString> firstVideoAddress(const FeedItem& item);
+/// The address of the first video resource (oss::mediaAddress: a path goes
+/// under the object store's base). Unset when the item has no video
+/// resource at all; empty when its address is empty or of another scheme.
+std::optional<QString> firstVideoAddress(const FeedItem& item, const QString& objectStoreBase);
 
 /// The cover picture's address: an http(s) address as it is, a path under
 /// the object store's base, else empty (the card then shows the

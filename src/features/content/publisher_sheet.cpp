@@ -48,12 +48,12 @@ QStringList icons(const PubId& publisher)
     return list;
 }
 
-QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker)
+QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker, QString objectStoreBase)
 {
     if (!offered(item, session->accounts(), session->currentLocalAccount())) co_return;
     const PubId publisher = *item.pubId;
     const Conversation conversation =
-        ContentState::conversationWithPublisher(publisher, *session->currentLocalAccount());
+        ContentState::conversationWithPublisher(publisher, *session->currentLocalAccount(), objectStoreBase);
     const QStringList list = entries(publisher);
     int chosen = co_await Feedback::instance().bottomSheet({}, list, icons(publisher));
     if (chosen < 0 || chosen >= list.size()) co_return;

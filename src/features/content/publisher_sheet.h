@@ -26,9 +26,10 @@ bool offered(const FeedItem& item, const QList<Account>& accounts, const std::op
 /// The entries, in order, as shown.
 QStringList entries(const PubId& publisher);
 
-/// Shows the sheet when it is offered and runs the chosen entry. The
-/// session and `blocker` outlive the task; never throws.
-QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker);
+/// Shows the sheet when it is offered and runs the chosen entry; the chat
+/// takes the publisher's avatar under `objectStoreBase`. The session and
+/// `blocker` outlive the task; never throws.
+QCoro::Task<> show(FeedItem item, AuthService* session, BlockController* blocker, QString objectStoreBase);
 
 } // namespace publishersheet
 } // namespace nestvale

@@ -22,13 +22,13 @@ QString keywordOf(const QVariant& argument)
 ContentSearchResultsController::ContentSearchResultsController(Dependencies d, const QVariant& argument,
                                                                QObject* parent)
     : Controller(parent), _session(d.session), _blocker(d.blocker), _keyword(keywordOf(argument)),
-      _opener(d.contents, d.activities)
+      _objectStoreBase(d.objectStoreBase), _opener(d.contents, d.activities)
 {
     ContentRepository* repo = &d.contents;
     const QString keyword = _keyword;
     // One page only: a search shows at most 50 matches.
     _results = new PagedListModel<FeedItem>(
-        feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
+        feedCardRoles(&d.clock, _objectStoreBase), &FeedItem::id,
         [repo, keyword, state = d.state](Live, int page, int size) -> QCoro::Task<Page<FeedItem>> {
             if (keyword.isEmpty()) co_return Page<FeedItem>{};
             Page<FeedItem> found = co_await repo->getContents(page, size, std::nullopt, keyword);
@@ -65,13 +65,14 @@ void ContentSearchResultsController::showPublisher(const QString& id)
 {
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
     if (const FeedItem* item = itemId ? _results->find(*itemId) : nullptr)
-        runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
+        runDetached(publishersheet::show(*item, &_session, _blocker, _objectStoreBase),
+                    QStringLiteral("The publisher sheet"));
 }
 
 void ContentSearchResultsController::openVideo(const QString& id)
 {
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
-    if (const FeedItem* item = itemId ? _results->find(*itemId) : nullptr) ContentOpener::openVideo(*item);
+    if (const FeedItem* item = itemId ? _results->find(*itemId) : nullptr) ContentOpener::openVideo(*item, _objectStoreBase);
 }
 
 } // namespace nestvale

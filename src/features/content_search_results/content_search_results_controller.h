@@ -70,6 +70,7 @@ private:
     AuthService& _session;
     BlockController* _blocker;
     QString _keyword;
+    QString _objectStoreBase;
     ContentOpener _opener;
     PagedListModel<FeedItem>* _results;
     BusyFlag _opening{[this] { emit openingChanged(); }};

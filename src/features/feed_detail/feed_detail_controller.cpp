@@ -388,7 +388,7 @@ void FeedDetailController::startChatWithPublisher()
         showError(QStringLiteral("提示"), QStringLiteral("不能和自己发起会话。"));
         return;
     }
-    ContentState::openChat(ContentState::conversationWithPublisher(pub, *me));
+    ContentState::openChat(ContentState::conversationWithPublisher(pub, *me, _objectStoreBase));
 }
 
 void FeedDetailController::openVideo()

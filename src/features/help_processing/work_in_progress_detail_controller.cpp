@@ -1,5 +1,6 @@
 #include "work_in_progress_detail_controller.h"
 
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/i18n/translations.h"
@@ -35,8 +36,10 @@ WorkInProgressDetailController::WorkInProgressDetailController(ContentRepository
     QList<S> staffRoles{
         S{"userId", [](const TenantStaff& s) { return QVariant(QString::number(s.userId)); }},
         S{"nickname", [](const TenantStaff& s) { return QVariant(s.nickname); }},
-        // As the server gives it; the picture shows only for a web address.
-        S{"avatarUrl", [](const TenantStaff& s) { return QVariant(s.avatarUri.value_or(QString())); }},
+        S{"avatarUrl",
+          [objectStoreBase](const TenantStaff& s) {
+              return QVariant(oss::mediaAddress(s.avatarUri.value_or(QString()), objectStoreBase));
+          }},
     };
     _filteredStaff = new HeldListModel<TenantStaff>(std::move(staffRoles), &TenantStaff::userId, this);
 }

@@ -52,7 +52,8 @@ class WorkInProgressDetailController : public nestvale::Controller
     Q_PROPERTY(bool isCreatingFinishItem READ isCreatingFinishItem NOTIFY busyFlagsChanged)
     /// Any of the four changes runs: the cards' processor, start and complete wait.
     Q_PROPERTY(bool cardBusy READ cardBusy NOTIFY busyFlagsChanged)
-    /// The staff shown in the processor choice: userId (text), nickname, avatarUrl.
+    /// The staff shown in the processor choice: userId (text), nickname,
+    /// avatarUrl (an address).
     Q_PROPERTY(nestvale::ListModelBase* filteredStaffList READ filteredStaff CONSTANT)
     Q_PROPERTY(bool isLoadingStaff READ isLoadingStaff NOTIFY isLoadingStaffChanged)
     Q_PROPERTY(QString staffSearchText READ staffSearchText WRITE setStaffSearchText NOTIFY staffSearchTextChanged)

@@ -196,13 +196,14 @@ void HomeController::showPublisher(const QString& id)
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
     const FeedItem* item = itemId ? findItem(*itemId) : nullptr;
     if (!item) return;
-    runDetached(publishersheet::show(*item, &_session, _blocker), QStringLiteral("The publisher sheet"));
+    runDetached(publishersheet::show(*item, &_session, _blocker, _objectStoreBase),
+                QStringLiteral("The publisher sheet"));
 }
 
 void HomeController::openVideo(const QString& id)
 {
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
-    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item, _objectStoreBase);
 }
 
 void HomeController::showSearchTypeDialog(const QString& keyword)

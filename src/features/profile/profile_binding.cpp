@@ -14,7 +14,8 @@ namespace nestvale {
 std::unique_ptr<ProfileController> ProfileBinding::makeProfileController(ServiceRegistry& registry)
 {
     return std::make_unique<ProfileController>(*registry.find<UserRepository>(), *registry.find<FileRepository>(),
-                                               *registry.find<AuthService>(), registry.tryFind<AuthGuardService>());
+                                               *registry.find<AuthService>(), registry.find<AppConfig>()->ossBaseUrl(),
+                                               registry.tryFind<AuthGuardService>());
 }
 
 void ProfileBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
@@ -22,7 +23,8 @@ void ProfileBinding::dependencies(ServiceRegistry& registry, const RouteContext&
     registry.lazyPut<ProfileController>([&registry] { return makeProfileController(registry); });
     registry.lazyPut<ProfileEditController>([&registry, argument = route.argument] {
         return std::make_unique<ProfileEditController>(*registry.find<UserRepository>(),
-                                                       *registry.find<FileRepository>(), argument,
+                                                       *registry.find<FileRepository>(),
+                                                       registry.find<AppConfig>()->ossBaseUrl(), argument,
                                                        [reg = &registry] { return reg->tryFind<ProfileController>(); });
     });
 }

@@ -2,6 +2,7 @@
 
 #include "models/neighborhood_certification_application.h"
 #include "models/request/resource_put_request.h"
+#include "models/support/oss_address.h"
 #include "models/tenant_verification.h"
 #include "platform/feedback/feedback.h"
 #include "platform/i18n/translations.h"
@@ -114,11 +115,12 @@ UserProfile organisationProfile(const TenantUserInfo& info)
 } // namespace
 
 ProfileController::ProfileController(UserRepository& users, FileRepository& files, AuthService& session,
-                                     AuthGuardService* guard, QObject* parent)
+                                     QString objectStoreBase, AuthGuardService* guard, QObject* parent)
     : Controller(parent)
     , _users(users)
     , _files(files)
     , _session(session)
+    , _objectStoreBase(std::move(objectStoreBase))
     , _guard(guard)
     , _loading([this] { emit isLoadingChanged(); })
     , _deleting([this] { emit isLoadingChanged(); })
@@ -229,12 +231,14 @@ QCoro::Task<> ProfileController::load(Live live)
         const TenantUserInfo info = co_await live(_users.getTenantUserInfo());
         stillCurrent();
         setTenantUserInfo(info);
-        setProfile(organisationProfile(info));
+        const UserProfile profile = withAvatarAddress(organisationProfile(info));
+        setProfile(profile);
         // An absent address keeps the account's avatar.
-        co_await live(_session.updateCurrentAccountInfo(info.tenantName, info.tenantAvatarUri, account));
+        co_await live(_session.updateCurrentAccountInfo(info.tenantName, profile.avatarUri, account));
     } else {
-        const UserProfile profile = co_await live(_users.getUserProfile());
+        const UserProfile loaded = co_await live(_users.getUserProfile());
         stillCurrent();
+        const UserProfile profile = withAvatarAddress(loaded);
         setProfile(profile);
         setTenantUserInfo(std::nullopt);
         fetchNeighborhoodCertificationStatus();
@@ -286,6 +290,16 @@ QCoro::Task<> ProfileController::loadCertification(Live live)
         emit isNeighborhoodCertifiedChanged();
         emit menuChanged();
     }
+}
+
+UserProfile ProfileController::withAvatarAddress(UserProfile profile) const
+{
+    // The server answers a new avatar with its path.
+    if (profile.avatarUri && !profile.avatarUri->isEmpty()) {
+        const QString address = oss::mediaAddress(*profile.avatarUri, _objectStoreBase);
+        profile.avatarUri = address.isEmpty() ? std::nullopt : std::optional<QString>(address);
+    }
+    return profile;
 }
 
 void ProfileController::setProfile(UserProfile profile)

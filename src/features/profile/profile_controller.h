@@ -28,7 +28,8 @@ class ProfileController : public Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built by the dashboard's binding")
-    /// id (decimal text), username, nickname, avatarUri, creditScore, points, verified.
+    /// id (decimal text), username, nickname, avatarUri (an address),
+    /// creditScore, points, verified.
     Q_PROPERTY(QVariantMap profile READ profileMap NOTIFY profileChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isNeighborhoodCertified READ isNeighborhoodCertified NOTIFY isNeighborhoodCertifiedChanged)
@@ -40,9 +41,12 @@ class ProfileController : public Controller
     Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY menuChanged)
 
 public:
-    ProfileController(UserRepository& users, FileRepository& files, AuthService& session,
+    /// The avatar's path is made absolute under `objectStoreBase`; so it is
+    /// shown, handed to profile editing and stored with the account.
+    ProfileController(UserRepository& users, FileRepository& files, AuthService& session, QString objectStoreBase,
                       AuthGuardService* guard = nullptr, QObject* parent = nullptr);
 
+    /// The loaded profile, its avatar an address.
     const UserProfile& profile() const { return _profile; }
     QVariantMap profileMap() const;
     bool isLoading() const { return _loading.isOn() || _deleting.isOn(); }
@@ -86,6 +90,8 @@ private:
     QCoro::Task<> loadCertification(Live live);
     QCoro::Task<> doChangeAvatar(Live live);
     QCoro::Task<> doDeleteAccount(Live live);
+    /// The profile with its avatar as an address; none when it cannot load.
+    UserProfile withAvatarAddress(UserProfile profile) const;
     void setProfile(UserProfile profile);
     void setTenantUserInfo(std::optional<TenantUserInfo> info);
     bool guard() const;
@@ -93,6 +99,7 @@ private:
     UserRepository& _users;
     FileRepository& _files;
     AuthService& _session;
+    QString _objectStoreBase;
     AuthGuardService* _guard;
 
     UserProfile _profile = UserProfile::empty();

@@ -2,6 +2,7 @@
 
 #include "features/profile/profile_controller.h"
 #include "models/request/resource_put_request.h"
+#include "models/support/oss_address.h"
 #include "platform/feedback/feedback.h"
 #include "platform/media/media_picker.h"
 #include "repositories/file_repository.h"
@@ -13,11 +14,13 @@ using namespace std::chrono_literals;
 
 namespace nestvale {
 
-ProfileEditController::ProfileEditController(UserRepository& users, FileRepository& files, QVariant argument,
-                                             std::function<ProfileController*()> profileController, QObject* parent)
+ProfileEditController::ProfileEditController(UserRepository& users, FileRepository& files, QString objectStoreBase,
+                                             QVariant argument, std::function<ProfileController*()> profileController,
+                                             QObject* parent)
     : Controller(parent)
     , _users(users)
     , _files(files)
+    , _objectStoreBase(std::move(objectStoreBase))
     , _argument(std::move(argument))
     , _profileController(std::move(profileController))
     , _saving([this] { emit isSavingChanged(); })
@@ -66,7 +69,7 @@ QVariantMap ProfileEditController::profileMap() const
             {QStringLiteral("region"), _profile.adName.value_or(QString())},
             {QStringLiteral("birthday"), toFormattedString(_profile.birthday)},
             {QStringLiteral("age"), age ? QString::number(*age) : QString()},
-            {QStringLiteral("avatarUri"), _profile.avatarUri.value_or(QString())}};
+            {QStringLiteral("avatarUri"), oss::mediaAddress(_profile.avatarUri.value_or(QString()), _objectStoreBase)}};
 }
 
 void ProfileEditController::setNickname(const QString& nickname)

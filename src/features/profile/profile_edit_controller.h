@@ -25,7 +25,7 @@ class ProfileEditController : public Controller
     QML_UNCREATABLE("Built by the route's binding")
     /// The shown profile as display texts: username, usernameShort, mobile
     /// (empty: none), email, gender, countryOrRegion, region (empty: none),
-    /// birthday, age (empty: none), avatarUri.
+    /// birthday, age (empty: none), avatarUri (an address).
     Q_PROPERTY(QVariantMap profile READ profileMap NOTIFY profileChanged)
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname NOTIFY nicknameChanged)
     /// The chosen picture as a file address; empty while none is chosen.
@@ -38,8 +38,9 @@ public:
     static constexpr int kUsernameShownLength = 20;
 
     /// `argument`: the route's argument, a UserProfile; `profileController`
-    /// answers the profile tab's controller when one is registered.
-    ProfileEditController(UserRepository& users, FileRepository& files, QVariant argument,
+    /// answers the profile tab's controller when one is registered. An
+    /// avatar path is shown under `objectStoreBase`.
+    ProfileEditController(UserRepository& users, FileRepository& files, QString objectStoreBase, QVariant argument,
                           std::function<ProfileController*()> profileController, QObject* parent = nullptr);
 
     QVariantMap profileMap() const;
@@ -72,6 +73,7 @@ private:
 
     UserRepository& _users;
     FileRepository& _files;
+    QString _objectStoreBase;
     QVariant _argument;
     std::function<ProfileController*()> _profileController;
 

@@ -61,7 +61,7 @@ void OwnContentController::openItem(const QString& id)
 void OwnContentController::openVideo(const QString& id)
 {
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
-    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item);
+    if (const FeedItem* item = itemId ? findItem(*itemId) : nullptr) ContentOpener::openVideo(*item, _objectStoreBase);
 }
 
 void OwnContentController::showPublisher(const QString& id)
@@ -72,7 +72,7 @@ void OwnContentController::showPublisher(const QString& id)
     ServiceRegistry& registry = ServiceRegistry::instance();
     AuthService* session = registry.tryFind<AuthService>();
     if (!item || !session) return;
-    runDetached(publishersheet::show(*item, session, registry.tryFind<BlockController>()),
+    runDetached(publishersheet::show(*item, session, registry.tryFind<BlockController>(), _objectStoreBase),
                 QStringLiteral("The publisher sheet"));
 }
 

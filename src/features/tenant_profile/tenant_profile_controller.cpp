@@ -32,10 +32,10 @@ const QString kQa = QStringLiteral("qa");
 TenantProfileController::TenantProfileController(Dependencies d, const QVariant& argument, QObject* parent)
     : Controller(parent), _tenantRepository(d.tenants), _contentRepository(d.contents), _activities(d.activities),
       _session(d.session), _categoryRepository(d.categories), _database(d.database), _state(d.state),
-      _tenantId(routeargument::integer(argument))
+      _tenantId(routeargument::integer(argument)), _objectStoreBase(d.objectStoreBase)
 {
     _contents = new PagedListModel<FeedItem>(
-        feedCardRoles(&d.clock, std::move(d.objectStoreBase)), &FeedItem::id,
+        feedCardRoles(&d.clock, _objectStoreBase), &FeedItem::id,
         [this](Live live, int page, int) { return contentPage(live, page); },
         PagedListOptions{
             kPageSize, PageEnd::AtTotalPages,
@@ -304,7 +304,7 @@ QCoro::Task<> TenantProfileController::openItem(Live live, qint64 id)
 void TenantProfileController::openVideo(const QString& id)
 {
     const std::optional<qint64> itemId = routeargument::idFromQml(id);
-    if (const FeedItem* item = itemId ? _contents->find(*itemId) : nullptr) ContentOpener::openVideo(*item);
+    if (const FeedItem* item = itemId ? _contents->find(*itemId) : nullptr) ContentOpener::openVideo(*item, _objectStoreBase);
 }
 
 void TenantProfileController::toggleLike(const QString&)

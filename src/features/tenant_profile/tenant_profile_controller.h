@@ -165,6 +165,7 @@ private:
     ContentState* _state;
 
     std::optional<qint64> _tenantId;
+    QString _objectStoreBase;
     std::optional<Tenant> _tenant;
     QList<CustomContentCategory> _customCategories;
     QList<NavigationItem> _tabs;

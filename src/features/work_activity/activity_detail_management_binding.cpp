@@ -1,5 +1,6 @@
 #include "activity_detail_management_binding.h"
 
+#include "config/app_config.h"
 #include "features/work_activity/activity_detail_management_controller.h"
 #include "repositories/activity_repository.h"
 
@@ -8,8 +9,8 @@ namespace nestvale {
 void ActivityDetailManagementBinding::dependencies(ServiceRegistry& registry, const RouteContext& route)
 {
     registry.lazyPut<ActivityDetailManagementController>([&registry, argument = route.argument] {
-        return std::make_unique<ActivityDetailManagementController>(*registry.find<ActivityRepository>(),
-                                                                    argument);
+        return std::make_unique<ActivityDetailManagementController>(
+            *registry.find<ActivityRepository>(), registry.find<AppConfig>()->ossBaseUrl(), argument);
     });
 }
 

@@ -42,8 +42,10 @@ QString shortTime(const std::optional<QDateTime>& time)
 } // namespace
 
 ActivityDetailManagementController::ActivityDetailManagementController(ActivityRepository& repository,
-                                                                       QVariant argument, QObject* parent)
-    : Controller(parent), _repository(repository), _argument(std::move(argument))
+                                                                       QString objectStoreBase, QVariant argument,
+                                                                       QObject* parent)
+    : Controller(parent), _repository(repository), _objectStoreBase(std::move(objectStoreBase)),
+      _argument(std::move(argument))
 {
     if (_argument.metaType() == QMetaType::fromType<ActivityModel>()) _activity = _argument.value<ActivityModel>();
 
@@ -52,8 +54,8 @@ ActivityDetailManagementController::ActivityDetailManagementController(ActivityR
         R{"signUpId", [](const ActivitySignUpModel& s) { return QVariant(QString::number(s.id)); }},
         R{"nickname", [](const ActivitySignUpModel& s) { return QVariant(s.signupId.userNickname.value_or(QString())); }},
         R{"avatarUrl",
-          [](const ActivitySignUpModel& s) {
-              return QVariant(oss::webAddressAsSent(s.signupId.userAvatarUri.value_or(QString())));
+          [base = _objectStoreBase](const ActivitySignUpModel& s) {
+              return QVariant(oss::mediaAddress(s.signupId.userAvatarUri.value_or(QString()), base));
           }},
         R{"timeText", [](const ActivitySignUpModel& s) { return QVariant(fullTime(s.createTime)); }},
         R{"status", [](const ActivitySignUpModel& s) { return QVariant(s.status); }},

@@ -41,7 +41,8 @@ class ActivityDetailManagementController : public nestvale::Controller
     /// empty when absent).
     Q_PROPERTY(QVariantMap activity READ activityView CONSTANT)
     /// Rows with the roles signUpId (decimal text), nickname (empty when
-    /// absent), avatarUrl (http(s) only, else empty), timeText, status and
+    /// absent), avatarUrl (an address: a path under the object store's base;
+    /// empty for none or another scheme), timeText, status and
     /// decision: "confirmSignUp", "confirmPayment", "confirmed", "paid" or
     /// "other" (the status shown as received).
     Q_PROPERTY(nestvale::ListModelBase* signUps READ signUps CONSTANT)
@@ -59,7 +60,7 @@ class ActivityDetailManagementController : public nestvale::Controller
     Q_PROPERTY(bool qrDialogShown READ qrDialogShown NOTIFY qrDialogChanged)
 
 public:
-    ActivityDetailManagementController(ActivityRepository& repository, QVariant argument,
+    ActivityDetailManagementController(ActivityRepository& repository, QString objectStoreBase, QVariant argument,
                                        QObject* parent = nullptr);
 
     bool hasActivity() const { return _activity.has_value(); }
@@ -113,6 +114,7 @@ private:
     void showQr(const QString& sessionId, bool checkIn);
 
     ActivityRepository& _repository;
+    QString _objectStoreBase;
     QVariant _argument;
     std::optional<ActivityModel> _activity;
     PagedListModel<ActivitySignUpModel>* _signUps;

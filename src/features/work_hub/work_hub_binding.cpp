@@ -1,5 +1,6 @@
 #include "work_hub_binding.h"
 
+#include "config/app_config.h"
 #include "features/application_management/staff_management_controller.h"
 #include "features/help_management/help_management_controller.h"
 #include "features/work_hub/work_hub_cards.h"
@@ -24,7 +25,8 @@ void WorkHubBinding::dependencies(ServiceRegistry& registry, const RouteContext&
     // looks them up; each page's own binding registers the same.
     registry.lazyPut<StaffManagementController>([&registry] {
         return std::make_unique<StaffManagementController>(*registry.find<TenantRepository>(),
-                                                           *registry.find<AuthService>());
+                                                           *registry.find<AuthService>(),
+                                                           registry.find<AppConfig>()->ossBaseUrl());
     });
     registry.lazyPut<HelpManagementController>([&registry] {
         return std::make_unique<HelpManagementController>(*registry.find<ContentRepository>(),

@@ -50,11 +50,6 @@ QString mediaAddress(const QString& text, const QString& base)
     return pathUnder(text, base);
 }
 
-QString webAddressAsSent(const QString& text)
-{
-    return isWebAddress(text) ? text : QString();
-}
-
 std::optional<QString> remoteAddress(const std::optional<QString>& text)
 {
     const QString address = mediaAddress(text.value_or(QString()), baseUrl());

@@ -29,10 +29,6 @@ QString pathUnder(const QString& path, const QString& base);
 /// leading "/" of the path dropped). Empty for an empty text.
 QString mediaAddress(const QString& text, const QString& base);
 
-/// An address a list uses just as the server sent it (no base is added): a
-/// web address as it is, anything else (a path, another scheme) empty.
-QString webAddressAsSent(const QString& text);
-
 /// An address that a server or a peer gave, fit to be loaded: mediaAddress()
 /// under the object-store base, and none where that gives nothing or does
 /// not form a web address.

@@ -1,6 +1,7 @@
 #include "account_flows.h"
 
 #include "config/app_config.h"
+#include "models/support/oss_address.h"
 #include "platform/http/app_error.h"
 #include "platform/jwt/jwt_payload.h"
 #include "repositories/auth_repository.h"
@@ -320,8 +321,12 @@ QCoro::Task<> AccountFlows::rename(QString name, std::optional<QString> newAvata
     // write (a new token put in place), it is written again from the newer
     // one, so a stale copy never replaces it.
     const Account target = *_state->current();
+    // The stored avatar is an address: a path is put under the object store,
+    // and what cannot be loaded (another scheme) keeps the one there is.
+    const std::optional<QString> avatar =
+        newAvatarUrl && newAvatarUrl->isEmpty() ? newAvatarUrl : oss::remoteAddress(newAvatarUrl);
     auto renamed = [&](const Account& a) {
-        return a.copyWith({.name = name, .avatarUrl = newAvatarUrl.value_or(a.avatarUrl)});
+        return a.copyWith({.name = name, .avatarUrl = avatar.value_or(a.avatarUrl)});
     };
     const Live live = _state->sessionLive();
     try {

@@ -8,6 +8,7 @@
 #include "route_names.h"
 #include "support/model_check.h"
 #include "support/pictures.h"
+#include "support/served_object_store.h"
 
 #include <QJsonArray>
 
@@ -24,6 +25,8 @@ protected:
         serveSignIn();
         server.on("GET", "/pictures/*", pngReply());
         server.on("GET", "/contents/recommendations", envelope(pageOf({})));
+        // The object store, so that pictures named by their path load.
+        serveObjectStore(server, chatSocketUrl);
         launch(QStringLiteral("/dashboard"));
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         server.clearRequests();
@@ -187,6 +190,9 @@ TEST_F(ActivityPagesTest, APublicCardShowsItsPublisherDeadlineAndAvatar)
         {"a picture that is no web address",
          activity(7, QJsonObject{{"userNickname", "阿明"}, {"userAvatarUri", "file:///etc/passwd"}}), "阿明",
          "2026-05-20 18:30", false},
+        {"a picture by its path, from the object store",
+         activity(8, QJsonObject{{"userNickname", "阿明"}, {"userAvatarUri", "/avatars/8.png"}}), "阿明",
+         "2026-05-20 18:30", true},
     };
     QJsonArray records;
     for (const Case& c : cases)
@@ -204,6 +210,7 @@ TEST_F(ActivityPagesTest, APublicCardShowsItsPublisherDeadlineAndAvatar)
         EXPECT_EQ(shownIn(card, "publisherAvatar"), c.picture);
         EXPECT_NE(shownIn(card, "buildingIcon"), c.picture);
     }
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/8.png"));
     // The pictures load after the rows are laid out.
     EXPECT_TRUE(server.waitForRequestsTo("GET", "/pictures/1.png"));
     EXPECT_EQ(server.requestsTo("GET", "/pictures/1.png").size(), 1);
@@ -297,11 +304,12 @@ TEST_F(ActivityPagesTest, MyActivitiesShowTheAttendedOnesWithTheirCoverAndStart)
     EXPECT_TRUE(shownIn("myActivityCard_1", "activityCover"));
     EXPECT_FALSE(shownIn("myActivityCard_1", "calendarIcon"));
     EXPECT_EQ(cardTexts("myActivityCard_3", {"activityStart"}), QStringList{"报名开始: N/A"});
-    for (const char* card : {"myActivityCard_2", "myActivityCard_3"}) {
-        SCOPED_TRACE(card);
-        EXPECT_FALSE(shownIn(card, "activityCover"));
-        EXPECT_TRUE(shownIn(card, "calendarIcon"));
-    }
+    EXPECT_FALSE(shownIn("myActivityCard_3", "activityCover"));
+    EXPECT_TRUE(shownIn("myActivityCard_3", "calendarIcon"));
+    // A cover the server names by its path comes from the object store.
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/covers/2.png"));
+    EXPECT_TRUE(waitUntil([&] { return shownIn("myActivityCard_2", "activityCover"); }, 3s));
+    EXPECT_FALSE(shownIn("myActivityCard_2", "calendarIcon"));
     EXPECT_TRUE(server.waitForRequestsTo("GET", "/pictures/1.png"));
     EXPECT_EQ(server.requestsTo("GET", "/pictures/1.png").size(), 1);
     const QList<RecordedRequest> asked = server.requestsTo("GET", "/personal/activities");

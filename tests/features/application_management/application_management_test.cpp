@@ -8,6 +8,7 @@
 #include "route_names.h"
 #include "support/list_state.h"
 #include "support/model_check.h"
+#include "support/served_object_store.h"
 
 #include <QJsonArray>
 
@@ -152,6 +153,42 @@ protected:
         QMetaObject::invokeMethod(button, "clicked");
     }
 };
+
+/// With the object store under this test's server, so that a picture named
+/// by its path loads.
+class StaffPictureTest : public ApplicationManagementTest
+{
+protected:
+    void SetUp() override
+    {
+        serveObjectStore(server, chatSocketUrl);
+        ApplicationManagementTest::SetUp();
+    }
+};
+
+TEST_F(StaffPictureTest, StaffAndApplicantsAvatarPathsShowFromTheObjectStore)
+{
+    serveStaffArea();
+    server.on("GET", "/tenants/:id/staffs", pages(2, [](int n) {
+                  QJsonObject s = staffMember(n);
+                  s.insert("avatarUri", u"/avatars/s%1.png"_s.arg(n));
+                  return s;
+              }));
+    server.on("GET", "/tenants/:id/joinApplications", pages(1, [](int n) {
+                  QJsonObject a = joinApplication(n);
+                  QJsonObject user = a["applyUser"].toObject();
+                  user.insert("userAvatarUri", "avatars/a1.png");
+                  a["applyUser"] = user;
+                  return a;
+              }));
+    openStaff();
+    QQuickItem* avatar = in("staff_502", "staffAvatar");
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->property("source").toUrl(), QUrl(server.baseUrl() + "/store/avatars/s2.png"));
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/s2.png"));
+    showApplications();
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/a1.png"));
+}
 
 TEST_F(ApplicationManagementTest, TheApplicationsLoadWhenTheirTabIsFirstShown)
 {

@@ -7,6 +7,7 @@
 #include "support/list_state.h"
 #include "features/appointment/appointment_texts.h"
 #include "features/appointment/schedule_selection_controller.h"
+#include "support/served_object_store.h"
 
 #include <QElapsedTimer>
 
@@ -72,6 +73,35 @@ protected:
         return ids;
     }
 };
+
+/// With the object store under this test's server, so that a picture named
+/// by its path loads.
+class BookablePictureTest : public AppointmentBookingTest
+{
+protected:
+    void SetUp() override
+    {
+        serveObjectStore(server, chatSocketUrl);
+        AppointmentBookingTest::SetUp();
+    }
+};
+
+TEST_F(BookablePictureTest, APersonsAvatarPathShowsFromTheObjectStoreInTheListAndOverTheSlots)
+{
+    server.on("GET", "/appointments/personnel",
+              envelope(QJsonObject{{"content", QJsonArray{person(11, "王美玲", "/avatars/11.png")}}}));
+    server.on("GET", "/appointments/schedules", envelope(QJsonObject{{"content", QJsonArray{}}}));
+    openPersonnel();
+    const QString address = server.baseUrl() + "/store/avatars/11.png";
+    QQuickItem* picture = findItem(item("personnel_11"), "personPicture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->property("source").toUrl(), QUrl(address));
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/11.png"));
+
+    tap("personnel_11");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == Routes::scheduleSelection(); }, 3s));
+    EXPECT_EQ(selection().personnelAvatar(), address);
+}
 
 TEST_F(AppointmentBookingTest, TheStaffAreListedInTheServersOrderAndARowOpensThatPersonsSlots)
 {

@@ -5,6 +5,7 @@
 #include "route_names.h"
 #include "support/model_check.h"
 #include "support/pictures.h"
+#include "support/served_object_store.h"
 
 #include <QJsonArray>
 
@@ -20,6 +21,8 @@ protected:
     {
         serveSignIn();
         server.on("GET", "/pictures/*", pngReply());
+        // The object store, so that pictures named by their path load.
+        serveObjectStore(server, chatSocketUrl);
         launch(QStringLiteral("/dashboard"));
         awaitTask(session().initializeSession("7", userToken("signed-in")));
         server.clearRequests();
@@ -95,10 +98,15 @@ TEST_F(BlockingPageTest, TheListAfterTheSpinnerOrTheEmptyText)
         bool emptyText;
         Snackbars snackbars;
     };
+    // A picture named by its path, from the object store.
+    QJsonObject byPath = entry(44, "阿华", false);
+    QJsonObject blocked = byPath["blockedId"].toObject();
+    blocked.insert("userAvatarUri", "/avatars/44.png");
+    byPath["blockedId"] = blocked;
     const QList<Case> cases{
         {"entries in the server's order",
-         envelope(pageOf({entry(31, "阿强", true), entry(12, std::nullopt, true), entry(20, "小美", false)})),
-         {"阿强 (picture)", "未知用户 (picture)", "小美 (icon)"},
+         envelope(pageOf({entry(31, "阿强", true), entry(12, std::nullopt, true), entry(20, "小美", false), byPath})),
+         {"阿强 (picture)", "未知用户 (picture)", "小美 (icon)", "阿华 (picture)"},
          false,
          {}},
         {"no entries", envelope(pageOf({})), {}, true, {}},

@@ -171,6 +171,30 @@ TEST_F(ChatScreenTest, OpeningStoresTheConversationAndClearsItsUnreadCount)
         [&] { return awaitTask(db().getConversation("11", "7", "personal"))->unreadCount == 0; }, 5s));
 }
 
+TEST_F(ChatScreenTest, APartnersAvatarPathIsShownAndStoredAsAnAddress)
+{
+    // Whoever opened the chat with a path (a stored row of an earlier
+    // version, an opener that handed it on as it came).
+    Conversation c = partner("12", "阿明");
+    c.avatarUri = QStringLiteral("avatars/12.png");
+    openChat(c);
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    const QString store = ServiceRegistry::instance().find<AppConfig>()->ossBaseUrl();
+    EXPECT_EQ(chat().conversation()->avatarUri, store + "/avatars/12.png");
+    std::optional<Conversation> row;
+    ASSERT_TRUE(waitUntil([&] { return (row = awaitTask(db().getConversation("12", "7", "personal"))).has_value(); },
+                          5s));
+    EXPECT_EQ(row->avatarUri, store + "/avatars/12.png");
+    tap("backButton");
+
+    // A local file is never a partner's picture.
+    c = partner("13", "阿华");
+    c.avatarUri = QStringLiteral("file:///home/u/13.png");
+    openChat(c);
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    EXPECT_FALSE(chat().conversation()->avatarUri.has_value());
+}
+
 TEST_F(ChatScreenTest, ReceivingAndSendingKeepOneEntryPerMessage)
 {
     ASSERT_TRUE(waitConnected());

@@ -8,6 +8,8 @@
 #include "services/im_service.h"
 #include "services/stomp_chat_service.h"
 #include "support/model_check.h"
+#include "support/pictures.h"
+#include "support/served_object_store.h"
 #include "support/stomp_server.h"
 
 #include <QJsonArray>
@@ -24,6 +26,9 @@ protected:
     {
         chatSocketUrl = stomp.url();
         serveSignIn();
+        // The object store, so that pictures named by their path load.
+        serveObjectStore(server, chatSocketUrl);
+        server.on("GET", "/pictures/*", pngReply());
         launch(QStringLiteral("/dashboard"));
     }
     static Tenant organisation()
@@ -163,6 +168,35 @@ TEST_F(CustomerServiceTest, AnAgentsChatIsTheOrganisationsAndLabelsTheAgentsMess
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/customer-service"; }, 3s));
     EXPECT_EQ(registry.findTagged<QList<CustomerServiceAgentModel>>("57_12"), nullptr)
         << "the chat drops the agents when it closes";
+}
+
+TEST_F(CustomerServiceTest, AgentsAndTheOrganisationShowAndAreStoredAsAddresses)
+{
+    awaitTask(session().initializeSession("7", userToken("signed-in")));
+    server.on("GET", "/tenant/customerServices",
+              envelope(pageOf({QJsonObject{{"userId", 57}, {"nickname", "小美"}, {"avatarUri", "/avatars/57.png"}},
+                               QJsonObject{{"userId", 58}, {"nickname", "阿强"},
+                                           {"avatarUri", server.baseUrl() + "/pictures/58.png"}}})));
+    // The organisation as the content detail hands it on: its avatar's path.
+    Tenant t = organisation();
+    t.avatarUri = QStringLiteral("/avatars/t12.png");
+    openPage(QVariantMap{{"tenantId", 12}, {"tenant", QVariant::fromValue(t)}});
+    ASSERT_TRUE(waitLoaded());
+    const QString store = server.baseUrl() + "/store";
+    EXPECT_EQ(findItem(item("agent_57"), "agentAvatarPicture")->property("source").toUrl(),
+              QUrl(store + "/avatars/57.png"));
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/57.png"));
+    EXPECT_EQ(findItem(item("agent_58"), "agentAvatarPicture")->property("source").toUrl(),
+              QUrl(server.baseUrl() + "/pictures/58.png"));
+
+    tap("agent_57");
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/chat"; }, 3s));
+    EXPECT_EQ(Router::instance().arguments().value<Conversation>().avatarUri, store + "/avatars/t12.png");
+    AppDatabase& db = *ServiceRegistry::instance().find<AppDatabase>();
+    std::optional<Conversation> stored;
+    ASSERT_TRUE(waitUntil([&] { return (stored = awaitTask(db.getConversation("57_12", "7", "personal"))).has_value(); },
+                          5s));
+    EXPECT_EQ(stored->avatarUri, store + "/avatars/t12.png") << "what the conversation list shows";
 }
 
 } // namespace

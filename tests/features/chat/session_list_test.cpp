@@ -7,6 +7,8 @@
 #include "platform/i18n/translations.h"
 #include "route_names.h"
 #include "support/model_check.h"
+#include "support/pictures.h"
+#include "support/served_object_store.h"
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -35,6 +37,9 @@ protected:
     void SetUp() override
     {
         serveSignIn();
+        // The object store, so that pictures named by their path load.
+        serveObjectStore(server, chatSocketUrl);
+        server.on("GET", "/pictures/*", pngReply());
         launch(QStringLiteral("/dashboard"));
     }
 
@@ -122,6 +127,31 @@ TEST_F(SessionListTest, PreviewsTitlesAndBadgesOfTheCurrentAccountsRows)
     EXPECT_EQ(findItem(item("conversation_u7"), "conversationPreview")->property("textFormat").toInt(),
               static_cast<int>(Qt::PlainText));
     EXPECT_TRUE(findItem(item("conversation_u5"), "conversationAvatarIcon")->isVisible());
+}
+
+TEST_F(SessionListTest, ARowStoredWithTheServersPathStillShowsItsPicture)
+{
+    signIn();
+    // Earlier versions stored a publisher's path as it came.
+    Conversation byPath = conversation("u1", QStringLiteral("阿强"), std::nullopt, 0, 9000);
+    byPath.avatarUri = QStringLiteral("/avatars/u1.png");
+    Conversation byAddress = conversation("u2", QStringLiteral("阿芳"), std::nullopt, 0, 8000);
+    byAddress.avatarUri = server.baseUrl() + "/pictures/u2.png";
+    Conversation byFile = conversation("u3", QStringLiteral("小美"), std::nullopt, 0, 7000);
+    byFile.avatarUri = QStringLiteral("file:///home/u/u3.png");
+    for (const Conversation& c : {byPath, byAddress, byFile})
+        awaitTask(db().addOrUpdateConversation(c));
+    openMessagesTab();
+    ASSERT_TRUE(waitForRows(3));
+    const QString store = server.baseUrl() + "/store";
+    const auto source = [&](const char* row) {
+        return findItem(item(row), "conversationAvatarPicture")->property("source").toUrl();
+    };
+    EXPECT_EQ(source("conversation_u1"), QUrl(store + "/avatars/u1.png"));
+    EXPECT_EQ(source("conversation_u2"), QUrl(server.baseUrl() + "/pictures/u2.png"));
+    EXPECT_EQ(source("conversation_u3"), QUrl());
+    EXPECT_TRUE(findItem(item("conversation_u3"), "conversationAvatarIcon")->isVisible());
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/u1.png"));
 }
 
 TEST_F(SessionListTest, RowsFollowTheStoresWritesWithoutMoving)

@@ -71,7 +71,8 @@ struct OpenerFixture : ::testing::Test, ContentServices
     {
         std::vector<RouteDefinition> routes;
         for (const QString& name : {Routes::dashboard(), Routes::helpDetail(), Routes::feedDetail(),
-                                    Routes::activityDetail(), Routes::questionnaireDetail()})
+                                    Routes::activityDetail(), Routes::questionnaireDetail(),
+                                    Routes::videoPlayer()})
             routes.push_back({name, {}, {}, Transition::Default, {}});
         Router::instance().setRoutes(std::move(routes));
         Router::instance().push(Routes::dashboard());
@@ -154,6 +155,33 @@ TEST_F(OpenerFixture, APageClosedDuringTheFetchOpensNothing)
     EXPECT_TRUE(server.requestsTo("GET", "/content/activities/77").isEmpty());
 }
 
+TEST_F(OpenerFixture, AVideoCardPlaysItsFirstVideoFromTheObjectStore)
+{
+    const QString base = QStringLiteral("https://oss.example");
+    FeedItem item = tapped(7, "INFO");
+    item.subtype = QStringLiteral("VIDEO");
+    item.resources = {{QStringLiteral("IMAGE"), QStringLiteral("/sample/video/107-cover.png"), true},
+                      {QStringLiteral("VIDEO"), QStringLiteral("/sample/video/107.avi"), false}};
+    ContentOpener::openVideo(item, base);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::videoPlayer());
+    EXPECT_EQ(Router::instance().arguments().toString(), "https://oss.example/sample/video/107.avi")
+        << "the path the server sent, under the object store, as the detail page plays it";
+    Router::instance().back();
+
+    // No video, or one that is no web address once joined: nothing plays.
+    for (const QString& uri : {QString(), QStringLiteral("file:///tmp/a.mp4")}) {
+        item.resources = {{QStringLiteral("VIDEO"), uri, false}};
+        ContentOpener::openVideo(item, base);
+    }
+    item.resources.clear();
+    ContentOpener::openVideo(item, base);
+    EXPECT_EQ(Router::instance().currentRoute(), Routes::dashboard());
+    const auto& shown = Feedback::instance().snackbarHistory();
+    ASSERT_EQ(shown.size(), 3);
+    for (const auto& [title, text] : shown)
+        EXPECT_EQ(title + " / " + text, QStringLiteral("错误 / 未找到有效的视频资源"));
+}
+
 TEST(PublisherSheet, OfferedByAccountAndPublisher)
 {
     const Account personal = account("100", "personal");
@@ -198,19 +226,28 @@ TEST(PublisherSheet, TheConversationNamesThePublisher)
     PubId organisation = publisher("TENANT", 200, 31);
     organisation.tenantName = "街坊会";
     organisation.tenantAvatarUri = "/t/31.png";
-    const Conversation c = ContentState::conversationWithPublisher(organisation, current);
+    const QString base = QStringLiteral("https://oss.example");
+    const Conversation c = ContentState::conversationWithPublisher(organisation, current, base);
     EXPECT_EQ(c.chatTargetId, "200_31");
     EXPECT_EQ(c.nickname, "街坊会");
-    EXPECT_EQ(c.avatarUri, "/t/31.png") << "the raw path";
+    EXPECT_EQ(c.avatarUri, "https://oss.example/t/31.png")
+        << "an address: the chat stores it, and the conversation list shows what is stored";
     EXPECT_FALSE(c.isGroup);
     EXPECT_EQ(c.unreadCount, 0);
     EXPECT_EQ(c.ownerId, "100_9");
     EXPECT_EQ(c.ownerType, "business");
 
-    const Conversation person = ContentState::conversationWithPublisher(publisher("USER", 7), current);
+    const Conversation person = ContentState::conversationWithPublisher(publisher("USER", 7), current, base);
     EXPECT_EQ(person.chatTargetId, "7");
     EXPECT_EQ(person.nickname, "未知用户");
     EXPECT_FALSE(person.avatarUri.has_value());
+
+    // A web address stays; another scheme is never an avatar.
+    PubId pictured = publisher("USER", 8);
+    pictured.userAvatarUri = "https://img.example/8.png";
+    EXPECT_EQ(ContentState::conversationWithPublisher(pictured, current, base).avatarUri, "https://img.example/8.png");
+    pictured.userAvatarUri = "file:///home/u/8.png";
+    EXPECT_FALSE(ContentState::conversationWithPublisher(pictured, current, base).avatarUri.has_value());
 }
 
 } // namespace

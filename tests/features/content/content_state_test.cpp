@@ -214,7 +214,8 @@ TEST(ContentStateConversation, ThePublishersChatByKindOfPublisher)
         publisher.tenantId = c.tenantId;
         publisher.userNickname = c.nickname;
         publisher.tenantName = c.tenantName;
-        const Conversation chat = ContentState::conversationWithPublisher(publisher, current);
+        const Conversation chat =
+            ContentState::conversationWithPublisher(publisher, current, QStringLiteral("https://oss.example"));
         EXPECT_EQ(chat.chatTargetId, c.target);
         EXPECT_EQ(chat.nickname, c.name);
         EXPECT_FALSE(chat.avatarUri.has_value());

@@ -104,25 +104,32 @@ TEST(FeedCardPresenterTest, ExpiryOfQuestionnaires)
     EXPECT_FALSE(isExpiredQuestionnaire(item, now)) << "only questionnaires expire";
 }
 
-TEST(FeedCardPresenterTest, MediaAddressesAreWebAddressesOnly)
+TEST(FeedCardPresenterTest, MediaAddressesFollowTheOneAddressRule)
 {
+    const QString base = QStringLiteral("https://oss.example");
     FeedItem item;
-    EXPECT_EQ(firstVideoAddress(item), std::nullopt);
-    EXPECT_EQ(coverAddress(item, "https://oss.example"), "");
+    EXPECT_EQ(firstVideoAddress(item, base), std::nullopt);
+    EXPECT_EQ(coverAddress(item, base), "");
 
     item.resources = {{QStringLiteral("IMAGE"), QStringLiteral("javascript:alert(1)"), true},
                       {QStringLiteral("VIDEO"), QStringLiteral("https://v.example/a.mp4"), false},
                       {QStringLiteral("VIDEO"), QStringLiteral("https://v.example/b.mp4"), false}};
-    EXPECT_EQ(firstVideoAddress(item), "https://v.example/a.mp4");
-    EXPECT_EQ(coverAddress(item, "https://oss.example"), "") << "a cover of another scheme shows as broken";
+    EXPECT_EQ(firstVideoAddress(item, base), "https://v.example/a.mp4");
+    EXPECT_EQ(coverAddress(item, base), "") << "a cover of another scheme shows as broken";
 
     item.resources = {{QStringLiteral("VIDEO"), QStringLiteral("file:///tmp/a.mp4"), false},
                       {QStringLiteral("IMAGE"), QStringLiteral("http://p.example/c.jpg"), true}};
-    EXPECT_EQ(firstVideoAddress(item), "") << "the first video counts, and it is no web address";
-    EXPECT_EQ(coverAddress(item, "https://oss.example"), "http://p.example/c.jpg");
+    EXPECT_EQ(firstVideoAddress(item, base), "") << "the first video counts, and a local file never plays";
+    EXPECT_EQ(coverAddress(item, base), "http://p.example/c.jpg");
 
-    item.resources = {{QStringLiteral("IMAGE"), QStringLiteral("/feed/1.png"), true}};
-    EXPECT_EQ(coverAddress(item, "https://oss.example"), "https://oss.example/feed/1.png");
+    // The server's own form: paths, which go under the object store as the
+    // detail page's video does.
+    item.resources = {{QStringLiteral("VIDEO"), QStringLiteral("/sample/video/107.avi"), false},
+                      {QStringLiteral("IMAGE"), QStringLiteral("/feed/1.png"), true}};
+    EXPECT_EQ(firstVideoAddress(item, base), "https://oss.example/sample/video/107.avi");
+    EXPECT_EQ(coverAddress(item, base), "https://oss.example/feed/1.png");
+    item.resources = {{QStringLiteral("VIDEO"), QStringLiteral("video/1.mp4"), false}};
+    EXPECT_EQ(firstVideoAddress(item, base), "https://oss.example/video/1.mp4");
 }
 
 TEST(FeedCardPresenterTest, TypeChipKeys)

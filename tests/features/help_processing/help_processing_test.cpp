@@ -12,6 +12,7 @@
 #include "platform/async/detached.h"
 #include "platform/media/media_picker.h"
 #include "support/model_check.h"
+#include "support/served_object_store.h"
 
 #include <QDir>
 #include <QImage>
@@ -439,6 +440,31 @@ TEST_F(HelpProcessingTest, ANormalAndAFinishRecordAreAddedWithTheirFiles)
         settle();
         store.clearAttempts();
     }
+}
+
+/// With the object store under this test's server, so that a picture named
+/// by its path loads.
+class ProcessorPictureTest : public HelpProcessingTest
+{
+protected:
+    void SetUp() override
+    {
+        serveObjectStore(server, chatSocketUrl);
+        HelpProcessingTest::SetUp();
+    }
+};
+
+TEST_F(ProcessorPictureTest, AStaffMembersAvatarPathShowsFromTheObjectStore)
+{
+    serveInstance();
+    serveItems({record(11, "INIT")});
+    server.on("GET", "/tenants/34/staffs",
+              envelope(pageOf({QJsonObject{
+                  {"id", 1}, {"tenantId", 34}, {"userId", 9}, {"nickname", "王美玲"}, {"avatarUri", "/avatars/9.png"}}})));
+    openHelp();
+    click(shownItem("assignButton"));
+    ASSERT_TRUE(waitUntil([&] { return shownItem("staff_9") != nullptr; }, 3s));
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/9.png"));
 }
 
 TEST_F(HelpProcessingTest, TheStaffChoiceFiltersByNicknameInAnyCase)

@@ -103,7 +103,7 @@ protected:
     }
     ProfileController& startProfile()
     {
-        profile = std::make_unique<ProfileController>(*users, *files, *service);
+        profile = std::make_unique<ProfileController>(*users, *files, *service, config->ossBaseUrl());
         profile->registryInit();
         waitUntil([&] { return !profile->isLoading(); }, 3s);
         return *profile;
@@ -286,7 +286,7 @@ TEST_F(ProfileTest, AReplyForAnAccountThatIsNoLongerCurrentIsDropped)
     serveVerifications({});
     serveTokens();
     signedIn();
-    profile = std::make_unique<ProfileController>(*users, *files, *service);
+    profile = std::make_unique<ProfileController>(*users, *files, *service, config->ossBaseUrl());
     profile->registryInit();
     spin(50ms);
     awaitTask(service->switchAccount(organisation("3", tenantToken("tenant-3"))));
@@ -303,8 +303,10 @@ TEST_F(ProfileTest, AReplyForAnAccountThatIsNoLongerCurrentIsDropped)
     }
 }
 
-// The local account mirrors the server's avatar, but a reply without an
-// address is no reason to drop the one it has.
+// The local account mirrors the server's avatar as an address (the server
+// answers a new avatar with its path), but a reply without one, or with one
+// that cannot load, is no reason to drop the one it has. The header, the
+// home page's bar and profile editing show the same address.
 TEST_F(ProfileTest, TheLocalAvatarFollowsAGivenAddressAndStaysWhenNoneIsGiven)
 {
     struct Case
@@ -314,18 +316,32 @@ TEST_F(ProfileTest, TheLocalAvatarFollowsAGivenAddressAndStaysWhenNoneIsGiven)
         QString path;
         QJsonObject reply;
         QString avatar;
+        QString shown;
     };
     QJsonObject personalWithout = profileJson(u"陈大文"_s);
     personalWithout.remove("avatarUri");
-    QJsonObject personalWith = profileJson(u"陈大文"_s);
-    personalWith.insert("avatarUri", "https://img.example/new.png");
+    const auto personalWith = [](const char* avatar) {
+        QJsonObject p = profileJson(u"陈大文"_s);
+        p.insert("avatarUri", avatar);
+        return p;
+    };
     QJsonObject tenantWithout = tenantUserJson(u"海滨义工队"_s);
     tenantWithout.remove("tenantAvatarUri");
+    QJsonObject tenantWithPath = tenantUserJson(u"海滨义工队"_s);
+    tenantWithPath.insert("tenantAvatarUri", "avatars/t3.png");
+    const QString store = u"http://127.0.0.1:9/oss"_s;
     const Case cases[] = {
-        {"personal, no address", "7", "/u/personal/user/infos", personalWithout, "https://img.example/a.png"},
-        {"personal, an address", "7", "/u/personal/user/infos", personalWith, "https://img.example/new.png"},
+        {"personal, no address", "7", "/u/personal/user/infos", personalWithout, "https://img.example/a.png", ""},
+        {"personal, an address", "7", "/u/personal/user/infos", personalWith("https://img.example/new.png"),
+         "https://img.example/new.png", "https://img.example/new.png"},
+        {"personal, a path", "7", "/u/personal/user/infos", personalWith("/avatars/u7.png"),
+         store + "/avatars/u7.png", store + "/avatars/u7.png"},
+        {"personal, a local file", "7", "/u/personal/user/infos", personalWith("file:///home/u/me.png"),
+         "https://img.example/a.png", ""},
         {"organisation, no address", "3", "/t/personal/tenant/infos", tenantWithout,
-         "https://img.example/t.png"},
+         "https://img.example/t.png", ""},
+        {"organisation, a path", "3", "/t/personal/tenant/infos", tenantWithPath, store + "/avatars/t3.png",
+         store + "/avatars/t3.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +360,8 @@ TEST_F(ProfileTest, TheLocalAvatarFollowsAGivenAddressAndStaysWhenNoneIsGiven)
                 EXPECT_EQ(a.avatarUrl, c.avatar);
             }
         }
+        EXPECT_EQ(profile->profileMap().value("avatarUri").toString(), c.shown);
+        EXPECT_EQ(profile->profile().avatarUri.value_or(QString()), c.shown) << "what the home bar and editing get";
         profile.reset();
     }
 }
@@ -436,7 +454,7 @@ protected:
     ProfileEditController& startEdit(const QVariant& argument)
     {
         Router::instance().push("/profile-edit");
-        edit = std::make_unique<ProfileEditController>(*users, *files, argument,
+        edit = std::make_unique<ProfileEditController>(*users, *files, config->ossBaseUrl(), argument,
                                                        [this] { return profile.get(); });
         edit->setOwnerRoute(Router::instance().topRouteId());
         edit->registryInit();
@@ -546,6 +564,26 @@ TEST_F(ProfileEditTest, NicknameAndUsernameLimits)
     EXPECT_EQ(e.nickname(), QString(20, u'名'));
     EXPECT_EQ(ProfileEditController::shortUsername(QString(20, u'a')), QString(20, u'a'));
     EXPECT_EQ(ProfileEditController::shortUsername(QString(21, u'a')), QString(20, u'a') + "...");
+}
+
+TEST_F(ProfileEditTest, TheCurrentAvatarShowsAsAnAddressHoweverTheProfileCame)
+{
+    signedIn();
+    const std::pair<const char*, QString> cases[] = {
+        {"/avatars/u7.png", u"http://127.0.0.1:9/oss/avatars/u7.png"_s},
+        {"https://img.example/u7.png", u"https://img.example/u7.png"_s},
+        {"file:///home/u/me.png", QString()},
+    };
+    for (const auto& [avatar, shown] : cases) {
+        SCOPED_TRACE(avatar);
+        QVariant argument = argumentFor(u"阿明"_s);
+        UserProfile p = argument.value<UserProfile>();
+        p.avatarUri = QString::fromUtf8(avatar);
+        ProfileEditController& e = startEdit(QVariant::fromValue(p));
+        EXPECT_EQ(e.profileMap().value("avatarUri").toString(), shown);
+        edit.reset();
+        Router::instance().back();
+    }
 }
 
 TEST_F(ProfileEditTest, AWrongArgumentTellsTheUserAndClosesThePage)

@@ -9,6 +9,8 @@
 
 #include "support/list_state.h"
 #include "support/model_check.h"
+#include "support/pictures.h"
+#include "support/served_object_store.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/DecodeHints.h>
@@ -363,6 +365,48 @@ TEST_F(ActivityDetailManagementTest, RowsShowTheirStatusAndTheDetailsShowFeesInT
     EXPECT_EQ(findItem(findItem(item("session_8"), "feeRow"), "rowValue")->property("text").toString(), "HK$50.00");
     EXPECT_EQ(findItem(findItem(item("session_7"), "feeRow"), "rowValue")->property("text").toString(),
               tr_("free_label"));
+}
+
+/// With the object store under this test's server, so that a picture named
+/// by its path loads.
+class AttendeeAvatarTest : public ActivityDetailManagementTest
+{
+protected:
+    void SetUp() override
+    {
+        serveObjectStore(server, chatSocketUrl);
+        server.on("GET", "/pictures/*", pngReply());
+        ActivityDetailManagementTest::SetUp();
+    }
+};
+
+TEST_F(AttendeeAvatarTest, AnAttendeesAvatarPathShowsFromTheObjectStore)
+{
+    const auto withAvatar = [this](int id, const QString& avatar) {
+        QJsonObject s = signUps[id - 1].toObject();
+        QJsonObject user = s["signupId"].toObject();
+        user["userAvatarUri"] = avatar;
+        s["signupId"] = user;
+        signUps[id - 1] = s;
+    };
+    withAvatar(1, "/avatars/101.png");
+    withAvatar(2, server.baseUrl() + "/pictures/102.png");
+    withAvatar(3, "file:///etc/passwd");
+    openActivity();
+    ASSERT_TRUE(waitLoaded());
+    const QString store = server.baseUrl() + "/store";
+    const std::pair<int, QString> shown[] = {
+        {1, store + "/avatars/101.png"},
+        {2, server.baseUrl() + "/pictures/102.png"},
+        {3, ""},
+    };
+    for (const auto& [id, address] : shown) {
+        SCOPED_TRACE(id);
+        QQuickItem* avatar = findItem(row(id), "attendeeAvatar");
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_EQ(avatar->property("source").toUrl(), QUrl(address));
+    }
+    EXPECT_TRUE(server.waitForRequestsTo("GET", "/store/avatars/101.png"));
 }
 
 TEST_F(ActivityDetailManagementTest, AnInvalidArgumentEndsTheSpinnerWithTheError)

@@ -292,6 +292,41 @@ TEST_F(DevContentApiTest, APostWithAPictureAndAVideoIsStoredPublishedAndServedBa
     EXPECT_NE(awaitTask(repo->getContents(1, 20)).items.first().id, top.id);
 }
 
+TEST_F(DevContentApiTest, ANewlyRegisteredUsersContentsCarryTheAvatarTheServerHasForThem)
+{
+    const QString phone = QStringLiteral("+85260000099");
+    SampleUser& newcomer = accounts.data().addUser(phone, kDemoPassword);
+    signIn(std::nullopt, phone);
+    const auto post = [&](const QString& title) {
+        PublishInfoArgs args;
+        args.title = title;
+        args.content = "新来的街坊";
+        args.categoryCode = "LIFE";
+        args.pictureFiles = {writeFile("street.png", samplePicturePng(9, QSize(32, 24)))};
+        EXPECT_EQ(outcomeOf(repo->publishInfo(args)), Outcome::ok());
+        const FeedItem top = awaitTask(repo->getContents(1, 20)).items.first();
+        EXPECT_EQ(top.title, title);
+        return *top.pubId;
+    };
+    // None set yet: no picture of somebody else's, and no address that is not there.
+    EXPECT_EQ(post("第一帖").userAvatarUri, std::nullopt);
+
+    // Once set, the one uploaded.
+    const UploadResult avatar =
+        awaitTask(files->uploadFile(UploadBizType::userAvatar, writeFile("me.png", sampleAvatarPng(5))));
+    newcomer.avatarUri = avatar.path;
+    const PubId pictured = post("第二帖");
+    ASSERT_TRUE(pictured.userAvatarUri);
+    EXPECT_EQ(*pictured.userAvatarUri, avatar.path);
+    EXPECT_EQ(served(*pictured.userAvatarUri).first, 200);
+
+    // The sample people keep their sample pictures.
+    signIn();
+    const PubId demo = post("陈大文的帖");
+    ASSERT_TRUE(demo.userAvatarUri);
+    EXPECT_TRUE(store.has(*demo.userAvatarUri)) << demo.userAvatarUri->toStdString();
+}
+
 TEST_F(DevContentApiTest, TheStoreRefusesUnsignedUploadsAndUnknownKinds)
 {
     QNetworkRequest put(QUrl(store.publicBase() + "/uploads/info-publish/forged.png"));
