@@ -120,6 +120,16 @@ bool KeyboardLayer::isModal(const QQuickItem* popupItem)
     return popup && popup->inherits("QQuickPopup") && popup->property("modal").toBool();
 }
 
+bool KeyboardLayer::isLeaving(const QQuickItem* popupItem)
+{
+    // Closed, it stays on view while its exit transition runs; it holds no
+    // key then (a dialog just answered by a click leaves the field typed
+    // into next its Enter).
+    const QObject* popup = popupItem ? popupItem->parent() : nullptr;
+    const QObject* exit = popup ? popup->property("exit").value<QObject*>() : nullptr;
+    return exit && exit->property("running").toBool();
+}
+
 QQuickItem* KeyboardLayer::openPopupIn(QQuickWindow* window)
 {
     if (!window) return nullptr;
@@ -130,7 +140,7 @@ QQuickItem* KeyboardLayer::openPopupIn(QQuickWindow* window)
     // a modeless one only with a stop (a tooltip takes no keys).
     QQuickItem* top = nullptr;
     for (QQuickItem* child : overlay->childItems()) {
-        if (!child->inherits("QQuickPopupItem") || !child->isVisible()) continue;
+        if (!child->inherits("QQuickPopupItem") || !child->isVisible() || isLeaving(child)) continue;
         if (!isModal(child) && !focuschain::stopIn(child, true)) continue;
         if (!top || child->z() >= top->z()) top = child;
     }

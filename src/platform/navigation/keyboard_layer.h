@@ -48,11 +48,14 @@ public:
     bool tab(bool forward);
 
     /// The topmost open popup of the window that takes the keys (its item
-    /// in the window's overlay): a modal one, or one that holds a stop;
-    /// null when none is open.
+    /// in the window's overlay): a modal one, or one that holds a stop, and
+    /// not one that is closing; null when none is open.
     static QQuickItem* openPopupIn(QQuickWindow* window);
     /// Whether the popup of this overlay item is modal.
     static bool isModal(const QQuickItem* popupItem);
+    /// Whether the popup of this overlay item is closing (its exit
+    /// transition runs): it takes no keys any more.
+    static bool isLeaving(const QQuickItem* popupItem);
 
 signals:
     void windowChanged();

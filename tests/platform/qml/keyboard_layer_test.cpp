@@ -102,6 +102,17 @@ Window {
         BusyIndicator { running: true }
     }
 
+    // The same, with a long way out.
+    property bool slowBusy: false
+    Popup {
+        objectName: "slowBusy"
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: window.slowBusy
+        exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 60000 } }
+        BusyIndicator { running: true }
+    }
+
     Popup {
         id: popup
         objectName: "popup"
@@ -326,6 +337,15 @@ TEST_F(KeyboardLayerTest, AModalPopupWithoutAControlStillHoldsEveryKey)
     ASSERT_TRUE(waitUntil([&] { return !nestvale::KeyboardLayer::openPopupIn(window); }, 2s));
     press(Qt::Key_Return);
     EXPECT_EQ(count("likePresses"), 1);
+
+    // And as soon as it is closing, while it fades out.
+    window->setProperty("slowBusy", true);
+    ASSERT_TRUE(waitUntil([&] { return nestvale::KeyboardLayer::openPopupIn(window) != nullptr; }, 2s));
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("likePresses"), 1);
+    window->setProperty("slowBusy", false);
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("likePresses"), 2) << "a popup on its way out holds no key";
 }
 
 TEST_F(KeyboardLayerTest, TheArrowsWalkAGridByCellAndRow)
