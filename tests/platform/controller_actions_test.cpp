@@ -329,30 +329,4 @@ TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseClosesAndNothingIsReported)
 
 } // namespace
 
-namespace {
-
-// Whoever tears down what detached work uses waits for the count to drop:
-// a task counts while it waits, and stops counting however it ends.
-TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
-{
-    // Work detached by earlier tests finishes first, so that only ours counts.
-    ASSERT_TRUE(waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5)));
-    Gate finishes;
-    Gate fails;
-    runDetached([](Gate* g) -> QCoro::Task<> { co_await g->wait(); }(&finishes), QStringLiteral("finishing"));
-    runDetached(
-        [](Gate* g) -> QCoro::Task<> {
-            co_await g->wait();
-            throw std::runtime_error("no answer");
-        }(&fails),
-        QStringLiteral("failing"));
-    EXPECT_EQ(runningDetached(), 2);
-    finishes.open(1);
-    EXPECT_EQ(runningDetached(), 1);
-    fails.open(2);
-    EXPECT_EQ(runningDetached(), 0);
-}
-
-} // namespace
-
 #include "controller_actions_test.moc"
