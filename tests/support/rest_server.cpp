@@ -144,6 +144,20 @@ Reply Reply::after(std::chrono::milliseconds pause) const
     return r;
 }
 
+Reply Reply::heldBy(std::shared_ptr<ReplyGate> gate) const
+{
+    Reply r = *this;
+    r.gate = std::move(gate);
+    return r;
+}
+
+void ReplyGate::open()
+{
+    if (_open) return;
+    _open = true;
+    emit opened();
+}
+
 Reply Reply::withHeader(QByteArray name, QByteArray value) const
 {
     Reply r = *this;
@@ -451,6 +465,30 @@ void RestServer::process(QTcpSocket* socket)
             _requests.append(*request);
         if (reply.mode == Reply::Mode::Never) {
             connection->busy = true;
+            return;
+        }
+        if (reply.gate && !reply.gate->isOpen()) {
+            connection->busy = true;
+            QPointer<QTcpSocket> guard(socket);
+            Reply released = reply;
+            released.gate.reset();
+            connect(
+                reply.gate.get(), &ReplyGate::opened, this,
+                [this, guard, released, connection] {
+                    if (!guard)
+                        return;
+                    // Then as any reply, its delay included; the requests
+                    // behind it follow.
+                    QTimer::singleShot(released.delay, this, [this, guard, released, connection] {
+                        if (!guard)
+                            return;
+                        connection->busy = false;
+                        respond(guard, released);
+                        if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                            process(guard);
+                    });
+                },
+                Qt::SingleShotConnection);
             return;
         }
         if (reply.delay.count() > 0) {

@@ -50,6 +50,25 @@ struct RecordedRequest
     QJsonValue json() const;
 };
 
+/// Holds back the replies given it until the test opens it: what happens
+/// while a request is under way is then the test's to say, however slow
+/// or fast the machine is.
+class ReplyGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool isOpen() const { return _open; }
+    /// Lets every reply held by it go, and those given it later at once.
+    void open();
+
+signals:
+    void opened();
+
+private:
+    bool _open = false;
+};
+
 /// What the server does with one request.
 struct Reply
 {
@@ -65,6 +84,8 @@ struct Reply
     QByteArray body;
     /// Wait this long before answering (or closing).
     std::chrono::milliseconds delay{0};
+    /// Wait until this gate opens (then any delay) before answering.
+    std::shared_ptr<ReplyGate> gate;
 
     static Reply json(const QJsonValue& body, int status = 200);
     static Reply text(QByteArray body, int status = 200, QByteArray contentType = "text/plain; charset=utf-8");
@@ -79,6 +100,8 @@ struct Reply
 
     /// The same reply after a pause.
     Reply after(std::chrono::milliseconds pause) const;
+    /// The same reply once `gate` is open.
+    Reply heldBy(std::shared_ptr<ReplyGate> gate) const;
     Reply withHeader(QByteArray name, QByteArray value) const;
 };
 
