@@ -502,13 +502,13 @@ TEST_F(DevChatTest, AMessageForAConnectionOnItsWayOutWaitsForTheAccountsNextOne)
     sendFrame({"SUBSCRIBE", {{"id", "sub-0"}, {"destination", "/user/queue/private"}}, {}});
     ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
     sendFrame({"DISCONNECT", {{"receipt", "bye"}}, {}});
-    ASSERT_TRUE(waitUntil([&] { return got.last().startsWith("RECEIPT"); }));
+    ASSERT_TRUE(waitUntil([&] { return !got.filter("RECEIPT").isEmpty(); }));
 
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     awaitTask(a.chat()->sendChatMessage(MessageRequest::text(kOtherUserId, uuid, "你在换账号吗？")));
     ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SEND").size() == 1; }));
     spin(200ms);
-    EXPECT_FALSE(got.last().startsWith("MESSAGE")) << "sent after its DISCONNECT";
+    EXPECT_TRUE(got.filter("MESSAGE").isEmpty()) << "sent after its DISCONNECT";
     old.close();
 
     // B's next connection has it.
