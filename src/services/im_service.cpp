@@ -63,8 +63,10 @@ std::optional<QString> IMService::stompIdFor(const Account& account,
 void IMService::disposeHeld()
 {
     if (!_service) return;
-    // It goes once its connection has closed; what arrives until then is
-    // still stored under its account.
+    // It goes once its connection has closed and what arrived until then is
+    // stored under its account.
+    ++_finishing;
+    QObject::connect(_service, &StompChatService::finished, this, [this] { --_finishing; });
     QObject::connect(_service, &StompChatService::finished, _service, &QObject::deleteLater);
     _service->dispose();
 }

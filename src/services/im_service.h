@@ -61,6 +61,10 @@ public:
     void close();
 
     StompChatService* chatService() const { return _service; }
+    /// Whether a service it ended is still finishing: its socket closing,
+    /// or what its frames started (stores, partner lookups) still running.
+    /// The database and repositories it was given must stay until then.
+    bool servicesFinishing() const { return _finishing > 0; }
     qint64 totalUnreadCount() const { return _unread; }
 
     /// The identity of `account` under the session's bearer token; none
@@ -89,6 +93,8 @@ private:
     QPointer<StompChatService> _service;
     LiveQuery<qint64>* _unreadQuery = nullptr;
     qint64 _unread = 0;
+    /// Services ended and not yet finished.
+    int _finishing = 0;
     bool _closed = false;
 };
 

@@ -5,6 +5,7 @@
 #include "models/support/oss_address.h"
 #include "models/support/parse_error.h"
 #include "platform/async/detached.h"
+#include "platform/async/task_group.h"
 #include "platform/registry/service_registry.h"
 #include "repositories/file_repository.h"
 #include "repositories/tenant_repository.h"
@@ -38,9 +39,9 @@ QString toString(StompConnectionStatus status)
 
 ChatSendError::ChatSendError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
 
-/// What the work that a frame starts needs. Shared with that work, so that a
-/// frame taken in before dispose() is stored under this account even when
-/// the service is gone by the time its address lookup answers.
+/// What the work that a frame starts needs. Shared with that work, which
+/// the service keeps in its task group until it ends (finished() waits for
+/// it); should the service be deleted first, the work runs on unowned.
 struct StompChatService::Shared
 {
     Dependencies deps;
@@ -49,6 +50,16 @@ struct StompChatService::Shared
     Logger* log = nullptr;
     /// Partners whose name is being looked up.
     QSet<QString> naming;
+    /// The service's task group; gone with the service.
+    QPointer<TaskGroup> work;
+
+    void start(QCoro::Task<> task, const QString& what)
+    {
+        if (work)
+            work->start(std::move(task), what);
+        else
+            runDetached(std::move(task), what);
+    }
 };
 
 StompChatService::Dependencies StompChatService::Dependencies::fromRegistry(ServiceRegistry& registry)
@@ -73,6 +84,9 @@ StompChatService::StompChatService(Identity identity, Dependencies dependencies,
     _shared->ownerId = _identity.ownerId;
     _shared->ownerType = _identity.ownerType;
     _shared->log = _settings.log ? _settings.log : &logger();
+    _work = new TaskGroup(this);
+    _shared->work = _work;
+    QObject::connect(_work, &TaskGroup::idle, this, &StompChatService::finishIfDone);
 
     StompClient::Config config;
     config.url = QUrl(_identity.url);
@@ -123,7 +137,9 @@ StompChatService::StompChatService(Identity identity, Dependencies dependencies,
     QObject::connect(_client, &StompClient::stopped, this, [this, &log] {
         log.debug(QStringLiteral("[StompChatService] STOMP Disconnected."));
         // The client also stops on its own after refusing its sign-in.
-        if (_disposed) emit finished();
+        if (!_disposed) return;
+        _socketGone = true;
+        finishIfDone();
     });
     if (const QString fault = signInFault(); !fault.isEmpty()) {
         refuse(fault);
@@ -233,10 +249,19 @@ void StompChatService::dispose()
     _disposed = true;
     emit streamsEnded();
     if (_client->state() == StompClient::State::Inactive) {
-        QTimer::singleShot(0, this, &StompChatService::finished);
+        _socketGone = true;
+        // Not from inside dispose(): its caller connects to finished() after.
+        QTimer::singleShot(0, this, &StompChatService::finishIfDone);
         return;
     }
     _client->deactivate();
+}
+
+void StompChatService::finishIfDone()
+{
+    if (!_disposed || !_socketGone || !_work->isIdle() || _finished) return;
+    _finished = true;
+    emit finished();
 }
 
 namespace {
@@ -325,16 +350,16 @@ void StompChatService::onMessageFrame(const StompFrame& frame)
                         QStringLiteral("[StompChatService] Storing notification %1 failed").arg(note.id), e);
                 }
             };
-            runDetached(add(_shared, std::move(note)), QStringLiteral("Storing a chat notification"));
+            _shared->start(add(_shared, std::move(note)), QStringLiteral("Storing a chat notification"));
         });
 
     if (videoLookup) {
-        runDetached(handleVideo(_shared, QPointer<StompChatService>(this), std::move(m), *videoLookup,
-                                videoThumbnail),
-                    kWhat);
+        _shared->start(handleVideo(_shared, QPointer<StompChatService>(this), std::move(m), *videoLookup,
+                                   videoThumbnail),
+                       kWhat);
         return;
     }
-    runDetached(store(_shared, m), kWhat);
+    _shared->start(store(_shared, m), kWhat);
     publish(m);
 }
 
@@ -350,7 +375,7 @@ QCoro::Task<> StompChatService::handleVideo(std::shared_ptr<Shared> shared, QPoi
             QStringLiteral("[StompChatService] The address of video %1 could not be had").arg(message.uuid),
             e);
     }
-    runDetached(store(shared, message), kWhat);
+    shared->start(store(shared, message), kWhat);
     if (self) self->publish(message);
 }
 

@@ -20,6 +20,7 @@ class FileRepository;
 class Logger;
 class MessageResponse;
 class ServiceRegistry;
+class TaskGroup;
 class TenantRepository;
 class UserRepository;
 
@@ -140,8 +141,12 @@ public:
     /// streamsEnded() fires. A STOMP connection is ended with DISCONNECT and
     /// closed on its RECEIPT (or 5 s later); frames that arrive meanwhile are
     /// still stored under this account. finished() follows once the socket
-    /// is gone. A second call does nothing.
+    /// is gone and the work its frames started (stores, partner and address
+    /// lookups) has ended. A second call does nothing.
     void dispose();
+    /// Whether finished() has come: nothing it started uses its
+    /// dependencies any more.
+    bool isFinished() const { return _finished; }
 
     /// Whether `sender` is this account's own address: exactly equal, and
     /// never an empty one.
@@ -152,7 +157,7 @@ signals:
     void statusChanged(nestvale::StompConnectionStatus status);
     /// After dispose(): the message and status streams have ended.
     void streamsEnded();
-    /// After dispose(): the connection is gone; nothing more is stored.
+    /// After dispose(): the connection is gone and nothing more is stored.
     void finished();
 
 private:
@@ -165,6 +170,8 @@ private:
     void updateStatus(StompConnectionStatus status);
     void onMessageFrame(const StompFrame& frame);
     void publish(const ChatMessage& message);
+    /// Emits finished() once disposed, the socket gone and the work ended.
+    void finishIfDone();
     static QCoro::Task<> handleVideo(std::shared_ptr<Shared> shared, QPointer<StompChatService> self,
                                      ChatMessage message, QString resourceId, QString thumbnail);
     static QCoro::Task<> store(std::shared_ptr<Shared> shared, ChatMessage message);
@@ -173,10 +180,15 @@ private:
     Identity _identity;
     Settings _settings;
     std::shared_ptr<Shared> _shared;
+    /// What the frames started; it holds the service's finished() back.
+    TaskGroup* _work = nullptr;
     StompClient* _client = nullptr;
     StompConnectionStatus _status = StompConnectionStatus::disconnected;
     std::optional<ChatMessage> _latest;
     bool _disposed = false;
+    /// The client has stopped after dispose(): no frame comes any more.
+    bool _socketGone = false;
+    bool _finished = false;
     /// The sign-in cannot be sent: nothing connects, the status stays `error`.
     bool _refused = false;
 };

@@ -310,13 +310,16 @@ void pressKey(QQuickWindow* window, Qt::Key key)
 }
 
 /// Takes the focus off whatever the page gave it, so that the next Tab
-/// starts at the page's beginning.
+/// starts at the page's beginning. Nothing may run between this and that
+/// Tab: with the focus fallen to no control, the page's keyboard memory
+/// puts it back where an earlier walk of the page left it (its last stop,
+/// the first) as soon as its retry comes round, which on a stalled machine
+/// it does, and the walk would then start after that stop.
 void focusPageItself(QQuickItem* page)
 {
     while (QQuickItem* focused = page->scopedFocusItem())
         focused->setFocus(false);
     page->forceActiveFocus();
-    QCoreApplication::processEvents();
 }
 
 /// The most Tab presses a walk makes; the longest page of the sample data
@@ -614,6 +617,31 @@ struct RouteCase
     }
 };
 
+/// What the sample data leaves unloaded on a view, and why: a list that
+/// shows no rows, or a spinner that never stops here. Anywhere else either
+/// is a fault once the view has been opened a second time, since the walk
+/// could not reach what the rows hold. By route, who opens it, the view's
+/// tab ("" for any; ids as "#") and the object name on the item's path.
+struct Unloaded
+{
+    const char* route;
+    std::optional<As> as;
+    const char* tab;
+    const char* name;
+    const char* why;
+};
+const Unloaded kUnloaded[] = {
+    {"/video-player", std::nullopt, "", "loadingSpinner",
+     "the software renderer makes the video no render context, so it never gets ready (tests/app/media_stack "
+     "plays it)"},
+    {"/my-questionnaires", std::nullopt, "", "publishedList",
+     "the sample questionnaires are published by organisations, none by 陈大文 himself"},
+    {"/tenant-profile", std::nullopt, "profileTab_custom_#", "profileContents",
+     "no sample content is filed under an organisation's own category"},
+    {"/partner/supplementary-materials", std::nullopt, "", "fileList", "it lists the files the user picks"},
+    {"/dashboard", As::Centre, "publishHelpTab", "publishHelpList", "栖谷社区服务中心 has published no help request"},
+};
+
 /// Registered routes the walk leaves out, and why.
 const std::map<QString, const char*>& notWalked()
 {
@@ -804,6 +832,9 @@ protected:
             if (exemptSeen.count(e.what))
                 std::cout << "[ keyboard ] exempt: " << e.what << ": " << e.why << '\n';
         exemptSeen.clear();
+        for (const std::string& line : unloadedSeen)
+            std::cout << "[ keyboard ] not loaded, as the sample data has it: " << line << '\n';
+        unloadedSeen.clear();
     }
 
     QQuickWindow* window() const { return app->window(); }
@@ -934,6 +965,40 @@ protected:
         settle();
     }
 
+    /// What of the view stayed unloaded that kUnloaded does not expect: a
+    /// spinner still turning after the wait, a list without rows.
+    QStringList unloadedParts(const RouteCase& c, const QString& innerTab, const Loading& loaded)
+    {
+        const auto expected = [&](const QString& path) {
+            const QStringList names = path.split(u" › "_s);
+            for (const Unloaded& u : kUnloaded) {
+                if (c.route != QLatin1String(u.route) || (u.as && *u.as != c.as)) continue;
+                if (*u.tab && innerTab != QLatin1String(u.tab)) continue;
+                if (!names.contains(QLatin1String(u.name))) continue;
+                unloadedSeen.insert(std::string(u.route) + ' ' + u.name + ": " + u.why);
+                return true;
+            }
+            return false;
+        };
+        QStringList parts;
+        bool known = false;
+        if (timedOut)
+            for (const QString& spinner : loaded.spinners) {
+                if (expected(spinner))
+                    known = true;
+                else
+                    parts << u"a spinner still turns after 5 s at "_s + spinner;
+            }
+        for (const QString& list : loaded.emptyLists) {
+            if (expected(list))
+                known = true;
+            else
+                parts << u"the list "_s + list + u" shows no rows"_s;
+        }
+        if (timedOut && parts.isEmpty() && !known) parts << u"a list was still fetching after 5 s"_s;
+        return parts;
+    }
+
     /// One route, then each view behind another of its tabs.
     void checkRoute(const RouteCase& c)
     {
@@ -961,15 +1026,22 @@ protected:
                           << Router::instance().stackNames().join(u", "_s).toStdString() << ")";
             return;
         }
-        const Loading loaded = loadingOf(shown);
-        if (timedOut)
-            for (const QString& spinner : loaded.spinners)
-                notes << label + u": a spinner still turns after 5 s at "_s + spinner;
+        Loading loaded = loadingOf(shown);
+        QStringList unloaded = unloadedParts(c, innerTab, loaded);
+        if (!unloaded.isEmpty()) {
+            // Its data may have come late on a loaded machine: once more.
+            shown = openView(c, argument, innerTab);
+            if (!shown) {
+                ADD_FAILURE() << label.toStdString() << " did not open again (the window shows "
+                              << Router::instance().stackNames().join(u", "_s).toStdString() << ")";
+                return;
+            }
+            loaded = loadingOf(shown);
+            unloaded = unloadedParts(c, innerTab, loaded);
+        }
         // Opened again for Enter, the page is not waited for on them again.
         stuckSpinners = loaded.spinners;
         const auto forget = qScopeGuard([&] { stuckSpinners.clear(); });
-        for (const QString& list : loaded.emptyLists)
-            notes << label + u": the list "_s + list + u" shows no rows"_s;
 
         std::vector<QPointer<QQuickItem>> targets;
         collectTargets(shown, targets);
@@ -1006,6 +1078,8 @@ protected:
         if (shown) collectTargets(shown, targets);
 
         QStringList faults;
+        for (const QString& part : unloaded)
+            faults << part + u", opened twice: what it holds was not walked"_s;
         if (!walk.trap.isEmpty()) faults << u"the walk: "_s + walk.trap;
         // The same control in many rows reads as one line (how many rows
         // are made at a time is the list's affair).
@@ -1101,6 +1175,8 @@ protected:
     int enterPresses = 0;
     /// The exemptions that spared a control, by their `what`.
     std::set<std::string> exemptSeen;
+    /// The kUnloaded entries that a view met, with their reasons.
+    std::set<std::string> unloadedSeen;
     /// Whether the last open() gave up waiting for the page's data.
     bool timedOut = false;
     /// The spinners that still turned once the view was first waited for.

@@ -3,6 +3,8 @@
 #include "platform/feedback/feedback.h"
 #include "platform/http/app_error.h"
 #include "platform/navigation/router.h"
+#include "platform/registry/service_registry.h"
+#include "platform/time/clock.h"
 #include "support/async.h"
 #include "support/qml_warnings.h"
 
@@ -223,7 +225,11 @@ protected:
                             {"/terms", {}, {}, Transition::Default, {}}});
         router().push("/home");
     }
-    ~OwnRouteTest() override { router().reset(); }
+    ~OwnRouteTest() override
+    {
+        router().reset();
+        ServiceRegistry::instance().remove<ManualClock>();
+    }
     static Router& router() { return Router::instance(); }
 
     void openForm()
@@ -240,6 +246,9 @@ protected:
     }
 
     QPointer<ActionController> form;
+    /// The delayed closes' time: the test says when it has passed, so that
+    /// a stalled machine cannot let it pass between two of its steps.
+    ManualClock* clock = ServiceRegistry::instance().putPermanent(std::make_unique<ManualClock>());
 };
 
 TEST_F(OwnRouteTest, ClosesItsOwnRouteOnlyWhileItIsOnTopAndSaysSoWhenItCannot)
@@ -294,6 +303,9 @@ TEST_F(OwnRouteTest, APageClosingAfterADelayTakesNoSecondPressMeanwhile)
     EXPECT_TRUE(form->isLeaving());
     EXPECT_TRUE(form->busy()) << "the action's flag stays up until the page has gone";
     EXPECT_FALSE(form->start(gate)) << "a second press starts nothing";
+    clock->advance(49ms);
+    EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/form"}));
+    clock->advance(1ms);
     EXPECT_TRUE(waitUntil([] { return router().stackNames() == QStringList{"/home"}; }, 2s));
     EXPECT_TRUE(faults().isEmpty());
 }
@@ -307,6 +319,8 @@ TEST_F(OwnRouteTest, ADelayedCloseThatFindsAnotherPageOnTopLeavesThePageUsable)
     router().push("/terms");
     {
         test::ToleratedQmlWarnings tolerated;
+        clock->advance(50ms);
+        ASSERT_TRUE(form);
         ASSERT_TRUE(waitUntil([&] { return !form->isLeaving(); }, 2s));
         EXPECT_EQ(faults().size(), 1);
     }
@@ -325,32 +339,6 @@ TEST_F(OwnRouteTest, AfterTheUserLeftNothingElseClosesAndNothingIsReported)
     if (form) c->closeOwnRoute();
     EXPECT_EQ(router().stackNames(), (QStringList{"/home", "/terms"}));
     EXPECT_TRUE(faults().isEmpty());
-}
-
-} // namespace
-
-namespace {
-
-// Whoever tears down what detached work uses waits for the count to drop:
-// a task counts while it waits, and stops counting however it ends.
-TEST(DetachedTasks, CountUntilTheyCompleteOrFail)
-{
-    // Work detached by earlier tests finishes first, so that only ours counts.
-    ASSERT_TRUE(waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5)));
-    Gate finishes;
-    Gate fails;
-    runDetached([](Gate* g) -> QCoro::Task<> { co_await g->wait(); }(&finishes), QStringLiteral("finishing"));
-    runDetached(
-        [](Gate* g) -> QCoro::Task<> {
-            co_await g->wait();
-            throw std::runtime_error("no answer");
-        }(&fails),
-        QStringLiteral("failing"));
-    EXPECT_EQ(runningDetached(), 2);
-    finishes.open(1);
-    EXPECT_EQ(runningDetached(), 1);
-    fails.open(2);
-    EXPECT_EQ(runningDetached(), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/app_config.h"
-#include "platform/async/detached.h"
 #include "platform/http/api_client.h"
 #include "repositories/file_repository.h"
 #include "repositories/tenant_repository.h"
@@ -139,20 +138,26 @@ protected:
         db = openDatabase(dir.filePath("nestvale_db.sqlite"));
     }
 
-    ~ChatTest() override
+    void TearDown() override
     {
-        // The work that frames started (stores, lookups) ends before the
-        // repositories and the database go. A server hook that a test set
-        // may hold the test's locals, which are gone by now.
+        // A server hook that a test set may hold the test's locals, which
+        // are gone by now.
         stomp.onConnect = nullptr;
         stomp.onSend = nullptr;
         stomp.onSubscribe = nullptr;
         spin(std::chrono::milliseconds(150));
+        if (service) finish(*service);
         service.reset();
-        // Stores and lookups that frames started run on without the
-        // service, into the database and repositories that go next.
-        waitUntil([] { return runningDetached() == 0; }, std::chrono::seconds(5));
-        spin(std::chrono::milliseconds(50));
+    }
+
+    /// Ends the service and waits until it has finished: the work its
+    /// frames started (stores, lookups) ends before the repositories and
+    /// the database go.
+    static void finish(StompChatService& chat)
+    {
+        chat.dispose();
+        EXPECT_TRUE(waitUntil([&] { return chat.isFinished(); }, std::chrono::seconds(5)))
+            << "the chat connection, or the work its frames started, did not end";
     }
 
     std::unique_ptr<AppDatabase> openDatabase(const QString& path)

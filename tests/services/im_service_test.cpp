@@ -49,7 +49,16 @@ protected:
         QObject::connect(im.get(), &IMService::totalUnreadCountChanged,
                          [this](qint64 total) { events << QStringLiteral("unread %1").arg(total); });
     }
-    ~IMServiceTest() override { im.reset(); }
+    void TearDown() override
+    {
+        // The services it ended store what their frames brought into the
+        // fixture's database until they have finished.
+        im->close();
+        EXPECT_TRUE(waitUntil([this] { return !im->servicesFinishing(); }, 5s))
+            << "an ended chat service did not finish";
+        im.reset();
+        ChatTest::TearDown();
+    }
 
     void become(std::optional<Account> next, std::optional<QString> sessionToken)
     {

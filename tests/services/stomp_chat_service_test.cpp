@@ -220,7 +220,7 @@ TEST_F(StompChatServiceTest, OneMessageForTwoLocalAccountsIsStoredForBoth)
         EXPECT_TRUE(waitUntil([&] { return total->hasValue() && total->value() == 1; }));
     }
     EXPECT_FALSE(log.contains("failed")) << log.lines().join(u'\n').toStdString();
-    spin(100ms);
+    finish(*organisation);
     organisation.reset();
 }
 
@@ -419,6 +419,21 @@ TEST_F(StompChatServiceTest, DisposeStoresFramesInFlightAndClosesOnTheReceipt)
     EXPECT_THROW(awaitTask(service->sendChatMessage(MessageRequest::text("9", "u", "hi"))), ChatSendError);
     spin(400ms);
     EXPECT_EQ(stomp.peers().size(), 1); // no new attempt
+}
+
+TEST_F(StompChatServiceTest, FinishedWaitsForTheWorkItsFramesStarted)
+{
+    // The partner's name comes long after the socket has closed.
+    rest.on("GET", "/u/users/9", envelope(QJsonObject{{"id", 9}, {"nickname", "阿九"}}).after(400ms));
+    start();
+    deliver(textFrame("m1", "9", "12", kT, "hi"));
+    ASSERT_TRUE(waitUntil([this] { return conversation("9").has_value(); }));
+    ASSERT_TRUE(waitUntil([this] { return !rest.requestsTo("GET", "/u/users/9").isEmpty(); }));
+    service->dispose();
+    ASSERT_TRUE(waitUntil([this] { return stomp.openCount() == 0; }));
+    EXPECT_FALSE(service->isFinished()) << "its lookup still writes into the database";
+    ASSERT_TRUE(waitUntil([this] { return service->isFinished(); }, 3s));
+    EXPECT_EQ(conversation("9")->nickname, "阿九");
 }
 
 TEST_F(StompChatServiceTest, AReceiptThatNeverComesClosesTheSocketAfterItsTime)

@@ -144,11 +144,18 @@ Reply Reply::after(std::chrono::milliseconds pause) const
     return r;
 }
 
-Reply Reply::heldBy(std::shared_ptr<ReplyGate> held) const
+Reply Reply::heldBy(std::shared_ptr<ReplyGate> gate) const
 {
     Reply r = *this;
-    r.gate = std::move(held);
+    r.gate = std::move(gate);
     return r;
+}
+
+void ReplyGate::open()
+{
+    if (_open) return;
+    _open = true;
+    emit opened();
 }
 
 Reply Reply::withHeader(QByteArray name, QByteArray value) const
@@ -460,24 +467,41 @@ void RestServer::process(QTcpSocket* socket)
             connection->busy = true;
             return;
         }
-        const bool held = reply.gate && !reply.gate->isOpen();
-        if (held || reply.delay.count() > 0) {
+        if (reply.gate && !reply.gate->isOpen()) {
             connection->busy = true;
             QPointer<QTcpSocket> guard(socket);
-            Reply later = reply;
-            later.gate.reset(); // the gate does not keep itself alive through its own slot
-            auto answer = [this, guard, later, connection] {
+            Reply released = reply;
+            released.gate.reset();
+            connect(
+                reply.gate.get(), &ReplyGate::opened, this,
+                [this, guard, released, connection] {
+                    if (!guard)
+                        return;
+                    // Then as any reply, its delay included; the requests
+                    // behind it follow.
+                    QTimer::singleShot(released.delay, this, [this, guard, released, connection] {
+                        if (!guard)
+                            return;
+                        connection->busy = false;
+                        respond(guard, released);
+                        if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                            process(guard);
+                    });
+                },
+                Qt::SingleShotConnection);
+            return;
+        }
+        if (reply.delay.count() > 0) {
+            connection->busy = true;
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(reply.delay, this, [this, guard, reply, connection] {
                 if (!guard)
                     return;
                 connection->busy = false;
-                respond(guard, later);
+                respond(guard, reply);
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)
                     process(guard);
-            };
-            if (held)
-                connect(reply.gate.get(), &ReplyGate::opened, this, answer, Qt::SingleShotConnection);
-            else
-                QTimer::singleShot(reply.delay, this, answer);
+            });
             return;
         }
         respond(socket, reply);

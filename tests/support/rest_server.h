@@ -50,19 +50,18 @@ struct RecordedRequest
     QJsonValue json() const;
 };
 
-/// A door a reply waits behind until the test opens it: the moment is the
-/// test's, not a pause that a busy machine might outlast.
+/// Holds back the replies given it until the test opens it: what happens
+/// while a request is under way is then the test's to say, however slow
+/// or fast the machine is.
 class ReplyGate : public QObject
 {
     Q_OBJECT
+
 public:
     bool isOpen() const { return _open; }
-    void open()
-    {
-        if (_open) return;
-        _open = true;
-        emit opened();
-    }
+    /// Lets every reply held by it go, and those given it later at once.
+    void open();
+
 signals:
     void opened();
 
@@ -85,7 +84,7 @@ struct Reply
     QByteArray body;
     /// Wait this long before answering (or closing).
     std::chrono::milliseconds delay{0};
-    /// Wait until this gate is open before answering (or closing).
+    /// Wait until this gate opens (then any delay) before answering.
     std::shared_ptr<ReplyGate> gate;
 
     static Reply json(const QJsonValue& body, int status = 200);

@@ -103,6 +103,9 @@ struct StompServer::Peer
     QWebSocket* socket = nullptr;
     bool open = true;
     bool connected = false;
+    /// It said DISCONNECT, or its socket began to close: what it is sent
+    /// now may never be read.
+    bool leaving = false;
     QString identity;
     QByteArray buffer;
     int heartBeats = 0;
@@ -189,6 +192,9 @@ void StompServer::onNewConnection()
                 [this, id](const QString& text) { onData(id, text.toUtf8()); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, id](const QByteArray& data) { onData(id, data); });
+        connect(socket, &QWebSocket::aboutToClose, this, [this, id] {
+            if (Peer* p = peer(id)) p->leaving = true;
+        });
         connect(socket, &QWebSocket::disconnected, this, [this, id] {
             if (Peer* p = peer(id)) {
                 p->open = false;
@@ -300,19 +306,22 @@ void StompServer::handle(Peer& p, ClientFrame frame)
         alive->subscriptions.removeIf([&](const auto& s) { return s.first == frame.header("id"); });
     } else if (frame.command == "SEND") {
         if (onSend) onSend(frame);
+    } else if (frame.command == "DISCONNECT") {
+        // It closes once it has the receipt: messages end here.
+        alive->leaving = true;
     }
     alive = peer(id);
     if (alive && alive->open && answerReceipts && frame.hasHeader("receipt"))
         write(*alive, frameBytes("RECEIPT", {{"receipt-id", frame.header("receipt")}}, {}), Encoding::Text);
 }
 
-void StompServer::write(Peer& p, const QByteArray& bytes, Encoding encoding)
+bool StompServer::write(Peer& p, const QByteArray& bytes, Encoding encoding)
 {
-    if (!p.socket || !p.open || _silent) return;
-    if (encoding == Encoding::Binary)
-        p.socket->sendBinaryMessage(bytes);
-    else
-        p.socket->sendTextMessage(QString::fromUtf8(bytes));
+    if (!p.socket || !p.open || _silent) return false;
+    if (p.socket->state() != QAbstractSocket::ConnectedState) return false;
+    const qint64 written = encoding == Encoding::Binary ? p.socket->sendBinaryMessage(bytes)
+                                                        : p.socket->sendTextMessage(QString::fromUtf8(bytes));
+    return written > 0;
 }
 
 QList<ClientFrame> StompServer::framesOf(const QByteArray& command) const
@@ -412,16 +421,30 @@ void StompServer::sendError(int id, const QByteArray& message, const QByteArray&
     if (Peer* p = peer(id)) write(*p, frameBytes("ERROR", {{"message", message}}, body), Encoding::Text);
 }
 
+bool StompServer::takesMessages(int id) const
+{
+    const Peer* p = peer(id);
+    return p && p->open && p->connected && !p->leaving && p->socket &&
+           p->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool StompServer::deliver(int id, const QByteArray& destination, const QByteArray& body)
+{
+    Peer* p = peer(id);
+    if (!p || !takesMessages(id)) return false;
+    const QByteArray sub = subscriptionOf(id, destination);
+    return !sub.isEmpty() && write(*p, messageFrame(sub, destination, body), Encoding::Text);
+}
+
 int StompServer::deliverToUser(const QString& identity, const QByteArray& destination, const QByteArray& body)
 {
     int delivered = 0;
     for (int id : std::as_const(_order)) {
         Peer* p = peer(id);
-        if (!p || !p->open || !p->connected || p->identity != identity) continue;
+        if (!p || p->identity != identity || !takesMessages(id)) continue;
         for (const auto& [sub, dest] : p->subscriptions) {
             if (dest != destination) continue;
-            write(*p, messageFrame(sub, destination, body), Encoding::Text);
-            ++delivered;
+            if (write(*p, messageFrame(sub, destination, body), Encoding::Text)) ++delivered;
         }
     }
     return delivered;

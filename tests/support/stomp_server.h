@@ -150,8 +150,16 @@ public:
     /// Each piece as its own WebSocket message, in order.
     void sendPieces(int peer, const QList<QByteArray>& pieces, Encoding encoding = Encoding::Text);
     void sendError(int peer, const QByteArray& message, const QByteArray& body = {});
+    /// Whether a broker would hand the peer a message now: its connection is
+    /// open and signed in, it has not said DISCONNECT, and its socket is not
+    /// closing.
+    bool takesMessages(int peer) const;
+    /// A MESSAGE to the peer's subscription of `destination`, as a broker
+    /// routes it: only while takesMessages(peer); answers whether its socket
+    /// took the frame.
+    bool deliver(int peer, const QByteArray& destination, const QByteArray& body);
     /// A MESSAGE to every subscription of `destination` held by connections of
-    /// `identity`; answers how many got it.
+    /// `identity` that take messages; answers how many frames went out.
     int deliverToUser(const QString& identity, const QByteArray& destination, const QByteArray& body);
     /// Closes the WebSocket properly.
     void close(int peer);
@@ -167,7 +175,8 @@ private:
     void onNewConnection();
     void onData(int peer, const QByteArray& data);
     void handle(Peer& peer, ClientFrame frame);
-    void write(Peer& peer, const QByteArray& bytes, Encoding encoding);
+    /// Whether the socket took the bytes.
+    bool write(Peer& peer, const QByteArray& bytes, Encoding encoding);
     Peer* peer(int id) const;
 
     QWebSocketServer* _server;

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace nestvale::devserver {
 
 using test::ClientFrame;
@@ -116,34 +118,52 @@ void DevChat::send(const ClientFrame& frame)
         return refuse(frame.peer, "a message is TEXT with text or IMAGE with its resources");
     }
     const QByteArray wire = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    const int delivered = _chat->deliverToUser(receiver, kQueue, wire);
+    const int delivered = relay(receiver, message, wire);
     // The sender's own copy, as the broker sends it: it takes the place of
     // the sender's local echo and brings its conversation's latest line.
-    if (sender != receiver) _chat->deliverToUser(sender, kQueue, wire);
-    // As a broker's durable subscription: a receiver who is not listening
-    // gets the message when that account next subscribes. One person's
-    // accounts on one computer are never connected at the same time.
-    if (delivered == 0) keep(receiver, message);
+    if (sender != receiver) relay(sender, message, wire);
     note(QStringLiteral("chat %1 -> %2 %3, %4")
              .arg(sender, receiver, type,
                   delivered == 0 ? QStringLiteral("kept until it connects")
                                  : QStringLiteral("delivered to %1 connection(s)").arg(delivered)));
 }
 
+int DevChat::relay(const QString& address, const QJsonObject& message, const QByteArray& wire)
+{
+    // As a broker's durable subscription: an address with no connection
+    // that takes the message (none, or one that said DISCONNECT during an
+    // account switch) gets it when that account next subscribes. One
+    // person's accounts on one computer are never connected at the same time.
+    const int delivered = _chat->deliverToUser(address, kQueue, wire);
+    if (delivered == 0) keep(address, message);
+    return delivered;
+}
+
 void DevChat::keep(const QString& address, QJsonObject message)
 {
-    _kept[address].append(std::move(message));
+    QList<QJsonObject>& waiting = _kept[address];
+    waiting.append(std::move(message));
+    while (waiting.size() > std::max(keptPerAddress, 0)) {
+        const QJsonObject dropped = waiting.takeFirst();
+        note(QStringLiteral("chat dropped the oldest message waiting for %1 (%2, from %3): at most %4 wait")
+                 .arg(address, dropped.value("uuid").toString(), dropped.value("sender").toString())
+                 .arg(keptPerAddress));
+    }
+    if (waiting.isEmpty()) _kept.remove(address);
 }
 
 void DevChat::subscribed(const ClientFrame& frame)
 {
     if (frame.header("destination") != kQueue) return;
     const QString address = _chat->identityOf(frame.peer);
-    const QList<QJsonObject> waiting = _kept.take(address);
-    for (const QJsonObject& message : waiting)
-        _chat->sendMessage(frame.peer, kQueue, QJsonDocument(message).toJson(QJsonDocument::Compact));
-    if (!waiting.isEmpty())
-        note(QStringLiteral("chat %1 kept message(s) to %2").arg(waiting.size()).arg(address));
+    QList<QJsonObject> waiting = _kept.take(address);
+    int sent = 0;
+    // In order; what the connection did not take waits on for the next one.
+    while (sent < waiting.size() &&
+           _chat->deliver(frame.peer, kQueue, QJsonDocument(waiting[sent]).toJson(QJsonDocument::Compact)))
+        ++sent;
+    if (sent < waiting.size()) _kept.insert(address, waiting.mid(sent));
+    if (sent > 0) note(QStringLiteral("chat %1 kept message(s) to %2").arg(sent).arg(address));
 }
 
 void DevChat::note(const QString& line) const

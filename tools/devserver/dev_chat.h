@@ -23,8 +23,11 @@ namespace nestvale::devserver {
 /// endpoint that gives a picture's address by its resource id.
 ///
 /// Chat addresses are the token's user id, or "<user id>_<organisation id>"
-/// for an organisation account's token. A message to a receiver who is not
-/// connected waits for that address, as what keep() was given does.
+/// for an organisation account's token. A message that no connection of its
+/// receiver took (none is connected, or the one there is closing: the old
+/// socket of an account switch) waits for that address, as what keep() was
+/// given does; each address keeps at most `keptPerAddress` of them, the
+/// oldest dropped first.
 class DevChat
 {
 public:
@@ -37,14 +40,19 @@ public:
     /// object must outlive both.
     void install(test::StompServer& chat, test::RestServer& resources);
 
-    /// One line per connection, relay and refusal; nothing when unset.
+    /// One line per connection, relay, refusal and dropped waiting message;
+    /// nothing when unset.
     std::function<void(const QString&)> log;
+    /// How many messages wait for one address at most: an address that
+    /// never connects must not hold on to all it is sent for the server's life.
+    int keptPerAddress = 200;
 
     static QString addressOf(const TokenClaims& claims);
 
     /// Keeps a message (as relayed: uuid, sender, receiver, sendTime, type
     /// and its content) for `address`; it goes to the first connection of
-    /// that address that subscribes to its queue, once per run.
+    /// that address that subscribes to its queue and takes it, once per run.
+    /// Past `keptPerAddress` the oldest waiting one is dropped, with a line.
     void keep(const QString& address, QJsonObject message);
 
 private:
@@ -53,6 +61,9 @@ private:
     void subscribed(const test::ClientFrame& frame);
     void refuse(int peer, const QByteArray& message);
     void note(const QString& line) const;
+    /// Relays to every connection of `address` that takes messages; keeps
+    /// it for the address when none did. Answers how many took it.
+    int relay(const QString& address, const QJsonObject& message, const QByteArray& wire);
 
     Authenticate _authenticate;
     test::StompServer* _chat = nullptr;

@@ -5,16 +5,8 @@
 namespace nestvale {
 
 namespace {
-int running = 0;
-
 QCoro::Task<> guarded(QCoro::Task<> task, QString what)
 {
-    // Counted until the task completes, however it ends.
-    ++running;
-    struct Done
-    {
-        ~Done() { --running; }
-    } done;
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
@@ -24,11 +16,6 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString what)
     }
 }
 } // namespace
-
-int runningDetached()
-{
-    return running;
-}
 
 void runDetached(QCoro::Task<> task, QString what)
 {

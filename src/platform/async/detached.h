@@ -6,11 +6,8 @@
 namespace nestvale {
 
 /// Runs a task that nobody awaits. An exception that would otherwise be lost
-/// is logged with `what` describing the work.
+/// is logged with `what` describing the work. Work that must end before the
+/// objects it uses go belongs to a TaskGroup of the object that starts it.
 void runDetached(QCoro::Task<> task, QString what);
-
-/// How many detached tasks have not completed yet: what must end before the
-/// objects they use go (a store on its way to the database, say).
-int runningDetached();
 
 } // namespace nestvale

@@ -9,6 +9,7 @@
 #include "platform/time/clock.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/im_service.h"
 #include "startup.h"
 
 #include "support/async.h"
@@ -100,6 +101,13 @@ protected:
     {
         Feedback::instance().dismissAll();
         app.reset();
+        // What the chat's frames started is stored before the database and
+        // the repositories it uses go with the registry.
+        if (auto* chat = ServiceRegistry::instance().tryFind<IMService>()) {
+            chat->close();
+            EXPECT_TRUE(waitUntil([&] { return !chat->servicesFinishing(); }, 5s))
+                << "an ended chat service did not finish";
+        }
         ServiceRegistry::instance().clear();
         clock = nullptr;
     }

@@ -97,8 +97,8 @@ protected:
         settle();
     }
     /// The investment list and the detail serve application 5 in `status`,
-    /// which a decision changes (its reply comes 300 ms late); opens the list
-    /// and taps the row.
+    /// which a decision changes (its reply waits until the test opens
+    /// `decided`); opens the list and taps the row.
     void openDetailFromList(QString& status)
     {
         QString* shown = &status;
@@ -106,10 +106,11 @@ protected:
                   [shown](const RecordedRequest&) { return envelope(pageOf({application(5, *shown)})); });
         server.on("GET", "/platform/partners/joinApplications/:id",
                   [shown](const RecordedRequest&) { return envelope(application(5, *shown)); });
-        server.on("POST", "/platform/partners/joinApplications/:id/approve", [shown](const RecordedRequest& r) {
-            *shown = r.json().toObject().value("status").toString();
-            return envelope().after(300ms);
-        });
+        server.on("POST", "/platform/partners/joinApplications/:id/approve",
+                  [this, shown](const RecordedRequest& r) {
+                      *shown = r.json().toObject().value("status").toString();
+                      return envelope().heldBy(decided);
+                  });
         open(Routes::partnerApplications());
         ASSERT_TRUE(waitUntil([&] { return isShown("application_5"); }, 3s));
         settle();
@@ -119,6 +120,15 @@ protected:
     {
         const auto open = Feedback::instance().openRequests();
         return open.empty() ? Feedback::Request{} : open.front();
+    }
+
+    /// The decisions' replies wait for it: the test says when a decision
+    /// ends, not a delay that a busy machine may outlast. Each opening
+    /// lets the replies held so far go, and a fresh gate holds the next.
+    std::shared_ptr<ReplyGate> decided = std::make_shared<ReplyGate>();
+    void letDecisionsEnd()
+    {
+        std::exchange(decided, std::make_shared<ReplyGate>())->open();
     }
 };
 
@@ -207,7 +217,7 @@ TEST_F(PartnerReviewTest, AQuickDecisionWaitsForItsReplyAndAFinalOneIsConfirmedF
     });
     server.on("POST", "/platform/partners/joinApplications/:id/approve", [&](const RecordedRequest& r) {
         status = r.json().toObject().value("status").toString();
-        return envelope().after(300ms);
+        return envelope().heldBy(decided);
     });
     open(Routes::partnerApplications());
     // The list is fetched again after each decision.
@@ -225,6 +235,7 @@ TEST_F(PartnerReviewTest, AQuickDecisionWaitsForItsReplyAndAFinalOneIsConfirmedF
     EXPECT_TRUE(inRow("application_2", "quick_REJECTED")->isEnabled());
     auto& list = controllerOf<PlatformPartnerApplicationsController>();
     list.approveApplication(u"1"_s, u"REJECTED"_s); // a second decision while the first runs
+    letDecisionsEnd();
     ASSERT_TRUE(waitUntil([&] { return list.decisions()->busyIds().isEmpty(); }, 3s));
     EXPECT_EQ(bodiesTo("POST", "/platform/partners/joinApplications/1/approve"),
               (QList<QJsonObject>{QJsonObject{{"status", "PRE_APPROVED"}}}));
@@ -250,6 +261,7 @@ TEST_F(PartnerReviewTest, AQuickDecisionWaitsForItsReplyAndAFinalOneIsConfirmedF
     answerDialog(true);
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/1/approve") == 2; }, 3s));
+    letDecisionsEnd();
     EXPECT_EQ(bodiesTo("POST", "/platform/partners/joinApplications/1/approve").last(),
               (QJsonObject{{"status", "APPROVED"}}));
     ASSERT_TRUE(waitUntil(
@@ -396,6 +408,9 @@ TEST_F(PartnerReviewTest, DetailDecisionsWaitForTheirReplyAskForFeedbackAndTheLi
     EXPECT_TRUE(detail().deciding());
     EXPECT_FALSE(isEnabled("decision_REJECTED"));
     detail().approveApplication(u"PRE_APPROVED"_s); // a second tap while it runs
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 1; }, 3s));
+    letDecisionsEnd();
     ASSERT_TRUE(waitUntil([&] { return !detail().deciding() && decisionButtons().size() == 2; }, 3s));
     EXPECT_EQ(bodiesTo("POST", "/platform/partners/joinApplications/5/approve"),
               (QList<QJsonObject>{QJsonObject{{"status", "PRE_APPROVED"}}}));
@@ -429,6 +444,7 @@ TEST_F(PartnerReviewTest, DetailDecisionsWaitForTheirReplyAskForFeedbackAndTheLi
     waitForPopupsToClose();
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 2; }, 3s));
+    letDecisionsEnd();
     EXPECT_EQ(bodiesTo("POST", "/platform/partners/joinApplications/5/approve").last(),
               (QJsonObject{{"status", "REJECTED"}, {"feedback", "  "}}));
     ASSERT_TRUE(waitUntil([&] { return !detail().deciding() && isShown("currentStatus"); }, 3s));
@@ -459,6 +475,7 @@ TEST_F(PartnerReviewTest, ClosingTheDetailWhileADecisionRunsStillSaysItsOutcomeA
 
     // The decision ends after the page went: its outcome shows, and the
     // list on show loads again; the closed detail asks for nothing.
+    letDecisionsEnd();
     ASSERT_TRUE(waitUntil([&] { return snackbars().contains(u"成功|操作成功"_s); }, 3s));
     ASSERT_TRUE(waitUntil([&] { return requestCount("GET", kInvestmentList) == loads + 1; }, 3s));
     ASSERT_TRUE(waitUntil([&] { return quickButtons("application_5").isEmpty(); }, 3s));
@@ -469,12 +486,13 @@ TEST_F(PartnerReviewTest, ADecisionRefusedAfterTheDetailClosedSaysWhy)
 {
     server.on("GET", "/platform/partners/joinApplications/:id", envelope(application(5, "PENDING")));
     server.on("POST", "/platform/partners/joinApplications/:id/approve",
-              businessError(1, "申请已被处理").after(300ms));
+              businessError(1, "申请已被处理").heldBy(decided));
     openDetail(5, u"INVESTMENT"_s);
     tap("decision_PRE_APPROVED");
     ASSERT_TRUE(waitUntil(
         [&] { return requestCount("POST", "/platform/partners/joinApplications/5/approve") == 1; }, 3s));
     Router::instance().back();
+    letDecisionsEnd();
     ASSERT_TRUE(waitUntil([&] { return !snackbars().isEmpty(); }, 3s));
     EXPECT_EQ(snackbars().last(), u"失败|Exception: 审批合伙人申请失败: 申请已被处理"_s);
 }

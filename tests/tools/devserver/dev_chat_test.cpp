@@ -18,8 +18,10 @@
 
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QUuid>
+#include <QWebSocket>
 
 using namespace nestvale;
 using namespace nestvale::devserver;
@@ -57,9 +59,18 @@ protected:
     {
         spin(200ms);
         for (Instance* i : {&a, &b})
-            i->im.reset();
-        spin(100ms);
+            close(*i);
         AuthService::clear();
+    }
+
+    /// Ends an instance's chat once what its connections received is stored.
+    static void close(Instance& instance)
+    {
+        if (!instance.im) return;
+        instance.im->close();
+        EXPECT_TRUE(waitUntil([&] { return !instance.im->servicesFinishing(); }, 5s))
+            << "an ended chat service did not finish";
+        instance.im.reset();
     }
 
     AppConfig config(const QString& chatUrl) const
@@ -283,7 +294,7 @@ TEST_F(DevChatTest, SampleConversationsWaitForTheirAccountsOnceAndAgentsAnswerFo
     ASSERT_TRUE(waitUntil([&] { return stomp.framesOf("SUBSCRIBE").size() == 3; }));
     spin(300ms);
     EXPECT_TRUE(chatOf(again, staff, kDemoUserId).isEmpty());
-    again.im.reset();
+    close(again);
 
     const QList<CustomerServiceAgentModel> agents =
         awaitTask(tenants.getCustomerServices(SampleData::kCommunityCentreId));
@@ -465,7 +476,85 @@ TEST_F(DevChatTest, AMessageDeliveredLiveIsNotKeptForLater)
     ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 3; }));
     spin(300ms);
     EXPECT_TRUE(awaitTask(again.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal")).isEmpty());
-    again.im.reset();
+    close(again);
+}
+
+TEST_F(DevChatTest, AMessageForAConnectionOnItsWayOutWaitsForTheAccountsNextOne)
+{
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000002");
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 1; }));
+
+    // B's old socket as an account switch leaves it: it said DISCONNECT and
+    // has its receipt, and closes once it gets round to it; what it is sent
+    // meanwhile it never reads.
+    QWebSocket old;
+    QStringList got;
+    QObject::connect(&old, &QWebSocket::textMessageReceived, [&got](const QString& text) { got << text; });
+    old.open(QUrl(stomp.url()));
+    ASSERT_TRUE(waitUntil([&] { return old.state() == QAbstractSocket::ConnectedState; }));
+    const auto sendFrame = [&old](const StompFrame& frame) {
+        old.sendTextMessage(QString::fromUtf8(frame.encode()));
+    };
+    sendFrame({"CONNECT", {{"accept-version", "1.2"}, {"Authorization", "Bearer " + tokenB.toUtf8()}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return !got.isEmpty() && got.first().startsWith("CONNECTED"); }));
+    sendFrame({"SUBSCRIBE", {{"id", "sub-0"}, {"destination", "/user/queue/private"}}, {}});
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SUBSCRIBE").size() == 2; }));
+    sendFrame({"DISCONNECT", {{"receipt", "bye"}}, {}});
+    ASSERT_TRUE(waitUntil([&] { return !got.filter("RECEIPT").isEmpty(); }));
+
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    awaitTask(a.chat()->sendChatMessage(MessageRequest::text(kOtherUserId, uuid, "你在换账号吗？")));
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SEND").size() == 1; }));
+    spin(200ms);
+    EXPECT_TRUE(got.filter("MESSAGE").isEmpty()) << "sent after its DISCONNECT";
+    old.close();
+
+    // B's next connection has it.
+    open(b, 2, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ChatMessage> atB =
+            awaitTask(b.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal"));
+        return atB.size() == 1 && atB[0].uuid == uuid;
+    })) << "the message went to the closing socket and was lost";
+}
+
+TEST_F(DevChatTest, AnAddressKeepsItsNewestWaitingMessagesAndSaysWhichItDropped)
+{
+    QStringList lines;
+    chat.log = [&lines](const QString& line) { lines << line; };
+    const auto quiet = qScopeGuard([this] { chat.log = nullptr; });
+    chat.keptPerAddress = 3;
+    const QString tokenA = signIn("+85260000001");
+    const QString tokenB = signIn("+85260000002");
+    open(a, 1, personal(kDemoUserId, tokenA), tokenA, stomp.url());
+    ASSERT_TRUE(waitUntil([this] { return a.connected() && stomp.framesOf("SUBSCRIBE").size() == 1; }));
+
+    // B is not connected: five messages for it, of which three may wait.
+    QStringList uuids;
+    for (int i = 0; i < 5; ++i) {
+        uuids << QUuid::createUuid().toString(QUuid::WithoutBraces);
+        awaitTask(a.chat()->sendChatMessage(MessageRequest::text(kOtherUserId, uuids.last(), QString::number(i))));
+    }
+    ASSERT_TRUE(waitUntil([this] { return stomp.framesOf("SEND").size() == 5; }));
+    const QStringList dropped = lines.filter("dropped");
+    ASSERT_EQ(dropped.size(), 2) << lines.join(u'\n').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(dropped[i].contains(kOtherUserId)) << dropped[i].toStdString();
+        EXPECT_TRUE(dropped[i].contains(uuids[i])) << dropped[i].toStdString();
+    }
+
+    open(b, 2, personal(kOtherUserId, tokenB), tokenB, stomp.url());
+    const auto atB = [this] {
+        return awaitTask(b.db->getMessagesForConversation(kDemoUserId, kOtherUserId, "personal"));
+    };
+    ASSERT_TRUE(waitUntil([&] { return atB().size() == 3; }));
+    spin(200ms);
+    QStringList received;
+    for (const ChatMessage& m : atB())
+        received << m.uuid;
+    EXPECT_EQ(received, uuids.mid(2)) << "the newest three, in order";
 }
 
 TEST_F(DevChatTest, ATokenOfNobodyIsRefused)
