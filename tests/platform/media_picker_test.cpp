@@ -4,13 +4,20 @@
 #include "platform/i18n/app_translations.h"
 #include "platform/i18n/translations.h"
 #include "platform/media/desktop_file_dialogs.h"
+#include "platform/media/file_thumbnails.h"
 #include "platform/media/media_picker.h"
 #include "support/async.h"
 #include "support/scoped_locale.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutex>
 #include <QQmlComponent>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace nestvale;
@@ -33,6 +41,146 @@ constexpr qint64 kMiB = 1024 * 1024;
 PickedFile file(const char* path, std::optional<qint64> size)
 {
     return PickedFile{QString::fromLatin1(path), size};
+}
+
+/// Writes a JPEG of one colour as a camera stores it: `size` as stored,
+/// `turn` the orientation it notes for showing it upright.
+QUrl writeJpeg(const QString& path, QSize size, QImageIOHandler::Transformations turn = {})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QImageWriter writer(path, "jpeg");
+    writer.setTransformation(turn);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return QUrl::fromLocalFile(path);
+}
+
+/// Who made which thumbnail, as the workers report it; `hold` keeps each
+/// worker at that report until `release`.
+struct MadeLog
+{
+    MadeLog()
+    {
+        FileThumbnails::instance().clear();
+        FileThumbnails::instance().setMadeObserver([this](const QString& path) {
+            {
+                const QMutexLocker locker(&lock);
+                made.append(path);
+                threads.append(QThread::currentThread());
+            }
+            if (held) gate.tryAcquire(1, 5000);
+        });
+    }
+    ~MadeLog()
+    {
+        release();
+        FileThumbnails::instance().setMadeObserver({});
+        test::waitUntil([] { return FileThumbnails::instance().idle(); }, 5s);
+        FileThumbnails::instance().clear();
+    }
+    void hold() { held = true; }
+    void release()
+    {
+        held = false;
+        gate.release(100);
+    }
+    int count(const QString& path) const
+    {
+        const QMutexLocker locker(&lock);
+        return int(made.count(path));
+    }
+    bool allOffTheInterfaceThread() const
+    {
+        const QMutexLocker locker(&lock);
+        return !threads.isEmpty() && !threads.contains(QCoreApplication::instance()->thread());
+    }
+
+    mutable QMutex lock;
+    QStringList made;
+    QList<QThread*> threads;
+    std::atomic_bool held = false;
+    QSemaphore gate;
+};
+
+TEST(FileThumbnailsTest, AThumbnailCoversItsBoxUprightAndIsNeverLargerThanThePicture)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(u"notes.jpg"_s));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no picture at all");
+    text.close();
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QSize thumbnail;
+    };
+    const Case cases[] = {
+        {"a landscape photo", writeJpeg(dir.filePath(u"wide.jpg"_s), {400, 300}).toLocalFile(), {53, 40}},
+        {"a portrait stored on its side",
+         writeJpeg(dir.filePath(u"turned.jpg"_s), {400, 200}, QImageIOHandler::TransformationRotate90).toLocalFile(),
+         {40, 80}},
+        {"a picture smaller than the box", writeJpeg(dir.filePath(u"tiny.jpg"_s), {20, 10}).toLocalFile(), {20, 10}},
+        // None: a null image.
+        {"a file that is no picture", text.fileName(), {0, 0}},
+        {"a file that is gone", dir.filePath(u"gone.jpg"_s), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage made = FileThumbnails::make(c.path, QSize(40, 40));
+        EXPECT_EQ(made.size(), c.thumbnail);
+        if (!made.isNull()) {
+            EXPECT_NEAR(made.pixelColor(made.width() / 2, made.height() / 2).green(), 128, 8);
+        }
+    }
+}
+
+TEST(FileThumbnailsTest, AThumbnailIsMadeOffTheInterfaceThreadOnceAndKeptForItsFolder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(u"other"_s);
+    const QUrl photo = writeJpeg(dir.filePath(u"photo.jpg"_s), {400, 300});
+    const QUrl elsewhere = writeJpeg(dir.filePath(u"other/elsewhere.jpg"_s), {400, 300});
+    MadeLog log;
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    // An Image as the chooser's rows show one: a fresh one asks the provider
+    // every time (the engine's own cache is off), as a row made again does.
+    const auto show = [&](const QUrl& file) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Nestvale.Core\n"
+                                         "Image { asynchronous: true; cache: false; sourceSize: Qt.size(40, 40)\n"
+                                         "        source: FileThumbnails.source(\"%1\", new Date(%2)) }\n")
+                              .arg(file.toString())
+                              .arg(QFileInfo(file.toLocalFile()).lastModified().toMSecsSinceEpoch())
+                              .toUtf8(),
+                          QUrl(u"qrc:/piece-test/thumbnail.qml"_s));
+        std::unique_ptr<QObject> image(component.create());
+        EXPECT_NE(image, nullptr) << component.errorString().toStdString();
+        EXPECT_TRUE(image && test::waitUntil([&] { return image->property("status").toInt() != 2; }, 5s));
+        return image ? image->property("implicitWidth").toReal() : 0.0;
+    };
+
+    EXPECT_EQ(show(photo), 53);
+    EXPECT_EQ(log.count(photo.toLocalFile()), 1);
+    EXPECT_TRUE(log.allOffTheInterfaceThread());
+    EXPECT_EQ(show(photo), 53) << "kept";
+    EXPECT_EQ(log.count(photo.toLocalFile()), 1);
+
+    // A file changed on disk is made again.
+    QFile::remove(photo.toLocalFile());
+    writeJpeg(photo.toLocalFile(), {300, 300});
+    QFile touched(photo.toLocalFile());
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    touched.close();
+    EXPECT_EQ(show(photo), 40);
+    EXPECT_EQ(log.count(photo.toLocalFile()), 2);
+
+    // Another folder's thumbnails replace the first folder's.
+    EXPECT_EQ(show(elsewhere), 53);
+    EXPECT_EQ(show(photo), 40);
+    EXPECT_EQ(log.count(photo.toLocalFile()), 3);
 }
 
 TEST(MediaLimitsTest, PicturesFollowTheCountTypeAndSizeLimitsInPickedOrder)
@@ -363,6 +511,66 @@ TEST_F(FileChooserTest, WithoutADesktopChooserTheAppsOwnPicksSeveralFilesInTheAp
         [&] { return dialog->property("folder").toUrl() == QUrl::fromLocalFile(dir.path()); }, 2s));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(test::awaitTask(std::move(next), 2s).isEmpty());
+}
+
+TEST_F(FileChooserTest, PictureRowsShowThumbnailsMadeWhileTheChooserGoesOn)
+{
+    writeJpeg(dir.filePath(u"photo.jpg"_s), {4000, 3000});
+    makeFile(u"unreadable.jpg"_s, 0);
+    makeFile(u"clip.mp4"_s, 100);
+    MadeLog log;
+    log.hold();
+    const auto icon = [&](const QString& row) {
+        QQuickItem* entry = shown(u"chooserEntry_"_s + row);
+        QQuickItem* kind = entry ? find(entry, u"chooserKind"_s) : nullptr;
+        return kind ? kind->property("name").toString() : QString();
+    };
+    const auto thumbnail = [&](const QString& row) {
+        QQuickItem* entry = shown(u"chooserEntry_"_s + row);
+        return entry ? find(entry, u"chooserThumbnail"_s) : nullptr;
+    };
+
+    auto task = picker.pickPictureFiles(u"選擇圖片"_s);
+    QObject* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("folder", QUrl::fromLocalFile(dir.path()));
+    // The rows are there, each with its kind's icon, while the worker is
+    // still held on the photo; the window goes on drawing and taking keys.
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_unreadable.jpg"_s) != nullptr; }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return log.count(dir.filePath(u"photo.jpg"_s)) == 1; }, 5s));
+    EXPECT_EQ(icon(u"photo.jpg"_s), u"image"_s);
+    EXPECT_EQ(thumbnail(u"photo.jpg"_s), nullptr);
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    QTest::keyClick(&window, Qt::Key_End);
+    EXPECT_TRUE(test::waitUntil([&] { return frames.count() > 0; }, 2s)) << "the window is not held";
+    EXPECT_NE(shown(u"chooserPlace"_s), nullptr);
+
+    log.release();
+    EXPECT_TRUE(test::waitUntil([&] { return thumbnail(u"photo.jpg"_s) != nullptr; }, 5s));
+    EXPECT_TRUE(log.allOffTheInterfaceThread());
+    // A picture no reader can read keeps its icon, without a warning.
+    test::waitUntil([] { return FileThumbnails::instance().idle(); }, 5s);
+    test::spin(50ms);
+    EXPECT_EQ(thumbnail(u"unreadable.jpg"_s), nullptr);
+    EXPECT_EQ(icon(u"unreadable.jpg"_s), u"image"_s);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(task), 2s).isEmpty());
+
+    // The next pick in this folder shows the kept thumbnail, made no more.
+    auto again = picker.pickPictureFiles(u"選擇圖片"_s);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return thumbnail(u"photo.jpg"_s) != nullptr; }, 5s));
+    EXPECT_EQ(log.count(dir.filePath(u"photo.jpg"_s)), 1);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(again), 2s).isEmpty());
+
+    // A video's row shows a video's icon.
+    auto video = picker.pickVideo(u"選擇影片"_s);
+    ASSERT_NE(openDialog(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"chooserEntry_clip.mp4"_s) != nullptr; }, 2s));
+    EXPECT_EQ(icon(u"clip.mp4"_s), u"movie"_s);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(test::awaitTask(std::move(video), 2s).cancelled);
 }
 
 /// The app's own chooser by keyboard alone, on a folder of a few folders and

@@ -16,10 +16,35 @@ Page {
     required property ApplicationManagementController applicationsController
     title: qsTr("application_management")
 
-    // A tab is as wide as its text, at least an equal share of the bar, which
-    // scrolls when the texts need more than its width.
+    // A tab is never narrower than its text. Where the texts fit the bar,
+    // they share it whole: the room a wide text leaves goes to the others
+    // (equal tabs where every text fits an equal share), so that no tab
+    // runs past the bar's end. Where they do not fit, each takes at least
+    // an equal share and the bar scrolls.
     component FittedTab: TabButton {
-        width: Math.max(implicitWidth, TabBar.tabBar ? TabBar.tabBar.availableWidth / TabBar.tabBar.count : 0)
+        id: tab
+        width: {
+            const bar = tab.TabBar.tabBar
+            if (!bar || bar.count === 0)
+                return implicitWidth
+            const widths = []
+            for (let i = 0; i < bar.count; ++i)
+                widths.push(bar.itemAt(i) ? bar.itemAt(i).implicitWidth : 0)
+            const room = bar.availableWidth - bar.spacing * (bar.count - 1)
+            if (widths.reduce((sum, w) => sum + w, 0) > room)
+                return Math.max(implicitWidth, bar.availableWidth / bar.count)
+            // The widest keep their own width while wider than the share the rest leave.
+            widths.sort((a, b) => b - a)
+            let left = room
+            let sharing = widths.length
+            for (const w of widths) {
+                if (w <= left / sharing)
+                    break
+                left -= w
+                --sharing
+            }
+            return Math.max(implicitWidth, Math.floor(left / sharing))
+        }
     }
 
     header: PageHeader {

@@ -6,6 +6,7 @@ import Nestvale
 // The organisation lists' search box, drawn in the title bar.
 Rectangle {
     id: root
+    objectName: "searchBox"
     /// The field's text; `edited` tells each change the user makes.
     property alias text: field.text
     property alias placeholderText: field.placeholderText
@@ -26,14 +27,22 @@ Rectangle {
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: Theme.gapS
+        anchors.rightMargin: Theme.gapS
         Icon {
+            objectName: "searchIcon"
             name: "search"
             color: Theme.grey
         }
+        // The style's paddings leave room for an underline this box has
+        // not: the line of text (and its placeholder) sits in the middle.
         TextField {
             id: field
             objectName: "searchField"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             background: null
             focus: true
             onTextEdited: root.edited(text)

@@ -85,6 +85,9 @@ TypingPage {
             Layout.fillHeight: true
             clip: true
             topRoom: Theme.gapL
+            // Sessions are cards of several fields each: the form takes the
+            // page's column, as its header and footer do.
+            maxWidth: width
 
             SectionTitle { text: qsTr("basic_information") }
             FormTextField {
@@ -137,14 +140,31 @@ TypingPage {
                     color: Theme.surfaceContainer
                     border.color: Theme.cardBorder
                 }
-                Image {
+                // The picture takes the box's rounded corners from the kit's
+                // mask where the scene graph runs shaders. The software
+                // renderer draws no effect: there it stands back from the
+                // edges just far enough that its square corners stay inside
+                // the rounding (and the ring around it).
+                Item {
                     objectName: "coverPreview"
+                    readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+                                                   && GraphicsInfo.api !== GraphicsInfo.Unknown
+                    /// The mask's corners: the box's.
+                    readonly property real maskRadius: Theme.radiusCard
                     anchors.fill: parent
-                    clip: true
+                    anchors.margins: masked ? 0 : Math.ceil(maskRadius * (1 - Math.SQRT1_2))
                     visible: root.controller.coverUrl.length > 0
-                    source: root.controller.coverUrl
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    layer.enabled: masked && visible
+                    layer.smooth: true
+                    layer.effect: layer.enabled ? Masks.roundedCorners() : null
+                    Image {
+                        objectName: "coverPicture"
+                        anchors.fill: parent
+                        clip: true
+                        source: root.controller.coverUrl
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
                 }
                 ColumnLayout {
                     anchors.centerIn: parent
@@ -430,21 +450,20 @@ TypingPage {
                 onTextChanged: root.controller.tags = text
             }
         }
+    }
 
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: publish.implicitHeight + 2 * Theme.gapM
-            color: Theme.surface
-            PrimaryButton {
-                id: publish
-                objectName: "publishButton"
-                anchors.fill: parent
-                anchors.margins: Theme.gapM
-                text: qsTr("publish_activity")
-                font.pixelSize: Theme.fontAction
-                font.bold: true
-                onClicked: root.controller.createActivity()
-            }
+    // The page's footer: on a wide window its panel spans the window as the
+    // header's bar does, and its button stands in the page's column.
+    footer: Pane {
+        padding: Theme.gapM
+        Material.background: Theme.surface
+        PrimaryButton {
+            objectName: "publishButton"
+            width: parent.width
+            text: qsTr("publish_activity")
+            font.pixelSize: Theme.fontAction
+            font.bold: true
+            onClicked: root.controller.createActivity()
         }
     }
 

@@ -311,22 +311,41 @@ Page {
                                     label: qsTr("fee_label")
                                     value: card.modelData.fee.length > 0 ? card.modelData.fee : qsTr("free_label")
                                 }
-                                Flow {
+                                // At the card's end, check-in first: side by side
+                                // where both fit, else one above the other. In
+                                // the order they are read, which Tab follows.
+                                GridLayout {
+                                    id: codes
+                                    readonly property bool oneRow: checkInButton.implicitWidth + columnSpacing
+                                                                   + writeOffButton.implicitWidth <= width
                                     Layout.fillWidth: true
-                                    layoutDirection: Qt.RightToLeft
-                                    spacing: Theme.gapS
-                                    CodeButton {
-                                        objectName: "writeOffQrButton"
-                                        text: qsTr("show_writeoff_qr_button")
-                                        iconName: "qr_code"
-                                        onClicked: root.controller.showWriteOffQrCode(card.modelData.id)
+                                    columnSpacing: Theme.gapS
+                                    rowSpacing: Theme.gapS
+                                    Item {
+                                        Layout.row: 0
+                                        Layout.column: 0
+                                        Layout.fillWidth: true
                                     }
                                     CodeButton {
+                                        id: checkInButton
                                         objectName: "checkInQrButton"
+                                        Layout.row: 0
+                                        Layout.column: 1
+                                        Layout.alignment: Qt.AlignRight
                                         text: qsTr("show_checkin_qr_button")
                                         iconName: "camera_front"
                                         Material.background: Theme.infoTint
                                         onClicked: root.controller.showCheckInQrCode(card.modelData.id)
+                                    }
+                                    CodeButton {
+                                        id: writeOffButton
+                                        objectName: "writeOffQrButton"
+                                        Layout.row: codes.oneRow ? 0 : 1
+                                        Layout.column: codes.oneRow ? 2 : 1
+                                        Layout.alignment: Qt.AlignRight
+                                        text: qsTr("show_writeoff_qr_button")
+                                        iconName: "qr_code"
+                                        onClicked: root.controller.showWriteOffQrCode(card.modelData.id)
                                     }
                                 }
                             }

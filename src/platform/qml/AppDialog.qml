@@ -5,6 +5,8 @@ import Nestvale
 
 // A centred modal dialog of the kit: no wider than a dialog grows, never
 // taller than the window leaves it, its body scrolling once it is longer.
+// On a window too short for its usual margins (a landscape phone, a small
+// split) they tighten, so that the body keeps the height there is.
 // The face is one rounded card: its title and actions draw no corners of
 // their own that could stand out past the rounding.
 Dialog {
@@ -15,8 +17,17 @@ Dialog {
     property alias bodySpacing: column.spacing
     /// The body's scrolling view.
     readonly property alias bodyView: scroll
+    /// The window is too short for the usual margins: with them the body
+    /// would have less than two rows' height, or less than it needs.
+    readonly property bool tight: {
+        const window = parent ? parent.height : 0
+        const title = titleLabel.visible ? titleLabel.contentHeight + Theme.gapXl : 0
+        const actions = footer ? footer.implicitHeight : 0
+        const bodyRoom = window - 2 * Theme.gapXl - title - actions - 20 - 24
+        return bodyRoom < Math.min(scroll.implicitHeight, 2 * Theme.rowHeight)
+    }
     /// The room kept free around the dialog.
-    readonly property int room: Theme.gapXl
+    readonly property int room: tight ? Theme.gapS : Theme.gapXl
 
     anchors.centerIn: parent
     width: Math.min((parent ? parent.width : 0) - 2 * room, Theme.dialogMaxWidth)
@@ -24,6 +35,9 @@ Dialog {
     modal: true
     // It takes the keyboard while open; closing hands it back to the page.
     focus: true
+    // The style's paddings (20 above the body, 24 below), less on a short window.
+    topPadding: tight ? Theme.gapS : 20
+    bottomPadding: tight ? 0 : 24
 
     background: Rectangle {
         objectName: "dialogFace"
@@ -32,6 +46,7 @@ Dialog {
     }
 
     header: Label {
+        id: titleLabel
         objectName: "dialogTitle"
         text: dialog.title
         visible: text.length > 0
@@ -40,6 +55,7 @@ Dialog {
         maximumLineCount: 2
         elide: Label.ElideRight
         padding: Theme.gapXl
+        topPadding: dialog.tight ? Theme.gapM : Theme.gapXl
         bottomPadding: 0
         font.pixelSize: Theme.fontBody
         font.bold: true

@@ -50,6 +50,43 @@ Dialog {
         return patterns.length > 0 ? patterns : ["*"]
     }
 
+    // A row's picture: a picture file's thumbnail, made off the interface
+    // thread and kept for the folder; the kind's icon until it comes, and
+    // where the picture cannot be read.
+    component FilePreview: Item {
+        id: preview
+        required property url fileUrl
+        required property date modified
+        required property bool folder
+        readonly property string kind: folder ? "folder" : FileThumbnails.kindOf(fileUrl)
+        readonly property bool thumbnailShown: thumbnail.status === Image.Ready && thumbnail.implicitWidth > 0
+        Layout.preferredWidth: Theme.iconXxl
+        Layout.preferredHeight: Theme.iconXxl
+        Icon {
+            objectName: "chooserKind"
+            anchors.centerIn: parent
+            visible: !preview.thumbnailShown
+            name: preview.kind === "folder" ? "folder"
+                  : preview.kind === "picture" ? "image"
+                  : preview.kind === "video" ? "movie" : "insert_drive_file"
+            color: preview.kind === "folder" ? Theme.primary : Theme.grey
+        }
+        Image {
+            id: thumbnail
+            objectName: "chooserThumbnail"
+            anchors.fill: parent
+            visible: preview.thumbnailShown
+            source: preview.kind === "picture" ? FileThumbnails.source(preview.fileUrl, preview.modified) : ""
+            sourceSize.width: Theme.iconXxl
+            sourceSize.height: Theme.iconXxl
+            asynchronous: true
+            // The thumbnails keep their own, per folder.
+            cache: false
+            fillMode: Image.PreserveAspectCrop
+            clip: true
+        }
+    }
+
     function ask(id, title, filters, many) {
         requestId = id
         chooser.title = title
@@ -428,9 +465,10 @@ Dialog {
                     onClicked: chooser.choose(entry.fileUrl)
                     padding: 0
                 }
-                Icon {
-                    name: entry.fileIsDir ? "folder" : "insert_drive_file"
-                    color: entry.fileIsDir ? Theme.primary : Theme.grey
+                FilePreview {
+                    fileUrl: entry.fileUrl
+                    modified: entry.fileModified
+                    folder: entry.fileIsDir
                 }
                 ColumnLayout {
                     spacing: 0

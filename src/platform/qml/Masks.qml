@@ -17,7 +17,8 @@ QtObject {
         if (!_made.round) _made.round = Qt.createComponent("RoundMask.qml")
         return _made.round
     }
-    /// Corners of radius 8 (the content detail's pictures and video).
+    /// Corners of radius 8 (the content detail's pictures and video), or
+    /// of the masked item's `maskRadius`.
     function roundedCorners() {
         if (!_made.roundedCorners) _made.roundedCorners = Qt.createComponent("RoundedCornersMask.qml")
         return _made.roundedCorners

@@ -74,6 +74,8 @@ ToolBar {
                 visible: children.length > 0
                 Layout.fillWidth: true
                 Layout.leftMargin: bar.showBack ? Theme.gapXs : Theme.gapL
+                // Clear of the bar's end where no action stands there (a search box).
+                Layout.rightMargin: trailing.visible ? 0 : Theme.gapL
             }
             RowLayout {
                 id: trailing

@@ -8,6 +8,7 @@
 #include "route_names.h"
 #include "support/list_state.h"
 #include "support/model_check.h"
+#include "support/scoped_locale.h"
 #include "support/served_object_store.h"
 
 #include <QJsonArray>
@@ -306,6 +307,103 @@ TEST_F(ApplicationManagementTest, EightyPermissionsScrollInTheirDialogOpenedFrom
     expectDialogBodyScrolls();
     tapOverlay("dialogConfirm");
     waitForPopupsToClose();
+}
+
+TEST_F(ApplicationManagementTest, OnAShortWindowTheRoleDialogsTakeTheHeightThereIsForTheirBody)
+{
+    serveStaffArea();
+    QJsonArray permissions;
+    for (int i = 1; i <= 8; ++i)
+        permissions.append(QJsonObject{{"description", u"权限 %1：查看并处理求助"_s.arg(i)}});
+    server.on("GET", "/roles/61/permissions", envelope(pageOf(permissions)));
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(i->boundingRect()); };
+    // The dialog stands within the window, nearly as tall, and its body
+    // takes what the title and the actions leave: more than a row, with
+    // little between it and the actions.
+    const auto expectBodyTakesTheHeight = [&](const QString& confirm, int height) {
+        QQuickItem* action = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (action = shownItem(confirm)) != nullptr; }, 3s));
+        spin(300ms); // the opening transition
+        // The dialog of that action (another may still be closing).
+        QQuickItem* dialog = action;
+        while (dialog && !findItem(dialog, "dialogBody"))
+            dialog = dialog->parentItem();
+        ASSERT_NE(dialog, nullptr);
+        QQuickItem* body = findItem(dialog, "dialogBody");
+        QQuickItem* face = findItem(dialog, "dialogFace");
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), app->window()->size()).contains(box(face))) << box(face).height();
+        EXPECT_GE(box(face).height(), height - 2 * 8 - 0.5);
+        EXPECT_GE(body->height(), 56) << "a row and more";
+        EXPECT_GT(body->property("contentHeight").toReal(), body->height()) << "the rest scrolls";
+        EXPECT_LE(box(action).top() - box(body).bottom(), 16);
+        EXPECT_GE(box(action).top(), box(body).bottom());
+        EXPECT_TRUE(box(face).contains(box(action)));
+    };
+    for (const int height : {230, 200}) {
+        SCOPED_TRACE(height);
+        app->window()->resize(420, height);
+        openStaff();
+        press(in("staff_502", "rolesButton"));
+        expectBodyTakesTheHeight(u"staffChoiceClose"_s, height);
+        tapOverlay("staffChoiceClose");
+        waitForPopupsToClose();
+
+        staff().openRoleTag(u"61"_s, u"其他角色"_s);
+        ASSERT_TRUE(waitUntil([] { return !Feedback::instance().openRequests().empty(); }, 3s));
+        expectBodyTakesTheHeight(u"dialogConfirm"_s, height);
+        tapOverlay("dialogConfirm");
+        waitForPopupsToClose();
+        Router::instance().back();
+        settle();
+    }
+}
+
+TEST_F(ApplicationManagementTest, TheThreeTabsShowWholeWhereTheyFitAndScrollOnlyWhereTheyDoNot)
+{
+    serveStaffArea();
+    struct Case
+    {
+        const char* locale;
+        int width;
+        bool fit;
+    };
+    // English on a phone needs more than the window: its bar scrolls there.
+    for (const Case c : {Case{"en_US", 1280, true}, Case{"en_US", 1920, true}, Case{"zh_HK", 420, true},
+                         Case{"en_US", 420, false}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.width));
+        const QStringList parts = QString::fromLatin1(c.locale).split(u'_');
+        const ScopedLocale locale(AppLocale(parts[0], parts[1]));
+        app->window()->resize(c.width, 900);
+        openStaff();
+        ASSERT_TRUE(waitForFrame());
+        QQuickItem* bar = item("tabs");
+        ASSERT_NE(bar, nullptr);
+        auto* view = bar->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(view, nullptr);
+        const QRectF shown = bar->mapRectToScene(bar->boundingRect());
+        EXPECT_LE(shown.right(), c.width);
+        qreal texts = 0;
+        for (const char* name : {"staffTab", "memberTab", "applicationsTab"}) {
+            QQuickItem* tab = item(name);
+            ASSERT_NE(tab, nullptr);
+            // Never narrower than its text.
+            EXPECT_GE(tab->width(), tab->implicitWidth() - 0.5) << name;
+            texts += tab->implicitWidth();
+            if (c.fit) {
+                const QRectF box = tab->mapRectToScene(tab->boundingRect());
+                EXPECT_GE(box.left(), shown.left() - 0.5) << name;
+                EXPECT_LE(box.right(), shown.right() + 0.5) << name << " is whole on view";
+            }
+        }
+        EXPECT_EQ(view->property("contentWidth").toReal() > view->width() + 0.5, !c.fit)
+            << "texts " << texts << " in " << view->width();
+        if (c.fit) {
+            EXPECT_EQ(view->property("contentX").toReal(), 0);
+        }
+        Router::instance().back();
+        settle();
+    }
 }
 
 TEST_F(ApplicationManagementTest, TheRoleDialogTicksHeldRolesAndTheIdentityGrantsByTickingOnlyAndKeepsTheRowBusy)

@@ -301,6 +301,43 @@ TEST_F(TenantSearchTest, TheSearchFieldHasTheKeyboardWhenEitherListOpens)
     EXPECT_TRUE(waitUntil([&] { return pickerField->hasActiveFocus(); }, 2s));
 }
 
+TEST_F(TenantSearchTest, TheSearchBoxStandsClearOfTheBarsEndWithItsTextInTheMiddle)
+{
+    struct Case
+    {
+        QString route;
+        int width;
+    };
+    for (const Case& c : {Case{Routes::tenantSearch(), 420}, Case{Routes::tenantSearch(), 1920},
+                          Case{Routes::genericTenantSelection(), 420}}) {
+        SCOPED_TRACE(c.route.toStdString() + " " + std::to_string(c.width));
+        app->window()->resize(c.width, 900);
+        ASSERT_TRUE(Router::instance().push(c.route));
+        ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == c.route && page(); }, 3s));
+        ASSERT_TRUE(waitForFrame());
+        QQuickItem* box = item("searchBox");
+        QQuickItem* field = item("searchField");
+        ASSERT_TRUE(box && field);
+        const QRectF outer = box->mapRectToScene(box->boundingRect());
+        // The column's end: the window's on a phone, the centred column's on a wide window.
+        const qreal end = c.width - std::max<qreal>(0, (c.width - 720) / 2.0);
+        EXPECT_LE(outer.right(), end - 8) << "a margin at the bar's end";
+        // The field within the box, its line of text (and the placeholder
+        // with it) and the icon before it in the middle of the box.
+        // (A text item's bounding rect is its text's: the item's own box here.)
+        const QRectF input = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        EXPECT_TRUE(outer.contains(input)) << input.y() << "+" << input.height() << " in " << outer.y() << "+"
+                                           << outer.height();
+        const QRectF cursor = field->property("cursorRectangle").toRectF();
+        EXPECT_NEAR(field->mapToScene(cursor.center()).y(), outer.center().y(), 1.0);
+        QQuickItem* icon = item("searchIcon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NEAR(icon->mapRectToScene(icon->boundingRect()).center().y(), outer.center().y(), 1.0);
+        Router::instance().back();
+        settle();
+    }
+}
+
 TEST_F(TenantSearchTest, OnAWideWindowTheKindTabsShareTheColumnAsOnAPhone)
 {
     // Each tab is the column's width over 3.5: on a phone and on a wide

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace nestvale;
@@ -262,6 +263,72 @@ TEST_F(ActivityCreationTest, OnlyATitleDetailsAndACoverPublishWithTheDefaults)
     EXPECT_FALSE(item.contains("feeAmount"));
     EXPECT_EQ(item["feeCurrencyUnit"].toString(), "HKD");
     EXPECT_EQ(snackbars().last(), "成功|活动已成功创建！");
+}
+
+TEST_F(ActivityCreationTest, TheCoverStaysInsideItsRoundedBox)
+{
+    // The offscreen platform draws with the software renderer, which runs
+    // no mask: the picture stands back from the box's edges instead, far
+    // enough that its square corners lie inside the rounding (the ring
+    // around the box follows the rounding). With shaders the mask rounds
+    // it (tests/platform/rendering).
+    open(Routes::workActivityCreation());
+    form().setCover(picture());
+    QQuickItem* box = item("coverBox");
+    QQuickItem* cover = item("coverPreview");
+    ASSERT_TRUE(box && cover);
+    ASSERT_TRUE(waitUntil([&] { return cover->isVisible(); }, 2s));
+    ASSERT_TRUE(waitForFrame());
+    const QRectF outer = box->mapRectToScene(box->boundingRect());
+    const QRectF picture = cover->mapRectToScene(cover->boundingRect());
+    const qreal radius = box->property("radius").toReal();
+    ASSERT_GT(radius, 0);
+    ASSERT_GT(picture.width(), outer.width() / 2);
+    EXPECT_TRUE(outer.contains(picture));
+    // Each corner of the picture within the quarter circle of the box's corner.
+    const QPointF centres[] = {outer.topLeft() + QPointF(radius, radius), outer.topRight() + QPointF(-radius, radius),
+                               outer.bottomLeft() + QPointF(radius, -radius),
+                               outer.bottomRight() + QPointF(-radius, -radius)};
+    const QPointF corners[] = {picture.topLeft(), picture.topRight(), picture.bottomLeft(), picture.bottomRight()};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF d = corners[i] - centres[i];
+        EXPECT_LE(std::hypot(d.x(), d.y()), radius + 0.01) << "corner " << i;
+    }
+}
+
+TEST_F(ActivityCreationTest, OnAWideWindowTheFieldsTakeThePagesColumnAndTheFooterSpansTheWindow)
+{
+    app->window()->resize(1920, 1080);
+    open(Routes::workActivityCreation());
+    ASSERT_TRUE(waitForFrame());
+    const qreal side = (1920 - 720) / 2.0; // the theme's content column
+    const auto box = [](QQuickItem* i) { return i->mapRectToScene(i->boundingRect()); };
+    // The fields fill the column, less the page's margins as on a phone.
+    for (const char* name : {"titleField", "coverTapArea", "sessionCard_1", "tagsField"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* field = item(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(box(field).left(), side - 0.5);
+        EXPECT_LE(box(field).right(), 1920 - side + 0.5);
+        EXPECT_GE(box(field).width(), 720 - 2 * 24 - 0.5);
+    }
+    // The footer's panel spans the window as the header's bar does; its
+    // button stands in the column.
+    auto* header = page()->property("header").value<QQuickItem*>();
+    auto* footer = page()->property("footer").value<QQuickItem*>();
+    ASSERT_TRUE(header && footer);
+    for (QQuickItem* bar : {header, footer}) {
+        auto* background = bar->property("background").value<QQuickItem*>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(box(background).left(), 0);
+        EXPECT_EQ(box(background).width(), 1920);
+    }
+    QQuickItem* publish = item("publishButton");
+    ASSERT_NE(publish, nullptr);
+    EXPECT_TRUE(box(footer).contains(box(publish)));
+    EXPECT_GE(box(publish).left(), side - 0.5);
+    EXPECT_LE(box(publish).right(), 1920 - side + 0.5);
+    EXPECT_GE(box(publish).width(), 720 - 2 * 24);
 }
 
 TEST_F(ActivityCreationTest, AnActivityWithACoverAndTwoSessionsIsPublishedThroughThePagesPickers)

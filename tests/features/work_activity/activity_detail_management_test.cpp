@@ -10,6 +10,7 @@
 #include "support/list_state.h"
 #include "support/model_check.h"
 #include "support/pictures.h"
+#include "support/scoped_locale.h"
 #include "support/served_object_store.h"
 
 #define ZX_USE_UTF8
@@ -19,6 +20,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 using namespace nestvale;
 using namespace nestvale::test;
@@ -421,6 +423,52 @@ TEST_F(ActivityDetailManagementTest, AnInvalidArgumentEndsTheSpinnerWithTheError
     EXPECT_TRUE(server.requestsTo("GET", "/personal/activities/signups").isEmpty());
     tap("detailsTab");
     EXPECT_TRUE(isShown("detailsFailed"));
+}
+
+TEST_F(ActivityDetailManagementTest, ASessionsCheckInCodeComesBeforeItsWriteOffCodeByTabAndOnTheCard)
+{
+    struct Case
+    {
+        const char* locale;
+        int width;
+    };
+    // In English on a phone the two buttons stand one above the other.
+    for (const Case c : {Case{"zh_HK", 420}, Case{"en_US", 420}, Case{"en_US", 1920}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.width));
+        const QStringList parts = QString::fromLatin1(c.locale).split(u'_');
+        const ScopedLocale locale(AppLocale(parts[0], parts[1]));
+        app->window()->resize(c.width, 820);
+        openActivity();
+        ASSERT_TRUE(waitLoaded());
+        tap("detailsTab");
+        ASSERT_TRUE(waitForFrame());
+        QQuickItem* card = item("session_8");
+        ASSERT_NE(card, nullptr);
+        QQuickItem* checkIn = findItem(card, "checkInQrButton");
+        QQuickItem* writeOff = findItem(card, "writeOffQrButton");
+        ASSERT_TRUE(checkIn && writeOff);
+        const QRectF first = checkIn->mapRectToScene(checkIn->boundingRect());
+        const QRectF second = writeOff->mapRectToScene(writeOff->boundingRect());
+        EXPECT_TRUE(first.bottom() <= second.top() + 0.5 ||
+                    (std::abs(first.top() - second.top()) < 0.5 && first.right() <= second.left() + 0.5))
+            << "check-in first in reading order: " << first.x() << "," << first.y() << " / " << second.x() << ","
+            << second.y();
+        EXPECT_LE(std::max(first.right(), second.right()), card->mapRectToScene(card->boundingRect()).right());
+
+        // Tab goes from the card's last row to check-in, then to write-off.
+        checkIn->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(app->window(), Qt::Key_Backtab);
+        settle();
+        const QString before = focusedName();
+        QTest::keyClick(app->window(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(app->window()->activeFocusItem(), checkIn) << "from " << before.toStdString();
+        QTest::keyClick(app->window(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(app->window()->activeFocusItem(), writeOff) << focusedName().toStdString();
+        Router::instance().back();
+        settle();
+    }
 }
 
 TEST_F(ActivityDetailManagementTest, TheQrDialogShowsTheSessionsCodesThatAReaderDecodes)

@@ -1,5 +1,6 @@
-// Pages as they are drawn with shaders: the activity detail's cover has
-// rounded corners over the page.
+// Pages as they are drawn with shaders: the activity detail's cover and the
+// activity form's have rounded corners over the page.
+#include "features/work_activity/activity_creation_controller.h"
 #include "features/work_activity/work_activity_fixture.h"
 #include "route_names.h"
 
@@ -50,6 +51,39 @@ TEST_F(RenderedPagesTest, TheActivityCoverHasRoundedCorners)
         EXPECT_NE(shot.pixelColor(corner), QColor(Qt::darkCyan)) << corner.x() << "," << corner.y();
     EXPECT_EQ(shot.pixelColor(box.center().x(), box.top()), QColor(Qt::darkCyan));
     EXPECT_EQ(shot.pixelColor(box.left(), box.center().y()), QColor(Qt::darkCyan));
+}
+
+TEST_F(RenderedPagesTest, TheActivityFormsCoverTakesItsBoxsRoundedCorners)
+{
+    open(Routes::workActivityCreation());
+    const QString path = dir.filePath(u"cover.png"_s);
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path));
+    ServiceRegistry::instance().find<ActivityCreationController>()->setCover(path);
+    QQuickItem* shown = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (shown = item(u"coverPicture"_s)) && shown->property("status").toInt() == 1; },
+                          5s));
+    QQuickItem* frame = item(u"coverBox"_s);
+    ASSERT_NE(frame, nullptr);
+    const QRect box = frame->mapRectToScene(frame->boundingRect()).toAlignedRect();
+    ASSERT_GT(box.width(), 100);
+
+    QImage shot;
+    waitUntil(
+        [&] {
+            shot = app->window()->grabWindow();
+            return shot.pixelColor(box.center()) == QColor(Qt::darkCyan);
+        },
+        3s);
+    ASSERT_EQ(shot.pixelColor(box.center()), QColor(Qt::darkCyan));
+    // The box's rounding cuts each corner (a square picture would fill them);
+    // the picture runs to the edges between them.
+    for (const QPoint corner : {box.topLeft() + QPoint(2, 2), box.topRight() + QPoint(-2, 2),
+                                box.bottomLeft() + QPoint(2, -2), box.bottomRight() + QPoint(-2, -2)})
+        EXPECT_NE(shot.pixelColor(corner), QColor(Qt::darkCyan)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(shot.pixelColor(box.center().x(), box.top() + 1), QColor(Qt::darkCyan));
+    EXPECT_EQ(shot.pixelColor(box.left() + 1, box.center().y()), QColor(Qt::darkCyan));
 }
 
 } // namespace
