@@ -1,5 +1,6 @@
 // Renders one route to a PNG: nestvale_screenshot ROUTE FILE.png [--arg JSON] [--locale xx_YY]
-// [--size WxH] [--wait MS] [--sign-in ACCOUNT:PASSWORD[:ORGANISATION]] [--tab KEY]. Runs the normal start-up
+// [--size WxH] [--wait MS] [--sign-in ACCOUNT:PASSWORD[:ORGANISATION]] [--tab KEY]
+// [--tap NAME | --key KEY | --type TEXT]... Runs the normal start-up
 // against a throw-away data directory; with --sign-in (an emulator build, the development
 // server running) it signs in before any page opens and, given an organisation's name, makes that
 // account current. An unknown route or a failed sign-in ends it with status 1 and no PNG.
@@ -29,6 +30,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -112,6 +115,54 @@ bool tapItem(QQuickWindow* window, const QString& name)
     return true;
 }
 
+/// A tap, a key press or a typed text, done after the wait in the order given.
+struct Step
+{
+    enum Kind { Tap, Key, Type } kind;
+    QString value;
+};
+
+/// The --tap, --key and --type options in the order the command line gives them.
+QList<Step> stepsInOrder(const QStringList& arguments)
+{
+    QList<Step> steps;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        for (const auto& [name, kind] : {std::pair{QStringLiteral("--tap"), Step::Tap},
+                                         std::pair{QStringLiteral("--key"), Step::Key},
+                                         std::pair{QStringLiteral("--type"), Step::Type}}) {
+            if (a == name && i + 1 < arguments.size())
+                steps.append({kind, arguments[++i]});
+            else if (a.startsWith(name + u'='))
+                steps.append({kind, a.mid(name.size() + 1)});
+        }
+    }
+    return steps;
+}
+
+bool runStep(QQuickWindow* window, const Step& step)
+{
+    if (step.kind == Step::Tap)
+        return tapItem(window, step.value);
+    if (step.kind == Step::Type) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, step.value);
+        QCoreApplication::sendEvent(window, &press);
+        return true;
+    }
+    const QKeySequence sequence(step.value);
+    if (sequence.isEmpty()) return false;
+    const QKeyCombination combination = sequence[0];
+    // As a keyboard sends Shift+Tab.
+    const Qt::Key key = combination.key() == Qt::Key_Tab && (combination.keyboardModifiers() & Qt::ShiftModifier)
+                            ? Qt::Key_Backtab
+                            : combination.key();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, combination.keyboardModifiers());
+        QCoreApplication::sendEvent(window, &event);
+    }
+    return true;
+}
+
 bool isRoute(const QString& path)
 {
     const std::vector<nestvale::RouteDefinition>& routes = nestvale::AppRoutes::routes();
@@ -143,10 +194,17 @@ int main(int argc, char* argv[])
                                     QStringLiteral("credentials"));
     QCommandLineOption tabOption(QStringLiteral("tab"), QStringLiteral("on the dashboard, show this tab (home, profile, ...)"),
                                  QStringLiteral("key"));
+    QCommandLineOption keyOption(QStringLiteral("key"),
+                                 QStringLiteral("after the wait, press this key (Tab, Shift+Tab, Return, ...), then wait again"),
+                                 QStringLiteral("key"));
+    QCommandLineOption typeOption(QStringLiteral("type"),
+                                  QStringLiteral("after the wait, type this text into the focused item, then wait again"),
+                                  QStringLiteral("text"));
     QCommandLineOption tapOption(QStringLiteral("tap"),
                                  QStringLiteral("after the wait, click the item of this object name (repeatable)"),
                                  QStringLiteral("name"));
-    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption, tabOption, tapOption});
+    parser.addOptions({argOption, localeOption, sizeOption, waitOption, signInOption, tabOption, tapOption, keyOption,
+                       typeOption});
     parser.addHelpOption();
     parser.process(app);
     const QStringList pos = parser.positionalArguments();
@@ -238,18 +296,20 @@ int main(int argc, char* argv[])
             }
             myApp->window()->resize(size.value(0).toInt(), size.value(1).toInt());
             const int wait = parser.value(waitOption).toInt();
-            // Each tap after the wait, then the wait again for what it opens.
-            const QStringList taps = parser.values(tapOption);
-            for (int i = 0; i < taps.size(); ++i) {
-                QTimer::singleShot(wait * (i + 1), [&, name = taps[i]]() {
-                    if (!tapItem(myApp->window(), name)) {
-                        std::fprintf(stderr, "nothing shown is named %s\n", qPrintable(name));
+            // Each step after the wait, then the wait again for what it opens.
+            const QList<Step> steps = stepsInOrder(QCoreApplication::arguments());
+            for (int i = 0; i < steps.size(); ++i) {
+                QTimer::singleShot(wait * (i + 1), [&, step = steps[i]]() {
+                    if (!runStep(myApp->window(), step)) {
+                        std::fprintf(stderr, "%s\n", qPrintable(step.kind == Step::Tap
+                                                                    ? "nothing shown is named " + step.value
+                                                                    : "no such key: " + step.value));
                         exitCode = 1;
                         QCoreApplication::exit(1);
                     }
                 });
             }
-            QTimer::singleShot(wait * (taps.size() + 1), [&]() {
+            QTimer::singleShot(wait * (steps.size() + 1), [&]() {
                 if (exitCode) return;
                 const QImage image = myApp->window()->grabWindow();
                 if (!image.save(file)) {

@@ -1,5 +1,8 @@
-// The theme, the icon font and the network image item, each opened in a
-// window of its own under the offscreen platform.
+// The theme, the icon font, the network image item and the kit's fields and
+// scroll bars, each opened in a window of its own under the offscreen
+// platform; the overlays' look in the running app.
+#include "app/app_fixture.h"
+#include "platform/feedback/feedback.h"
 #include "platform/i18n/app_locale.h"
 #include "platform/i18n/translations.h"
 #include "platform/icons/icon_font.h"
@@ -37,6 +40,67 @@ namespace {
 using test::pngBytes;
 using test::pngReply;
 using test::QmlPieceTest;
+
+QString describe(const QRectF& r)
+{
+    return u"(%1,%2 %3x%4)"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+/// The first visible item of that name in or under `root`.
+QQuickItem* shownItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* hit = shownItem(child, name)) return hit;
+    }
+    return nullptr;
+}
+
+/// The focus ring that shows on a control: its own or the window's.
+QQuickItem* shownRing(QQuickItem* control)
+{
+    if (QQuickItem* own = shownItem(control, u"focusMark"_s)) return own;
+    return shownItem(control, u"keyboardFocusMark"_s);
+}
+
+/// The inside edge of a ring's lines (the dark one and the light one inside it), in the scene.
+QRectF ringOpening(QQuickItem* ring)
+{
+    QQuickItem* halo = ring->childItems().value(0);
+    const qreal line = halo->property("border").value<QObject*>()->property("width").toReal();
+    return halo->mapRectToScene(halo->boundingRect()).adjusted(line, line, -line, -line);
+}
+
+/// What a text field's glyphs cover, in the scene: every caret place in it, joined.
+QRectF glyphBox(QQuickItem* field)
+{
+    const auto caretAt = [field](int position) {
+        QRectF caret;
+        QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, caret), Q_ARG(int, position));
+        return caret;
+    };
+    // A one-line field answers its places without its padding; its own
+    // caret rectangle has it.
+    const QPointF shift = field->property("cursorRectangle").toRectF().topLeft()
+                          - caretAt(field->property("cursorPosition").toInt()).topLeft();
+    QRectF box;
+    const int length = field->property("length").toInt();
+    for (int i = 0; i <= length; ++i)
+        box = box.isNull() ? caretAt(i) : box.united(caretAt(i));
+    return field->mapRectToScene(box.translated(shift));
+}
+
+/// Types plain ASCII text key by key.
+void typeText(QWindow* window, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+QRectF sceneBox(QQuickItem* item)
+{
+    return item->mapRectToScene(item->boundingRect());
+}
 
 TEST_F(QmlPieceTest, ThemeAndIconsDrawFromTheInstalledFont)
 {
@@ -169,6 +233,97 @@ TEST_F(QmlPieceTest, AScrollingTabBarNarrowedAfterItsTabsStartsAtItsLeadingEdge)
         return std::abs(view->property("contentX").toReal() + 420 - view->property("contentWidth").toReal()) < 1.0;
     };
     EXPECT_TRUE(test::waitUntil(atEnd, 2s)) << view->property("contentX").toReal();
+}
+
+TEST_F(QmlPieceTest, EveryKitFieldKeepsOnePaddingAndTheKeyboardsRingOffItsTextAndLabel)
+{
+    window.resize(380, 260);
+    struct Case
+    {
+        const char* name;
+        QString qml;
+        const char* textItem;
+        bool iconAtRight;
+    };
+    const Case cases[] = {
+        {"a labelled field", uR"(FormTextField { objectName: "piece"; x: 30; y: 40; width: 300; label: "Phone"; text: "Keep this text" })"_s,
+         "textField", false},
+        {"a date field", uR"(DateTimeField { objectName: "piece"; x: 30; y: 40; width: 300; label: "Start"; text: "Keep this text" })"_s,
+         "textField", true},
+        {"a multi-line field", uR"(LimitedTextArea { objectName: "piece"; x: 30; y: 40; width: 300; text: "Keep this text\nLine two" })"_s,
+         "piece", false},
+        // As the pages draw a boxed one.
+        {"a boxed multi-line field", uR"(
+            LimitedTextArea {
+                objectName: "piece"; x: 30; y: 40; width: 300; text: "Keep this text\nLine two"
+                background: Rectangle { border.color: "grey"; radius: 4 }
+            })"_s,
+         "piece", false},
+    };
+    QList<qreal> paddings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(show(c.qml), nullptr);
+        QQuickItem* field = find(c.textItem);
+        ASSERT_NE(field, nullptr);
+        window.requestActivate();
+        field->forceActiveFocus(Qt::TabFocusReason);
+        test::spin(20ms);
+        QQuickItem* ring = shownRing(find("piece"));
+        ASSERT_NE(ring, nullptr) << "Tab shows the ring";
+        // The ring's lines run beside the text, never over its first letter or its lines.
+        const QRectF glyphs = glyphBox(field);
+        EXPECT_TRUE(ringOpening(ring).contains(glyphs))
+            << describe(ringOpening(ring)).toStdString() << " " << describe(glyphs).toStdString();
+        // Nor over the label above the field.
+        if (QQuickItem* caption = root->findChild<QQuickItem*>(u"caption"_s)) {
+            EXPECT_FALSE(sceneBox(ring).intersects(sceneBox(caption)))
+                << describe(sceneBox(ring)).toStdString() << " " << describe(sceneBox(caption)).toStdString();
+        }
+        const qreal left = field->property("leftPadding").toReal();
+        paddings << left;
+        if (!c.iconAtRight) {
+            EXPECT_EQ(field->property("rightPadding").toReal(), left);
+        }
+    }
+    // One inner padding for them all.
+    EXPECT_GT(paddings.first(), 0);
+    for (qreal padding : paddings)
+        EXPECT_EQ(padding, paddings.first());
+}
+
+TEST_F(QmlPieceTest, TheKitsScrollBarsAreThinAndShowOnlyWhileTheirViewScrolls)
+{
+    window.resize(300, 300);
+    const QString views[] = {
+        uR"(FormScroll { objectName: "view"; anchors.fill: parent; Item { implicitHeight: 3000 } })"_s,
+        uR"(DetailPageBody { anchors.fill: parent; loaded: true; bodyObjectName: "view"; Item { implicitHeight: 3000 } })"_s,
+    };
+    for (const QString& qml : views) {
+        SCOPED_TRACE(qml.toStdString());
+        ASSERT_NE(show(qml), nullptr);
+        QQuickItem* view = find("view");
+        ASSERT_NE(view, nullptr);
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* child : view->childItems())
+            if (child->inherits("QQuickScrollBar")) bar = child;
+        ASSERT_NE(bar, nullptr);
+        auto* thumb = bar->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(thumb, nullptr);
+        test::spin(50ms);
+        // A thin line at the edge, not a bar over what lies at the view's side.
+        EXPECT_LE(thumb->width(), 6);
+        EXPECT_LE(bar->width(), 10);
+        EXPECT_EQ(thumb->opacity(), 0) << "hidden while the view rests";
+
+        const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+        QWheelEvent wheel(centre, window.mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &wheel);
+        EXPECT_TRUE(test::waitUntil([&] { return thumb->opacity() > 0.5; }, 1s)) << "shown while it scrolls";
+        EXPECT_TRUE(test::waitUntil([&] { return view->property("contentY").toReal() > 0; }, 1s));
+        EXPECT_TRUE(test::waitUntil([&] { return thumb->opacity() == 0; }, 5s)) << "and gone again once it stops";
+    }
 }
 
 TEST(IconFontTest, ReadsTheCodepointsTableOfThePackage)
@@ -376,6 +531,143 @@ TEST(ImageNetworkAccessManagerTest, AMarkedRequestNeitherReadsNorWritesTheCache)
     EXPECT_FALSE(fetch(NetworkImages::requestUrl(personal, false)));
     EXPECT_EQ(server.requestsTo("GET", u"/id-card.png"_s).size(), 2);
     EXPECT_FALSE(manager.cache()->metaData(personal).isValid());
+}
+
+/// The overlays in the running app, on the dashboard.
+class OverlayLookTest : public test::AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        build(u"/dashboard"_s);
+        window()->requestActivate();
+        // The layer is built after the first frame.
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return window()->findChild<QObject*>(u"feedbackLayer"_s)->property("status").toInt() == 1; }, 3s));
+    }
+    void TearDown() override
+    {
+        Feedback::instance().dismissAll();
+        AppTest::TearDown();
+    }
+    QQuickWindow* window() const { return app->window(); }
+    QQuickItem* waitFor(const QString& name) const
+    {
+        QQuickItem* found = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] { return (found = shownItem(window()->contentItem(), name)) != nullptr; }, 3s))
+            << name.toStdString();
+        return found;
+    }
+    /// The rows of the window's picture that hold the entry's text (its darker
+    /// pixels), away from its edges where a ring may lie: their middle's
+    /// distance from the entry's own middle.
+    static qreal inkOffMiddle(const QImage& shot, QQuickItem* entry)
+    {
+        const QRect box = sceneBox(entry).toAlignedRect();
+        int top = -1, bottom = -1;
+        for (int y = box.top() + 5; y < box.bottom() - 5; ++y) {
+            for (int x = box.left() + 8; x < box.right() - 8; ++x) {
+                if (shot.pixelColor(x, y).lightness() < 140) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(top, 0) << "no text in " << entry->objectName().toStdString();
+        return (top + bottom + 1) / 2.0 - (box.top() + box.height() / 2.0);
+    }
+};
+
+TEST_F(OverlayLookTest, APromptsFieldKeepsTheKeyboardsRingOffItsText)
+{
+    window()->resize(420, 820);
+    for (const bool singleLine : {false, true}) {
+        SCOPED_TRACE(singleLine ? "one line" : "an area");
+        Feedback::PromptStyle style;
+        style.singleLine = singleLine;
+        auto answer = Feedback::instance().prompt(u"举报原因"_s, u"请输入举报原因"_s, u"取消"_s, u"提交"_s, false, style);
+        QQuickItem* field = waitFor(u"promptField"_s);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return field->hasActiveFocus(); }, 2s));
+        typeText(window(), "Keep this text");
+        if (!singleLine) {
+            QTest::keyClick(window(), Qt::Key_Return);
+            typeText(window(), "Line two");
+        }
+        // Out and back in by the keyboard, so that the ring shows.
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QTest::keyClick(window(), Qt::Key_Backtab);
+        test::spin(50ms);
+        ASSERT_TRUE(field->hasActiveFocus());
+        QQuickItem* ring = shownRing(field);
+        ASSERT_NE(ring, nullptr);
+        const QRectF glyphs = glyphBox(field);
+        EXPECT_TRUE(ringOpening(ring).contains(glyphs))
+            << describe(ringOpening(ring)).toStdString() << " " << describe(glyphs).toStdString();
+        Feedback::instance().dismissAll();
+        EXPECT_FALSE(test::awaitTask(std::move(answer), 2s).has_value());
+        test::spin(400ms); // the closing transition
+    }
+}
+
+TEST_F(OverlayLookTest, DialogsAndSheetsDimTheWholeOfAWideWindow)
+{
+    window()->resize(1920, 1080);
+    test::spin(300ms);
+    const QImage plain = window()->grabWindow();
+    // Beside the page's column, the bottom bar's ends, and the top.
+    const QPoint beside[] = {{8, 540}, {1911, 540}, {8, 1071}, {1911, 1071}, {960, 8}};
+    const auto expectDimmed = [&](const char* what) {
+        const QImage shot = window()->grabWindow();
+        for (const QPoint p : beside)
+            EXPECT_LT(shot.pixelColor(p).lightness(), plain.pixelColor(p).lightness() - 40)
+                << what << " at " << p.x() << "," << p.y();
+    };
+
+    auto confirmed = Feedback::instance().confirm(u"删除"_s, u"确定删除？"_s, u"取消"_s, u"删除"_s);
+    ASSERT_NE(waitFor(u"dialogConfirm"_s), nullptr);
+    test::spin(400ms); // the opening transition
+    expectDimmed("a dialog");
+    Feedback::instance().dismissAll();
+    EXPECT_FALSE(test::awaitTask(std::move(confirmed), 2s));
+    test::spin(400ms);
+
+    auto chosen = Feedback::instance().bottomSheet(u"选择操作"_s, {u"举报"_s, u"屏蔽"_s});
+    ASSERT_NE(waitFor(u"sheetEntry0"_s), nullptr);
+    test::spin(600ms);
+    expectDimmed("a sheet");
+    Feedback::instance().dismissAll();
+    EXPECT_EQ(test::awaitTask(std::move(chosen), 2s), -1);
+}
+
+TEST_F(OverlayLookTest, TheTextsOfListDialogAndSheetEntriesSitInTheMiddleOfTheirRows)
+{
+    window()->resize(420, 820);
+    const QStringList entries{u"垃圾广告"_s, u"色情低俗"_s, u"违法犯罪"_s};
+    const auto check = [&](const QString& prefix) {
+        QList<QQuickItem*> rows;
+        for (int i = 0; i < entries.size(); ++i)
+            rows << waitFor(prefix + QString::number(i));
+        test::spin(500ms); // the opening transition
+        const QImage shot = window()->grabWindow();
+        for (QQuickItem* row : rows) {
+            ASSERT_NE(row, nullptr);
+            EXPECT_LE(std::abs(inkOffMiddle(shot, row)), 1.5) << row->objectName().toStdString();
+        }
+    };
+
+    auto listed = Feedback::instance().listDialog(u"举报类型"_s, entries, u"取消"_s);
+    check(u"listEntry"_s);
+    Feedback::instance().dismissAll();
+    EXPECT_EQ(test::awaitTask(std::move(listed), 2s), -1);
+    test::spin(400ms);
+
+    auto chosen = Feedback::instance().bottomSheet(u"举报类型"_s, entries);
+    check(u"sheetEntry"_s);
+    Feedback::instance().dismissAll();
+    EXPECT_EQ(test::awaitTask(std::move(chosen), 2s), -1);
 }
 
 } // namespace

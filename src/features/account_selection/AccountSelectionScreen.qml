@@ -37,7 +37,7 @@ Page {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         focus: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         // Pulled past the top far enough: letting go refreshes.
         readonly property real pullThreshold: 64

@@ -94,7 +94,7 @@ Page {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         focus: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_F5) {
                 root.controller.reloadAllData()

@@ -74,7 +74,7 @@ Page {
             topMargin: Theme.gapS
             bottomMargin: Theme.gapS
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
             property bool followEnd: true
             onMovementEnded: followEnd = atYEnd
             // Pictures grow their rows as they load: the end stays in view.
@@ -134,11 +134,10 @@ Page {
                 ScrollView {
                     Layout.fillWidth: true
                     Layout.maximumHeight: Theme.chatInputMaxHeight
-                    TextArea {
+                    LimitedTextArea {
                         id: input
                         objectName: "messageInput"
                         placeholderText: qsTr("enter_message_hint")
-                        textFormat: TextEdit.PlainText
                         wrapMode: TextEdit.Wrap
                         background: null
                         focus: true
@@ -153,7 +152,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "sendButton"
-                    contentItem: Icon { name: "send"; color: Theme.info }
+                    contentItem: Icon { name: "send"; color: Theme.primary }
                     onClicked: root.send()
                 }
             }

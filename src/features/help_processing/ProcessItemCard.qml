@@ -203,7 +203,7 @@ Frame {
             font.pixelSize: Theme.fontCaption
             color: Theme.grey
         }
-        TextArea {
+        LimitedTextArea {
             id: record
             objectName: "recordField"
             visible: card.status === "IN_PROGRESS"

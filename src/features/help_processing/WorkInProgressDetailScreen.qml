@@ -93,7 +93,7 @@ Page {
                                                  && root.controller.itemCount === 0)
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column
@@ -232,7 +232,7 @@ Page {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: Theme.gapS
-            TextArea {
+            LimitedTextArea {
                 id: recordText
                 objectName: "recordDialogText"
                 placeholderText: qsTr("enter_process_content_hint")

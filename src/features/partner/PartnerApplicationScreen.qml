@@ -118,7 +118,7 @@ TypingPage {
                 font.pixelSize: Theme.fontSmall
                 color: Theme.textMuted
             }
-            TextArea {
+            LimitedTextArea {
                 objectName: "descriptionField"
                 Layout.fillWidth: true
                 Layout.preferredHeight: font.pixelSize * 7.5 + topPadding + bottomPadding

@@ -20,7 +20,7 @@ Page {
         anchors.fill: parent
         contentHeight: programme.height
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Label {
             id: programme
             objectName: "programmeText"

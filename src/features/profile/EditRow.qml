@@ -24,36 +24,51 @@ TapDelegate {
         color: row.tappable && row.down ? Theme.surfaceHover : Theme.transparent
         radius: Theme.radiusSmall
     }
-    RowLayout {
+    // The value, text or control, stands on the label's baseline: a text
+    // field's box and a fallback font's taller line would otherwise centre
+    // it a few pixels off the label's line.
+    Item {
         anchors.fill: parent
         anchors.leftMargin: Theme.gapL
         anchors.rightMargin: Theme.gapS
-        spacing: Theme.gapM
         Label {
+            id: caption
+            objectName: "rowLabel"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
             text: row.label
-            Layout.preferredWidth: implicitWidth
         }
         Label {
             objectName: "rowValue"
             visible: slot.children.length === 0
+            anchors.left: caption.right
+            anchors.leftMargin: Theme.gapM
+            anchors.right: chevronIcon.visible ? chevronIcon.left : parent.right
+            anchors.rightMargin: chevronIcon.visible ? Theme.gapM : 0
+            anchors.baseline: caption.baseline
             text: row.value
             textFormat: Text.PlainText
             color: Theme.textMuted
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignRight
-            Layout.fillWidth: true
         }
         RowLayout {
             id: slot
             visible: children.length > 0
-            Layout.fillWidth: true
+            anchors.left: caption.right
+            anchors.leftMargin: Theme.gapM
+            anchors.right: chevronIcon.visible ? chevronIcon.left : parent.right
+            anchors.rightMargin: chevronIcon.visible ? Theme.gapM : 0
+            anchors.baseline: caption.baseline
+            baselineOffset: children.length > 0 ? children[0].y + children[0].baselineOffset : 0
         }
         Icon {
+            id: chevronIcon
             visible: row.chevron
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             name: "chevron_right"
             color: Theme.greyLight
-            Layout.preferredWidth: Theme.iconSize
-            Layout.preferredHeight: Theme.iconSize
         }
     }
 }

@@ -48,7 +48,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         visible: root.controller.isInitialized
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column
@@ -109,11 +109,13 @@ Page {
                     onClicked: usernameDialog.open()
                 }
                 EditRow {
+                    objectName: "phoneRow"
                     label: qsTr("phone_number")
                     value: root.profile.mobile.length > 0 ? root.profile.mobile
                                                                      : qsTr("not_bound")
                 }
                 EditRow {
+                    objectName: "emailRow"
                     label: qsTr("email_address")
                     TextField {
                         objectName: "emailField"
@@ -133,6 +135,7 @@ Page {
 
             EditCard {
                 EditRow {
+                    objectName: "nicknameRow"
                     label: qsTr("nickname")
                     TextField {
                         id: nicknameField

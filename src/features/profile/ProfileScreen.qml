@@ -30,7 +30,7 @@ Item {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
         focus: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_F5) {
                 root.controller.fetchUserProfile()

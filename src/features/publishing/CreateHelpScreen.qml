@@ -46,7 +46,7 @@ TypingPage {
             contentHeight: column.implicitHeight + 2 * Theme.gapL
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: AppScrollBar {}
 
             ColumnLayout {
                 id: column

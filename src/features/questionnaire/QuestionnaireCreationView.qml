@@ -56,7 +56,7 @@ TypingPage {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: form
@@ -84,7 +84,7 @@ TypingPage {
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.Medium
                 }
-                TextArea {
+                LimitedTextArea {
                     objectName: "descriptionField"
                     placeholderText: qsTr("questionnaire_description_hint")
                     wrapMode: TextEdit.Wrap

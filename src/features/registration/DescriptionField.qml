@@ -19,7 +19,7 @@ ColumnLayout {
         font.pixelSize: Theme.fontLabel
         font.weight: Font.Medium
     }
-    TextArea {
+    LimitedTextArea {
         id: area
         objectName: "summaryField"
         wrapMode: TextEdit.Wrap

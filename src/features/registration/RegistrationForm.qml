@@ -15,7 +15,7 @@ Flickable {
     contentHeight: body.implicitHeight + 2 * Theme.gapL
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     ColumnLayout {
         id: body

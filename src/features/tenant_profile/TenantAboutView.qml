@@ -46,7 +46,7 @@ Item {
         visible: root.controller.hasTenant
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column

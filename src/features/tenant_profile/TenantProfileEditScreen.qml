@@ -122,7 +122,7 @@ Page {
                 Layout.preferredHeight: Math.min(summaryField.implicitHeight,
                                                  3 * summaryLines.lineSpacing + summaryField.topPadding
                                                  + summaryField.bottomPadding)
-                TextArea {
+                LimitedTextArea {
                     id: summaryField
                     objectName: "summaryField"
                     wrapMode: TextEdit.Wrap

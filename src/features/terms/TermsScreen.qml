@@ -30,7 +30,7 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         focus: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         Keys.onPressed: (event) => { event.accepted = scroller.handle(event.key) }
 
         KeyScroller {

@@ -36,7 +36,7 @@ TypingPage {
         contentHeight: column.implicitHeight + 2 * Theme.gapL
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column

@@ -109,7 +109,7 @@ TypingPage {
                     font.pixelSize: Theme.fontLabel
                     font.weight: Font.Medium
                 }
-                TextArea {
+                LimitedTextArea {
                     objectName: "detailsField"
                     Layout.fillWidth: true
                     Layout.minimumHeight: Theme.textAreaMinHeight

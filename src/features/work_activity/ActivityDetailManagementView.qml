@@ -230,7 +230,7 @@ Page {
                 contentHeight: column.implicitHeight + 2 * Theme.gapL
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: AppScrollBar {}
 
                 ColumnLayout {
                     id: column

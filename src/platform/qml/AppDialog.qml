@@ -75,7 +75,7 @@ Dialog {
         // The keys scroll the body until Tab moves on to the actions.
         focus: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: AppScrollBar {
             // Shown for as long as there is more to see (a pixel of rounding is not).
             policy: scroll.contentHeight > scroll.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

@@ -32,11 +32,12 @@ FormTextField {
     }
     // The icon is where many look to tap: it lies in the field, whose tap
     // (and Enter, Space) opens the picker.
-    field.rightPadding: Theme.iconM + Theme.gapS
+    field.rightPadding: Theme.fieldPadding + Theme.iconM + Theme.gapS
     Icon {
         objectName: "dateTimeIcon"
         parent: root.field
         anchors.right: parent.right
+        anchors.rightMargin: Theme.fieldPadding
         anchors.verticalCenter: parent.verticalCenter
         name: "calendar_today"
         size: Theme.iconM

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Nestvale
 import Nestvale.Core
@@ -128,12 +129,11 @@ Item {
             /// The field's text, as typed.
             readonly property string typed: singleLine ? promptLine.text : promptArea.text
             closePolicy: dismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
-            TextArea {
+            LimitedTextArea {
                 id: promptArea
                 objectName: prompt.singleLine ? "" : "promptField"
                 visible: !prompt.singleLine
                 placeholderText: prompt.hint
-                textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 // Three lines before it grows.
                 implicitHeight: Math.max(contentHeight, 3 * font.pixelSize * 1.4) + topPadding + bottomPadding
@@ -142,12 +142,12 @@ Item {
                 // The caret stays on view as the text grows past the dialog.
                 onCursorRectangleChanged: if (activeFocus) prompt.showCaret()
             }
-            TextField {
+            FormTextField {
                 id: promptLine
-                objectName: prompt.singleLine ? "promptField" : ""
+                field.objectName: prompt.singleLine ? "promptField" : ""
                 visible: prompt.singleLine
                 placeholderText: prompt.hint
-                focus: prompt.singleLine
+                field.focus: prompt.singleLine
                 Layout.fillWidth: true
                 onAccepted: prompt.confirm()
             }
@@ -179,7 +179,7 @@ Item {
                 answered = true
                 Feedback.answer(requestId, value)
             }
-            onOpened: (prompt.singleLine ? promptLine : promptArea).forceActiveFocus()
+            onOpened: (prompt.singleLine ? promptLine.field : promptArea).forceActiveFocus()
             onAccepted: finish(prompt.typed)
             onRejected: finish(null)
             onClosed: { finish(null); destroy() }
@@ -213,6 +213,8 @@ Item {
                         text: listEntry.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
+                        // In the middle of the row, not at the top of its padded box.
+                        verticalAlignment: Text.AlignVCenter
                     }
                     // Feedback closes the dialog through requestClosed.
                     onClicked: Feedback.answer(modelData.requestId, index)
@@ -259,6 +261,19 @@ Item {
             // On a wide window, as wide as the page's column under it.
             width: Math.min(parent.width, Theme.contentMaxWidth)
             x: (parent.width - width) / 2
+            // The dim covers the whole window, as a dialog's does: a bottom
+            // drawer's own is only as wide as the drawer, which left the
+            // sides of a wide window and its bottom bar bright.
+            Overlay.modal: Item {
+                Rectangle {
+                    objectName: "sheetDim"
+                    x: -parent.x
+                    y: -parent.y
+                    width: Overlay.overlay ? Overlay.overlay.width : 0
+                    height: Overlay.overlay ? Overlay.overlay.height : 0
+                    color: Material.backgroundDimColor
+                }
+            }
             // It takes the keyboard while open; closing hands it back to the page.
             focus: true
             height: sheetColumn.implicitHeight + 2 * Theme.gapM

@@ -4,7 +4,9 @@ import Nestvale
 // The keyboard's place: a ring just outside the item it fills (a control or
 // its background), shown while that control has the focus from the keyboard.
 // A dark line with a light one inside it, so that it stands out from the
-// hover fill and from any colour, dark or light, beside it.
+// hover fill and from any colour, dark or light, beside it. A text field
+// draws it just inside its own edges (`anchors.margins: 0`), clear of its
+// text by the field's padding and of the label above it.
 Rectangle {
     id: mark
     /// Give it the control's `visualFocus` (a text field: focus by Tab).

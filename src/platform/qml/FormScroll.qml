@@ -20,7 +20,7 @@ Flickable {
     contentWidth: width
     contentHeight: column.y + column.implicitHeight + 2 * bottomRoom
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: AppScrollBar {}
 
     ColumnLayout {
         id: column

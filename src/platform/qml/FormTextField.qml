@@ -55,12 +55,16 @@ ColumnLayout {
             id: field
             objectName: "textField"
             Layout.fillWidth: true
+            leftPadding: Theme.fieldPadding
+            rightPadding: Theme.fieldPadding
             selectByMouse: true
             font.pixelSize: Theme.fontBody
             Material.accent: root.errorText.length > 0 ? Theme.error : root.Material.accent
             onAccepted: root.accepted()
             // A click shows the caret; Tab also shows where the keyboard went.
+            // Inside the field: the label and the leading control stay clear.
             FocusMark {
+                anchors.margins: 0
                 shown: field.activeFocus && (field.focusReason === Qt.TabFocusReason
                                              || field.focusReason === Qt.BacktabFocusReason
                                              || field.focusReason === Qt.ShortcutFocusReason)

@@ -217,7 +217,7 @@ FocusScope {
             event.accepted = true
         }
 
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
 
         // The footer reads the scaffold by its id, whatever stands between
         // them. The lint follows an id into a component only under the bound

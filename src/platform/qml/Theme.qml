@@ -64,6 +64,10 @@ QtObject {
     /// purple outline, and stands out on red and orange buttons too.
     readonly property color focusRing: "#1c1b1f"
     readonly property color focusHalo: "#ffffff"
+    /// The scroll bar's thumb, and the thumb held by the pointer: the grey
+    /// of hints, half and two thirds seen through.
+    readonly property color scrollThumb: "#8079747e"
+    readonly property color scrollThumbPressed: "#aa79747e"
     /// Information blue: a plain role badge, the join action.
     readonly property color info: "#1565c0"
     readonly property color infoTint: "#e3f2fd"
@@ -215,6 +219,17 @@ QtObject {
     readonly property int chatInputMaxHeight: 120
     /// The least height of a long text area.
     readonly property int textAreaMinHeight: 96
+    /// Between a field's sides and its text, in every field of the kit: the
+    /// keyboard's ring, drawn just inside the field, keeps off the text.
+    readonly property int fieldPadding: 8
+    /// The scroll bar: a thin thumb, wider under the pointer, never shorter
+    /// than its least length; how long it stays once the view rests, and
+    /// how long it takes to fade.
+    readonly property int scrollBarWidth: 4
+    readonly property int scrollBarWidthWide: 8
+    readonly property int scrollThumbMinLength: 32
+    readonly property int scrollBarLinger: 800
+    readonly property int scrollBarFade: 200
     /// A picker dialog's width, and the most a small dialog grows.
     readonly property int pickerDialogWidth: 340
     readonly property int dialogMaxWidth: 420
