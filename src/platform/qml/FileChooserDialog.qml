@@ -362,7 +362,7 @@ Dialog {
         activeFocusOnTab: true
         keyNavigationEnabled: false
         currentIndex: -1
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: AppScrollBar {}
         /// Rows of one screenful, for Page Up and Page Down.
         readonly property int pageRows: Math.max(1, Math.floor(height / Theme.rowHeight) - 1)
         onActiveFocusChanged: if (activeFocus) chooser.placeShown = true
